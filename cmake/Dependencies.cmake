@@ -1,0 +1,31 @@
+# Every outside library, found once, exposed as imported targets the folders link against.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(fmt REQUIRED)
+find_package(spdlog REQUIRED)
+find_package(glm REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(CLI11 REQUIRED)
+find_package(PNG REQUIRED)
+find_package(CURL REQUIRED)
+find_package(utf8cpp QUIET)
+
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
+pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
+pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET librsvg-2.0)
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+
+add_library(paperdoll_utfcpp INTERFACE)
+if(TARGET utf8cpp)
+  target_link_libraries(paperdoll_utfcpp INTERFACE utf8cpp)
+else()
+  target_include_directories(paperdoll_utfcpp SYSTEM INTERFACE /usr/include/utf8cpp)
+endif()
+
+find_path(HTTPLIB_INCLUDE_DIR httplib.h)
+add_library(paperdoll_httplib INTERFACE)
+target_include_directories(paperdoll_httplib SYSTEM INTERFACE ${HTTPLIB_INCLUDE_DIR})

@@ -1,0 +1,82 @@
+#include "platform/device/UrlOpener.h"
+
+#include "platform/device/Log.h"
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace platform
+{
+namespace
+{
+std::mutex g_Lock;
+std::function<bool(const std::string&)> g_Handler;
+
+bool StartsWithNoCase(const std::string& text, const std::string& prefix)
+{
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(),
+                      [](char p, char t) { return std::tolower(static_cast<unsigned char>(t)) == p; });
+}
+
+bool SpawnSystemOpener(const std::string& url)
+{
+    // argv, not a shell: the URL can never be read as a command.
+    std::string program = "xdg-open";
+    char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
+    {
+        Log().warn("OpenURL: no system URL handler (xdg-open) could be started");
+        return false;
+    }
+    // Reap it off the frame thread so no zombie is left behind.
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
+    return true;
+}
+} // namespace
+
+bool IsOpenableUrl(const std::string& url)
+{
+    const bool scheme = StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
+    if (!scheme)
+        return false;
+    const auto hostStart = url.find("://") + 3;
+    if (hostStart >= url.size() || url[hostStart] == '/')
+        return false;
+    return std::none_of(url.begin(), url.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u <= 0x20 || u == 0x7f;
+    });
+}
+
+bool OpenURL(const std::string& url)
+{
+    if (!IsOpenableUrl(url))
+    {
+        Log().warn("OpenURL: refused a URL that is not http(s)");
+        return false;
+    }
+    std::function<bool(const std::string&)> handler;
+    {
+        std::lock_guard lock(g_Lock);
+        handler = g_Handler;
+    }
+    return handler ? handler(url) : SpawnSystemOpener(url);
+}
+
+void SetUrlHandler(std::function<bool(const std::string&)> handler)
+{
+    std::lock_guard lock(g_Lock);
+    g_Handler = std::move(handler);
+}
+} // namespace platform
