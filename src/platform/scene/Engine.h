@@ -1,0 +1,147 @@
+#pragma once
+// The frame loop and the state of one run: scenes, the objects that survive scene loads, the
+// per-frame lists, routines and timers. One engine exists at a time; hosts and tests create it.
+//
+// One frame, in order:
+//   1. time advances; worker results posted to the MainThreadQueue run
+//   2. asynchronous scene loads requested earlier are built and complete
+//   3. Input hooks (the event system dispatches pointer and key events)
+//   4. OnStart (first frame only) then OnUpdate of every active component, in enable order
+//   5. routines and timers whose waits are over resume
+//   6. OnLateUpdate of every active component
+//   7. LateUpdate hooks (gesture engines, layout), then Render hooks
+//   8. routines waiting for the end of the frame resume; EndOfFrame hooks
+//   9. deferred destruction, then replacing scene loads requested during the frame
+
+#include "platform/scene/Routine.h"
+#include "platform/scene/Scene.h"
+
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform
+{
+class Component;
+class Object;
+class SceneObject;
+
+enum class FramePhase
+{
+    Input,
+    LateUpdate,
+    Render,
+    EndOfFrame
+};
+
+class Engine
+{
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static bool Exists();
+
+    // Runs one frame that advances time by deltaSeconds.
+    void Frame(float deltaSeconds);
+
+    // Per-frame hooks of the platform's own services (event system, renderer, hosts).
+    using HookId = uint64_t;
+    HookId AddHook(FramePhase phase, std::function<void()> hook);
+    void RemoveHook(HookId id);
+
+    float DeltaTime() const { return m_DeltaTime; }
+    double TimeSinceStart() const { return m_Time; }
+    uint64_t FrameCount() const { return m_FrameCount; }
+    bool InFrame() const { return m_InFrame; }
+
+    void RequestQuit() { m_QuitRequested = true; }
+    bool QuitRequested() const { return m_QuitRequested; }
+
+    // Resumes a coroutine after `seconds` of frame time (0: in the next routine phase).
+    void ResumeAfter(float seconds, std::coroutine_handle<> coroutine);
+    // Runs a function on the frame thread after `seconds` of frame time.
+    void RunAfter(float seconds, std::function<void()> work);
+
+private:
+    friend class Component;
+    friend class SceneObject;
+    friend class SceneManager;
+    friend class Scene;
+
+    struct RoutineEntry;
+    struct Timer;
+    struct PendingLoad
+    {
+        std::string Name;
+        LoadSceneMode Mode;
+        std::shared_ptr<AsyncOperation> Operation;
+        bool AtEndOfFrame;
+    };
+
+    // Components.
+    void RegisterLive(Component& component);
+    void UnregisterLive(Component& component);
+    void QueueDestroy(Object& target);
+    void ProcessDestroyQueue();
+
+    // Routines.
+    RoutineHandle StartRoutine(Component& owner, Routine routine);
+    void StopRoutine(Component& owner, RoutineHandle handle);
+    void StopRoutinesOf(Component& owner);
+    void ResumeRoutines(bool endOfFrame);
+    void AdvanceTimers();
+    void RunHooks(FramePhase phase);
+
+    // Scenes.
+    Scene& CreateScene(const std::string& name);
+    void LoadNow(const std::string& name, LoadSceneMode mode);
+    void UnloadNow(Scene& scene);
+    void DestroySceneObjectsNow(Scene& scene);
+    void RunPendingLoads(bool replacing);
+    Scene& PersistentScene();
+    void NotifyLoaded();
+
+    std::vector<Component*> m_Live; // enabled and active, in enable order; null = removed
+    size_t m_LiveRemoved = 0;
+    std::vector<std::weak_ptr<struct ObjectLife>> m_DestroyQueue;
+
+    std::vector<std::unique_ptr<RoutineEntry>> m_Routines;
+    uint64_t m_NextRoutineId = 1;
+    std::vector<Timer> m_Timers;
+
+    std::vector<std::unique_ptr<Scene>> m_Scenes; // loaded scenes, load order
+    std::unique_ptr<Scene> m_Persistent;
+    Scene* m_Active = nullptr;
+    Scene* m_Building = nullptr;
+    int m_NextSceneHandle = 1;
+    std::vector<PendingLoad> m_PendingLoads;
+    std::vector<std::string> m_PendingUnloads;
+    bool m_FirstSceneLoaded = false;
+
+    std::map<HookId, std::pair<FramePhase, std::function<void()>>> m_Hooks;
+    HookId m_NextHookId = 1;
+
+    float m_DeltaTime = 0.0f;
+    double m_Time = 0.0;
+    uint64_t m_FrameCount = 0;
+    bool m_InFrame = false;
+    bool m_ShuttingDown = false;
+    bool m_QuitRequested = false;
+};
+
+// Frame time, as components read it.
+struct Time
+{
+    static float DeltaTime() { return Engine::Current().DeltaTime(); }
+    static double TimeSinceStart() { return Engine::Current().TimeSinceStart(); }
+    static uint64_t FrameCount() { return Engine::Current().FrameCount(); }
+};
+} // namespace platform

@@ -1,0 +1,88 @@
+#pragma once
+// Scenes are built by C++ builder functions registered by name. A scene owns its root objects.
+// Loading replaces every loaded scene (objects marked to survive stay) or adds to them,
+// synchronously or asynchronously with a completion object.
+//
+// When loads happen: an additive synchronous load builds at once. A replacing synchronous load
+// requested outside a frame (before the first frame, by the host) runs at once; requested from a
+// hook, it runs at the end of the frame, after deferred destruction, so no hook ever sees the old
+// and the new scene side by side half-destroyed. Asynchronous loads run at the start of the next
+// frame and complete their operation then.
+
+#include "platform/scene/AsyncOperation.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform
+{
+class SceneObject;
+
+enum class LoadSceneMode
+{
+    Single,
+    Additive
+};
+
+class Scene
+{
+public:
+    Scene(std::string name, int handle) : m_Name(std::move(name)), m_Handle(handle) {}
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene();
+
+    const std::string& Name() const { return m_Name; }
+    int Handle() const { return m_Handle; }
+    bool IsLoaded() const { return m_Loaded; }
+
+    size_t RootCount() const { return m_Roots.size(); }
+    SceneObject& GetRoot(size_t index) const { return *m_Roots[index]; }
+    // The first root object with this name, or null.
+    SceneObject* FindRoot(const std::string& name) const;
+
+private:
+    friend class SceneObject;
+    friend class Transform;
+    friend class SceneManager;
+    friend class Engine;
+
+    std::unique_ptr<SceneObject> Detach(SceneObject& root);
+    void AttachRoot(std::unique_ptr<SceneObject> root, size_t index);
+
+    std::string m_Name;
+    int m_Handle;
+    bool m_Loaded = false;
+    std::vector<std::unique_ptr<SceneObject>> m_Roots;
+};
+
+class SceneManager
+{
+public:
+    using Builder = std::function<void(Scene&)>;
+
+    // Registers (or replaces) the builder of a scene name. Builders are process-wide.
+    static void Register(const std::string& name, Builder builder);
+    static bool IsRegistered(const std::string& name);
+
+    static void LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name,
+                                                          LoadSceneMode mode = LoadSceneMode::Single);
+    // Unloads a loaded scene at the end of the frame (its objects are destroyed).
+    static void UnloadScene(const std::string& name);
+
+    // Is a scene of this name loaded?
+    static bool IsLoaded(const std::string& name);
+    static Scene* GetSceneByName(const std::string& name);
+    // The scene new root objects go to: the one being built, else the last one loaded replacing.
+    static Scene* ActiveScene();
+    static size_t LoadedSceneCount();
+    static Scene& GetLoadedScene(size_t index);
+
+    // Runs once per engine, after its first scene has finished loading (at once if that has
+    // happened). Process-wide, so services can register before the engine exists.
+    static void AddFirstSceneLoadedHook(std::function<void()> hook);
+};
+} // namespace platform
