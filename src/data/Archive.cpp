@@ -1,0 +1,3 @@
+#include "data/Archive.h"
+
+void Archive::CheckCollectionCount(std::int32_t, std::size_t) const {}

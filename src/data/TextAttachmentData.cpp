@@ -1,0 +1,7 @@
+#include "data/TextAttachmentData.h"
+
+void TextAttachmentData::Serialize(Archive& archive)
+{
+    archive.Serialize(TargetIndex);
+    archive.Serialize(Text);
+}

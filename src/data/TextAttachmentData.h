@@ -1,0 +1,19 @@
+#pragma once
+// The text of one speech bubble on a photo.
+
+#include "data/Archive.h"
+
+#include <string>
+
+struct TextAttachmentData final : IArchivable
+{
+    std::int32_t TargetIndex = 0; // index in PhotoData::Characters of the bubble that shows the text
+    std::string Text;
+
+    static constexpr std::size_t MinEncodedSize = 4 + 1;
+
+    // TargetIndex, Text.
+    void Serialize(Archive& archive) override;
+
+    bool operator==(const TextAttachmentData&) const = default;
+};

@@ -1,0 +1,80 @@
+#pragma once
+// Undo as a history of snapshots: after every edit the owner records the state the stage shows;
+// an undo drops the newest snapshot and the owner rebuilds the stage from the one before. There
+// is no redo.
+//
+// A fixed ring of `capacity` records, allocated once. Records are overwritten in place by the
+// owner's record callback, so an edit costs one copy into storage that already exists. The records
+// held are slots (pos + k) % capacity for k = 0 .. size - 1, oldest first; the newest is Current().
+
+#include "platform/device/Assert.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+template <class T> class UndoBuffer
+{
+public:
+    // Fills the slot that receives a new record with the owner's current state.
+    using RecordDelegate = std::function<void(T&)>;
+    // Rebuilds the stage from Current() after a step back.
+    using UndoDelegate = std::function<void()>;
+
+    UndoBuffer(std::int32_t capacity, UndoDelegate onUndo, RecordDelegate onRecord)
+        : m_OnUndo(std::move(onUndo)), m_OnRecord(std::move(onRecord))
+    {
+        PD_ASSERT(capacity >= 1, "UndoBuffer needs a capacity of at least 1");
+        m_Buffer.resize(static_cast<std::size_t>(capacity));
+    }
+
+    std::int32_t Capacity() const { return static_cast<std::int32_t>(m_Buffer.size()); }
+    std::int32_t Size() const { return m_Size; }
+    // There is an older state to go back to.
+    bool CanUndo() const { return m_Size > 1; }
+
+    // Forgets the history; the slots keep their storage for the records that follow.
+    void Reset()
+    {
+        m_Pos = 0;
+        m_Size = 0;
+    }
+
+    // Stores the owner's current state as the newest record, dropping the oldest when full.
+    void Record()
+    {
+        std::int32_t index = (m_Pos + m_Size) % Capacity();
+        if (m_Size < Capacity())
+            ++m_Size;
+        else
+            m_Pos = (m_Pos + 1) % Capacity();
+        if (m_OnRecord)
+            m_OnRecord(m_Buffer[static_cast<std::size_t>(index)]);
+    }
+
+    // Drops the newest record and lets the owner rebuild from the one before. False when empty.
+    // Owners only undo while CanUndo(), so Current() holds a record afterwards.
+    bool Undo()
+    {
+        if (m_Size < 1)
+            return false;
+        --m_Size;
+        if (m_OnUndo)
+            m_OnUndo();
+        return true;
+    }
+
+    // The newest record. Only while Size() >= 1.
+    T& Current()
+    {
+        PD_ASSERT(m_Size >= 1, "UndoBuffer::Current needs a recorded state: call Record() after Reset()");
+        return m_Buffer[static_cast<std::size_t>((m_Pos + m_Size - 1) % Capacity())];
+    }
+
+private:
+    std::vector<T> m_Buffer; // sized once in the constructor, never reallocated
+    std::int32_t m_Pos = 0;  // slot of the oldest record
+    std::int32_t m_Size = 0;
+    UndoDelegate m_OnUndo;
+    RecordDelegate m_OnRecord;
+};

@@ -1,0 +1,35 @@
+#include "data/Utf8Text.h"
+
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <utf8.h>
+
+namespace Utf8Text
+{
+bool IsValid(const char* data, std::size_t size)
+{
+    // Archive strings are mostly ASCII identifiers; skip those 8 bytes at a time before handing
+    // the first non-ASCII byte onwards to the full decoder.
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8)
+    {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        if (word & 0x8080808080808080ull)
+            break;
+    }
+    while (i < size && static_cast<unsigned char>(data[i]) < 0x80)
+        ++i;
+    if (i == size)
+        return true;
+    return utf8::find_invalid(data + i, data + size) == data + size;
+}
+
+void AssignReplacingInvalid(const char* data, std::size_t size, std::string& out)
+{
+    out.clear();
+    out.reserve(size + 2);
+    utf8::replace_invalid(data, data + size, std::back_inserter(out));
+}
+} // namespace Utf8Text
