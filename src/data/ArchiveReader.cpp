@@ -79,6 +79,12 @@ ArchiveReader::ArchiveReader(std::span<const std::uint8_t> bytes)
 {
 }
 
+ArchiveReader::ArchiveReader(std::vector<std::uint8_t>&& bytes) : m_Owned(std::move(bytes))
+{
+    m_Begin = m_Cursor = m_Owned.data();
+    m_End = m_Begin + m_Owned.size();
+}
+
 ArchiveReader::~ArchiveReader()
 {
     Dispose();

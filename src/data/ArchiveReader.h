@@ -15,6 +15,8 @@ public:
     explicit ArchiveReader(const std::filesystem::path& path);
     // Reads from `bytes`, which the caller keeps alive until the reader is disposed.
     explicit ArchiveReader(std::span<const std::uint8_t> bytes);
+    // Reads from bytes it keeps.
+    explicit ArchiveReader(std::vector<std::uint8_t>&& bytes);
     ~ArchiveReader() override;
 
     void Dispose() override;

@@ -12,6 +12,12 @@ struct TextAttachmentData final : IArchivable
 
     static constexpr std::size_t MinEncodedSize = 4 + 1;
 
+    TextAttachmentData() = default;
+    TextAttachmentData(std::int32_t targetIndex, std::string text)
+        : TargetIndex(targetIndex), Text(std::move(text))
+    {
+    }
+
     // TargetIndex, Text.
     void Serialize(Archive& archive) override;
 

@@ -1,0 +1,302 @@
+#include "data/UserData.h"
+
+#include "DataTestSupport.h"
+#include "data/ArchiveError.h"
+#include "data/UserDataManager.h"
+#include "platform/device/Paths.h"
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace
+{
+// A user data file of the given version, laid out by hand field after field.
+ByteVector HandMadeFile(std::int32_t version)
+{
+    Bytes b;
+    b.I32(version);
+    b.I32(2); // characters
+    b.Bool(true).Str("pink").Str("tan").I32(1).Str("guid-1").I32(3).Bool(false);
+    b.F32(10).F32(20).F32(0).F32(1).Bool(false);
+    b.Bool(false).Str("").Str("").I32(0).F32(0).F32(0).F32(0).F32(0).Bool(false); // an empty slot
+    b.I32(2).U64(0xFFFFFFFFFFFFFFFF).U64(0x8000000000000001);                     // character slot words
+    b.I32(1).Str("guid-1").U64(0x0123456789ABCDEF);                               // asset flags
+    b.I32(2).Str("guid-1").Str("guid-2");                                         // touched assets
+    b.Bool(false);                                                                // sound off
+    b.I32(1);                                                                     // photos
+    b.Bool(true).I32(1);
+    b.Bool(true).Str("").Str("").I32(1).Str("bubble").I32(0).Bool(true);
+    b.F32(-5).F32(5).F32(45).F32(2).Bool(true);
+    if (version >= 2)
+        b.I32(1).I32(0).Str("hello");
+    b.I32(1).U64(42); // photo slot words
+    if (version >= 3)
+        b.I32(7); // review counter
+    return b.Data();
+}
+
+class UserDataFile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        platform::SetDataDirectory(Dir.Path());
+        UserDataManager::SetCriticalErrorHandler([this](const std::string& text)
+                                                 { Reports.push_back(text); });
+    }
+    void TearDown() override
+    {
+        if (UserDataManager::HasCurrent())
+            UserDataManager::Current().Disable();
+        UserDataManager::SetCriticalErrorHandler({});
+        platform::SetDataDirectory({});
+    }
+    std::filesystem::path File() const { return UserData::UserDataPath(); }
+
+    ScratchDirectory Dir;
+    std::vector<std::string> Reports;
+};
+
+TEST_F(UserDataFile, AFreshInstallStartsEmptyAndSavesAnEmptyVersion3File)
+{
+    EXPECT_EQ(File(), Dir.Path() / "USERDATA");
+    EXPECT_FALSE(UserData::HasSaveData());
+    UserData data;
+    data.Load();
+    EXPECT_FALSE(data.HasError());
+    EXPECT_TRUE(data.EnableSound);
+    EXPECT_EQ(data.ReviewCondition, 0);
+    EXPECT_TRUE(data.Characters().empty() && data.Photos().empty() && data.AssetFlags().empty() &&
+                data.TouchedAssets().empty());
+
+    data.Save();
+    EXPECT_TRUE(UserData::HasSaveData());
+    EXPECT_EQ(ReadFileBytes(File()),
+              Bytes().I32(3).I32(0).I32(0).I32(0).I32(0).Bool(true).I32(0).I32(0).I32(0).Data());
+    EXPECT_EQ(Dir.Entries(), std::vector<std::string>{"USERDATA"});
+    EXPECT_TRUE(Reports.empty());
+}
+
+TEST_F(UserDataFile, ReadsVersions1To3AndSavesVersion3)
+{
+    for (std::int32_t version : {1, 2, 3})
+    {
+        WriteFileBytes(File(), HandMadeFile(version));
+        UserData data;
+        data.Load();
+        ASSERT_FALSE(data.HasError()) << "version " << version;
+
+        ASSERT_EQ(data.Characters().size(), 2u);
+        const CharacterData& c = data.Characters()[0];
+        EXPECT_TRUE(c.IsValid);
+        EXPECT_EQ(c.HairColor, "pink");
+        EXPECT_EQ(c.Decorations, std::vector<DecorationRef>{DecorationRef("guid-1", 3, false)});
+        EXPECT_EQ(c.Position, glm::vec2(10, 20));
+        EXPECT_FALSE(data.IsCharacterValid(1));
+        EXPECT_EQ(data.CharacterSlots(),
+                  (std::vector<std::uint64_t>{0xFFFFFFFFFFFFFFFF, 0x8000000000000001}));
+        EXPECT_EQ(data.AssetFlags().at("guid-1").Flags, 0x0123456789ABCDEFu);
+        EXPECT_TRUE(data.IsAssetTouched("guid-2"));
+        EXPECT_FALSE(data.EnableSound);
+        ASSERT_EQ(data.Photos().size(), 1u);
+        EXPECT_EQ(data.Photos()[0].Characters[0].Rotation, 45.0f);
+        EXPECT_EQ(data.Photos()[0].GetTextAttachment(0),
+                  version >= 2 ? std::optional<std::string>("hello") : std::nullopt);
+        EXPECT_EQ(data.PhotoSlots(), std::vector<std::uint64_t>{42});
+        EXPECT_EQ(data.ReviewCondition, version >= 3 ? 7 : 0);
+
+        data.Save();
+        ByteVector saved = ReadFileBytes(File());
+        if (version == 3)
+        {
+            EXPECT_EQ(saved, HandMadeFile(3)); // byte for byte
+        }
+        UserData again;
+        again.Load();
+        ASSERT_FALSE(again.HasError());
+        EXPECT_EQ(again.Photos()[0].Characters, data.Photos()[0].Characters);
+        EXPECT_EQ(again.CharacterSlots(), data.CharacterSlots());
+    }
+    EXPECT_TRUE(Reports.empty());
+}
+
+TEST_F(UserDataFile, UnsupportedVersionsReportTheVersionRead)
+{
+    for (std::int32_t version : {0, 4, -1})
+    {
+        Reports.clear();
+        WriteFileBytes(File(), Bytes().I32(version).Append(ByteVector(64, 0)));
+        UserData data;
+        data.Load();
+        EXPECT_TRUE(data.HasError());
+        EXPECT_EQ(Reports, std::vector<std::string>{"Unsupported format version\nFormatVersion:" +
+                                                    std::to_string(version)});
+    }
+}
+
+TEST_F(UserDataFile, EveryTruncationFailsCleanly)
+{
+    const ByteVector full = HandMadeFile(3);
+    for (std::size_t cut = 0; cut < full.size(); ++cut)
+    {
+        Reports.clear();
+        WriteFileBytes(File(), ByteVector(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut)));
+        UserData data;
+        data.Load();
+        EXPECT_TRUE(data.HasError()) << "cut at " << cut;
+        ASSERT_EQ(Reports.size(), 1u) << "cut at " << cut;
+        const std::string expectedTail = cut < 4 ? "\nFormatVersion:0" : "\nFormatVersion:3";
+        EXPECT_TRUE(Reports[0].ends_with(expectedTail)) << Reports[0];
+        EXPECT_GT(Reports[0].size(), expectedTail.size()) << "the first line names the failure";
+        EXPECT_EQ(ReadFileBytes(File()).size(), cut) << "a failed load leaves the file alone";
+    }
+}
+
+TEST_F(UserDataFile, CutsAndDamageNameTheirCause)
+{
+    const ByteVector full = HandMadeFile(3);
+    struct Case
+    {
+        const char* Name;
+        ByteVector Bytes;
+        const char* FirstLineStart;
+    } cases[] = {
+        // Inside the second character's placement, after the counts have been checked.
+        {"cut inside the character array", ByteVector(full.begin(), full.begin() + 70),
+         "The data ends unexpectedly"},
+        {"two billion characters", Bytes().I32(3).I32(2'000'000'000).Append(ByteVector(32, 0)),
+         "The data is damaged"},
+        {"negative photo count", Bytes().I32(2).I32(0).I32(0).I32(0).I32(0).Bool(true).I32(-3),
+         "The data is damaged"},
+    };
+    for (const Case& c : cases)
+    {
+        Reports.clear();
+        WriteFileBytes(File(), c.Bytes);
+        UserData data;
+        data.Load();
+        EXPECT_TRUE(data.HasError()) << c.Name;
+        ASSERT_EQ(Reports.size(), 1u) << c.Name;
+        EXPECT_TRUE(Reports[0].starts_with(c.FirstLineStart)) << c.Name << ": " << Reports[0];
+    }
+}
+
+TEST_F(UserDataFile, AFileThatCannotBeOpenedIsAnError)
+{
+    std::filesystem::create_directory(File()); // exists, but is no file
+    UserData data;
+    data.Load();
+    EXPECT_TRUE(data.HasError());
+    ASSERT_EQ(Reports.size(), 1u);
+    EXPECT_TRUE(Reports[0].starts_with("Cannot open the file")) << Reports[0];
+    EXPECT_TRUE(Reports[0].ends_with("\nFormatVersion:0")) << Reports[0];
+}
+
+TEST_F(UserDataFile, SetupKeepsTheRecordsThatFit)
+{
+    UserData written;
+    written.Setup(60, 3);
+    for (std::int32_t i = 0; i < 60; ++i)
+    {
+        CharacterData c = CharacterData::CreateEmpty();
+        c.HairColor = std::to_string(i);
+        written.SetCharacter(i, c);
+    }
+    written.Save();
+
+    UserData data;
+    data.Load();
+    data.Setup(100, 100);
+    ASSERT_EQ(data.Characters().size(), 100u);
+    EXPECT_EQ(data.GetCharacter(59).HairColor, "59");
+    EXPECT_FALSE(data.IsCharacterValid(60));
+    EXPECT_FALSE(data.IsPhotoValid(99));
+    EXPECT_EQ(data.CharacterSlots().size(), 100u);
+
+    data.Setup(40, 1);
+    ASSERT_EQ(data.Characters().size(), 40u);
+    EXPECT_EQ(data.GetCharacter(39).HairColor, "39");
+    EXPECT_EQ(data.Photos().size(), 1u);
+}
+
+TEST_F(UserDataFile, ReviewFlagAndTouchedAssets)
+{
+    UserData data;
+    EXPECT_FALSE(data.HasReviewedApp());
+    data.ReviewCondition = 20;
+    data.SetHasReviewedApp(true);
+    EXPECT_EQ(data.ReviewCondition, -1);
+    EXPECT_TRUE(data.HasReviewedApp());
+
+    data.TouchAsset("a");
+    data.TouchAsset("a");
+    EXPECT_TRUE(data.IsAssetTouched("a"));
+    EXPECT_FALSE(data.IsAssetTouched("b"));
+    EXPECT_EQ(data.TouchedAssets().size(), 1u);
+}
+
+TEST_F(UserDataFile, ADisabledManagerIsReplacedByOneThatReloads)
+{
+    UserData saved;
+    saved.ReviewCondition = 5;
+    saved.Save();
+
+    EXPECT_FALSE(UserDataManager::HasCurrent());
+    EXPECT_EQ(UserData::Current().ReviewCondition, 5);
+    UserData::Current().ReviewCondition = 6; // not saved
+    EXPECT_EQ(&UserData::Current(), &UserDataManager::Current().GetUserData());
+
+    UserDataManager::Current().Disable();
+    EXPECT_FALSE(UserDataManager::HasCurrent());
+    EXPECT_EQ(UserData::Current().ReviewCondition, 5);
+
+    // A broken file reaches the handler once, when the new manager loads it.
+    UserDataManager::Current().Disable();
+    WriteFileBytes(File(), Bytes().I32(9));
+    EXPECT_TRUE(UserData::Current().HasError());
+    EXPECT_EQ(Reports, std::vector<std::string>{"Unsupported format version\nFormatVersion:9"});
+}
+
+// A save that fails for any reason leaves the previous file byte for byte.
+TEST_F(UserDataFile, AFailedSaveKeepsTheOldFile)
+{
+    WriteFileBytes(File(), HandMadeFile(3));
+    UserData data;
+    data.Load();
+    data.Setup(100, 100); // larger than the old file
+    for (std::int32_t i = 0; i < 100; ++i)
+        data.SetCharacter(i, CharacterData::CreateEmpty());
+
+    // The disk fills up: writes beyond 64 bytes fail with EFBIG.
+    {
+        auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit previous{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+        rlimit small = previous;
+        small.rlim_cur = 64;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        EXPECT_THROW(data.Save(), ArchiveFileError);
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    EXPECT_EQ(ReadFileBytes(File()), HandMadeFile(3));
+    EXPECT_EQ(Dir.Entries(), std::vector<std::string>{"USERDATA"});
+
+    // The data directory has gone.
+    EXPECT_THROW(data.SaveTo(Dir.Path() / "gone" / "USERDATA"), ArchiveFileError);
+    EXPECT_EQ(Dir.Entries(), std::vector<std::string>{"USERDATA"});
+
+    // Something else sits where the file should go: the rename fails after the whole write.
+    const std::filesystem::path blocked = Dir.Path() / "blocked";
+    std::filesystem::create_directories(blocked / "USERDATA" / "inside");
+    EXPECT_THROW(data.SaveTo(blocked / "USERDATA"), ArchiveFileError);
+    EXPECT_TRUE(std::filesystem::is_directory(blocked / "USERDATA" / "inside"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(blocked), {}), 1);
+
+    // And once the disk has room again, the same data saves.
+    data.Save();
+    UserData again;
+    again.Load();
+    EXPECT_EQ(again.Characters().size(), 100u);
+}
+} // namespace
