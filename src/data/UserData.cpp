@@ -110,8 +110,13 @@ void UserData::LoadFrom(const std::filesystem::path& path)
     {
         const std::int32_t version = reader ? reader->FormatVersion : 0;
         m_HasError = true;
-        UserDataManager::ReportCriticalError(fmt::format("{}\nFormatVersion:{}", failure.what(), version));
+        UserDataManager::ReportCriticalError(FailureText(failure.what(), version));
     }
+}
+
+std::string UserData::FailureText(std::string_view message, std::int32_t formatVersion)
+{
+    return fmt::format("{}\nFormatVersion:{}", message, formatVersion);
 }
 
 void UserData::SaveTo(const std::filesystem::path& path)

@@ -16,6 +16,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class UserData
@@ -53,6 +54,9 @@ public:
     // Load() and Save() on another file (support tools, tests).
     void LoadFrom(const std::filesystem::path& path);
     void SaveTo(const std::filesystem::path& path);
+
+    // The text of a failed load: "<message>\nFormatVersion:<version read, or 0>".
+    static std::string FailureText(std::string_view message, std::int32_t formatVersion);
 
     // The file layout, in both directions. Throws ArchiveVersionError for versions outside 1..3.
     void Serialize(Archive& archive);
