@@ -26,6 +26,10 @@ Registry& Builders()
 }
 } // namespace
 
+Scene::Scene(std::string name, int handle) : m_Name(std::move(name)), m_Handle(handle)
+{
+}
+
 Scene::~Scene()
 {
     // Roots are deleted last to first so later siblings (often built from earlier ones) go first.

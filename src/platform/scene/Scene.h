@@ -29,7 +29,7 @@ enum class LoadSceneMode
 class Scene
 {
 public:
-    Scene(std::string name, int handle) : m_Name(std::move(name)), m_Handle(handle) {}
+    Scene(std::string name, int handle);
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
     ~Scene();

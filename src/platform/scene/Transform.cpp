@@ -10,6 +10,12 @@
 
 namespace platform
 {
+Transform::Transform(SceneObject& owner) : m_Owner(&owner)
+{
+}
+
+Transform::~Transform() = default;
+
 void Transform::SetLocalPosition(const glm::vec3& position)
 {
     m_LocalPosition = position;

@@ -17,7 +17,8 @@ class Scene;
 class Transform
 {
 public:
-    explicit Transform(SceneObject& owner) : m_Owner(&owner) {}
+    explicit Transform(SceneObject& owner);
+    ~Transform();
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
