@@ -13,7 +13,8 @@
 // object's name and the frame goes on.
 //
 // Copying a component copies its configuration; the copy is a new, unattached component (cloning
-// uses this). Components that hold resources that must not be copied delete their copy
+// uses this). The copy constructor copies every member, so state that hooks build up (caches,
+// counters, callbacks bound to `this`) belongs in OnCreate, which the copy runs again. Components that hold resources that must not be copied delete their copy
 // constructor and cannot be part of a cloned template.
 
 #include "platform/scene/Object.h"

@@ -1,0 +1,8 @@
+#include "core/MakePersistent.h"
+
+#include "platform/scene/SceneObject.h"
+
+void MakePersistent::OnCreate()
+{
+    GetSceneObject().DontDestroyOnLoad();
+}
