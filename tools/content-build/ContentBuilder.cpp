@@ -1,0 +1,918 @@
+#include "ContentBuilder.h"
+
+#include "BundleWriter.h"
+#include "ContentSchema.h"
+#include "Diagnostics.h"
+#include "JsonFile.h"
+#include "OutputTree.h"
+#include "SpriteBaker.h"
+#include "platform/assets/ContentCatalog.h"
+
+#include <algorithm>
+#include <atomic>
+#include <fmt/format.h>
+#include <map>
+#include <regex>
+#include <set>
+#include <thread>
+
+namespace contentbuild
+{
+namespace fs = std::filesystem;
+using platform::ContentCatalog;
+
+namespace
+{
+constexpr const char* AppDataKey = "APPDATA";
+constexpr const char* PreloadLabel = "Preload";
+constexpr const char* ResourcesFolder = "resources/";
+constexpr const char* StringsFolder = "strings/";
+constexpr const char* FallbackLocale = "en";
+constexpr std::size_t MaxVariantCount = 64;
+// An image's drawing priority keeps its number within the set in the low 8 bits.
+constexpr std::size_t MaxImagesPerSet = 256;
+
+enum class AssetKind
+{
+    Config,
+    Sprite,
+    Sound,
+};
+
+struct Asset
+{
+    AssetKind Kind = AssetKind::Config;
+    std::string Key;
+    std::string Type;
+    std::string File; // source, relative to the content folder, for messages
+    bool BuiltIn = false;
+    std::string Group; // which bundle it goes into
+    std::vector<std::string> Labels;
+    Json Value; // normalised configuration, or the sprite description
+    std::vector<Reference> References;
+    std::set<std::string> Dependencies;
+    fs::path Source; // the SVG of a sprite, the file of a sound
+    std::string Extension;
+    SpriteDescription Sprite;
+    BakedSprite Baked;
+};
+
+struct StringTable
+{
+    std::string File;
+    Json Entries;
+};
+
+bool EndsWith(std::string_view text, std::string_view suffix)
+{
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix)
+{
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+std::string ParentFolder(const std::string& relative)
+{
+    const auto slash = relative.rfind('/');
+    return slash == std::string::npos ? std::string() : relative.substr(0, slash);
+}
+
+std::set<std::string> Placeholders(const std::string& text)
+{
+    static const std::regex Pattern(R"(\{([A-Za-z0-9_]+)[^{}]*\})");
+    std::set<std::string> names;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), Pattern); it != std::sregex_iterator();
+         ++it)
+        names.insert((*it)[1].str());
+    return names;
+}
+
+Json SpriteRecord(const std::string& texture, const SpriteGeometry& geometry, double pixelsPerUnit)
+{
+    return {{"Type", "Sprite"},
+            {"Texture", texture},
+            {"Rect", {0, 0, geometry.Width, geometry.Height}},
+            {"Pivot", {geometry.Pivot[0], geometry.Pivot[1]}},
+            {"PixelsPerUnit", pixelsPerUnit},
+            {"Border", {geometry.Border[0], geometry.Border[1], geometry.Border[2], geometry.Border[3]}}};
+}
+
+std::vector<std::uint8_t> Bytes(const std::string& text)
+{
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+class Builder
+{
+public:
+    explicit Builder(const BuildOptions& options) : m_Options(options) {}
+
+    BuildReport Run()
+    {
+        BuildReport report;
+        Scan();
+        if (!m_Diagnostics.HasErrors())
+            Index();
+        if (!m_Diagnostics.HasErrors())
+            Resolve();
+        if (!m_Diagnostics.HasErrors())
+            Check();
+        if (!m_Diagnostics.HasErrors())
+            Bake();
+        if (!m_Diagnostics.HasErrors())
+        {
+            Label();
+            try
+            {
+                WriteResources(report);
+                WriteContentRoot(report);
+            }
+            catch (const std::exception& error)
+            {
+                m_Diagnostics.Error("output", "", error.what());
+            }
+        }
+        report.Errors = m_Diagnostics.Messages();
+        return report;
+    }
+
+private:
+    // --- Reading the sources -------------------------------------------------------------------------
+
+    void Scan()
+    {
+        const fs::path& root = m_Options.ContentDir;
+        std::error_code error;
+        if (!fs::is_directory(root, error))
+        {
+            m_Diagnostics.Error(root.string(), "", "the content folder does not exist");
+            return;
+        }
+        std::vector<std::string> files;
+        for (auto it = fs::recursive_directory_iterator(root, error);
+             !error && it != fs::recursive_directory_iterator(); it.increment(error))
+        {
+            const std::string name = it->path().filename().string();
+            if (!name.empty() && name.front() == '.')
+            {
+                if (it->is_directory())
+                    it.disable_recursion_pending();
+                continue;
+            }
+            if (it->is_regular_file())
+                files.push_back(fs::relative(it->path(), root).generic_string());
+        }
+        if (error)
+            m_Diagnostics.Error(root.string(), "", "cannot list the content folder: " + error.message());
+        // Directory order differs between machines; the build must not.
+        std::sort(files.begin(), files.end());
+
+        std::vector<std::string> descriptions, svgs;
+        for (const std::string& file : files)
+        {
+            if (EndsWith(file, ".md"))
+                continue;
+            if (StartsWith(file, StringsFolder))
+                LoadStringTable(file);
+            else if (EndsWith(file, ".sprite.json"))
+                descriptions.push_back(file);
+            else if (EndsWith(file, ".json"))
+                LoadConfig(file);
+            else if (EndsWith(file, ".svg"))
+                svgs.push_back(file);
+            else if (EndsWith(file, ".wav") || EndsWith(file, ".ogg"))
+                LoadSound(file);
+            else
+                m_Diagnostics.Error(file, "",
+                                    "unknown kind of content file (expected .json, .svg, .wav or .ogg)");
+        }
+
+        std::set<std::string> usedSvgs;
+        for (const std::string& file : descriptions)
+            LoadSpriteDescription(file, usedSvgs);
+        // An SVG without a description of its own name is a sprite with the default description.
+        for (const std::string& file : svgs)
+        {
+            if (!usedSvgs.contains(file))
+                AddSprite(file, file.substr(0, file.size() - 4), m_Options.ContentDir / file, Json::object(),
+                          {});
+        }
+        CheckStringTables();
+    }
+
+    // Key, Labels and Bundle, shared by configuration files and sprite descriptions.
+    bool ReadMeta(const Json& source, const std::string& file, const std::string& defaultKey, Asset& asset)
+    {
+        asset.File = file;
+        asset.BuiltIn = StartsWith(file, ResourcesFolder);
+        asset.Key = defaultKey;
+        if (asset.BuiltIn)
+            asset.Key = defaultKey.substr(std::string_view(ResourcesFolder).size());
+        asset.Group = ParentFolder(file);
+        bool ok = true;
+        if (auto it = source.find("Key"); it != source.end())
+        {
+            if (!it->is_string() || it->get<std::string>().empty())
+            {
+                m_Diagnostics.Error(file, "Key", "expected a non-empty address key");
+                ok = false;
+            }
+            else
+                asset.Key = it->get<std::string>();
+        }
+        if (auto it = source.find("Bundle"); it != source.end())
+        {
+            if (!it->is_string() || it->get<std::string>().empty())
+            {
+                m_Diagnostics.Error(file, "Bundle", "expected a non-empty bundle name");
+                ok = false;
+            }
+            else
+                asset.Group = it->get<std::string>();
+        }
+        if (auto it = source.find("Labels"); it != source.end())
+        {
+            if (!it->is_array() ||
+                !std::all_of(it->begin(), it->end(),
+                             [](const Json& l) { return l.is_string() && !l.get<std::string>().empty(); }))
+            {
+                m_Diagnostics.Error(file, "Labels", "expected an array of non-empty labels");
+                ok = false;
+            }
+            else
+                asset.Labels = it->get<std::vector<std::string>>();
+        }
+        return ok;
+    }
+
+    void LoadConfig(const std::string& file)
+    {
+        std::optional<Json> source = ReadJsonFile(m_Options.ContentDir / file, file, m_Diagnostics);
+        if (!source)
+            return;
+        if (!source->is_object())
+        {
+            m_Diagnostics.Error(file, "", "expected an object");
+            return;
+        }
+        auto type = source->find("Type");
+        if (type == source->end() || !type->is_string())
+        {
+            m_Diagnostics.Error(file, "Type", "missing the type of the asset");
+            return;
+        }
+        const TypeSchema* schema = FindType(type->get<std::string>());
+        if (!schema)
+        {
+            m_Diagnostics.Error(file, "Type", fmt::format("unknown type '{}'", type->get<std::string>()));
+            return;
+        }
+        Asset asset;
+        asset.Kind = AssetKind::Config;
+        asset.Type = schema->Name;
+        if (!ReadMeta(*source, file, file.substr(0, file.size() - 5), asset))
+            return;
+        asset.Value = Normalise(*source, *schema, file, m_Diagnostics, asset.References);
+        asset.Value["Type"] = asset.Type;
+        m_Assets.push_back(std::move(asset));
+    }
+
+    void LoadSpriteDescription(const std::string& file, std::set<std::string>& usedSvgs)
+    {
+        std::optional<Json> source = ReadJsonFile(m_Options.ContentDir / file, file, m_Diagnostics);
+        if (!source)
+            return;
+        if (!source->is_object())
+        {
+            m_Diagnostics.Error(file, "", "expected an object");
+            return;
+        }
+        if (auto type = source->find("Type"); type != source->end() && *type != "Sprite")
+        {
+            m_Diagnostics.Error(file, "Type", "a sprite description has the type 'Sprite'");
+            return;
+        }
+        const std::string stem = file.substr(0, file.size() - std::string_view(".sprite.json").size());
+        std::string svg = stem + ".svg";
+        if (auto it = source->find("Source"); it != source->end() && it->is_string())
+        {
+            const std::string folder = ParentFolder(file);
+            svg = fs::path(folder.empty() ? it->get<std::string>() : folder + "/" + it->get<std::string>())
+                      .lexically_normal()
+                      .generic_string();
+        }
+        if (StartsWith(svg, "../") || !fs::is_regular_file(m_Options.ContentDir / svg))
+        {
+            m_Diagnostics.Error(file, "Source", fmt::format("missing SVG '{}'", svg));
+            return;
+        }
+        // foo.sprite.json describes foo.svg; an SVG used by other descriptions too is still its own sprite.
+        usedSvgs.insert(stem + ".svg");
+        AddSprite(file, stem, m_Options.ContentDir / svg, *source, file);
+    }
+
+    void AddSprite(const std::string& file, const std::string& defaultKey, const fs::path& svg,
+                   const Json& source, const std::string& descriptionFile)
+    {
+        Asset asset;
+        asset.Kind = AssetKind::Sprite;
+        asset.Type = "Sprite";
+        asset.Source = svg;
+        if (!ReadMeta(source, file, defaultKey, asset))
+            return;
+        std::vector<Reference> none;
+        asset.Value = Normalise(source, SpriteDescriptionSchema(),
+                                descriptionFile.empty() ? file : descriptionFile, m_Diagnostics, none);
+        if (asset.Value.is_object() && asset.Value.contains("Scale"))
+        {
+            SpriteDescription& sprite = asset.Sprite;
+            sprite.Svg = svg;
+            sprite.Scale = asset.Value["Scale"].get<double>();
+            sprite.Pivot = {asset.Value["Pivot"][0].get<double>(), asset.Value["Pivot"][1].get<double>()};
+            sprite.PivotInSprite = asset.Value["PivotSpace"] == "Sprite";
+            sprite.PixelsPerUnit = asset.Value["PixelsPerUnit"].get<double>();
+            for (std::size_t i = 0; i < 4; ++i)
+                sprite.Border[i] = asset.Value["Border"][i].get<double>();
+            sprite.Trim = asset.Value["Trim"].get<bool>();
+        }
+        m_Assets.push_back(std::move(asset));
+    }
+
+    void LoadSound(const std::string& file)
+    {
+        Asset asset;
+        asset.Kind = AssetKind::Sound;
+        asset.Type = "AudioClip";
+        asset.Source = m_Options.ContentDir / file;
+        asset.Extension = file.substr(file.size() - 4);
+        ReadMeta(Json::object(), file, file.substr(0, file.size() - 4), asset);
+        // Sounds are copied as they are; a wrong file would only fail on the player's device.
+        std::optional<std::string> bytes = ReadFileBytes(asset.Source);
+        const bool wav = asset.Extension == ".wav";
+        if (!bytes)
+            m_Diagnostics.Error(file, "", "cannot read the file");
+        else if (wav && (bytes->size() < 12 || bytes->compare(0, 4, "RIFF") != 0 ||
+                         bytes->compare(8, 4, "WAVE") != 0))
+            m_Diagnostics.Error(file, "", "not a WAV file");
+        else if (!wav && bytes->compare(0, 4, "OggS") != 0)
+            m_Diagnostics.Error(file, "", "not an Ogg file");
+        else
+            m_Assets.push_back(std::move(asset));
+    }
+
+    void LoadStringTable(const std::string& file)
+    {
+        static const std::regex Name(R"(strings/([A-Za-z0-9_]+)\.([A-Za-z]{2,3}(-[A-Za-z0-9]+)*)\.json)");
+        std::smatch match;
+        if (!std::regex_match(file, match, Name))
+        {
+            m_Diagnostics.Error(
+                file, "", "string tables are named strings/<table>.<locale>.json, e.g. strings/UI.ja.json");
+            return;
+        }
+        std::optional<Json> source = ReadJsonFile(m_Options.ContentDir / file, file, m_Diagnostics);
+        if (!source)
+            return;
+        if (!source->is_object())
+        {
+            m_Diagnostics.Error(file, "", "expected an object of entry names to texts");
+            return;
+        }
+        for (const auto& [entry, text] : source->items())
+        {
+            if (!text.is_string())
+                m_Diagnostics.Error(file, entry, "expected a string");
+        }
+        m_Strings[match[1].str()][match[2].str()] = {file, std::move(*source)};
+    }
+
+    void CheckStringTables()
+    {
+        for (const auto& [table, locales] : m_Strings)
+        {
+            auto english = locales.find(FallbackLocale);
+            if (english == locales.end())
+            {
+                m_Diagnostics.Error(
+                    fmt::format("strings/{}.*.json", table), "",
+                    fmt::format("no English table strings/{}.en.json, the fallback of every locale", table));
+                continue;
+            }
+            for (const auto& [locale, strings] : locales)
+            {
+                if (locale == FallbackLocale)
+                    continue;
+                for (const auto& [entry, text] : strings.Entries.items())
+                {
+                    auto original = english->second.Entries.find(entry);
+                    if (original == english->second.Entries.end())
+                        m_Diagnostics.Error(strings.File, entry, "not in the English table");
+                    else if (text.is_string() && original->is_string() &&
+                             Placeholders(text.get<std::string>()) !=
+                                 Placeholders(original->get<std::string>()))
+                        m_Diagnostics.Error(strings.File, entry,
+                                            "its {NAME} arguments differ from the English text");
+                }
+            }
+        }
+    }
+
+    // --- Cross-references -----------------------------------------------------------------------------
+
+    void Index()
+    {
+        for (std::size_t i = 0; i < m_Assets.size(); ++i)
+        {
+            const Asset& asset = m_Assets[i];
+            if (!ContentCatalog::IsSafeEntryName(asset.Key))
+            {
+                m_Diagnostics.Error(
+                    asset.File, "Key",
+                    fmt::format("'{}' cannot be an address key (it must be a plain relative path)",
+                                asset.Key));
+                continue;
+            }
+            if (auto [it, added] = m_Keys.emplace(asset.Key, i); !added)
+                m_Diagnostics.Error(
+                    asset.File, "Key",
+                    fmt::format("address key '{}' is also used by {}", asset.Key, m_Assets[it->second].File));
+            const TypeSchema* schema = FindType(asset.Type);
+            if (schema && schema->HasGuid && asset.Value.contains("GUID"))
+            {
+                const std::string guid = asset.Value["GUID"].get<std::string>();
+                if (auto [it, added] = m_Guids.emplace(guid, i); !added)
+                    m_Diagnostics.Error(
+                        asset.File, "GUID",
+                        fmt::format("duplicate GUID '{}' (also in {})", guid, m_Assets[it->second].File));
+            }
+        }
+    }
+
+    const Asset* FindByKey(const std::string& key) const
+    {
+        auto it = m_Keys.find(key);
+        return it == m_Keys.end() ? nullptr : &m_Assets[it->second];
+    }
+
+    void Resolve()
+    {
+        for (Asset& asset : m_Assets)
+        {
+            for (const Reference& reference : asset.References)
+            {
+                if (reference.Type == "StringTableEntry")
+                {
+                    ResolveString(asset, reference);
+                    continue;
+                }
+                const Asset* target = FindByKey(reference.Value);
+                if (!target)
+                {
+                    auto guid = m_Guids.find(reference.Value);
+                    if (guid != m_Guids.end() && m_Assets[guid->second].Type == reference.Type)
+                        target = &m_Assets[guid->second];
+                }
+                if (!target)
+                {
+                    std::string message;
+                    if (reference.Type == "Sprite")
+                        message = fmt::format("missing sprite '{}'", reference.Value);
+                    else if (reference.Type == "AudioClip")
+                        message = fmt::format("missing sound '{}'", reference.Value);
+                    else
+                        message =
+                            fmt::format("unknown reference '{}': no {} has this key{}", reference.Value,
+                                        reference.Type, FindType(reference.Type)->HasGuid ? " or GUID" : "");
+                    m_Diagnostics.Error(asset.File, reference.Field, message);
+                    continue;
+                }
+                if (target->Type != reference.Type)
+                {
+                    m_Diagnostics.Error(
+                        asset.File, reference.Field,
+                        fmt::format("'{}' is a {}, not a {}", reference.Value, target->Type, reference.Type));
+                    continue;
+                }
+                if (target->BuiltIn != asset.BuiltIn)
+                {
+                    m_Diagnostics.Error(
+                        asset.File, reference.Field,
+                        asset.BuiltIn
+                            ? fmt::format("'{}' is in the content root, which built-in "
+                                          "resources cannot use: they load before any download",
+                                          reference.Value)
+                            : fmt::format("'{}' is a built-in resource, not part of the content root",
+                                          reference.Value));
+                    continue;
+                }
+                // References are stored by address key, whichever way the author wrote them.
+                asset.Value[reference.Pointer] = target->Key;
+                if (target->Key != asset.Key)
+                    asset.Dependencies.insert(target->Key);
+            }
+        }
+    }
+
+    void ResolveString(const Asset& asset, const Reference& reference)
+    {
+        auto table = m_Strings.find(reference.Value);
+        if (table == m_Strings.end() || !table->second.contains(FallbackLocale))
+        {
+            m_Diagnostics.Error(asset.File, reference.Field,
+                                fmt::format("unknown string table '{}'", reference.Value));
+            return;
+        }
+        if (!table->second.at(FallbackLocale).Entries.contains(reference.Entry))
+            m_Diagnostics.Error(
+                asset.File, reference.Field,
+                fmt::format("unknown entry '{}' in string table '{}'", reference.Entry, reference.Value));
+    }
+
+    // --- Rules of the decoration model ----------------------------------------------------------------
+
+    void Check()
+    {
+        const Asset* appData = FindByKey(AppDataKey);
+        if (!appData || appData->Type != "AppDataSet")
+            m_Diagnostics.Error("content", "",
+                                fmt::format("no AppDataSet under the address key \"{}\"", AppDataKey));
+        for (const Asset& asset : m_Assets)
+        {
+            if (asset.Type == "DecorationAsset")
+                CheckDecorationAsset(asset);
+            else if (asset.Type == "DecorationCatalog")
+                CheckCatalog(asset);
+            else if (asset.Type == "DecorationLayers")
+                CheckUnique(asset, "Layers", "layer ID");
+            else if (asset.Type == "ColorTable")
+                CheckUnique(asset, "Colors", "colour ID");
+            else if (asset.Type == "AppDataSet")
+                CheckAppData(asset);
+        }
+    }
+
+    void CheckDecorationAsset(const Asset& asset)
+    {
+        const Json& value = asset.Value;
+        const std::size_t variants = value["ThumbnailIcons"].size();
+        if (variants == 0)
+            m_Diagnostics.Error(asset.File, "ThumbnailIcons", "needs one icon per variant, so at least one");
+        if (variants > MaxVariantCount)
+            m_Diagnostics.Error(
+                asset.File, "ThumbnailIcons",
+                fmt::format("{} variants; an asset has at most {}", variants, MaxVariantCount));
+        if (const Asset* category = FindByKey(value["Category"].get<std::string>()))
+        {
+            const std::size_t layers = category->Value["Layers"].size();
+            if (value["ImageSets"].size() > layers)
+                m_Diagnostics.Error(
+                    asset.File, "ImageSets",
+                    fmt::format("{} image sets, but category '{}' has only {} layers to draw them on",
+                                value["ImageSets"].size(), category->Key, layers));
+        }
+        const Json& sets = value["ImageSets"];
+        for (std::size_t s = 0; s < sets.size(); ++s)
+        {
+            const Json& images = sets[s]["Images"];
+            if (images.size() > MaxImagesPerSet)
+                m_Diagnostics.Error(
+                    asset.File, fmt::format("ImageSets[{}].Images", s),
+                    fmt::format("{} images; a set holds at most {}", images.size(), MaxImagesPerSet));
+            for (std::size_t i = 0; i < images.size(); ++i)
+            {
+                // Colours are paired with layers by counting images that have a key; that only works when an
+                // image has a key for every variant, one key for all of them, or none at all.
+                const Json& keys = images[i]["Variants"];
+                const auto present = static_cast<std::size_t>(
+                    std::count_if(keys.begin(), keys.end(),
+                                  [](const Json& key) { return !key.get<std::string>().empty(); }));
+                const bool valid =
+                    present == 0 || keys.size() == 1 || (keys.size() == variants && present == variants);
+                if (!valid)
+                    m_Diagnostics.Error(
+                        asset.File, fmt::format("ImageSets[{}].Images[{}].Variants", s, i),
+                        fmt::format("{} keys ({} empty) for {} variants; an image needs a key for every "
+                                    "variant, one key for all of them, or none",
+                                    keys.size(), keys.size() - present, variants));
+            }
+        }
+    }
+
+    void CheckCatalog(const Asset& asset)
+    {
+        std::set<std::string> categories;
+        const Json& listed = asset.Value["Categories"];
+        for (std::size_t i = 0; i < listed.size(); ++i)
+        {
+            if (!categories.insert(listed[i].get<std::string>()).second)
+                m_Diagnostics.Error(asset.File, fmt::format("Categories[{}]", i),
+                                    fmt::format("'{}' is listed twice", listed[i].get<std::string>()));
+        }
+        std::set<std::string> items;
+        const Json& list = asset.Value["Items"];
+        for (std::size_t i = 0; i < list.size(); ++i)
+        {
+            const std::string key = list[i].get<std::string>();
+            if (!items.insert(key).second)
+                m_Diagnostics.Error(asset.File, fmt::format("Items[{}]", i),
+                                    fmt::format("'{}' is listed twice", key));
+            const Asset* item = FindByKey(key);
+            if (!item)
+                continue;
+            const std::string category = item->Value["Category"].get<std::string>();
+            if (!categories.contains(category))
+                m_Diagnostics.Error(
+                    asset.File, fmt::format("Items[{}]", i),
+                    fmt::format("the category '{}' of '{}' is not in Categories, so no palette shows it",
+                                category, key));
+        }
+    }
+
+    void CheckUnique(const Asset& asset, const char* field, const char* what)
+    {
+        std::set<std::string> ids;
+        const Json& list = asset.Value[field];
+        for (std::size_t i = 0; i < list.size(); ++i)
+        {
+            const std::string id = list[i]["ID"].get<std::string>();
+            if (!ids.insert(id).second)
+                m_Diagnostics.Error(asset.File, fmt::format("{}[{}].ID", field, i),
+                                    fmt::format("duplicate {} '{}'", what, id));
+        }
+    }
+
+    std::set<std::string> Ids(const std::string& key, const char* field) const
+    {
+        std::set<std::string> ids;
+        if (const Asset* table = FindByKey(key))
+        {
+            for (const Json& item : table->Value[field])
+                ids.insert(item["ID"].get<std::string>());
+        }
+        return ids;
+    }
+
+    void CheckAppData(const Asset& asset)
+    {
+        const Json& value = asset.Value;
+        for (const auto& [field, table] :
+             {std::pair{"DefaultHairColorID", "HairColors"}, {"DefaultSkinColorID", "SkinColors"}})
+        {
+            const std::string id = value[field].get<std::string>();
+            const std::string tableKey = value[table].get<std::string>();
+            if (!id.empty() && !Ids(tableKey, "Colors").contains(id))
+                m_Diagnostics.Error(asset.File, field,
+                                    fmt::format("colour '{}' is not in {} ('{}')", id, table, tableKey));
+        }
+        if (value["MinItemScale"].get<double>() > value["MaxItemScale"].get<double>())
+            m_Diagnostics.Error(asset.File, "MinItemScale", "is larger than MaxItemScale");
+        if (asset.Key != AppDataKey)
+            return;
+        // Every category draws on layers of the one layer order the configuration names.
+        const std::string layersKey = value["ImageLayers"].get<std::string>();
+        const std::set<std::string> layers = Ids(layersKey, "Layers");
+        for (const Asset& category : m_Assets)
+        {
+            if (category.Type != "DecorationCategory")
+                continue;
+            const Json& ids = category.Value["Layers"];
+            for (std::size_t i = 0; i < ids.size(); ++i)
+            {
+                if (!layers.contains(ids[i].get<std::string>()))
+                    m_Diagnostics.Error(category.File, fmt::format("Layers[{}]", i),
+                                        fmt::format("unknown layer ID '{}' (not in ImageLayers '{}')",
+                                                    ids[i].get<std::string>(), layersKey));
+            }
+        }
+    }
+
+    // --- Building --------------------------------------------------------------------------------------
+
+    void Bake()
+    {
+        std::vector<Asset*> sprites;
+        for (Asset& asset : m_Assets)
+        {
+            if (asset.Kind == AssetKind::Sprite)
+                sprites.push_back(&asset);
+        }
+        std::vector<std::string> failures(sprites.size());
+        std::atomic<std::size_t> next{0};
+        auto work = [&]
+        {
+            for (std::size_t i = next++; i < sprites.size(); i = next++)
+            {
+                try
+                {
+                    sprites[i]->Baked = BakeSprite(sprites[i]->Sprite);
+                }
+                catch (const std::exception& error)
+                {
+                    failures[i] = error.what();
+                }
+            }
+        };
+        unsigned jobs =
+            m_Options.Jobs ? m_Options.Jobs : std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+        jobs = std::min<unsigned>(jobs, static_cast<unsigned>(std::max<std::size_t>(1, sprites.size())));
+        std::vector<std::jthread> workers;
+        for (unsigned i = 1; i < jobs; ++i)
+            workers.emplace_back(work);
+        work();
+        workers.clear();
+        // Reported in asset order, whichever thread finished first.
+        for (std::size_t i = 0; i < sprites.size(); ++i)
+        {
+            if (!failures[i].empty())
+                m_Diagnostics.Error(
+                    sprites[i]->File, "Source",
+                    fmt::format("{}: {}",
+                                fs::relative(sprites[i]->Source, m_Options.ContentDir).generic_string(),
+                                failures[i]));
+        }
+    }
+
+    void Label()
+    {
+        // Everything the configuration reaches is what the main scene needs, so it is downloaded at the
+        // title.
+        std::vector<std::string> pending{AppDataKey};
+        std::set<std::string> reached{AppDataKey};
+        while (!pending.empty())
+        {
+            const Asset* asset = FindByKey(pending.back());
+            pending.pop_back();
+            if (!asset)
+                continue;
+            for (const std::string& dependency : asset->Dependencies)
+            {
+                if (reached.insert(dependency).second)
+                    pending.push_back(dependency);
+            }
+        }
+        for (Asset& asset : m_Assets)
+        {
+            if (!asset.BuiltIn && reached.contains(asset.Key))
+                asset.Labels.push_back(PreloadLabel);
+            std::sort(asset.Labels.begin(), asset.Labels.end());
+            asset.Labels.erase(std::unique(asset.Labels.begin(), asset.Labels.end()), asset.Labels.end());
+        }
+    }
+
+    // What the asset's key loads inside its container.
+    static std::string EntryName(const Asset& asset)
+    {
+        switch (asset.Kind)
+        {
+        case AssetKind::Config:
+            return asset.Key + ".json";
+        case AssetKind::Sprite:
+            return asset.Key + ".sprite.json";
+        case AssetKind::Sound:
+            return asset.Key + asset.Extension;
+        }
+        return asset.Key;
+    }
+
+    // The files of one asset inside its container, the first one being its EntryName.
+    std::vector<BundleFile> Files(const Asset& asset) const
+    {
+        switch (asset.Kind)
+        {
+        case AssetKind::Config:
+        {
+            Json value = asset.Value;
+            if (asset.Type == "DepotData" && value["contentRoot"].is_null())
+                value["contentRoot"] = m_Options.ContentRootUrl.empty() ? FileUrl(m_Options.ContentRootDir)
+                                                                        : m_Options.ContentRootUrl;
+            return {{EntryName(asset), Bytes(value.dump(2) + "\n"), true}};
+        }
+        case AssetKind::Sprite:
+        {
+            const std::string texture = asset.Key + ".png";
+            const Json record = SpriteRecord(texture, asset.Baked.Geometry, asset.Sprite.PixelsPerUnit);
+            return {{EntryName(asset), Bytes(record.dump(2) + "\n"), true},
+                    {texture, asset.Baked.Png, false}};
+        }
+        case AssetKind::Sound:
+        {
+            std::optional<std::string> bytes = ReadFileBytes(asset.Source);
+            if (!bytes)
+                throw std::runtime_error(fmt::format("{}: cannot read the file", asset.File));
+            return {{EntryName(asset), Bytes(*bytes), false}};
+        }
+        }
+        return {};
+    }
+
+    void WriteResources(BuildReport& report)
+    {
+        OutputTree tree(m_Options.ResourcesDir);
+        Json index = Json::array();
+        for (const Asset& asset : m_Assets)
+        {
+            if (!asset.BuiltIn)
+                continue;
+            std::vector<BundleFile> files = Files(asset);
+            index.push_back({{"Key", asset.Key}, {"Type", asset.Type}, {"File", files.front().Name}});
+            for (const BundleFile& file : files)
+                tree.Write(file.Name, file.Bytes);
+        }
+        for (const auto& [table, locales] : m_Strings)
+        {
+            for (const auto& [locale, strings] : locales)
+            {
+                const std::string name = fmt::format("{}{}.{}.json", StringsFolder, table, locale);
+                tree.Write(name, strings.Entries.dump(2) + "\n");
+                index.push_back(
+                    {{"Key", fmt::format("{}.{}", table, locale)}, {"Type", "StringTable"}, {"File", name}});
+            }
+        }
+        std::sort(index.begin(), index.end(),
+                  [](const Json& a, const Json& b) { return a["Key"] < b["Key"]; });
+        report.Resources = index.size();
+        tree.Write("index.json", Json{{"FormatVersion", 1}, {"Resources", index}}.dump(2) + "\n");
+        tree.Commit();
+    }
+
+    void WriteContentRoot(BuildReport& report)
+    {
+        OutputTree tree(m_Options.ContentRootDir);
+        std::map<std::string, std::vector<BundleFile>> groups;
+        std::vector<const Asset*> assets;
+        for (const Asset& asset : m_Assets)
+        {
+            if (asset.BuiltIn)
+                continue;
+            std::vector<BundleFile> files = Files(asset);
+            auto& group = groups[asset.Group];
+            std::move(files.begin(), files.end(), std::back_inserter(group));
+            assets.push_back(&asset);
+        }
+
+        std::map<std::string, std::string> groupHashes;
+        std::vector<ContentCatalog::Bundle> bundles;
+        const fs::path scratch = tree.Root() / ".bundle.zip.tmp";
+        for (auto& [group, files] : groups)
+        {
+            const std::vector<std::uint8_t> bytes = WriteBundle(scratch, std::move(files));
+            const std::string hash = ContentCatalog::Hash(std::as_bytes(std::span(bytes)));
+            tree.Write(ContentCatalog::BundleFileName(hash), bytes);
+            groupHashes[group] = hash;
+            bundles.push_back({hash, bytes.size()});
+            report.BundleBytes += bytes.size();
+        }
+
+        std::vector<ContentCatalog::Entry> entries;
+        for (const Asset* asset : assets)
+        {
+            ContentCatalog::Entry entry;
+            entry.Key = asset->Key;
+            entry.Type = asset->Type;
+            entry.Bundle = groupHashes.at(asset->Group);
+            entry.EntryName = EntryName(*asset);
+            entry.Labels = asset->Labels;
+            entry.Dependencies.assign(asset->Dependencies.begin(), asset->Dependencies.end());
+            entries.push_back(std::move(entry));
+        }
+        report.Assets = entries.size();
+        report.Bundles = bundles.size();
+        const ContentCatalog catalog(std::move(bundles), std::move(entries));
+        const std::string text = catalog.ToJson();
+        // The catalogue only after its bundles, and its hash last: a reader that sees the new hash finds
+        // everything it names.
+        tree.Write("catalog_1.json", text);
+        tree.Write("catalog_1.hash", ContentCatalog::Hash(text));
+        tree.Commit();
+    }
+
+    const BuildOptions& m_Options;
+    Diagnostics m_Diagnostics;
+    std::vector<Asset> m_Assets;
+    std::map<std::string, std::size_t> m_Keys;
+    std::map<std::string, std::size_t> m_Guids;
+    std::map<std::string, std::map<std::string, StringTable>> m_Strings; // table -> locale -> entries
+};
+} // namespace
+
+std::string FileUrl(const fs::path& path)
+{
+    const std::string absolute = fs::weakly_canonical(fs::absolute(path)).generic_string();
+    std::string url = "file://";
+    for (unsigned char c : absolute)
+    {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~')
+            url.push_back(static_cast<char>(c));
+        else
+            url += fmt::format("%{:02X}", c);
+    }
+    return url;
+}
+
+BuildReport BuildContent(const BuildOptions& options)
+{
+    return Builder(options).Run();
+}
+} // namespace contentbuild

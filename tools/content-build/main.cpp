@@ -1,0 +1,35 @@
+// content-build: turns content/ into the built-in resources and the content root. Exit code 0 when
+// the content built, 1 when it was refused (each fault on its own line of stderr) or could not be written.
+
+#include "ContentBuilder.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <fmt/format.h>
+
+int main(int argc, char** argv)
+{
+    contentbuild::BuildOptions options;
+    CLI::App app{"Builds Paperdoll's content: built-in resources and the content root"};
+    app.add_option("--content", options.ContentDir, "the content sources")->required();
+    app.add_option("--resources", options.ResourcesDir, "where the built-in resources go")->required();
+    app.add_option("--content-root", options.ContentRootDir, "where the content root goes")->required();
+    app.add_option(
+        "--content-root-url", options.ContentRootUrl,
+        "URL written into \"Depot Data\" where contentRoot is null (default: file:// URL of --content-root)");
+    app.add_option("--jobs", options.Jobs, "sprite rasterising threads (default: from the machine)");
+    CLI11_PARSE(app, argc, argv);
+
+    const contentbuild::BuildReport report = contentbuild::BuildContent(options);
+    if (!report.Ok())
+    {
+        for (const std::string& error : report.Errors)
+            fmt::print(stderr, "content-build: error: {}\n", error);
+        fmt::print(stderr, "content-build: refused the content ({} error{})\n", report.Errors.size(),
+                   report.Errors.size() == 1 ? "" : "s");
+        return 1;
+    }
+    fmt::print("content-build: {} assets in {} bundles ({} bytes), {} built-in resources\n", report.Assets,
+               report.Bundles, report.BundleBytes, report.Resources);
+    return 0;
+}
