@@ -21,11 +21,11 @@ namespace platform
 {
 namespace
 {
-// curl's receive buffer. On a local link the default 16 KiB costs one write callback per 16 KiB;
-// 512 KiB lets one callback carry whatever the socket had (measured in bench/net).
-constexpr long ReceiveBufferSize = 512 * 1024;
 // Downloads collect this much before a write(2), so small network reads do not become syscalls.
 constexpr size_t FileBufferSize = 1 << 20;
+// A synced download starts writeback of every this many bytes as they arrive, so the final
+// fdatasync only waits for the tail instead of the whole file.
+constexpr std::uint64_t WritebackStride = 8u << 20;
 constexpr long MaxRedirects = 5;
 
 void InitialiseCurlOnce()
@@ -200,6 +200,8 @@ struct HttpClient::Transfer : std::enable_shared_from_this<HttpClient::Transfer>
     std::filesystem::path TempPath;
     std::unique_ptr<std::uint8_t[]> FileBuffer;
     size_t FileBuffered = 0;
+    std::uint64_t Written = 0;        // bytes handed to the file
+    std::uint64_t WritebackStart = 0; // first byte not yet queued for writeback
 
     ~Transfer()
     {
@@ -246,7 +248,7 @@ struct HttpClient::Transfer : std::enable_shared_from_this<HttpClient::Transfer>
         curl_easy_setopt(Easy, CURLOPT_ERRORBUFFER, ErrorBuffer);
         curl_easy_setopt(Easy, CURLOPT_WRITEFUNCTION, &Transfer::OnWrite);
         curl_easy_setopt(Easy, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(Easy, CURLOPT_BUFFERSIZE, ReceiveBufferSize);
+        curl_easy_setopt(Easy, CURLOPT_BUFFERSIZE, Settings.ReceiveBufferBytes);
         curl_easy_setopt(Easy, CURLOPT_USERAGENT, "paperdoll");
         if (Settings.ConnectTimeout.count() > 0)
         {
@@ -397,6 +399,14 @@ struct HttpClient::Transfer : std::enable_shared_from_this<HttpClient::Transfer>
         {
             WriteFailure = fmt::format("writing {}: {}", TempPath.string(), std::strerror(errno));
             return false;
+        }
+        Written += size;
+        if (Settings.SyncDownloads && Written - WritebackStart >= WritebackStride)
+        {
+            // Asynchronous: queues the range for writeback and returns at once.
+            ::sync_file_range(File, static_cast<off_t>(WritebackStart),
+                              static_cast<off_t>(Written - WritebackStart), SYNC_FILE_RANGE_WRITE);
+            WritebackStart = Written;
         }
         return true;
     }

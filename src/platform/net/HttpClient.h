@@ -66,6 +66,9 @@ public:
         // fsync a download before it is renamed into place, so a crash never leaves a complete
         // looking but empty file at the destination.
         bool SyncDownloads = true;
+        // curl's receive buffer: the most one write callback carries. Larger means fewer callbacks
+        // on fast links (see bench/net); curl caps it at 10 MiB.
+        long ReceiveBufferBytes = 512 * 1024;
     };
 
     using Callback = std::function<void(HttpResponse)>;

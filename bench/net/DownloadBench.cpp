@@ -1,0 +1,263 @@
+// Downloading one 50 MB bundle from the local content server: HttpClient against the curl command
+// line on the same file in the same run. The budget is >= 90 % of curl's throughput. Medians of the
+// repetitions are compared and the ratios printed at the end.
+
+#include "platform/net/HttpClient.h"
+#include "platform/scene/MainThreadQueue.h"
+#include "support/ContentServer.h"
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+#include <fstream>
+#include <map>
+#include <random>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace
+{
+namespace fs = std::filesystem;
+
+constexpr std::size_t BundleBytes = 50u << 20;
+const char* const BundleName = "bundle-50mb.zip";
+
+struct Fixture
+{
+    fs::path Dir;
+    std::unique_ptr<test::ContentServer> Server;
+
+    Fixture()
+    {
+        Dir = fs::temp_directory_path() / fmt::format("paperdoll-net-bench-{}", ::getpid());
+        fs::create_directories(Dir / "root");
+        std::vector<char> bytes(BundleBytes);
+        std::mt19937_64 random(1);
+        for (std::size_t i = 0; i + 8 <= bytes.size(); i += 8)
+        {
+            const std::uint64_t value = random();
+            std::memcpy(bytes.data() + i, &value, 8);
+        }
+        std::ofstream(Dir / "root" / BundleName, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        Server = std::make_unique<test::ContentServer>(Dir / "root");
+    }
+
+    ~Fixture()
+    {
+        Server.reset();
+        std::error_code ignored;
+        fs::remove_all(Dir, ignored);
+    }
+
+    std::string Url() const { return Server->PlainUrl(BundleName); }
+};
+
+Fixture& Shared()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+// Plays the frame loop: drains the queue until the request completes.
+void PumpUntil(const bool& done)
+{
+    while (!done)
+    {
+        platform::MainThreadQueue::Instance().Drain();
+        if (!done)
+        {
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    }
+}
+
+void Check(benchmark::State& state, const platform::HttpResponse& response)
+{
+    if (!response.Succeeded() || response.ReceivedBytes != BundleBytes)
+    {
+        state.SkipWithError(("download failed: " + response.Error).c_str());
+    }
+}
+
+void BM_HttpClientGet(benchmark::State& state)
+{
+    platform::HttpClient::Options options;
+    options.ReceiveBufferBytes = state.range(0);
+    platform::HttpClient client(options);
+    const std::string url = Shared().Url();
+    for (auto _ : state)
+    {
+        bool done = false;
+        platform::HttpResponse result;
+        auto request = client.Get(url,
+                                  [&](platform::HttpResponse response)
+                                  {
+                                      result = std::move(response);
+                                      done = true;
+                                  });
+        PumpUntil(done);
+        Check(state, result);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * BundleBytes));
+}
+
+void BM_HttpClientGetBlocking(benchmark::State& state)
+{
+    platform::HttpClient client;
+    const std::string url = Shared().Url();
+    for (auto _ : state)
+    {
+        Check(state, client.GetBlocking(url));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * BundleBytes));
+}
+
+void BM_HttpClientDownload(benchmark::State& state)
+{
+    platform::HttpClient::Options options;
+    options.SyncDownloads = state.range(0) != 0;
+    platform::HttpClient client(options);
+    const std::string url = Shared().Url();
+    const fs::path destination = Shared().Dir / "downloaded.zip";
+    for (auto _ : state)
+    {
+        // Every bundle lands under a new name in the cache; replacing a file would time its unlink.
+        state.PauseTiming();
+        fs::remove(destination);
+        state.ResumeTiming();
+        bool done = false;
+        platform::HttpResponse result;
+        auto request = client.Download(
+            url, destination, BundleBytes, [](std::uint64_t, std::uint64_t) {},
+            [&](platform::HttpResponse response)
+            {
+                result = std::move(response);
+                done = true;
+            });
+        PumpUntil(done);
+        Check(state, result);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * BundleBytes));
+}
+
+// `curl -s -o <output> URL`, started with posix_spawnp; process start-up is part of its cost, as
+// it is of every command-line download.
+void BM_CurlCommandLine(benchmark::State& state, const char* output)
+{
+    const std::string url = Shared().Url();
+    const bool toFile = std::string(output) == "file";
+    const std::string target = toFile ? (Shared().Dir / "curl-output.zip").string() : "/dev/null";
+    for (auto _ : state)
+    {
+        if (toFile)
+        {
+            // A fresh file, as for HttpClient: truncating the old one would time its writeback.
+            state.PauseTiming();
+            fs::remove(target);
+            state.ResumeTiming();
+        }
+        std::vector<std::string> arguments = {"curl", "-s", "-o", target, url};
+        std::vector<char*> argv;
+        for (auto& argument : arguments)
+        {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        pid_t child = 0;
+        int status = 0;
+        if (::posix_spawnp(&child, "curl", nullptr, nullptr, argv.data(), environ) != 0 ||
+            ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        {
+            state.SkipWithError("curl failed");
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * BundleBytes));
+}
+
+constexpr int Repetitions = 7;
+
+BENCHMARK_CAPTURE(BM_CurlCommandLine, devnull, "devnull")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(Repetitions);
+BENCHMARK(BM_HttpClientGet)
+    ->Arg(16 * 1024)
+    ->Arg(512 * 1024)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(Repetitions);
+BENCHMARK(BM_HttpClientGetBlocking)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
+BENCHMARK_CAPTURE(BM_CurlCommandLine, file, "file")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(Repetitions);
+BENCHMARK(BM_HttpClientDownload)
+    ->ArgName("sync")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(Repetitions);
+
+// Keeps the median throughput of every benchmark for the comparison printed after the run.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+        {
+            if (run.aggregate_name == "median")
+            {
+                const auto found = run.counters.find("bytes_per_second");
+                if (found != run.counters.end())
+                {
+                    const std::string& args = run.run_name.args;
+                    m_Median[run.run_name.function_name + (args.empty() ? "" : "/" + args)] =
+                        found->second.value;
+                }
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void PrintComparison() const
+    {
+        const auto show = [this](const std::string& name, const std::string& baseline)
+        {
+            const auto a = m_Median.find(name);
+            const auto b = m_Median.find(baseline);
+            if (a == m_Median.end() || b == m_Median.end())
+            {
+                return;
+            }
+            std::printf("%-44s %8.0f MB/s  vs %-32s %8.0f MB/s  ratio %5.1f %%\n", name.c_str(),
+                        a->second / 1e6, baseline.c_str(), b->second / 1e6, 100.0 * a->second / b->second);
+        };
+        std::printf("\nMedian throughput against the curl command line (budget >= 90 %%):\n");
+        show("BM_HttpClientDownload/sync:0", "BM_CurlCommandLine/file");
+        show("BM_HttpClientDownload/sync:1", "BM_CurlCommandLine/file");
+        show("BM_HttpClientGet/16384", "BM_CurlCommandLine/devnull");
+        show("BM_HttpClientGet/524288", "BM_CurlCommandLine/devnull");
+        show("BM_HttpClientGetBlocking", "BM_CurlCommandLine/devnull");
+    }
+
+private:
+    std::map<std::string, double> m_Median;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintComparison();
+    benchmark::Shutdown();
+    return 0;
+}
