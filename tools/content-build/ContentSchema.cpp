@@ -328,8 +328,12 @@ public:
             {
                 if (field.Required)
                     Fail(fieldPath, "required field is missing");
-                out[field.Name] = field.Default;
-                // Defaults hold no references except empty ones, so nothing to collect.
+                // A missing record is a new record, with every field at its own default. Defaults hold no
+                // references except empty ones, so there is nothing to collect.
+                out[field.Name] =
+                    field.Kind == FieldKind::Object
+                        ? Object(Json::object(), *field.Object, fieldPath, pointer / field.Name, false)
+                        : field.Default;
                 continue;
             }
             out[field.Name] = Value(*it, field, fieldPath, pointer / field.Name);
