@@ -159,8 +159,49 @@ void ArchiveWriter::WriteLengthPrefix(std::uint32_t length)
     WriteBytes(bytes, count);
 }
 
+// Copies `size` bytes and returns the OR of all of them, so the caller learns whether any byte
+// had its top bit set without a second pass. From 8 bytes on it copies words, the last one
+// overlapping the one before instead of finishing byte by byte.
+static std::uint64_t CopyCollectingHighBits(std::uint8_t* out, const char* in, std::size_t size)
+{
+    std::uint64_t bits = 0;
+    if (size < 8)
+    {
+        for (std::size_t i = 0; i < size; ++i)
+        {
+            const auto byte = static_cast<std::uint8_t>(in[i]);
+            out[i] = byte;
+            bits |= byte;
+        }
+        return bits;
+    }
+    std::uint64_t word;
+    for (std::size_t i = 0; i + 8 <= size; i += 8)
+    {
+        std::memcpy(&word, in + i, 8);
+        std::memcpy(out + i, &word, 8);
+        bits |= word;
+    }
+    std::memcpy(&word, in + size - 8, 8);
+    std::memcpy(out + size - 8, &word, 8);
+    return bits | word;
+}
+
 void ArchiveWriter::Serialize(std::string& value)
 {
+    // Most strings are short ASCII identifiers: one prefix byte, then copied and checked together.
+    const std::size_t size = value.size();
+    if (size < 0x80 && static_cast<std::size_t>(m_Limit - m_Cursor) > size)
+    {
+        const std::uint64_t bits = CopyCollectingHighBits(m_Cursor + 1, value.data(), size);
+        if ((bits & 0x8080808080808080ull) == 0 || Utf8Text::IsValid(value.data(), size))
+        {
+            m_Cursor[0] = static_cast<std::uint8_t>(size);
+            m_Cursor += 1 + size;
+            return;
+        }
+    }
+
     const std::string* text = &value;
     std::string replaced;
     if (!Utf8Text::IsValid(value.data(), value.size()))
