@@ -1,0 +1,47 @@
+#pragma once
+// Reading a render texture's pixels back without stalling the frame. The pixels are taken at the
+// moment the request is executed (later drawing into the texture does not change them), converted on
+// a worker thread, and handed to the callback on the frame thread at the start of the next frame.
+//
+// Result data: straight RGBA, 4 bytes per pixel, rows from the BOTTOM of the image to the top, no
+// padding: width x height x 4 bytes.
+
+#include "platform/render/RenderTexture.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace platform
+{
+class AsyncGpuReadback
+{
+public:
+    class Result
+    {
+    public:
+        bool HasError() const { return m_Error; }
+        bool Done() const { return true; }
+        int Width() const { return m_Width; }
+        int Height() const { return m_Height; }
+        std::span<const uint8_t> GetData() const { return m_Data; }
+
+    private:
+        friend class AsyncGpuReadback;
+        bool m_Error = false;
+        int m_Width = 0;
+        int m_Height = 0;
+        std::vector<uint8_t> m_Data;
+    };
+    using Callback = std::function<void(const Result&)>;
+
+    // Starts a readback of the whole texture. A texture that was never drawn or created completes
+    // with HasError() true, in the next frame like any other.
+    static void Request(const std::shared_ptr<RenderTexture>& texture, Callback callback);
+
+    // Readbacks started and not yet delivered.
+    static int InFlight();
+};
+} // namespace platform

@@ -1,0 +1,119 @@
+#include "platform/render/PixelConvert.h"
+
+#include "platform/device/Assert.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::pixels
+{
+namespace
+{
+inline uint32_t MulDiv255(uint32_t c, uint32_t a)
+{
+    uint32_t t = c * a + 128;
+    return (t + (t >> 8)) >> 8;
+}
+} // namespace
+
+void RawToSurface(TextureFormat format, const uint8_t* raw, const Surface& destination)
+{
+    PD_ASSERT(format == TextureFormat::RGB24 || format == TextureFormat::RGBA32,
+              "RawToSurface: decode compressed data first");
+    const int width = destination.Width();
+    const int height = destination.Height();
+    const size_t channels = format == TextureFormat::RGB24 ? 3 : 4;
+    cairo_surface_flush(destination.Get());
+    for (int y = 0; y < height; ++y)
+    {
+        const uint8_t* __restrict in = raw + static_cast<size_t>(height - 1 - y) * width * channels;
+        uint32_t* __restrict out = destination.Row(y);
+        if (channels == 3)
+        {
+            for (int x = 0; x < width; ++x)
+                out[x] = 0xFF000000u | (uint32_t(in[x * 3]) << 16) | (uint32_t(in[x * 3 + 1]) << 8) |
+                         in[x * 3 + 2];
+        }
+        else
+        {
+            for (int x = 0; x < width; ++x)
+            {
+                const uint32_t a = in[x * 4 + 3];
+                out[x] = (a << 24) | (MulDiv255(in[x * 4], a) << 16) | (MulDiv255(in[x * 4 + 1], a) << 8) |
+                         MulDiv255(in[x * 4 + 2], a);
+            }
+        }
+    }
+    destination.MarkDirty();
+}
+
+void SurfaceToRaw(const Surface& source, RectInt region, TextureFormat format, uint8_t* destination,
+                  size_t destinationStride)
+{
+    PD_ASSERT(format == TextureFormat::RGB24 || format == TextureFormat::RGBA32,
+              "SurfaceToRaw: read into RGB24 or RGBA32");
+    PD_ASSERT(region.X >= 0 && region.Y >= 0 && region.X + region.Width <= source.Width() &&
+                  region.Y + region.Height <= source.Height(),
+              "SurfaceToRaw: the region must lie inside the surface");
+    cairo_surface_flush(source.Get());
+    const size_t channels = format == TextureFormat::RGB24 ? 3 : 4;
+    for (int row = 0; row < region.Height; ++row)
+    {
+        // Raw row `row` counts from the bottom of the region; surface rows count from the top.
+        const int surfaceY = source.Height() - 1 - (region.Y + row);
+        const uint32_t* __restrict in = source.Row(surfaceY) + region.X;
+        uint8_t* __restrict out = destination + static_cast<size_t>(row) * destinationStride;
+        for (int x = 0; x < region.Width; ++x)
+        {
+            const uint32_t p = in[x];
+            const uint32_t a = p >> 24;
+            uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            if (a != 255)
+            {
+                // Unpremultiply; a fully transparent pixel has no colour.
+                const float scale = a ? 255.0f / static_cast<float>(a) : 0.0f;
+                r = std::min(255u, static_cast<uint32_t>(static_cast<float>(r) * scale + 0.5f));
+                g = std::min(255u, static_cast<uint32_t>(static_cast<float>(g) * scale + 0.5f));
+                b = std::min(255u, static_cast<uint32_t>(static_cast<float>(b) * scale + 0.5f));
+            }
+            out[x * channels] = static_cast<uint8_t>(r);
+            out[x * channels + 1] = static_cast<uint8_t>(g);
+            out[x * channels + 2] = static_cast<uint8_t>(b);
+            if (channels == 4)
+                out[x * 4 + 3] = static_cast<uint8_t>(a);
+        }
+    }
+}
+
+void ApplyTint(const Surface& source, const Surface& destination, const Tint& tint)
+{
+    PD_ASSERT(source.Width() == destination.Width() && source.Height() == destination.Height(),
+              "ApplyTint: source and destination must have the same size");
+    cairo_surface_flush(source.Get());
+    const int width = source.Width();
+    const float mr = tint.Multiply[0], mg = tint.Multiply[1], mb = tint.Multiply[2], ma = tint.Multiply[3];
+    const float ar = tint.Add[0], ag = tint.Add[1], ab = tint.Add[2];
+    for (int y = 0; y < source.Height(); ++y)
+    {
+        const uint32_t* in = source.Row(y);
+        uint32_t* out = destination.Row(y);
+        for (int x = 0; x < width; ++x)
+        {
+            const uint32_t p = in[x];
+            const float a = static_cast<float>(p >> 24);
+            // Straight colour of the pixel (0 where fully transparent), tinted, clamped, premultiplied
+            // again with the new alpha. Written branch-free so the loop vectorises.
+            const float inv = a > 0.0f ? 255.0f / a : 0.0f;
+            const float outA = std::clamp(a * ma, 0.0f, 255.0f);
+            const float k = outA / 255.0f;
+            const float r =
+                std::clamp(static_cast<float>((p >> 16) & 0xFF) * inv * mr + ar, 0.0f, 255.0f) * k;
+            const float g = std::clamp(static_cast<float>((p >> 8) & 0xFF) * inv * mg + ag, 0.0f, 255.0f) * k;
+            const float b = std::clamp(static_cast<float>(p & 0xFF) * inv * mb + ab, 0.0f, 255.0f) * k;
+            out[x] = (static_cast<uint32_t>(outA + 0.5f) << 24) | (static_cast<uint32_t>(r + 0.5f) << 16) |
+                     (static_cast<uint32_t>(g + 0.5f) << 8) | static_cast<uint32_t>(b + 0.5f);
+        }
+    }
+    destination.MarkDirty();
+}
+} // namespace platform::pixels

@@ -1,0 +1,621 @@
+#include "platform/render/Renderer.h"
+
+#include "platform/device/Assert.h"
+#include "platform/device/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Drawable.h"
+#include "platform/render/RenderTexture.h"
+#include "platform/render/ScaledSpriteCache.h"
+#include "platform/render/Screen.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TileWorkers.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+namespace platform
+{
+namespace
+{
+Renderer* g_Current = nullptr;
+
+// Bands shorter than this are not worth a thread hand-over.
+constexpr int MinBandRows = 32;
+
+template <class T> void Append(std::vector<uint8_t>& out, const T& value)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
+    out.insert(out.end(), bytes, bytes + sizeof(T));
+}
+
+bool Invertible(const cairo_matrix_t& m)
+{
+    const double det = m.xx * m.yy - m.xy * m.yx;
+    return std::isfinite(det) && std::abs(det) > 1e-12;
+}
+} // namespace
+
+// One piece of drawing: a source image through a matrix, or a scene drawable.
+struct DrawItem
+{
+    int SortingOrder = 0;
+    uint64_t Sequence = 0;
+    Surface Source;
+    uint64_t SourceKeyA = 0, SourceKeyB = 0; // identity of the source's content
+    cairo_matrix_t Matrix{};                 // source pixels -> target pixels (top-left origin)
+    double SrcX = 0, SrcY = 0, SrcWidth = 0, SrcHeight = 0;
+    bool Piece = false; // a nine-slice piece: drawn clipped to its source rectangle, edges padded
+    double Alpha = 1.0;
+    double Y0 = 0, Y1 = 0; // rows it touches
+    const SceneDrawable* Drawable = nullptr;
+    uint64_t DrawableVersion = 0;
+};
+
+struct Renderer::Pass
+{
+    const Camera* ViewCamera = nullptr;
+    bool ToScreen = true;
+    int TargetWidth = 0, TargetHeight = 0;
+    // The viewport in target pixels, top-left origin, rounded to whole pixels.
+    int ClipX0 = 0, ClipY0 = 0, ClipX1 = 0, ClipY1 = 0;
+    bool Clear = true;
+    double ClearColor[4] = {0, 0, 0, 1};
+    DrawContext Context;
+    std::vector<DrawItem> Items;
+    std::vector<uint8_t> Signature;
+};
+
+Renderer::Renderer() : Renderer(Settings{}) {}
+
+Renderer::Renderer(const Settings& settings) : m_Settings(settings)
+{
+    PD_ASSERT(g_Current == nullptr,
+              "Renderer: only one renderer exists at a time; destroy the old one first");
+    g_Current = this;
+    SetTileThreads(settings.TileThreads);
+    ScaledSpriteCache::Instance().SetBudget(settings.SpriteCacheBudget);
+    if (Engine::Exists())
+        m_Hook = Engine::Current().AddHook(FramePhase::Render, [this] { RenderFrame(); });
+}
+
+Renderer::~Renderer()
+{
+    if (m_Hook && Engine::Exists())
+        Engine::Current().RemoveHook(m_Hook);
+    g_Current = nullptr;
+}
+
+Renderer& Renderer::Current()
+{
+    PD_ASSERT(g_Current != nullptr,
+              "Renderer::Current: create a platform::Renderer (hosts do) before rendering");
+    return *g_Current;
+}
+
+bool Renderer::Exists()
+{
+    return g_Current != nullptr;
+}
+
+void Renderer::SetTileThreads(int threads)
+{
+    if (threads < 0)
+        threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 0, 7);
+    m_Settings.TileThreads = threads;
+    m_Workers = std::make_unique<TileWorkers>(threads);
+}
+
+int Renderer::TileThreads() const
+{
+    return m_Workers->ThreadCount();
+}
+
+void Renderer::BuildPass(const Camera& camera, Pass& pass) const
+{
+    pass.ViewCamera = &camera;
+    pass.ToScreen = camera.TargetTexture() == nullptr;
+    const glm::ivec2 target = camera.TargetSize();
+    pass.TargetWidth = target.x;
+    pass.TargetHeight = target.y;
+    const Rect pixelRect = camera.PixelRect();
+    pass.ClipX0 = static_cast<int>(std::lround(pixelRect.X));
+    pass.ClipX1 = static_cast<int>(std::lround(pixelRect.XMax()));
+    pass.ClipY0 = target.y - static_cast<int>(std::lround(pixelRect.YMax()));
+    pass.ClipY1 = target.y - static_cast<int>(std::lround(pixelRect.Y));
+    pass.Clear = camera.GetClearMode() == Camera::ClearMode::SolidColor;
+    const Color& bg = camera.BackgroundColor();
+    pass.ClearColor[0] = bg.R;
+    pass.ClearColor[1] = bg.G;
+    pass.ClearColor[2] = bg.B;
+    pass.ClearColor[3] = pass.ToScreen ? 1.0 : bg.A; // the screen has no alpha to show
+    pass.Items.clear();
+
+    // World -> target pixels: the camera's view, then k pixels per unit about the viewport centre,
+    // y flipped because cairo rows run downwards.
+    const double k = camera.PixelsPerUnit();
+    const double cx = pixelRect.X + pixelRect.Width * 0.5;
+    const double cyTop = target.y - (pixelRect.Y + pixelRect.Height * 0.5);
+    const glm::mat4 view = camera.WorldToCamera();
+    auto toPixels = [&](const glm::mat4& vm)
+    {
+        cairo_matrix_t m;
+        cairo_matrix_init(&m, k * vm[0][0], -k * vm[0][1], k * vm[1][0], -k * vm[1][1], cx + k * vm[3][0],
+                          cyTop - k * vm[3][1]);
+        return m;
+    };
+    DrawContext& context = pass.Context;
+    context.ViewCamera = &camera;
+    context.WorldToPixels = toPixels(view);
+    context.PixelsPerUnit = k;
+    context.ViewX = pass.ClipX0;
+    context.ViewY = pass.ClipY0;
+    context.ViewWidth = pass.ClipX1 - pass.ClipX0;
+    context.ViewHeight = pass.ClipY1 - pass.ClipY0;
+
+    if (k <= 0.0 || pass.ClipX1 <= pass.ClipX0 || pass.ClipY1 <= pass.ClipY0)
+        return;
+    const uint32_t mask = camera.CullingMask();
+    ScaledSpriteCache& cache = ScaledSpriteCache::Instance();
+
+    auto addItem = [&](DrawItem&& item)
+    {
+        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+        const double us[2] = {item.SrcX, item.SrcX + item.SrcWidth};
+        const double vs[2] = {item.SrcY, item.SrcY + item.SrcHeight};
+        for (double u : us)
+            for (double v : vs)
+            {
+                double x = u, y = v;
+                cairo_matrix_transform_point(&item.Matrix, &x, &y);
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+        // Bilinear filtering reaches one pixel beyond the geometry.
+        x0 -= 1;
+        y0 -= 1;
+        x1 += 1;
+        y1 += 1;
+        if (x1 <= pass.ClipX0 || x0 >= pass.ClipX1 || y1 <= pass.ClipY0 || y0 >= pass.ClipY1)
+            return;
+        item.Y0 = y0;
+        item.Y1 = y1;
+        pass.Items.push_back(std::move(item));
+    };
+
+    for (SpriteRenderer* renderer : SpriteRenderer::Live())
+    {
+        const std::shared_ptr<Sprite>& sprite = renderer->GetSprite();
+        if (!sprite || !sprite->GetTexture() || !sprite->GetTexture()->Pixels())
+            continue;
+        if (!((mask >> (renderer->GetSceneObject().Layer() & 31)) & 1u))
+            continue;
+        const Color& color = renderer->GetColor();
+        if (color.A <= 0.0f)
+            continue;
+        const Texture& texture = *sprite->GetTexture();
+        const Rect& rect = sprite->PixelRect();
+        const double w = rect.Width, h = rect.Height;
+        if (w < 1 || h < 1)
+            continue;
+        // The sprite's region in surface coordinates (rows from the top).
+        const RectInt region{static_cast<int>(rect.X), static_cast<int>(texture.Height() - rect.YMax()),
+                             static_cast<int>(w), static_cast<int>(h)};
+        const cairo_matrix_t objectToPixels = toPixels(view * renderer->GetTransform().LocalToWorld());
+        const double ppu = sprite->PixelsPerUnit();
+        const double flip = renderer->FlipX() ? -1.0 : 1.0;
+
+        pixels::Tint tint;
+        tint.Multiply[0] = color.R;
+        tint.Multiply[1] = color.G;
+        tint.Multiply[2] = color.B;
+        const glm::vec4 offset = renderer->SharedMaterial()->GetVector(Material::ColorOffsetId());
+        tint.Add[0] = offset.r * 255.0f;
+        tint.Add[1] = offset.g * 255.0f;
+        tint.Add[2] = offset.b * 255.0f;
+
+        DrawItem base;
+        base.SortingOrder = renderer->SortingOrder();
+        base.Sequence = renderer->DrawSequence();
+        base.Alpha = color.A >= 1.0f ? 1.0 : color.A;
+
+        const glm::vec2 pivot = sprite->Pivot();
+        if (renderer->GetDrawMode() == SpriteRenderer::DrawMode::Simple || !sprite->HasBorder())
+        {
+            // Sprite pixels (rows down) -> local units about the pivot, mirrored by the flip.
+            cairo_matrix_t local;
+            cairo_matrix_init(&local, flip / ppu, 0, 0, -1.0 / ppu, -flip * pivot.x / ppu,
+                              (h - pivot.y) / ppu);
+            if (renderer->GetDrawMode() == SpriteRenderer::DrawMode::Sliced)
+            {
+                // Without borders a sliced sprite is the whole sprite stretched to the size.
+                const glm::vec2 size = renderer->Size();
+                cairo_matrix_t stretch;
+                cairo_matrix_init_scale(&stretch, size.x * ppu / w, size.y * ppu / h);
+                cairo_matrix_t scaled;
+                // The pivot is the local origin, so scaling local coordinates scales about it.
+                cairo_matrix_multiply(&scaled, &local, &stretch);
+                local = scaled;
+            }
+            cairo_matrix_t full;
+            cairo_matrix_multiply(&full, &local, &objectToPixels);
+            if (!Invertible(full))
+                continue;
+            const double sx = std::hypot(full.xx, full.yx), sy = std::hypot(full.xy, full.yy);
+            const ScaledSpriteCache::Image image = cache.Get(texture, region, ScaledSpriteCache::StepFor(sx),
+                                                             ScaledSpriteCache::StepFor(sy), tint);
+            const double cw = image.Pixels.Width(), ch = image.Pixels.Height();
+            cairo_matrix_t copyToSprite;
+            cairo_matrix_init_scale(&copyToSprite, w / cw, h / ch);
+            DrawItem item = base;
+            cairo_matrix_multiply(&item.Matrix, &copyToSprite, &full);
+            item.Source = image.Pixels;
+            item.SourceKeyA = image.Serial ? 0 : texture.Id();
+            item.SourceKeyB = image.Serial ? image.Serial : texture.Version();
+            item.SrcWidth = cw;
+            item.SrcHeight = ch;
+            addItem(std::move(item));
+            continue;
+        }
+
+        // Nine-slice: corners keep their pixel size (shrunk together when the size is smaller than
+        // the borders), edges stretch along one axis, the centre along both.
+        const glm::vec4 border = sprite->Border(); // left, bottom, right, top (pixels)
+        const glm::vec2 size = renderer->Size();
+        const glm::vec2 pivotN = pivot / glm::vec2(w, h);
+        const double lx0 = -pivotN.x * size.x, lx1 = (1.0 - pivotN.x) * size.x;
+        const double ly0 = -pivotN.y * size.y, ly1 = (1.0 - pivotN.y) * size.y;
+        double bl = border.x / ppu, br = border.z / ppu, bb = border.y / ppu, bt = border.w / ppu;
+        if (bl + br > size.x && bl + br > 0)
+        {
+            const double f = size.x / (bl + br);
+            bl *= f;
+            br *= f;
+        }
+        if (bb + bt > size.y && bb + bt > 0)
+        {
+            const double f = size.y / (bb + bt);
+            bb *= f;
+            bt *= f;
+        }
+        cairo_matrix_t unitLocal;
+        cairo_matrix_init(&unitLocal, flip, 0, 0, 1, 0, 0);
+        cairo_matrix_t localToPixels;
+        cairo_matrix_multiply(&localToPixels, &unitLocal, &objectToPixels);
+        // Pick the copy by the scale of the corners (local units at pixel size).
+        const double sx = std::hypot(localToPixels.xx, localToPixels.yx) / ppu;
+        const double sy = std::hypot(localToPixels.xy, localToPixels.yy) / ppu;
+        if (!Invertible(localToPixels))
+            continue;
+        const ScaledSpriteCache::Image image =
+            cache.Get(texture, region, ScaledSpriteCache::StepFor(sx), ScaledSpriteCache::StepFor(sy), tint);
+        const double cw = image.Pixels.Width(), ch = image.Pixels.Height();
+        const double ku = cw / w, kv = ch / h;
+        // Source columns and rows in copy pixels (rows from the top), and where they land in local units.
+        const double su[4] = {0, border.x * ku, (w - border.z) * ku, cw};
+        const double sv[4] = {0, border.w * kv, (h - border.y) * kv, ch};
+        const double dx[4] = {lx0, lx0 + bl, lx1 - br, lx1};
+        const double dy[4] = {ly1, ly1 - bt, ly0 + bb, ly0}; // top first, matching sv
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col)
+            {
+                const double uw = su[col + 1] - su[col], vh = sv[row + 1] - sv[row];
+                const double xw = dx[col + 1] - dx[col], yh = dy[row + 1] - dy[row];
+                if (uw <= 0 || vh <= 0 || std::abs(xw) < 1e-9 || std::abs(yh) < 1e-9)
+                    continue;
+                cairo_matrix_t piece; // copy pixels -> local units
+                cairo_matrix_init(&piece, xw / uw, 0, 0, yh / vh, dx[col] - su[col] * xw / uw,
+                                  dy[row] - sv[row] * yh / vh);
+                DrawItem item = base;
+                cairo_matrix_multiply(&item.Matrix, &piece, &localToPixels);
+                if (!Invertible(item.Matrix))
+                    continue;
+                item.Source = image.Pixels;
+                item.SourceKeyA = image.Serial ? 0 : texture.Id();
+                item.SourceKeyB = image.Serial ? image.Serial : texture.Version();
+                item.SrcX = su[col];
+                item.SrcY = sv[row];
+                item.SrcWidth = uw;
+                item.SrcHeight = vh;
+                item.Piece = true;
+                addItem(std::move(item));
+            }
+    }
+
+    for (const SceneDrawable* drawable : SceneDrawable::Registered())
+    {
+        if (drawable->DrawCamera() && drawable->DrawCamera() != &camera)
+            continue;
+        if (!((mask >> (drawable->DrawLayer() & 31)) & 1u))
+            continue;
+        DrawItem item;
+        item.SortingOrder = drawable->DrawSortingOrder();
+        item.Sequence = drawable->DrawSequence();
+        item.Drawable = drawable;
+        item.DrawableVersion = drawable->DrawVersion();
+        item.Y0 = pass.ClipY0;
+        item.Y1 = pass.ClipY1;
+        pass.Items.push_back(std::move(item));
+    }
+
+    // Pieces of one sliced sprite share order and sequence; a stable sort keeps them in order.
+    std::stable_sort(pass.Items.begin(), pass.Items.end(),
+                     [](const DrawItem& a, const DrawItem& b) {
+                         return a.SortingOrder != b.SortingOrder ? a.SortingOrder < b.SortingOrder
+                                                                 : a.Sequence < b.Sequence;
+                     });
+
+    std::vector<uint8_t>& sig = pass.Signature;
+    sig.clear();
+    Append(sig, pass.TargetWidth);
+    Append(sig, pass.TargetHeight);
+    Append(sig, pass.ClipX0);
+    Append(sig, pass.ClipY0);
+    Append(sig, pass.ClipX1);
+    Append(sig, pass.ClipY1);
+    Append(sig, pass.Clear);
+    Append(sig, pass.ClearColor);
+    for (const DrawItem& item : pass.Items)
+    {
+        Append(sig, item.Drawable);
+        Append(sig, item.DrawableVersion);
+        Append(sig, item.SourceKeyA);
+        Append(sig, item.SourceKeyB);
+        Append(sig, item.Matrix);
+        Append(sig, item.SrcX);
+        Append(sig, item.SrcY);
+        Append(sig, item.SrcWidth);
+        Append(sig, item.SrcHeight);
+        Append(sig, item.Alpha);
+    }
+}
+
+namespace
+{
+void DrawSource(cairo_t* cr, const DrawItem& item, double bandY0)
+{
+    cairo_matrix_t m = item.Matrix;
+    m.y0 -= bandY0;
+    cairo_set_matrix(cr, &m);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(item.Source.Get());
+    // A whole-pixel translation samples texels exactly; NEAREST gives the same pixels faster.
+    const bool exact = m.xx == 1.0 && m.yy == 1.0 && m.xy == 0.0 && m.yx == 0.0 && m.x0 == std::floor(m.x0) &&
+                       m.y0 == std::floor(m.y0);
+    cairo_pattern_set_filter(pattern, exact ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_extend(pattern, item.Piece ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+    cairo_set_source(cr, pattern);
+    if (item.Piece)
+    {
+        cairo_save(cr);
+        cairo_rectangle(cr, item.SrcX, item.SrcY, item.SrcWidth, item.SrcHeight);
+        cairo_clip(cr);
+        cairo_paint_with_alpha(cr, item.Alpha);
+        cairo_restore(cr);
+    }
+    else if (item.Alpha >= 1.0)
+        cairo_paint(cr);
+    else
+        cairo_paint_with_alpha(cr, item.Alpha);
+    cairo_pattern_destroy(pattern);
+}
+
+void DrawScene(cairo_t* cr, const DrawItem& item, const DrawContext& context, double bandY0)
+{
+    cairo_save(cr);
+    cairo_matrix_t m = context.WorldToPixels;
+    m.y0 -= bandY0;
+    cairo_set_matrix(cr, &m);
+    DrawContext local = context;
+    local.WorldToPixels = m;
+    local.ViewY -= bandY0;
+    try
+    {
+        item.Drawable->Draw(cr, local);
+    }
+    catch (const std::exception& e)
+    {
+        Log().error("renderer: a scene drawable failed: {}", e.what());
+    }
+    cairo_restore(cr);
+}
+} // namespace
+
+void Renderer::DrawPass(const Pass& pass, const Surface& target)
+{
+    PD_ASSERT(target.Width() == pass.TargetWidth && target.Height() == pass.TargetHeight,
+              "Renderer::DrawPass: the target changed size while the pass was built");
+    cairo_surface_flush(target.Get());
+    const int clipY0 = std::max(0, pass.ClipY0), clipY1 = std::min(pass.TargetHeight, pass.ClipY1);
+    const int clipX0 = std::max(0, pass.ClipX0), clipX1 = std::min(pass.TargetWidth, pass.ClipX1);
+    if (clipY1 <= clipY0 || clipX1 <= clipX0)
+        return;
+    const int rows = clipY1 - clipY0;
+    const int workers = m_Workers->ThreadCount();
+    const int bandCount = workers == 0 ? 1 : std::clamp(rows / MinBandRows, 1, (workers + 1) * 2);
+
+    // Drawables that are not thread-safe split the list into segments: each segment of sprites is
+    // drawn band-parallel, the drawable itself once over the whole viewport on this thread.
+    auto drawRange = [&](size_t first, size_t last, int band, int bands, bool clear)
+    {
+        const int y0 = clipY0 + rows * band / bands, y1 = clipY0 + rows * (band + 1) / bands;
+        if (y1 <= y0)
+            return;
+        cairo_surface_t* surface = cairo_image_surface_create_for_data(
+            target.Data() + static_cast<size_t>(y0) * target.Stride(), CAIRO_FORMAT_ARGB32, target.Width(),
+            y1 - y0, target.Stride());
+        cairo_t* cr = cairo_create(surface);
+        cairo_rectangle(cr, clipX0, 0, clipX1 - clipX0, y1 - y0);
+        cairo_clip(cr);
+        if (clear)
+        {
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+            cairo_set_source_rgba(cr, pass.ClearColor[0], pass.ClearColor[1], pass.ClearColor[2],
+                                  pass.ClearColor[3]);
+            cairo_paint(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        }
+        for (size_t i = first; i < last; ++i)
+        {
+            const DrawItem& item = pass.Items[i];
+            if (item.Y1 <= y0 || item.Y0 >= y1)
+                continue;
+            if (item.Drawable)
+                DrawScene(cr, item, pass.Context, y0);
+            else
+                DrawSource(cr, item, y0);
+        }
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    };
+
+    bool clear = pass.Clear;
+    size_t first = 0;
+    while (first < pass.Items.size() || clear)
+    {
+        size_t last = first;
+        while (last < pass.Items.size() &&
+               !(pass.Items[last].Drawable && !pass.Items[last].Drawable->DrawIsThreadSafe()))
+            ++last;
+        if (last > first || clear)
+        {
+            const std::function<void(int)> job = [&](int band)
+            { drawRange(first, last, band, bandCount, clear); };
+            m_Workers->Run(bandCount, job);
+        }
+        clear = false;
+        if (last < pass.Items.size())
+        {
+            drawRange(last, last + 1, 0, 1, false);
+            ++last;
+        }
+        first = last;
+        if (first >= pass.Items.size())
+            break;
+    }
+    cairo_surface_mark_dirty(target.Get());
+}
+
+void Renderer::DrawOverlays(const Surface& target)
+{
+    std::vector<const OverlayDrawable*> overlays(OverlayDrawable::Registered().begin(),
+                                                 OverlayDrawable::Registered().end());
+    if (overlays.empty())
+        return;
+    std::stable_sort(overlays.begin(), overlays.end(),
+                     [](const OverlayDrawable* a, const OverlayDrawable* b)
+                     { return a->OverlaySortingOrder() < b->OverlaySortingOrder(); });
+    cairo_t* cr = cairo_create(target.Get());
+    for (const OverlayDrawable* overlay : overlays)
+    {
+        cairo_save(cr);
+        try
+        {
+            overlay->DrawOverlay(cr);
+        }
+        catch (const std::exception& e)
+        {
+            Log().error("renderer: an overlay failed: {}", e.what());
+        }
+        cairo_restore(cr);
+    }
+    cairo_destroy(cr);
+}
+
+void Renderer::RenderCamera(Camera& camera)
+{
+    Pass pass;
+    BuildPass(camera, pass);
+    m_Stats.LastItemCount = pass.Items.size();
+    if (camera.TargetTexture())
+    {
+        RenderTexture& target = *camera.TargetTexture();
+        DrawPass(pass, target.TargetPixels());
+        target.MarkChanged();
+        camera.m_LastSignature.clear(); // an explicit render is never "the same as last frame"
+    }
+    else
+    {
+        DrawPass(pass, Screen::PrepareFrame());
+        Screen::MarkFrameChanged();
+        m_LastScreenSignature.clear();
+    }
+}
+
+void Renderer::RenderFrame()
+{
+    std::vector<Camera*> cameras(Camera::AllCameras().begin(), Camera::AllCameras().end());
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b)
+                     {
+                         const bool aScreen = a->TargetTexture() == nullptr,
+                                    bScreen = b->TargetTexture() == nullptr;
+                         if (aScreen != bScreen)
+                             return !aScreen;
+                         if (a->Depth() != b->Depth())
+                             return a->Depth() < b->Depth();
+                         return a->Sequence() < b->Sequence();
+                     });
+
+    std::vector<Pass> screenPasses;
+    std::vector<uint8_t> screenSignature;
+    Append(screenSignature, Screen::Width());
+    Append(screenSignature, Screen::Height());
+    for (Camera* camera : cameras)
+    {
+        Pass pass;
+        BuildPass(*camera, pass);
+        m_Stats.LastItemCount = pass.Items.size();
+        if (!pass.ToScreen)
+        {
+            RenderTexture& target = *camera->TargetTexture();
+            if (m_Settings.SkipUnchangedFrames && target.IsCreated() &&
+                pass.Signature == camera->m_LastSignature && camera->m_LastTargetId == target.Id() &&
+                camera->m_LastTargetVersion == target.Version())
+            {
+                ++m_Stats.TexturePassesSkipped;
+                continue;
+            }
+            DrawPass(pass, target.TargetPixels());
+            target.MarkChanged();
+            camera->m_LastSignature = std::move(pass.Signature);
+            camera->m_LastTargetId = target.Id();
+            camera->m_LastTargetVersion = target.Version();
+            ++m_Stats.TexturePassesDrawn;
+            continue;
+        }
+        Append(screenSignature, camera->Sequence());
+        screenSignature.insert(screenSignature.end(), pass.Signature.begin(), pass.Signature.end());
+        screenPasses.push_back(std::move(pass));
+    }
+    std::vector<const OverlayDrawable*> overlays(OverlayDrawable::Registered().begin(),
+                                                 OverlayDrawable::Registered().end());
+    for (const OverlayDrawable* overlay : overlays)
+    {
+        Append(screenSignature, overlay);
+        Append(screenSignature, overlay->OverlaySortingOrder());
+        Append(screenSignature, overlay->OverlayVersion());
+    }
+
+    if (m_Settings.SkipUnchangedFrames && Screen::Frame() && screenSignature == m_LastScreenSignature)
+        ++m_Stats.ScreenFramesSkipped;
+    else
+    {
+        const Surface& frame = Screen::PrepareFrame();
+        frame.Fill(0, 0, 0, 255);
+        for (const Pass& pass : screenPasses)
+            DrawPass(pass, frame);
+        DrawOverlays(frame);
+        Screen::MarkFrameChanged();
+        m_LastScreenSignature = std::move(screenSignature);
+        ++m_Stats.ScreenFramesDrawn;
+    }
+    ScaledSpriteCache::Instance().EndFrame();
+    RenderTexture::EndFrame();
+}
+} // namespace platform

@@ -1,0 +1,80 @@
+#pragma once
+// The cairo renderer. Once per frame (the engine's Render phase) it draws every active, enabled
+// camera into its target: cameras with render-texture targets first, then the screen's, each group
+// by depth; then screen overlays. A camera draws the active sprite renderers and scene drawables on
+// layers its culling mask shows, back to front by sorting order, ties by creation order.
+//
+// Quality and speed: sprites are drawn from pre-scaled copies (ScaledSpriteCache) with bilinear
+// filtering for the rest of their transform. A frame is cut into horizontal bands drawn on worker
+// threads; every pixel's value depends only on what covers it, so the bands join seamlessly and the
+// result does not depend on the thread count. A target whose draw list (sources, transforms,
+// colours, camera) is the same as last time is not drawn again, and an unchanged screen frame keeps
+// its FrameVersion so hosts do not present it again.
+//
+// One renderer exists at a time; hosts and tests create it after the engine and destroy it before.
+
+#include "platform/render/Surface.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform
+{
+class Camera;
+class TileWorkers;
+
+class Renderer
+{
+public:
+    struct Settings
+    {
+        // Worker threads besides the frame thread; negative: one fewer than the cores, at most 7.
+        int TileThreads = -1;
+        // Memory for pre-scaled sprite copies.
+        size_t SpriteCacheBudget = size_t(256) << 20;
+        bool SkipUnchangedFrames = true;
+    };
+
+    Renderer();
+    explicit Renderer(const Settings& settings);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    static Renderer& Current();
+    static bool Exists();
+
+    // The per-frame pass (installed as the engine's Render hook when an engine exists).
+    void RenderFrame();
+    // Renders one camera into its target now (Camera::Render).
+    void RenderCamera(Camera& camera);
+
+    void SetTileThreads(int threads);
+    int TileThreads() const;
+    void SetSkipUnchangedFrames(bool skip) { m_Settings.SkipUnchangedFrames = skip; }
+
+    struct Stats
+    {
+        uint64_t ScreenFramesDrawn = 0;
+        uint64_t ScreenFramesSkipped = 0;
+        uint64_t TexturePassesDrawn = 0;
+        uint64_t TexturePassesSkipped = 0;
+        size_t LastItemCount = 0;
+    };
+    const Stats& GetStats() const { return m_Stats; }
+
+    struct Pass;
+
+private:
+    void BuildPass(const Camera& camera, Pass& pass) const;
+    void DrawPass(const Pass& pass, const Surface& target);
+    void DrawOverlays(const Surface& target);
+
+    Settings m_Settings;
+    std::unique_ptr<TileWorkers> m_Workers;
+    uint64_t m_Hook = 0;
+    std::vector<uint8_t> m_LastScreenSignature;
+    Stats m_Stats;
+};
+} // namespace platform

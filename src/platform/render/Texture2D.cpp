@@ -1,0 +1,177 @@
+#include "platform/render/Texture2D.h"
+
+#include "platform/device/Assert.h"
+#include "platform/device/Log.h"
+#include "platform/render/Bc1.h"
+#include "platform/render/PixelConvert.h"
+#include "platform/render/RenderTexture.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform
+{
+Texture2D::Texture2D(int width, int height, TextureFormat format, bool /*mipChain*/)
+    : Texture(width, height), m_Format(format), m_Raw(RawDataSize(format, width, height))
+{
+    PD_ASSERT(IsKnownTextureFormat(static_cast<int32_t>(format)), "Texture2D: use RGB24, RGBA32 or BC1");
+}
+
+bool Texture2D::LoadRawTextureData(std::span<const uint8_t> data)
+{
+    const size_t expected = RawDataSize(m_Format, Width(), Height());
+    if (!m_Readable || data.size() != expected)
+    {
+        Log().warn("Texture2D {}x{} format {}: raw data of {} bytes refused ({} expected{})", Width(),
+                   Height(), static_cast<int>(m_Format), data.size(), expected,
+                   m_Readable ? "" : ", texture not readable");
+        return false;
+    }
+    m_Raw.assign(data.begin(), data.end());
+    return true;
+}
+
+std::vector<uint8_t> Texture2D::RawAsRgba() const
+{
+    if (m_Format == TextureFormat::BC1)
+        return bc1::Decompress(m_Raw, Width(), Height());
+    if (m_Format == TextureFormat::RGBA32)
+        return m_Raw;
+    std::vector<uint8_t> rgba(static_cast<size_t>(Width()) * Height() * 4);
+    for (size_t i = 0, n = static_cast<size_t>(Width()) * Height(); i < n; ++i)
+    {
+        std::memcpy(&rgba[i * 4], &m_Raw[i * 3], 3);
+        rgba[i * 4 + 3] = 255;
+    }
+    return rgba;
+}
+
+void Texture2D::Apply(bool /*updateMipmaps*/, bool makeNoLongerReadable)
+{
+    if (!m_Readable)
+    {
+        Log().warn("Texture2D::Apply: the texture is no longer readable; nothing to upload");
+        return;
+    }
+    Surface pixels(Width(), Height());
+    if (m_Format == TextureFormat::BC1)
+        pixels::RawToSurface(TextureFormat::RGBA32, RawAsRgba().data(), pixels);
+    else
+        pixels::RawToSurface(m_Format, m_Raw.data(), pixels);
+    SetPixels(std::move(pixels));
+    if (makeNoLongerReadable)
+    {
+        m_Readable = false;
+        m_Raw = {};
+    }
+}
+
+void Texture2D::ReadPixels(const RectInt& source, int destX, int destY)
+{
+    PD_ASSERT(m_Readable, "Texture2D::ReadPixels: the texture is no longer readable");
+    PD_ASSERT(m_Format != TextureFormat::BC1, "Texture2D::ReadPixels: read into an RGB24 or RGBA32 texture");
+    const Surface& target = RenderTexture::ActivePixels();
+    if (!target)
+    {
+        Log().warn("Texture2D::ReadPixels: the active render target has no pixels");
+        return;
+    }
+    // Clip the rectangle to the target, then to this texture, moving the destination along.
+    int x0 = source.X, y0 = source.Y, x1 = source.X + source.Width, y1 = source.Y + source.Height;
+    int dx = destX, dy = destY;
+    if (x0 < 0)
+    {
+        dx -= x0;
+        x0 = 0;
+    }
+    if (y0 < 0)
+    {
+        dy -= y0;
+        y0 = 0;
+    }
+    x1 = std::min(x1, target.Width());
+    y1 = std::min(y1, target.Height());
+    if (dx < 0)
+    {
+        x0 -= dx;
+        dx = 0;
+    }
+    if (dy < 0)
+    {
+        y0 -= dy;
+        dy = 0;
+    }
+    x1 = std::min(x1, x0 + (Width() - dx));
+    y1 = std::min(y1, y0 + (Height() - dy));
+    if (x1 - x0 != source.Width || y1 - y0 != source.Height)
+        Log().warn("Texture2D::ReadPixels: rectangle ({}, {}, {}, {}) clipped to the target and texture",
+                   source.X, source.Y, source.Width, source.Height);
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    const size_t channels = m_Format == TextureFormat::RGB24 ? 3 : 4;
+    const size_t stride = static_cast<size_t>(Width()) * channels;
+    pixels::SurfaceToRaw(target, RectInt{x0, y0, x1 - x0, y1 - y0}, m_Format,
+                         m_Raw.data() + static_cast<size_t>(dy) * stride + static_cast<size_t>(dx) * channels,
+                         stride);
+}
+
+void Texture2D::Compress(bool highQuality)
+{
+    PD_ASSERT(m_Readable, "Texture2D::Compress: the texture is no longer readable");
+    if (m_Format == TextureFormat::BC1)
+        return;
+    m_Raw = bc1::Compress(m_Raw, m_Format, Width(), Height(), highQuality);
+    m_Format = TextureFormat::BC1;
+    Apply();
+}
+
+std::vector<uint8_t> Texture2D::EncodeToPNG(const png::EncodeOptions& options) const
+{
+    if (!m_Readable || Width() == 0 || Height() == 0)
+        return {};
+    // Raw rows run bottom to top; PNG rows top to bottom: start at the last raw row, step backwards.
+    if (m_Format == TextureFormat::RGB24 || m_Format == TextureFormat::RGBA32)
+    {
+        const int channels = m_Format == TextureFormat::RGB24 ? 3 : 4;
+        const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(Width()) * channels;
+        return png::Encode(m_Raw.data() + stride * (Height() - 1), -stride, Width(), Height(), channels,
+                           options);
+    }
+    const std::vector<uint8_t> rgba = RawAsRgba();
+    const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(Width()) * 4;
+    return png::Encode(rgba.data() + stride * (Height() - 1), -stride, Width(), Height(), 4, options);
+}
+
+bool Texture2D::LoadImage(std::span<const uint8_t> file, bool markNonReadable)
+{
+    png::Image image;
+    if (!png::Decode(file, image))
+        return false;
+    SetSize(image.Width, image.Height);
+    m_Format = TextureFormat::RGBA32;
+    m_Readable = true;
+    m_Raw.resize(image.Rgba.size());
+    const size_t stride = static_cast<size_t>(image.Width) * 4;
+    for (int y = 0; y < image.Height; ++y)
+        std::memcpy(&m_Raw[static_cast<size_t>(image.Height - 1 - y) * stride], &image.Rgba[y * stride],
+                    stride);
+    Apply(false, markNonReadable);
+    return true;
+}
+
+std::array<uint8_t, 4> Texture2D::GetPixel(int x, int y) const
+{
+    PD_ASSERT(m_Readable, "Texture2D::GetPixel: the texture is no longer readable");
+    PD_ASSERT(x >= 0 && y >= 0 && x < Width() && y < Height(), "Texture2D::GetPixel: the pixel is outside");
+    std::array<uint8_t, 4> out{0, 0, 0, 255};
+    if (m_Format == TextureFormat::BC1)
+    {
+        const std::vector<uint8_t> rgba = RawAsRgba();
+        std::memcpy(out.data(), &rgba[(static_cast<size_t>(y) * Width() + x) * 4], 4);
+        return out;
+    }
+    const size_t channels = m_Format == TextureFormat::RGB24 ? 3 : 4;
+    std::memcpy(out.data(), &m_Raw[(static_cast<size_t>(y) * Width() + x) * channels], channels);
+    return out;
+}
+} // namespace platform

@@ -1,0 +1,66 @@
+#pragma once
+// An image texture. It keeps a CPU copy of its raw data (see TextureFormat.h for the layout: straight
+// colour, rows bottom first) while it is readable, and drawable pixels that Apply uploads from it.
+//
+//   auto texture = std::make_shared<Texture2D>(256, 512, TextureFormat::RGB24);
+//   texture->LoadRawTextureData(bytes);   // false when the byte count does not fit size and format
+//   texture->Apply();                     // now sprites and raw images can draw it
+//
+// Mipmaps are not used by this renderer (minification goes through pre-scaled sprite copies); the
+// mipChain flags are accepted and ignored.
+
+#include "platform/render/PngCodec.h"
+#include "platform/render/Rect.h"
+#include "platform/render/Texture.h"
+#include "platform/render/TextureFormat.h"
+
+#include <array>
+#include <span>
+#include <vector>
+
+namespace platform
+{
+class Texture2D final : public Texture
+{
+public:
+    Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32, bool mipChain = false);
+
+    TextureFormat Format() const { return m_Format; }
+    // The CPU copy exists (it is dropped by Apply(..., makeNoLongerReadable = true)).
+    bool IsReadable() const { return m_Readable; }
+
+    // Replaces the CPU copy. False, with the texture unchanged, when the texture is not readable or the
+    // byte count is not RawDataSize(Format(), Width(), Height()).
+    bool LoadRawTextureData(std::span<const uint8_t> data);
+    // The CPU copy (empty when not readable).
+    std::span<const uint8_t> GetRawTextureData() const { return m_Raw; }
+
+    // Uploads the CPU copy to the drawable pixels; optionally releases the CPU copy afterwards.
+    void Apply(bool updateMipmaps = false, bool makeNoLongerReadable = false);
+
+    // Copies a rectangle of the active render target (RenderTexture::Active(), or the screen frame when
+    // none is active) into the CPU copy at (destX, destY); rectangles count from the bottom-left. Parts
+    // outside either image are skipped. Needs a readable RGB24 or RGBA32 texture; call Apply to draw it.
+    void ReadPixels(const RectInt& source, int destX, int destY);
+
+    // Compresses the CPU copy to BC1 and uploads it; the format becomes BC1. Alpha is dropped.
+    void Compress(bool highQuality);
+
+    // The image as a PNG file (RGB for RGB24, RGBA otherwise); empty when not readable.
+    std::vector<uint8_t> EncodeToPNG(const png::EncodeOptions& options = {}) const;
+    // Replaces size, format (RGBA32) and pixels from a PNG file and uploads them. False, with the
+    // texture unchanged, when the file does not decode.
+    bool LoadImage(std::span<const uint8_t> file, bool markNonReadable = false);
+
+    // One pixel of the CPU copy (x, y from the bottom-left) as straight RGBA.
+    std::array<uint8_t, 4> GetPixel(int x, int y) const;
+
+private:
+    // The CPU copy as RGBA32 whatever the format (decodes BC1).
+    std::vector<uint8_t> RawAsRgba() const;
+
+    TextureFormat m_Format;
+    bool m_Readable = true;
+    std::vector<uint8_t> m_Raw;
+};
+} // namespace platform
