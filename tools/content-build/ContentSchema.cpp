@@ -310,8 +310,9 @@ public:
             Fail(path, fmt::format("expected an object ({})", schema.Name));
             return out;
         }
-        for (const auto& [name, value] : source.items())
+        for (const auto& item : source.items())
         {
+            const std::string& name = item.key();
             bool known = std::any_of(schema.Fields.begin(), schema.Fields.end(),
                                      [&](const FieldSchema& field) { return field.Name == name; });
             if (topLevel)

@@ -55,5 +55,11 @@ std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& path, co
         diagnostics.Error(fmt::format("{}:{}:{}", name, line, column), "", "malformed JSON: " + detail);
         return std::nullopt;
     }
+    catch (const nlohmann::json::exception& error)
+    {
+        // Valid syntax the parser still refuses, such as a number beyond a double's range.
+        diagnostics.Error(name, "", std::string("malformed JSON: ") + error.what());
+        return std::nullopt;
+    }
 }
 } // namespace contentbuild

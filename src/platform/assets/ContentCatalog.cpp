@@ -263,6 +263,11 @@ ContentCatalog ContentCatalog::Parse(std::string_view text)
         auto [line, column] = LineColumn(text, error.byte == 0 ? 0 : error.byte - 1);
         Fail(fmt::format("not valid JSON at line {}, column {}", line, column));
     }
+    catch (const Json::exception& error)
+    {
+        // Valid syntax the parser still refuses, such as a number beyond a double's range.
+        Fail(fmt::format("not valid JSON: {}", error.what()));
+    }
     if (!root.is_object())
         Fail("the top level is not an object");
     const Json& version = Member(root, "FormatVersion", "catalogue");

@@ -77,6 +77,7 @@ TEST(ContentCatalog, RejectsMalformedAndInconsistentCatalogues)
     const std::vector<Case> cases{
         {"{\n  \"FormatVersion\": 1,\n  \"Bundles\": [,]\n}", "line 3, column"},
         {"", "not valid JSON"},
+        {R"({"FormatVersion": 1e999})", "not valid JSON"},
         {"[]", "top level"},
         {edited([](auto& j) { j["FormatVersion"] = 2; }), "FormatVersion"},
         {edited([](auto& j) { j.erase("Bundles"); }), "'Bundles'"},
