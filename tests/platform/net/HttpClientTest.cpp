@@ -229,6 +229,21 @@ TEST_F(HttpClientTest, ResultKindsForHttpAndFileUrls)
     }
 }
 
+TEST_F(HttpClientTest, BodiesBeyondTheLimitFailInsteadOfGrowing)
+{
+    platform::HttpClient::Options options;
+    options.MaxBodyBytes = 1000;
+    m_Client = std::make_unique<platform::HttpClient>(options);
+    for (const std::string& url :
+         {m_Server->UrlOf("bundles/0123abcd.zip"), FileUrl(m_Root / "bundles" / "0123abcd.zip")})
+    {
+        const auto response = Get(url);
+        EXPECT_EQ(response.Result, Kind::DataProcessingError) << url;
+        EXPECT_TRUE(response.Body.empty());
+    }
+    EXPECT_EQ(Get(m_Server->UrlOf("catalog_1.hash")).Result, Kind::Success);
+}
+
 TEST_F(HttpClientTest, RedirectsAreFollowedOnlyToHttp)
 {
     m_Server->SetRedirect("moved.hash", m_Server->PlainUrl("catalog_1.hash"));
@@ -338,7 +353,13 @@ TEST_F(HttpClientTest, ProgressIsCoalescedToOneCallPerFrame)
         [&](platform::HttpResponse) { done = true; });
 
     // Many chunks arrive during this "frame"; the next drain reports only the latest count.
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (platform::MainThreadQueue::Instance().PendingCount() == 0 &&
+           std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     platform::MainThreadQueue::Instance().Drain();
     ASSERT_EQ(progress.size(), 1u);
     EXPECT_GT(progress[0], 8u * 1024);
