@@ -1,9 +1,11 @@
 #include "platform/scene/Engine.h"
+#include "platform/scene/MainThreadQueue.h"
 #include "platform/scene/SceneObject.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace platform;
@@ -196,5 +198,27 @@ TEST_F(Scenes, RefsReadNullOnceTheTargetIsGone)
     EXPECT_FALSE(object);
     EXPECT_FALSE(component);
     EXPECT_TRUE(component.IsNullOrDestroyed());
+}
+} // namespace
+
+namespace
+{
+TEST(MainThreadQueueTest, WorkerResultsRunOnTheFrameThreadAtTheNextFrame)
+{
+    Engine engine;
+    const auto frameThread = std::this_thread::get_id();
+    std::thread::id ranOn;
+    uint64_t ranInFrame = 0;
+    std::thread worker([&] {
+        MainThreadQueue::Instance().Post([&] {
+            ranOn = std::this_thread::get_id();
+            ranInFrame = Time::FrameCount();
+        });
+    });
+    worker.join();
+    EXPECT_EQ(ranInFrame, 0u);
+    engine.Frame(0.016f);
+    EXPECT_EQ(ranOn, frameThread);
+    EXPECT_EQ(ranInFrame, 1u);
 }
 } // namespace
