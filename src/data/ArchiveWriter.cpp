@@ -18,6 +18,34 @@ ArchiveFileError FileError(const char* what, const std::filesystem::path& path, 
     return ArchiveFileError(
         fmt::format("Cannot {} the file \"{}\": {}", what, path.string(), std::strerror(error)));
 }
+
+// Copies `size` bytes and returns the OR of all of them, so the caller learns whether any byte
+// had its top bit set without a second pass. From 8 bytes on it copies words, the last one
+// overlapping the one before instead of finishing byte by byte.
+std::uint64_t CopyCollectingHighBits(std::uint8_t* out, const char* in, std::size_t size)
+{
+    std::uint64_t bits = 0;
+    if (size < 8)
+    {
+        for (std::size_t i = 0; i < size; ++i)
+        {
+            const auto byte = static_cast<std::uint8_t>(in[i]);
+            out[i] = byte;
+            bits |= byte;
+        }
+        return bits;
+    }
+    std::uint64_t word;
+    for (std::size_t i = 0; i + 8 <= size; i += 8)
+    {
+        std::memcpy(&word, in + i, 8);
+        std::memcpy(out + i, &word, 8);
+        bits |= word;
+    }
+    std::memcpy(&word, in + size - 8, 8);
+    std::memcpy(out + size - 8, &word, 8);
+    return bits | word;
+}
 } // namespace
 
 ArchiveWriter::ArchiveWriter(std::vector<std::uint8_t>& output)
@@ -157,34 +185,6 @@ void ArchiveWriter::WriteLengthPrefix(std::uint32_t length)
     }
     bytes[count++] = static_cast<std::uint8_t>(length);
     WriteBytes(bytes, count);
-}
-
-// Copies `size` bytes and returns the OR of all of them, so the caller learns whether any byte
-// had its top bit set without a second pass. From 8 bytes on it copies words, the last one
-// overlapping the one before instead of finishing byte by byte.
-static std::uint64_t CopyCollectingHighBits(std::uint8_t* out, const char* in, std::size_t size)
-{
-    std::uint64_t bits = 0;
-    if (size < 8)
-    {
-        for (std::size_t i = 0; i < size; ++i)
-        {
-            const auto byte = static_cast<std::uint8_t>(in[i]);
-            out[i] = byte;
-            bits |= byte;
-        }
-        return bits;
-    }
-    std::uint64_t word;
-    for (std::size_t i = 0; i + 8 <= size; i += 8)
-    {
-        std::memcpy(&word, in + i, 8);
-        std::memcpy(out + i, &word, 8);
-        bits |= word;
-    }
-    std::memcpy(&word, in + size - 8, 8);
-    std::memcpy(out + size - 8, &word, 8);
-    return bits | word;
 }
 
 void ArchiveWriter::Serialize(std::string& value)
