@@ -1,6 +1,7 @@
 #include "ContentBuilder.h"
 
 #include "BundleWriter.h"
+#include "ContactSheet.h"
 #include "ContentSchema.h"
 #include "Diagnostics.h"
 #include "JsonFile.h"
@@ -128,6 +129,8 @@ public:
             {
                 WriteResources(report);
                 WriteContentRoot(report);
+                if (!m_Options.ContactSheet.empty())
+                    WriteContactSheet(m_Options.ContactSheet, SheetFigures());
             }
             catch (const std::exception& error)
             {
@@ -886,6 +889,71 @@ private:
         tree.Write("catalog_1.json", text);
         tree.Write("catalog_1.hash", ContentCatalog::Hash(text));
         tree.Commit();
+    }
+
+    // The layers a character would draw for these decorations in their first variant, placed and
+    // ordered the way the character component does it.
+    SheetFigure Figure(const std::string& label, const std::vector<const Asset*>& decorations) const
+    {
+        SheetFigure figure{label, {}};
+        std::vector<std::string> order;
+        if (const Asset* appData = FindByKey(AppDataKey))
+        {
+            if (const Asset* layers = FindByKey(appData->Value["ImageLayers"].get<std::string>()))
+            {
+                for (const Json& layer : layers->Value["Layers"])
+                    order.push_back(layer["ID"].get<std::string>());
+            }
+        }
+        for (const Asset* decoration : decorations)
+        {
+            const Asset* category = FindByKey(decoration->Value["Category"].get<std::string>());
+            if (!category)
+                continue;
+            const Json& categoryLayers = category->Value["Layers"];
+            const Json& sets = decoration->Value["ImageSets"];
+            for (std::size_t i = 0; i < sets.size() && i < categoryLayers.size(); ++i)
+            {
+                auto found = std::find(order.begin(), order.end(), categoryLayers[i].get<std::string>());
+                const int layerIndex = found == order.end() ? -1 : static_cast<int>(found - order.begin());
+                int number = 0;
+                for (const Json& image : sets[i]["Images"])
+                {
+                    const Json& keys = image["Variants"];
+                    const Asset* sprite = keys.empty() ? nullptr : FindByKey(keys[0].get<std::string>());
+                    if (!sprite)
+                        continue;
+                    SheetLayer layer{&sprite->Baked, category->Value["Origin"][0].get<double>(),
+                                     category->Value["Origin"][1].get<double>(), layerIndex * 256 + number++};
+                    if (category->Value["IsSpriteCenterOrigin"].get<bool>())
+                    {
+                        layer.X -= sprite->Baked.Geometry.Width * 0.5;
+                        layer.Y += sprite->Baked.Geometry.Height * 0.5;
+                    }
+                    figure.Layers.push_back(layer);
+                }
+            }
+        }
+        return figure;
+    }
+
+    std::vector<SheetFigure> SheetFigures() const
+    {
+        std::vector<SheetFigure> figures;
+        const Asset* appData = FindByKey(AppDataKey);
+        if (!appData)
+            return figures;
+        std::vector<const Asset*> defaults;
+        for (const Json& key : appData->Value["DefaultCharacterAssets"])
+            defaults.push_back(FindByKey(key.get<std::string>()));
+        figures.push_back(Figure("default character", defaults));
+        for (const char* catalogField : {"DressCatalog", "PhotoAssetCatalog"})
+        {
+            const Asset* catalog = FindByKey(appData->Value[catalogField].get<std::string>());
+            for (const Json& key : catalog->Value["Items"])
+                figures.push_back(Figure(key.get<std::string>(), {FindByKey(key.get<std::string>())}));
+        }
+        return figures;
     }
 
     const BuildOptions& m_Options;

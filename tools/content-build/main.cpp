@@ -18,6 +18,8 @@ int main(int argc, char** argv)
         "--content-root-url", options.ContentRootUrl,
         "URL written into \"Depot Data\" where contentRoot is null (default: file:// URL of --content-root)");
     app.add_option("--jobs", options.Jobs, "sprite rasterising threads (default: from the machine)");
+    app.add_option("--contact-sheet", options.ContactSheet,
+                   "also write a PNG of the default character and every decoration");
     CLI11_PARSE(app, argc, argv);
 
     const contentbuild::BuildReport report = contentbuild::BuildContent(options);

@@ -151,8 +151,11 @@ std::string Joined(const std::vector<std::string>& lines)
 TEST(ContentBuilder, GoodTreeBuildsAndItsCatalogueReadsBack)
 {
     ContentTree tree;
-    const BuildReport report = tree.Build();
+    BuildOptions options = tree.Options();
+    options.ContactSheet = tree.Out() / "sheet.png";
+    const BuildReport report = BuildContent(options);
     ASSERT_TRUE(report.Ok()) << Joined(report.Errors);
+    EXPECT_EQ(ReadFile(options.ContactSheet).substr(1, 3), "PNG");
 
     const std::string text = ReadFile(tree.ContentRoot() / "catalog_1.json");
     EXPECT_EQ(ReadFile(tree.ContentRoot() / "catalog_1.hash"), ContentCatalog::Hash(text));
