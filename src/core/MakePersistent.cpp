@@ -4,5 +4,5 @@
 
 void MakePersistent::OnCreate()
 {
-    GetSceneObject().DontDestroyOnLoad();
+    GetSceneObject().KeepAcrossSceneLoads();
 }

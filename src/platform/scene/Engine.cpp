@@ -417,7 +417,7 @@ Scene& Engine::PersistentScene()
 {
     if (!m_Persistent)
     {
-        m_Persistent = std::make_unique<Scene>("DontDestroyOnLoad", 0);
+        m_Persistent = std::make_unique<Scene>("Persistent", 0);
         m_Persistent->m_Loaded = true;
     }
     return *m_Persistent;

@@ -120,7 +120,7 @@ void SceneObject::SetLayer(uint32_t layer)
     m_Layer = layer;
 }
 
-void SceneObject::DontDestroyOnLoad()
+void SceneObject::KeepAcrossSceneLoads()
 {
     Engine& engine = Engine::Current();
     Scene& persistent = engine.PersistentScene();
@@ -128,7 +128,7 @@ void SceneObject::DontDestroyOnLoad()
         return;
     if (m_Transform.Parent())
     {
-        Log().warn("{}: DontDestroyOnLoad on a child object moves it to the root", m_Name);
+        Log().warn("{}: KeepAcrossSceneLoads on a child object moves it to the root", m_Name);
         m_Transform.SetParent(nullptr, true);
     }
     auto owned = m_Scene->Detach(*this);

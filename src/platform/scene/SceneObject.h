@@ -60,7 +60,7 @@ public:
 
     Scene* GetScene() const { return m_Scene; }
     // Moves this root object to the scene that survives scene loads (a child is first detached).
-    void DontDestroyOnLoad();
+    void KeepAcrossSceneLoads();
 
     template <class T, class... Args>
     T& AddComponent(Args&&... args);

@@ -46,7 +46,7 @@ protected:
             SceneObject::Create("a").AddComponent<Tracer>("a");
             auto& keeper = SceneObject::Create("keeper");
             keeper.AddComponent<Tracer>("keeper");
-            keeper.DontDestroyOnLoad();
+            keeper.KeepAcrossSceneLoads();
         });
         SceneManager::Register("B", [](Scene&) { SceneObject::Create("b").AddComponent<Tracer>("b"); });
         SceneManager::Register("UI", [](Scene&) { SceneObject::Create("ui").AddComponent<Tracer>("ui"); });
