@@ -20,7 +20,7 @@ struct BuildOptions
     std::string ContentRootUrl;
     unsigned Jobs = 0; // sprite rasterising threads; 0 picks from the machine
     // When set, a PNG of the default character and every decoration, for a person to look at.
-    std::filesystem::path ContactSheet;
+    std::filesystem::path ContactSheet{};
 };
 
 struct BuildReport
