@@ -49,7 +49,6 @@ struct DrawItem
     uint64_t SourceKeyA = 0, SourceKeyB = 0; // identity of the source's content
     cairo_matrix_t Matrix{};                 // source pixels -> target pixels (top-left origin)
     double SrcX = 0, SrcY = 0, SrcWidth = 0, SrcHeight = 0;
-    bool Piece = false; // a nine-slice piece: drawn clipped to its source rectangle, edges padded
     double Alpha = 1.0;
     double Y0 = 0, Y1 = 0; // rows it touches
     const SceneDrawable* Drawable = nullptr;
@@ -323,7 +322,6 @@ void Renderer::BuildPass(const Camera& camera, Pass& pass) const
                 item.SrcY = sv[row];
                 item.SrcWidth = uw;
                 item.SrcHeight = vh;
-                item.Piece = true;
                 addItem(std::move(item));
             }
     }
@@ -378,45 +376,39 @@ void Renderer::BuildPass(const Camera& camera, Pass& pass) const
 
 namespace
 {
-void DrawSource(cairo_t* cr, const DrawItem& item, double bandY0)
+void DrawSource(cairo_t* cr, const DrawItem& item)
 {
-    cairo_matrix_t m = item.Matrix;
-    m.y0 -= bandY0;
-    cairo_set_matrix(cr, &m);
+    cairo_set_matrix(cr, &item.Matrix);
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(item.Source.Get());
     // A whole-pixel translation samples texels exactly; NEAREST gives the same pixels faster.
+    const cairo_matrix_t& m = item.Matrix;
     const bool exact = m.xx == 1.0 && m.yy == 1.0 && m.xy == 0.0 && m.yx == 0.0 && m.x0 == std::floor(m.x0) &&
                        m.y0 == std::floor(m.y0);
     cairo_pattern_set_filter(pattern, exact ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
-    cairo_pattern_set_extend(pattern, item.Piece ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+    // The geometry bounds the sprite, as a textured quad would: edge texels are padded outwards
+    // instead of fading into transparency, so a magnified sprite keeps crisp, full-colour edges.
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
     cairo_set_source(cr, pattern);
-    if (item.Piece)
+    cairo_rectangle(cr, item.SrcX, item.SrcY, item.SrcWidth, item.SrcHeight);
+    if (item.Alpha >= 1.0)
+        cairo_fill(cr);
+    else
     {
         cairo_save(cr);
-        cairo_rectangle(cr, item.SrcX, item.SrcY, item.SrcWidth, item.SrcHeight);
         cairo_clip(cr);
         cairo_paint_with_alpha(cr, item.Alpha);
         cairo_restore(cr);
     }
-    else if (item.Alpha >= 1.0)
-        cairo_paint(cr);
-    else
-        cairo_paint_with_alpha(cr, item.Alpha);
     cairo_pattern_destroy(pattern);
 }
 
-void DrawScene(cairo_t* cr, const DrawItem& item, const DrawContext& context, double bandY0)
+void DrawScene(cairo_t* cr, const DrawItem& item, const DrawContext& context)
 {
     cairo_save(cr);
-    cairo_matrix_t m = context.WorldToPixels;
-    m.y0 -= bandY0;
-    cairo_set_matrix(cr, &m);
-    DrawContext local = context;
-    local.WorldToPixels = m;
-    local.ViewY -= bandY0;
+    cairo_set_matrix(cr, &context.WorldToPixels);
     try
     {
-        item.Drawable->Draw(cr, local);
+        item.Drawable->Draw(cr, context);
     }
     catch (const std::exception& e)
     {
@@ -446,11 +438,13 @@ void Renderer::DrawPass(const Pass& pass, const Surface& target)
         const int y0 = clipY0 + rows * band / bands, y1 = clipY0 + rows * (band + 1) / bands;
         if (y1 <= y0)
             return;
+        // Each band gets its own surface object over the whole target (the same memory), clipped to
+        // its rows: matrices stay identical in every band, so pixels on band edges come out exactly as
+        // they would in one piece.
         cairo_surface_t* surface = cairo_image_surface_create_for_data(
-            target.Data() + static_cast<size_t>(y0) * target.Stride(), CAIRO_FORMAT_ARGB32, target.Width(),
-            y1 - y0, target.Stride());
+            target.Data(), CAIRO_FORMAT_ARGB32, target.Width(), target.Height(), target.Stride());
         cairo_t* cr = cairo_create(surface);
-        cairo_rectangle(cr, clipX0, 0, clipX1 - clipX0, y1 - y0);
+        cairo_rectangle(cr, clipX0, y0, clipX1 - clipX0, y1 - y0);
         cairo_clip(cr);
         if (clear)
         {
@@ -466,9 +460,9 @@ void Renderer::DrawPass(const Pass& pass, const Surface& target)
             if (item.Y1 <= y0 || item.Y0 >= y1)
                 continue;
             if (item.Drawable)
-                DrawScene(cr, item, pass.Context, y0);
+                DrawScene(cr, item, pass.Context);
             else
-                DrawSource(cr, item, y0);
+                DrawSource(cr, item);
         }
         cairo_destroy(cr);
         cairo_surface_destroy(surface);

@@ -166,8 +166,10 @@ std::array<uint8_t, 4> Texture2D::GetPixel(int x, int y) const
     std::array<uint8_t, 4> out{0, 0, 0, 255};
     if (m_Format == TextureFormat::BC1)
     {
-        const std::vector<uint8_t> rgba = RawAsRgba();
-        std::memcpy(out.data(), &rgba[(static_cast<size_t>(y) * Width() + x) * 4], 4);
+        // Decode only the pixel's block.
+        const size_t block = static_cast<size_t>(y / 4) * ((Width() + 3) / 4) + static_cast<size_t>(x / 4);
+        const std::vector<uint8_t> rgba = bc1::Decompress(std::span(m_Raw).subspan(block * 8, 8), 4, 4);
+        std::memcpy(out.data(), &rgba[static_cast<size_t>((y % 4) * 4 + x % 4) * 4], 4);
         return out;
     }
     const size_t channels = m_Format == TextureFormat::RGB24 ? 3 : 4;
