@@ -1,0 +1,159 @@
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/device/Log.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace
+{
+using Bytes = std::vector<std::uint8_t>;
+
+// A mono 16-bit PCM WAV of `milliseconds` of a square wave.
+Bytes MakeWav(int milliseconds, int rate = 22050)
+{
+    const std::uint32_t samples = std::uint32_t(rate) * std::uint32_t(milliseconds) / 1000u;
+    const std::uint32_t dataBytes = samples * 2;
+    Bytes wav;
+    auto put = [&](const void* p, size_t n)
+    {
+        const auto* b = static_cast<const std::uint8_t*>(p);
+        wav.insert(wav.end(), b, b + n);
+    };
+    auto u32 = [&](std::uint32_t v) { put(&v, 4); };
+    auto u16 = [&](std::uint16_t v) { put(&v, 2); };
+    put("RIFF", 4);
+    u32(36 + dataBytes);
+    put("WAVEfmt ", 8);
+    u32(16);
+    u16(1); // PCM
+    u16(1); // mono
+    u32(std::uint32_t(rate));
+    u32(std::uint32_t(rate) * 2);
+    u16(2);
+    u16(16);
+    put("data", 4);
+    u32(dataBytes);
+    for (std::uint32_t i = 0; i < samples; ++i)
+        u16((i / 50) % 2 ? 8000 : std::uint16_t(-8000));
+    return wav;
+}
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end)
+    {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+}
+
+// The behaviour every source must have, with a device or without.
+void ExpectSourceBehaviour()
+{
+    auto shortClip = platform::AudioClip::FromFile(MakeWav(60), "short");
+    auto longClip = platform::AudioClip::FromFile(MakeWav(2000), "long");
+    ASSERT_TRUE(shortClip && longClip);
+    EXPECT_NEAR(shortClip->Length(), 0.06f, 0.005f);
+
+    platform::AudioSource source;
+    EXPECT_FALSE(source.IsPlaying());
+    source.Play(); // no clip: nothing, no failure
+    EXPECT_FALSE(source.IsPlaying());
+
+    source.SetClip(shortClip);
+    source.SetVolume(0.5f);
+    source.Play();
+    EXPECT_TRUE(source.IsPlaying());
+    EXPECT_TRUE(WaitUntil([&] { return !source.IsPlaying(); }, std::chrono::seconds(3)))
+        << "a one-shot clip stops by itself";
+
+    source.SetClip(longClip);
+    source.SetLoop(true);
+    source.SetMute(true); // muted sources still play (music keeps its place while sound is off)
+    source.Play();
+    EXPECT_TRUE(source.IsPlaying());
+    source.SetMute(false);
+    source.Play(); // from the start again
+    EXPECT_TRUE(source.IsPlaying());
+    source.Stop();
+    EXPECT_FALSE(source.IsPlaying());
+
+    // Two sources keep their own channels: stopping one leaves the other playing.
+    platform::AudioSource other;
+    other.SetClip(longClip);
+    source.Play();
+    other.Play();
+    other.Stop();
+    EXPECT_TRUE(source.IsPlaying());
+    platform::AudioListener::SetVolume(0.25f);
+    EXPECT_TRUE(source.IsPlaying());
+    platform::AudioListener::SetVolume(1.0f);
+}
+
+TEST(AudioTest, SourcesPlayStopLoopAndMuteOnTheDummyDevice)
+{
+    ASSERT_TRUE(platform::AudioDevice::Instance().EnsureOpen()) << "tests run with SDL_AUDIODRIVER=dummy";
+    ExpectSourceBehaviour();
+}
+
+TEST(AudioTest, BrokenFilesGiveNoClipAndALogLine)
+{
+    std::ostringstream log;
+    platform::SetLogSink(std::make_shared<spdlog::sinks::ostream_sink_mt>(log));
+    Bytes truncated = MakeWav(100);
+    truncated.resize(30);
+    for (const Bytes& file : {Bytes{}, Bytes{'n', 'o', 'p', 'e'}, truncated})
+        EXPECT_EQ(platform::AudioClip::FromFile(file, "sounds/Broken"), nullptr);
+    platform::SetLogSink(nullptr);
+    EXPECT_NE(log.str().find("sounds/Broken"), std::string::npos);
+}
+
+TEST(AudioTest, WithoutADeviceEverythingWorksSilentlyAfterOneLogLine)
+{
+    platform::AudioDevice& device = platform::AudioDevice::Instance();
+    auto clipFromBefore = platform::AudioClip::FromFile(MakeWav(2000), "before");
+    device.Close();
+    const char* saved = std::getenv("SDL_AUDIODRIVER");
+    const std::string previous = saved ? saved : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+
+    std::ostringstream log;
+    platform::SetLogSink(std::make_shared<spdlog::sinks::ostream_sink_mt>(log));
+    EXPECT_FALSE(device.EnsureOpen());
+    ExpectSourceBehaviour();
+    platform::AudioSource source; // a clip converted for the old device plays silently too
+    source.SetClip(clipFromBefore);
+    source.Play();
+    EXPECT_TRUE(source.IsPlaying());
+    platform::SetLogSink(nullptr);
+
+    std::string text = log.str();
+    size_t lines = 0;
+    for (size_t at = text.find("running silent"); at != std::string::npos;
+         at = text.find("running silent", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << text;
+
+    source.Stop();
+    device.Close();
+    if (saved)
+        setenv("SDL_AUDIODRIVER", previous.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+    EXPECT_TRUE(device.EnsureOpen());
+    source.Play(); // the old clip converts again for the new device
+    EXPECT_TRUE(source.IsPlaying());
+}
+} // namespace
