@@ -2,12 +2,15 @@
 
 #include "platform/device/Log.h"
 #include "platform/device/Paths.h"
+#include "platform/host/TestScene.h"
 #include "platform/host/headless/HeadlessHost.h"
+#include "platform/host/sdl/SdlWindowHost.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 
 #include <CLI/CLI.hpp>
-
 #include <filesystem>
 #include <string>
 
@@ -23,7 +26,31 @@ struct Options
     std::string Script;
     std::string Locale;
     std::string Size = "540x960";
+    std::string Screenshot;
 };
+
+// "WIDTHxHEIGHT" with both parts positive; false for anything else.
+bool ParseSize(const std::string& text, int& width, int& height)
+{
+    const size_t x = text.find('x');
+    if (x == std::string::npos)
+        return false;
+    try
+    {
+        size_t used = 0;
+        width = std::stoi(text.substr(0, x), &used);
+        if (used != x)
+            return false;
+        height = std::stoi(text.substr(x + 1), &used);
+        if (used != text.size() - x - 1)
+            return false;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+    return width > 0 && height > 0 && width <= 8192 && height <= 8192;
+}
 
 // Until the app's scenes exist: a start-up scene whose one component reports the frames it saw.
 class StartupProbe : public platform::Component
@@ -39,9 +66,14 @@ private:
 
 void RegisterScenes()
 {
-    platform::SceneManager::Register("Startup", [](platform::Scene&) {
-        platform::SceneObject::Create("StartupProbe").AddComponent<StartupProbe>();
-    });
+    platform::SceneManager::Register(
+        "Startup",
+        [](platform::Scene&)
+        {
+            platform::SceneObject::Create("StartupProbe").AddComponent<StartupProbe>();
+            // Until the app's own scenes exist, the start-up scene shows the renderer's test scene.
+            platform::BuildRenderTestScene();
+        });
 }
 } // namespace
 
@@ -50,27 +82,62 @@ int main(int argc, char** argv)
     Options options;
     CLI::App cli{"Paperdoll: dress up characters and compose photos"};
     cli.add_flag("--headless", options.Headless, "run with no window");
-    cli.add_option("--frames", options.Frames, "stop after N frames (0: run until closed; headless default 60)");
-    cli.add_option("--out", options.OutDir, "write the last frame (and frames a script marks) as PNG into DIR");
+    cli.add_option("--frames", options.Frames,
+                   "stop after N frames (0: run until closed; headless default 60)");
+    cli.add_option("--out", options.OutDir,
+                   "write the last frame (and frames a script marks) as PNG into DIR");
     cli.add_option("--data-dir", options.DataDir, "the persistent data directory (USERDATA, thumbnails)");
-    cli.add_option("--content-root", options.ContentRoot, "content root URL or directory, instead of the settings'");
-    cli.add_option("--script", options.Script, "headless input script (pointer and key events at frame numbers)");
+    cli.add_option("--content-root", options.ContentRoot,
+                   "content root URL or directory, instead of the settings'");
+    cli.add_option("--script", options.Script,
+                   "headless input script (pointer and key events at frame numbers)");
     cli.add_option("--locale", options.Locale, "the locale, instead of the system's (en, ja)");
     cli.add_option("--size", options.Size, "window or frame size in logical pixels, WIDTHxHEIGHT");
+    cli.add_option("--screenshot", options.Screenshot,
+                   "window: write what the window shows as PNG when it stops");
     CLI11_PARSE(cli, argc, argv);
+
+    int width = 0, height = 0;
+    if (!ParseSize(options.Size, width, height))
+    {
+        platform::Log().error("--size {}: expected WIDTHxHEIGHT, for example 540x960", options.Size);
+        return 2;
+    }
 
     if (!options.DataDir.empty())
         platform::SetDataDirectory(options.DataDir);
 
     RegisterScenes();
     platform::Engine engine;
-    platform::SceneManager::LoadScene("Startup");
+    platform::Renderer renderer;
+    platform::Screen::SetSize(width, height);
 
     if (!options.Headless)
-        platform::Log().info("no window host yet; running headless");
+    {
+        platform::SdlWindowHost window(engine);
+        platform::SdlWindowHost::Options windowOptions;
+        windowOptions.LogicalWidth = width;
+        windowOptions.LogicalHeight = height;
+        windowOptions.Frames = options.Frames;
+        windowOptions.Screenshot = options.Screenshot;
+        if (window.Open(windowOptions))
+        {
+            platform::SceneManager::LoadScene("Startup");
+            const uint64_t frames = window.Run();
+            platform::Log().info("window closed after {} frames", frames);
+            return 0;
+        }
+        platform::Log().warn("no window could be opened; running headless");
+    }
 
+    platform::SceneManager::LoadScene("Startup");
     platform::HeadlessHost host(engine);
-    const uint64_t frames = host.Run({options.Frames ? options.Frames : 60, 1.0f / 60.0f});
+    platform::HeadlessHost::Options run;
+    run.Frames = options.Frames ? options.Frames : 60;
+    run.OutDir = options.OutDir;
+    const uint64_t frames = host.Run(run);
     platform::Log().info("ran {} frames headless", frames);
+    for (const auto& written : host.WrittenFrames())
+        platform::Log().info("frame written: {}", written.string());
     return 0;
 }

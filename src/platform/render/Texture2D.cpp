@@ -159,6 +159,15 @@ bool Texture2D::LoadImage(std::span<const uint8_t> file, bool markNonReadable)
     return true;
 }
 
+std::shared_ptr<Texture2D> Texture2D::FromSurface(const Surface& surface)
+{
+    auto texture = std::make_shared<Texture2D>(surface.Width(), surface.Height(), TextureFormat::RGBA32);
+    pixels::SurfaceToRaw(surface, RectInt{0, 0, surface.Width(), surface.Height()}, TextureFormat::RGBA32,
+                         texture->m_Raw.data(), static_cast<size_t>(surface.Width()) * 4);
+    texture->Apply();
+    return texture;
+}
+
 std::array<uint8_t, 4> Texture2D::GetPixel(int x, int y) const
 {
     PD_ASSERT(m_Readable, "Texture2D::GetPixel: the texture is no longer readable");

@@ -15,6 +15,7 @@
 #include "platform/render/TextureFormat.h"
 
 #include <array>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -51,6 +52,9 @@ public:
     // Replaces size, format (RGBA32) and pixels from a PNG file and uploads them. False, with the
     // texture unchanged, when the file does not decode.
     bool LoadImage(std::span<const uint8_t> file, bool markNonReadable = false);
+
+    // A readable RGBA32 texture holding a drawn surface (art generated with cairo, text), uploaded.
+    static std::shared_ptr<Texture2D> FromSurface(const Surface& surface);
 
     // One pixel of the CPU copy (x, y from the bottom-left) as straight RGBA.
     std::array<uint8_t, 4> GetPixel(int x, int y) const;

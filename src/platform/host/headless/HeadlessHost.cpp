@@ -1,19 +1,60 @@
 #include "platform/host/headless/HeadlessHost.h"
 
+#include "platform/device/Log.h"
+#include "platform/render/PngCodec.h"
+#include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
+
+#include <fstream>
+#include <vector>
 
 namespace platform
 {
+bool HeadlessHost::WriteFrame(const std::filesystem::path& path)
+{
+    const std::vector<uint8_t> file = png::EncodeSurface(Screen::Frame(), false);
+    if (file.empty())
+    {
+        Log().warn("headless: no frame has been drawn; {} not written", path.string());
+        return false;
+    }
+    std::error_code error;
+    if (path.has_parent_path())
+        std::filesystem::create_directories(path.parent_path(), error);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    out.close();
+    if (!out)
+    {
+        Log().error("headless: could not write {}", path.string());
+        return false;
+    }
+    return true;
+}
+
 uint64_t HeadlessHost::Run(const Options& options)
 {
+    m_Capture.insert(options.CaptureFrames.begin(), options.CaptureFrames.end());
+    m_Written.clear();
     uint64_t frames = 0;
+    auto capture = [&](uint64_t frame)
+    {
+        const std::filesystem::path path = options.OutDir / ("frame-" + std::to_string(frame) + ".png");
+        if (WriteFrame(path))
+            m_Written.push_back(path);
+    };
     while (frames < options.Frames && !m_Engine.QuitRequested())
     {
         m_Engine.Frame(options.DeltaTime);
         ++frames;
+        const uint64_t number = m_Engine.FrameCount();
         if (m_AfterFrame)
-            m_AfterFrame(m_Engine.FrameCount());
+            m_AfterFrame(number);
+        if (!options.OutDir.empty() && m_Capture.contains(number) && frames < options.Frames)
+            capture(number);
     }
+    if (!options.OutDir.empty() && frames > 0)
+        capture(m_Engine.FrameCount());
     return frames;
 }
 } // namespace platform

@@ -1,0 +1,200 @@
+#include "platform/host/sdl/SdlWindowHost.h"
+
+#include "platform/device/Log.h"
+#include "platform/render/PngCodec.h"
+#include "platform/render/Screen.h"
+#include "platform/scene/Engine.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <vector>
+
+namespace platform
+{
+struct SdlWindowHost::Window
+{
+    SDL_Window* Handle = nullptr;
+    SDL_Renderer* Renderer = nullptr;
+    SDL_Texture* Frame = nullptr;
+    int FrameWidth = 0;
+    int FrameHeight = 0;
+    bool VideoStarted = false;
+
+    ~Window()
+    {
+        if (Frame)
+            SDL_DestroyTexture(Frame);
+        if (Renderer)
+            SDL_DestroyRenderer(Renderer);
+        if (Handle)
+            SDL_DestroyWindow(Handle);
+        if (VideoStarted)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+SdlWindowHost::SdlWindowHost(Engine& engine) : m_Engine(engine) {}
+SdlWindowHost::~SdlWindowHost() = default;
+
+bool SdlWindowHost::Open(const Options& options)
+{
+    m_Options = options;
+    auto window = std::make_unique<Window>();
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        Log().error("window: SDL video could not start: {}", SDL_GetError());
+        return false;
+    }
+    window->VideoStarted = true;
+    window->Handle = SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      options.LogicalWidth, options.LogicalHeight,
+                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window->Handle)
+    {
+        Log().error("window: could not open a {}x{} window: {}", options.LogicalWidth, options.LogicalHeight,
+                    SDL_GetError());
+        return false;
+    }
+    window->Renderer = SDL_CreateRenderer(window->Handle, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!window->Renderer)
+        window->Renderer = SDL_CreateRenderer(window->Handle, -1, SDL_RENDERER_SOFTWARE);
+    if (!window->Renderer)
+    {
+        Log().error("window: no SDL renderer: {}", SDL_GetError());
+        return false;
+    }
+    m_Window = std::move(window);
+    SyncScreenSize();
+    return true;
+}
+
+int SdlWindowHost::DrawableWidth() const
+{
+    int w = 0, h = 0;
+    if (m_Window)
+        SDL_GetRendererOutputSize(m_Window->Renderer, &w, &h);
+    return w;
+}
+
+int SdlWindowHost::DrawableHeight() const
+{
+    int w = 0, h = 0;
+    if (m_Window)
+        SDL_GetRendererOutputSize(m_Window->Renderer, &w, &h);
+    return h;
+}
+
+void SdlWindowHost::SyncScreenSize()
+{
+    const int w = std::max(1, DrawableWidth()), h = std::max(1, DrawableHeight());
+    int logicalW = 0, logicalH = 0;
+    SDL_GetWindowSize(m_Window->Handle, &logicalW, &logicalH);
+    // Density: drawable pixels per logical point, as 160 dpi per unit of density.
+    Screen::SetDpi(160.0f * static_cast<float>(w) / static_cast<float>(std::max(1, logicalW)));
+    if (w == Screen::Width() && h == Screen::Height() && m_Window->Frame)
+        return;
+    Screen::SetSize(w, h);
+    if (m_Window->Frame)
+        SDL_DestroyTexture(m_Window->Frame);
+    // ARGB8888 is cairo's ARGB32 (native-endian 32-bit pixels), so frames upload without conversion.
+    m_Window->Frame =
+        SDL_CreateTexture(m_Window->Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    m_Window->FrameWidth = w;
+    m_Window->FrameHeight = h;
+    m_PresentedVersion = 0;
+}
+
+void SdlWindowHost::Present()
+{
+    const Surface& frame = Screen::Frame();
+    if (!frame || !m_Window->Frame)
+        return;
+    if (Screen::FrameVersion() == m_PresentedVersion)
+        return; // nothing new: the window keeps showing the last frame
+    if (frame.Width() == m_Window->FrameWidth && frame.Height() == m_Window->FrameHeight)
+    {
+        cairo_surface_flush(frame.Get());
+        SDL_UpdateTexture(m_Window->Frame, nullptr, frame.Data(), frame.Stride());
+    }
+    SDL_RenderClear(m_Window->Renderer);
+    SDL_RenderCopy(m_Window->Renderer, m_Window->Frame, nullptr, nullptr);
+    SDL_RenderPresent(m_Window->Renderer);
+    m_PresentedVersion = Screen::FrameVersion();
+}
+
+bool SdlWindowHost::WriteScreenshot(const std::filesystem::path& path)
+{
+    // Reads what the window's renderer shows, not the frame the app drew: it checks the presenting.
+    const int w = DrawableWidth(), h = DrawableHeight();
+    Surface shot(w, h);
+    cairo_surface_flush(shot.Get());
+    // Re-present the last frame so the back buffer holds it, then read it.
+    SDL_RenderClear(m_Window->Renderer);
+    SDL_RenderCopy(m_Window->Renderer, m_Window->Frame, nullptr, nullptr);
+    if (SDL_RenderReadPixels(m_Window->Renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot.Data(),
+                             shot.Stride()) != 0)
+    {
+        Log().error("window: screenshot failed: {}", SDL_GetError());
+        return false;
+    }
+    SDL_RenderPresent(m_Window->Renderer);
+    shot.MarkDirty();
+    const std::vector<uint8_t> file = png::EncodeSurface(shot, false);
+    std::error_code error;
+    if (path.has_parent_path())
+        std::filesystem::create_directories(path.parent_path(), error);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    Log().info("window: screenshot written to {}", path.string());
+    return static_cast<bool>(out);
+}
+
+uint64_t SdlWindowHost::Run()
+{
+    if (!m_Window)
+        return 0;
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    uint64_t frames = 0;
+    bool open = true;
+    while (open && !m_Engine.QuitRequested() && (m_Options.Frames == 0 || frames < m_Options.Frames))
+    {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+        {
+            if (m_EventHandler)
+                m_EventHandler(event);
+            if (event.type == SDL_QUIT)
+                open = false;
+            else if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                                       event.window.event == SDL_WINDOWEVENT_EXPOSED))
+            {
+                SyncScreenSize();
+                m_PresentedVersion = 0; // show the frame again after an expose or resize
+            }
+        }
+        if (!open)
+            break;
+        const auto now = Clock::now();
+        // Frame time as it passed, capped so a stall (a dragged window) does not jump the app ahead.
+        const float delta = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
+        last = now;
+        m_Engine.Frame(delta);
+        ++frames;
+        const uint64_t versionBefore = m_PresentedVersion;
+        Present();
+        if (!m_Options.Screenshot.empty() && frames == m_Options.ScreenshotFrame)
+            WriteScreenshot(m_Options.Screenshot);
+        // Vsync paces presented frames; unchanged frames are not presented, so pace those here.
+        if (m_PresentedVersion == versionBefore)
+            SDL_Delay(16);
+    }
+    if (!m_Options.Screenshot.empty() &&
+        (m_Options.ScreenshotFrame == 0 || m_Options.ScreenshotFrame > frames) && frames > 0)
+        WriteScreenshot(m_Options.Screenshot);
+    return frames;
+}
+} // namespace platform

@@ -1,0 +1,68 @@
+#pragma once
+// The desktop host: a resizable portrait window that runs the frame loop and shows the frames the
+// renderer draws. HiDPI aware: the screen the app sees has the window's drawable pixels, and its
+// density says how many of them a logical point takes. Each new frame goes to the window through one
+// streaming texture; a frame the renderer skipped (nothing changed) is not presented again.
+//
+// Only this host touches SDL video, so headless runs and tests never need a display.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+union SDL_Event;
+
+namespace platform
+{
+class Engine;
+
+class SdlWindowHost
+{
+public:
+    struct Options
+    {
+        std::string Title = "Paperdoll";
+        int LogicalWidth = 540;
+        int LogicalHeight = 960;
+        // 0: run until the window is closed (or the app quits).
+        uint64_t Frames = 0;
+        // After this many frames (with Frames 0: the last one), write what the window shows here.
+        std::filesystem::path Screenshot;
+        uint64_t ScreenshotFrame = 0;
+    };
+
+    explicit SdlWindowHost(Engine& engine);
+    ~SdlWindowHost();
+    SdlWindowHost(const SdlWindowHost&) = delete;
+    SdlWindowHost& operator=(const SdlWindowHost&) = delete;
+
+    // Opens the window; false (with a log line naming SDL's error) when no display can be used.
+    bool Open(const Options& options);
+    // Runs frames until the window closes, the app quits or options.Frames ran; returns the count.
+    uint64_t Run();
+
+    // Receives every SDL event before the host looks at it (the UI's event system attaches here).
+    void SetEventHandler(std::function<void(const SDL_Event&)> handler)
+    {
+        m_EventHandler = std::move(handler);
+    }
+
+    // Drawable pixels of the window right now.
+    int DrawableWidth() const;
+    int DrawableHeight() const;
+
+private:
+    struct Window;
+    void SyncScreenSize();
+    void Present();
+    bool WriteScreenshot(const std::filesystem::path& path);
+
+    Engine& m_Engine;
+    Options m_Options;
+    std::unique_ptr<Window> m_Window;
+    std::function<void(const SDL_Event&)> m_EventHandler;
+    uint64_t m_PresentedVersion = 0;
+};
+} // namespace platform
