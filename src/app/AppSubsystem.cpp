@@ -1,0 +1,407 @@
+#include "app/AppSubsystem.h"
+
+#include "app/AppUtilities.h"
+#include "character/SpriteRequest.h"
+#include "core/DecorationAsset.h"
+#include "data/UserData.h"
+#include "platform/device/Log.h"
+#include "platform/device/UrlOpener.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/Scene.h"
+
+#include <algorithm>
+
+namespace
+{
+// A request that could not start: finished, without a sprite.
+class FailedSpriteRequest final : public SpriteRequest
+{
+public:
+    bool IsDone() const override { return true; }
+    void WaitForCompletion() override {}
+    std::shared_ptr<platform::Sprite> Result() const override { return nullptr; }
+};
+
+constexpr float BaseTopViewHeight = 1385.0f;
+} // namespace
+
+AppSubsystem::~AppSubsystem()
+{
+    if (CharacterStage::Current() == this)
+        CharacterStage::SetCurrent(nullptr);
+}
+
+void AppSubsystem::OnCreate()
+{
+    PersistentBehaviour<AppSubsystem>::OnCreate();
+    CharacterStage::SetCurrent(this);
+
+    if (AppSeams::Content)
+        m_AppData = AppSeams::Content->LoadAppData(AppDataKey);
+    if (m_AppData)
+    {
+        platform::Log().info("AppData: {} (AppDataSet)", AppDataKey);
+        if (const DecorationCatalog* catalog = m_AppData->DressCatalog)
+        {
+            platform::Log().info("DressCatalog: {} (DecorationCatalog)", catalog->Key);
+            for (const DecorationAsset* item : catalog->Items)
+                platform::Log().info("  {} (DecorationAsset)", item ? item->Key : std::string("null"));
+        }
+        if (const DecorationCatalog* catalog = m_AppData->PhotoAssetCatalog)
+        {
+            platform::Log().info("PhotoAssetCatalog: {} (DecorationCatalog)", catalog->Key);
+            for (const DecorationAsset* item : catalog->Items)
+                platform::Log().info("  {} (DecorationAsset)", item ? item->Key : std::string("null"));
+        }
+    }
+    else
+        platform::Log().error("AppSubsystem: the configuration {} could not be loaded", AppDataKey);
+
+    // A new user's character comes from the configuration, scaled to this screen's app view.
+    CharacterData::SetDefaultsProvider(
+        []
+        {
+            CharacterDefaults defaults;
+            AppSubsystem* app = AppSubsystem::Current();
+            const AppDataSet* data = app ? app->AppData() : nullptr;
+            if (!data)
+                return defaults;
+            defaults.HairColor = data->DefaultHairColorID;
+            defaults.SkinColor = data->DefaultSkinColorID;
+            for (const DecorationAsset* asset : data->DefaultCharacterAssets)
+                if (asset)
+                    defaults.DecorationGUIDs.push_back(asset->GUID);
+            defaults.CharacterScale = data->DefaultCharacterScale;
+            defaults.BaseViewHeight = BaseTopViewHeight;
+            defaults.ViewHeight = AppSeams::AppViewHeight ? AppSeams::AppViewHeight() : BaseTopViewHeight;
+            return defaults;
+        });
+
+    const int32_t capacity = std::max(MaxUndoCount, int32_t(1));
+    m_CharacterDataBuffer = std::make_unique<UndoBuffer<CharacterData>>(
+        capacity, [this] { RestoreCharacterDataBuffer(); },
+        [this](CharacterData& record)
+        {
+            if (!m_ActiveCharacters.empty())
+                m_ActiveCharacters[0]->CopyTo(record);
+        });
+    m_PhotoDataBuffer = std::make_unique<UndoBuffer<PhotoData>>(
+        capacity, [this] { RestorePhotoData(); }, [this](PhotoData& record) { CopyPhotoData(record); });
+
+    for (const std::string& scene : AdditionalScenes)
+    {
+        if (scene.empty())
+            continue;
+        auto operation = platform::SceneManager::LoadSceneAsync(scene, platform::LoadSceneMode::Additive);
+        if (AppSeams::ShowLoadingFor)
+            AppSeams::ShowLoadingFor({operation});
+    }
+
+    ComponentExtension::SetSceneObjectActiveSafe(SelectionFrame.Get(), false);
+
+    if (platform::SceneObject* source = TextAttachmentTemplate.Get())
+    {
+        if (source->ActiveInHierarchy())
+            source->SetActive(false);
+        platform::SceneObject& clone = platform::SceneObject::Clone(*source);
+        clone.SetActive(false);
+        TextAttachment* attachment = clone.GetComponent<TextAttachment>();
+        if (!attachment)
+            attachment = &clone.AddComponent<TextAttachment>();
+        m_TextAttachmentTemplate = attachment;
+    }
+}
+
+void AppSubsystem::OnStart()
+{
+    if (m_AppData)
+        UserData::Current().Setup(m_AppData->MaxCharacterSlots, m_AppData->MaxPhotoSlots);
+    ResetBackgroundColor();
+    ClearPhotoDataBuffer();
+    ClearCharacterDataBuffer(CharacterData::CreateDefault());
+    SetMode<DressMode>();
+}
+
+void AppSubsystem::OnUpdate()
+{
+    if (m_CurrentMode)
+        m_CurrentMode->OnUpdate();
+}
+
+void AppSubsystem::OnLateUpdate()
+{
+    PlaceSelectionFrame();
+    SortPass();
+}
+
+void AppSubsystem::OnDestroy()
+{
+    PersistentBehaviour<AppSubsystem>::OnDestroy();
+    if (CharacterStage::Current() == this)
+        CharacterStage::SetCurrent(nullptr);
+    m_AppData.reset();
+}
+
+void AppSubsystem::ResetBackgroundColor()
+{
+    platform::Camera* camera = platform::Camera::Main();
+    if (!camera || !m_AppData)
+        return;
+    const glm::vec4& c = m_AppData->DefaultBackgroundColor;
+    camera->SetBackgroundColor(platform::Color(c.r, c.g, c.b, c.a));
+}
+
+std::unique_ptr<SpriteRequest> AppSubsystem::LoadSprite(const std::string& key)
+{
+    if (AppSeams::Content)
+        if (std::unique_ptr<SpriteRequest> request = AppSeams::Content->LoadSprite(key))
+            return request;
+    return std::make_unique<FailedSpriteRequest>();
+}
+
+std::string AppSubsystem::TextPlaceholderText() const
+{
+    return AppSeams::Localize ? AppSeams::Localize(TextPlaceholder) : std::string();
+}
+
+// --- Review prompt ---------------------------------------------------------------------------------
+
+void AppSubsystem::IncrementReviewCondition()
+{
+    UserData& user = UserData::Current();
+    if (user.HasReviewedApp() || m_ShouldIncrementReviewCondition)
+        return;
+    m_ShouldIncrementReviewCondition = true;
+    ++user.ReviewCondition;
+    if (m_AppData && std::find(m_AppData->AppReviewConditions.begin(), m_AppData->AppReviewConditions.end(),
+                               user.ReviewCondition) != m_AppData->AppReviewConditions.end())
+        m_OpenReviewDialog = true;
+}
+
+void AppSubsystem::ConditionalOpenReviewURL()
+{
+    if (!UserData::Current().HasReviewedApp() && m_OpenReviewDialog && AppSeams::OpenDialog)
+        AppSeams::OpenDialog(ReviewDialogID,
+                             [](bool accepted)
+                             {
+                                 if (accepted)
+                                     if (AppSubsystem* app = AppSubsystem::Current())
+                                         app->OpenReviewURL();
+                             });
+    m_ShouldIncrementReviewCondition = false;
+    m_OpenReviewDialog = false;
+}
+
+void AppSubsystem::OpenReviewURL()
+{
+    UserData& user = UserData::Current();
+    user.SetHasReviewedApp(true);
+    user.Save();
+    if (m_AppData)
+        platform::OpenURL(m_AppData->AppReviewURL());
+}
+
+// --- Roster ----------------------------------------------------------------------------------------
+
+Character& AppSubsystem::AddCharacter(const CharacterData& data, bool sync)
+{
+    // A pooled character is reused only while the pool holds more than the stage: the photo screen
+    // adds and removes props in bursts, and this keeps a reserve instead of thrashing one object.
+    if (m_InactiveCharacters.size() <= m_ActiveCharacters.size())
+    {
+        Character& created = Character::Create();
+        created.GetSceneObject().SetActive(false);
+        m_InactiveCharacters.push_back(&created);
+    }
+    Character* character = m_InactiveCharacters.back();
+    m_InactiveCharacters.pop_back();
+    m_ActiveCharacters.push_back(character);
+    character->GetSceneObject().SetActive(true);
+    character->Load(data, sync);
+    return *character;
+}
+
+void AppSubsystem::RemoveCharacter(Character* character)
+{
+    auto it = std::find(m_ActiveCharacters.begin(), m_ActiveCharacters.end(), character);
+    if (it == m_ActiveCharacters.end())
+        return;
+    m_ActiveCharacters.erase(it);
+    m_InactiveCharacters.push_back(character);
+    character->OnRemove();
+    character->GetSceneObject().SetActive(false);
+    if (character == m_SelectedCharacter)
+        SelectCharacter(nullptr);
+}
+
+void AppSubsystem::ClearCharacters()
+{
+    // Forgets the selection without hiding the frame: the modes hide it when they leave.
+    m_SelectedCharacter = nullptr;
+    while (!m_ActiveCharacters.empty())
+        RemoveCharacter(m_ActiveCharacters.front());
+}
+
+void AppSubsystem::SelectCharacter(Character* character)
+{
+    m_SelectedCharacter = character;
+    platform::SpriteRenderer* frame = SelectionFrame.Get();
+    PD_ASSERT(frame, "AppSubsystem::SelectCharacter: set SelectionFrame in the main scene");
+    if (character)
+        frame->SetSortingOrder(character->GetDecorationLayerSortingOrderMax());
+    ComponentExtension::SetSceneObjectActiveSafe(frame, character != nullptr);
+}
+
+bool AppSubsystem::MoveCharacter(Character* character, int offset)
+{
+    auto it = std::find(m_ActiveCharacters.begin(), m_ActiveCharacters.end(), character);
+    if (!character || it == m_ActiveCharacters.end())
+        return false;
+    const int index = static_cast<int>(it - m_ActiveCharacters.begin());
+    const int last = static_cast<int>(m_ActiveCharacters.size()) - 1;
+    const int target =
+        static_cast<int>(std::clamp<long long>(static_cast<long long>(index) + offset, 0, last));
+    if (target == index)
+        return false;
+    m_ActiveCharacters.erase(it);
+    m_ActiveCharacters.insert(m_ActiveCharacters.begin() + target, character);
+    m_SortCharacters = true;
+    return true;
+}
+
+bool AppSubsystem::IsCharacterLoading() const
+{
+    return std::any_of(m_ActiveCharacters.begin(), m_ActiveCharacters.end(),
+                       [](const Character* c) { return c->IsLoading(); });
+}
+
+void AppSubsystem::PlaceSelectionFrame()
+{
+    platform::SpriteRenderer* frame = SelectionFrame.Get();
+    if (!m_SelectedCharacter || !frame)
+        return;
+    const platform::Bounds b = m_SelectedCharacter->GetLocalBounds();
+    const platform::Transform& transform = m_SelectedCharacter->GetTransform();
+    const float s = transform.LocalScale().x;
+    const float p = SelectionFramePadding;
+    const glm::vec3 corner = transform.TransformPoint(glm::vec3(b.Min().x - p, b.Max().y + p, 0.0f));
+    frame->SetSize(glm::vec2(s * b.Size().x + s * 2.0f * p, s * b.Size().y + s * 2.0f * p));
+    frame->GetTransform().SetLocalPosition(corner);
+    frame->GetTransform().SetLocalRotation(transform.LocalRotation());
+}
+
+void AppSubsystem::SortPass()
+{
+    if (!m_SortCharacters)
+        return;
+    m_SortCharacters = false;
+    int order = 0;
+    platform::SpriteRenderer* frame = SelectionFrame.Get();
+    for (Character* character : m_ActiveCharacters)
+    {
+        character->SortLayers(order);
+        if (character == m_SelectedCharacter && frame)
+            frame->SetSortingOrder(order++);
+    }
+}
+
+void AppSubsystem::CopyPhotoData(PhotoData& dest) const
+{
+    dest = PhotoData();
+    dest.IsValid = true;
+    dest.Characters.resize(m_ActiveCharacters.size());
+    std::vector<TextAttachmentData> texts;
+    for (size_t i = 0; i < m_ActiveCharacters.size(); ++i)
+    {
+        m_ActiveCharacters[i]->CopyTo(dest.Characters[i]);
+        const std::optional<std::string>& text = m_ActiveCharacters[i]->GetAttachedText();
+        if (text && !text->empty())
+            texts.emplace_back(static_cast<int32_t>(i), *text);
+    }
+    if (!texts.empty())
+        dest.TextAttachments = std::move(texts);
+}
+
+void AppSubsystem::LoadPhotoData(const PhotoData& photo, bool sync)
+{
+    ClearCharacters();
+    for (size_t i = 0; i < photo.Characters.size(); ++i)
+    {
+        Character& character = AddCharacter(photo.Characters[i], sync);
+        std::optional<std::string> text = photo.GetTextAttachment(static_cast<int32_t>(i));
+        if (text && !text->empty())
+            character.SetAttachedText(std::move(text));
+    }
+}
+
+void AppSubsystem::ClearCharacterDataBuffer(const CharacterData& defaultData)
+{
+    ClearCharacters();
+    AddCharacter(defaultData, false);
+    m_CharacterDataBuffer->Reset();
+    m_CharacterDataBuffer->Record();
+}
+
+void AppSubsystem::ClearPhotoDataBuffer()
+{
+    ClearCharacters();
+    m_PhotoDataBuffer->Reset();
+    m_PhotoDataBuffer->Record();
+}
+
+void AppSubsystem::RestoreCharacterDataBuffer()
+{
+    ClearCharacters();
+    // Copy first: loading records nothing, but the record must not alias storage being rebuilt.
+    CharacterData current;
+    current.CopyFrom(m_CharacterDataBuffer->Current());
+    AddCharacter(current, true);
+}
+
+void AppSubsystem::RestorePhotoData()
+{
+    PhotoData current;
+    current.CopyFrom(m_PhotoDataBuffer->Current());
+    LoadPhotoData(current, true);
+}
+
+// --- Text bubbles ----------------------------------------------------------------------------------
+
+TextAttachment* AppSubsystem::CreateTextAttachment()
+{
+    // Bubbles parented to a character are destroyed with it if the character ever is; forget those.
+    for (size_t i = 0; i < m_TextAttachments.size();)
+        if (m_TextAttachments[i].IsNullOrDestroyed())
+        {
+            if (static_cast<int>(i) < m_NumActiveTextAttachments)
+                --m_NumActiveTextAttachments;
+            m_TextAttachments.erase(m_TextAttachments.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        else
+            ++i;
+
+    if (m_NumActiveTextAttachments >= static_cast<int>(m_TextAttachments.size()))
+    {
+        TextAttachment* source = m_TextAttachmentTemplate.Get();
+        PD_ASSERT(source, "AppSubsystem::CreateTextAttachment: set TextAttachmentTemplate in the main scene");
+        TextAttachment& clone = platform::SceneObject::Clone(*source);
+        clone.GetSceneObject().SetActive(false);
+        m_TextAttachments.emplace_back(&clone);
+    }
+    TextAttachment* item = m_TextAttachments[static_cast<size_t>(m_NumActiveTextAttachments++)].Get();
+    item->OverrideText(std::nullopt);
+    return item;
+}
+
+void AppSubsystem::ReleaseTextAttachment(TextAttachment* attachment)
+{
+    auto it = std::find_if(m_TextAttachments.begin(), m_TextAttachments.end(),
+                           [&](const platform::Ref<TextAttachment>& ref) { return ref.Get() == attachment; });
+    if (!attachment || it == m_TextAttachments.end())
+        return;
+    m_TextAttachments.erase(it);
+    m_TextAttachments.emplace_back(attachment);
+    --m_NumActiveTextAttachments;
+    attachment->GetTransform().SetParent(nullptr, false);
+    attachment->GetSceneObject().SetActive(false);
+}

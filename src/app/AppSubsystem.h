@@ -1,0 +1,142 @@
+#pragma once
+// The one application-wide component of the main scene. It owns the configuration, the modes, the
+// stage (the characters on it, back to front, and a pool of hidden ones), the selection frame, the
+// two undo histories and the text-bubble pool, and it does the per-frame work no screen owns: the
+// current mode's update, then, after every update, placing the selection frame and (when asked)
+// renumbering every character's layers with one counter.
+//
+// Characters and bubbles are pooled and deactivated, never destroyed while in use: building a
+// character's objects and layers is the expensive part.
+
+#include "app/AppMode.h"
+#include "character/Character.h"
+#include "character/CharacterStage.h"
+#include "character/TextAttachment.h"
+#include "character/TopViewInfo.h"
+#include "core/AppDataSet.h"
+#include "core/PersistentBehaviour.h"
+#include "data/CharacterData.h"
+#include "data/PhotoData.h"
+#include "data/UndoBuffer.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
+
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+class AppSubsystem final : public PersistentBehaviour<AppSubsystem>, public CharacterStage
+{
+public:
+    static constexpr const char* AppDataKey = "APPDATA";
+
+    // Configuration set in the scene.
+    StringTableEntryRef TextPlaceholder;                    // text of a bubble without text
+    platform::Ref<platform::SpriteRenderer> SelectionFrame; // nine-slice, pivot top-left
+    float SelectionFramePadding = 0.0f;                     // in the character's local units
+    platform::Ref<platform::SceneObject> TextAttachmentTemplate;
+    int32_t MaxUndoCount = 10;
+    int32_t ReviewDialogID = 0;
+    std::vector<std::string> AdditionalScenes;
+
+    AppSubsystem() = default;
+    AppSubsystem(const AppSubsystem&) = delete;
+    ~AppSubsystem() override;
+
+    static AppSubsystem* Current() { return PersistentBehaviour<AppSubsystem>::Current(); }
+
+    // The configuration; null only when it could not be loaded.
+    const AppDataSet* AppData() const override { return m_AppData.get(); }
+    UndoBuffer<CharacterData>& CharacterDataBuffer() { return *m_CharacterDataBuffer; }
+    UndoBuffer<PhotoData>& PhotoDataBuffer() { return *m_PhotoDataBuffer; }
+    // The layout reports the top view's size here.
+    TopViewInfo& GetTopViewInfo() { return m_TopViewInfo; }
+
+    // Modes.
+    template <class T> void SetMode();
+    AppMode* CurrentMode() const { return m_CurrentMode; }
+    size_t ModeCount() const { return m_Modes.size(); }
+    void ResetBackgroundColor();
+
+    // Review prompt.
+    void IncrementReviewCondition();
+    void ConditionalOpenReviewURL();
+    void OpenReviewURL();
+
+    // Roster.
+    const std::vector<Character*>& Characters() const { return m_ActiveCharacters; }
+    size_t PooledCharacterCount() const { return m_InactiveCharacters.size(); }
+    Character& AddCharacter(const CharacterData& data, bool sync);
+    void RemoveCharacter(Character* character);
+    void ClearCharacters();
+    void SelectCharacter(Character* character);
+    Character* SelectedCharacter() const { return m_SelectedCharacter; }
+    bool MoveCharacter(Character* character, int offset);
+    void SortCharacters() override { m_SortCharacters = true; }
+    bool IsCharacterLoading() const;
+    void CopyPhotoData(PhotoData& dest) const;
+    void LoadPhotoData(const PhotoData& photo, bool sync);
+    void ClearCharacterDataBuffer(const CharacterData& defaultData);
+    void ClearPhotoDataBuffer();
+    void RestoreCharacterDataBuffer();
+    void RestorePhotoData();
+
+    // Text bubbles.
+    TextAttachment* CreateTextAttachment() override;
+    void ReleaseTextAttachment(TextAttachment* attachment) override;
+    const std::vector<platform::Ref<TextAttachment>>& TextAttachments() const { return m_TextAttachments; }
+    int NumActiveTextAttachments() const { return m_NumActiveTextAttachments; }
+
+    // CharacterStage.
+    std::unique_ptr<SpriteRequest> LoadSprite(const std::string& key) override;
+    glm::vec2 TopViewSize() const override { return m_TopViewInfo.TopViewSize(); }
+    std::string TextPlaceholderText() const override;
+
+protected:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnUpdate() override;
+    void OnLateUpdate() override;
+    void OnDestroy() override;
+
+private:
+    void PlaceSelectionFrame();
+    void SortPass();
+
+    std::shared_ptr<const AppDataSet> m_AppData; // dropping it releases the configuration
+    std::vector<std::unique_ptr<AppMode>> m_Modes;
+    AppMode* m_CurrentMode = nullptr;
+    // Characters are root objects of the main scene and never destroyed while it runs; the
+    // stage and the pool are the only places they live.
+    std::vector<Character*> m_ActiveCharacters;
+    std::vector<Character*> m_InactiveCharacters;
+    bool m_SortCharacters = false;
+    Character* m_SelectedCharacter = nullptr;
+    std::unique_ptr<UndoBuffer<CharacterData>> m_CharacterDataBuffer;
+    std::unique_ptr<UndoBuffer<PhotoData>> m_PhotoDataBuffer;
+    platform::Ref<TextAttachment> m_TextAttachmentTemplate;
+    std::vector<platform::Ref<TextAttachment>> m_TextAttachments;
+    int m_NumActiveTextAttachments = 0;
+    bool m_ShouldIncrementReviewCondition = false;
+    bool m_OpenReviewDialog = false;
+    TopViewInfo m_TopViewInfo;
+};
+
+template <class T> void AppSubsystem::SetMode()
+{
+    AppMode* mode = nullptr;
+    for (const auto& existing : m_Modes)
+        if (typeid(*existing) == typeid(T)) // the exact class: a subclass is another mode
+        {
+            mode = existing.get();
+            break;
+        }
+    if (!mode)
+        mode = m_Modes.emplace_back(std::make_unique<T>()).get();
+    if (m_CurrentMode)
+        m_CurrentMode->OnExit();
+    m_CurrentMode = mode;
+    m_CurrentMode->OnEnter();
+}
