@@ -1,9 +1,11 @@
 #pragma once
-// A picture of the content a person can look at: the default character and every decoration, each in
-// its own cell, layers drawn in their priority order where the character origin puts them.
+// Pictures of the content a person can look at: sections of cells, each cell one figure whose layers
+// are drawn in their priority order where the character origin puts them, tinted the way the default
+// sprite material tints them.
 
 #include "SpriteBaker.h"
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,14 +17,47 @@ struct SheetLayer
     const BakedSprite* Sprite = nullptr;
     double X = 0, Y = 0; // where the pivot goes, in sprite pixels from the character origin, y up
     int Priority = 0;    // lower draws further back
+    // Added to every pixel's straight colour (units of 1/255), as the app's sprite material does.
+    std::array<int, 3> ColorOffset{0, 0, 0};
+    // Below 1 for context (the figure under a piece); context does not count towards a cell's framing.
+    double Opacity = 1;
 };
 
 struct SheetFigure
 {
     std::string Label;
     std::vector<SheetLayer> Layers;
+    const BakedSprite* Icon = nullptr; // drawn in the cell's corner, the way the palette shows it
 };
 
-// Cells of 256 x 512 pixels (the shared figure canvas at scale 0.5). Throws std::runtime_error.
-void WriteContactSheet(const std::filesystem::path& path, const std::vector<SheetFigure>& figures);
+// Sprite pixels around the character origin, y up.
+struct SheetBox
+{
+    double Left = 0, Bottom = 0, Right = 0, Top = 0;
+
+    double Width() const { return Right - Left; }
+    double Height() const { return Top - Bottom; }
+};
+
+struct SheetSection
+{
+    std::string Title;
+    const BakedSprite* Icon = nullptr; // shown beside the title
+    std::vector<SheetFigure> Figures;
+    SheetBox View;    // what each cell shows
+    double Scale = 1; // cell pixels per sprite pixel
+};
+
+// The box that frames every full-opacity layer of the section's figures, plus margin; empty figures
+// give the box around the origin.
+SheetBox FramingBox(const std::vector<SheetFigure>& figures, double margin);
+
+// The image with offset added to each pixel's straight red, green and blue, clamped to 0..255; alpha
+// unchanged.
+RgbaImage OffsetColors(const RgbaImage& image, std::array<int, 3> offset);
+
+// The sections one under the other, cells in rows of at most maxWidth pixels. Throws
+// std::runtime_error when the file cannot be written.
+void WriteContactSheet(const std::filesystem::path& path, const std::vector<SheetSection>& sections,
+                       int maxWidth = 1600);
 } // namespace contentbuild

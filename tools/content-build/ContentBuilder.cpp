@@ -4,6 +4,7 @@
 #include "ContactSheet.h"
 #include "ContentSchema.h"
 #include "Diagnostics.h"
+#include "FigureComposer.h"
 #include "JsonFile.h"
 #include "OutputTree.h"
 #include "SpriteBaker.h"
@@ -29,6 +30,9 @@ constexpr const char* PreloadLabel = "Preload";
 constexpr const char* ResourcesFolder = "resources/";
 constexpr const char* StringsFolder = "strings/";
 constexpr const char* FallbackLocale = "en";
+// Review material (sample outfits, rendered sheets): read by the contact sheet, never shipped.
+constexpr const char* ReviewFolder = "review/";
+constexpr const char* OutfitsFile = "review/Outfits.json";
 constexpr std::size_t MaxVariantCount = 64;
 // An image's drawing priority keeps its number within the set in the low 8 bits.
 constexpr std::size_t MaxImagesPerSet = 256;
@@ -121,6 +125,8 @@ public:
         if (!m_Diagnostics.HasErrors())
             Check();
         if (!m_Diagnostics.HasErrors())
+            ReadOutfits();
+        if (!m_Diagnostics.HasErrors())
             Bake();
         if (!m_Diagnostics.HasErrors())
         {
@@ -129,8 +135,7 @@ public:
             {
                 WriteResources(report);
                 WriteContentRoot(report);
-                if (!m_Options.ContactSheet.empty())
-                    WriteContactSheet(m_Options.ContactSheet, SheetFigures());
+                WriteSheets();
             }
             catch (const std::exception& error)
             {
@@ -175,7 +180,7 @@ private:
         std::vector<std::string> descriptions, svgs;
         for (const std::string& file : files)
         {
-            if (EndsWith(file, ".md"))
+            if (EndsWith(file, ".md") || StartsWith(file, ReviewFolder))
                 continue;
             if (StartsWith(file, StringsFolder))
                 LoadStringTable(file);
@@ -891,69 +896,51 @@ private:
         tree.Commit();
     }
 
-    // The layers a character would draw for these decorations in their first variant, placed and
-    // ordered the way the character component does it.
-    SheetFigure Figure(const std::string& label, const std::vector<const Asset*>& decorations) const
+    // --- Review pictures -------------------------------------------------------------------------------
+
+    FigureComposer Composer() const
     {
-        SheetFigure figure{label, {}};
-        std::vector<std::string> order;
-        if (const Asset* appData = FindByKey(AppDataKey))
-        {
-            if (const Asset* layers = FindByKey(appData->Value["ImageLayers"].get<std::string>()))
-            {
-                for (const Json& layer : layers->Value["Layers"])
-                    order.push_back(layer["ID"].get<std::string>());
-            }
-        }
-        for (const Asset* decoration : decorations)
-        {
-            const Asset* category = FindByKey(decoration->Value["Category"].get<std::string>());
-            if (!category)
-                continue;
-            const Json& categoryLayers = category->Value["Layers"];
-            const Json& sets = decoration->Value["ImageSets"];
-            for (std::size_t i = 0; i < sets.size() && i < categoryLayers.size(); ++i)
-            {
-                auto found = std::find(order.begin(), order.end(), categoryLayers[i].get<std::string>());
-                const int layerIndex = found == order.end() ? -1 : static_cast<int>(found - order.begin());
-                int number = 0;
-                for (const Json& image : sets[i]["Images"])
-                {
-                    const Json& keys = image["Variants"];
-                    const Asset* sprite = keys.empty() ? nullptr : FindByKey(keys[0].get<std::string>());
-                    if (!sprite)
-                        continue;
-                    SheetLayer layer{&sprite->Baked, category->Value["Origin"][0].get<double>(),
-                                     category->Value["Origin"][1].get<double>(), layerIndex * 256 + number++};
-                    if (category->Value["IsSpriteCenterOrigin"].get<bool>())
-                    {
-                        layer.X -= sprite->Baked.Geometry.Width * 0.5;
-                        layer.Y += sprite->Baked.Geometry.Height * 0.5;
-                    }
-                    figure.Layers.push_back(layer);
-                }
-            }
-        }
-        return figure;
+        ContentLookup lookup{[this](const std::string& key) -> const Json*
+                             {
+                                 const Asset* asset = FindByKey(key);
+                                 return asset && asset->Kind == AssetKind::Config ? &asset->Value : nullptr;
+                             },
+                             [this](const std::string& key) -> const BakedSprite*
+                             {
+                                 const Asset* asset = FindByKey(key);
+                                 return asset && asset->Kind == AssetKind::Sprite ? &asset->Baked : nullptr;
+                             }};
+        return FigureComposer(std::move(lookup), FindByKey(AppDataKey)->Value);
     }
 
-    std::vector<SheetFigure> SheetFigures() const
+    void ReadOutfits()
     {
-        std::vector<SheetFigure> figures;
-        const Asset* appData = FindByKey(AppDataKey);
-        if (!appData)
-            return figures;
-        std::vector<const Asset*> defaults;
-        for (const Json& key : appData->Value["DefaultCharacterAssets"])
-            defaults.push_back(FindByKey(key.get<std::string>()));
-        figures.push_back(Figure("default character", defaults));
-        for (const char* catalogField : {"DressCatalog", "PhotoAssetCatalog"})
+        const fs::path path = m_Options.ContentDir / OutfitsFile;
+        std::error_code error;
+        if (!fs::exists(path, error))
+            return;
+        if (std::optional<Json> source = ReadJsonFile(path, OutfitsFile, m_Diagnostics))
+            m_Outfits = Composer().ReadOutfits(*source, OutfitsFile, m_Diagnostics);
+    }
+
+    void WriteSheets() const
+    {
+        if (m_Options.ContactSheet.empty() && m_Options.ReviewDir.empty())
+            return;
+        const FigureComposer composer = Composer();
+        std::vector<SheetSection> sections = composer.CategorySections();
+        sections.insert(sections.begin(), composer.OutfitSection(m_Outfits));
+        if (!m_Options.ContactSheet.empty())
+            WriteContactSheet(m_Options.ContactSheet, sections);
+        if (m_Options.ReviewDir.empty())
+            return;
+        // One small picture per section, so each stays easy to look at and to keep in the repository.
+        fs::create_directories(m_Options.ReviewDir);
+        for (std::size_t i = 0; i < sections.size(); ++i)
         {
-            const Asset* catalog = FindByKey(appData->Value[catalogField].get<std::string>());
-            for (const Json& key : catalog->Value["Items"])
-                figures.push_back(Figure(key.get<std::string>(), {FindByKey(key.get<std::string>())}));
+            const std::string name = i == 0 ? std::string("Outfits") : sections[i].Title;
+            WriteContactSheet(m_Options.ReviewDir / (name + ".png"), {sections[i]});
         }
-        return figures;
     }
 
     const BuildOptions& m_Options;
@@ -962,6 +949,7 @@ private:
     std::map<std::string, std::size_t> m_Keys;
     std::map<std::string, std::size_t> m_Guids;
     std::map<std::string, std::map<std::string, StringTable>> m_Strings; // table -> locale -> entries
+    std::vector<Outfit> m_Outfits;
 };
 } // namespace
 

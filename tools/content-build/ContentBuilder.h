@@ -21,6 +21,9 @@ struct BuildOptions
     unsigned Jobs = 0; // sprite rasterising threads; 0 picks from the machine
     // When set, a PNG of the default character and every decoration, for a person to look at.
     std::filesystem::path ContactSheet{};
+    // When set, the same pictures one file per section (Outfits.png, then one per category), small
+    // enough to keep beside the sources.
+    std::filesystem::path ReviewDir{};
 };
 
 struct BuildReport

@@ -19,7 +19,9 @@ int main(int argc, char** argv)
         "URL written into \"Depot Data\" where contentRoot is null (default: file:// URL of --content-root)");
     app.add_option("--jobs", options.Jobs, "sprite rasterising threads (default: from the machine)");
     app.add_option("--contact-sheet", options.ContactSheet,
-                   "also write a PNG of the default character and every decoration");
+                   "also write a PNG of the default character, the sample outfits and every decoration");
+    app.add_option("--review-dir", options.ReviewDir,
+                   "also write the same pictures one PNG per section into this folder");
     CLI11_PARSE(app, argc, argv);
 
     const contentbuild::BuildReport report = contentbuild::BuildContent(options);
