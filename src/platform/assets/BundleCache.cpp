@@ -1,0 +1,190 @@
+#include "platform/assets/BundleCache.h"
+
+#include "platform/assets/ContentCatalog.h"
+#include "platform/device/Log.h"
+
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+#include <vector>
+
+namespace platform
+{
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr std::string_view CatalogFile = "catalog_1.json";
+constexpr std::string_view CatalogHashFile = "catalog_1.hash";
+
+void SyncDirectory(const fs::path& directory)
+{
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0)
+    {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Temp file, flush, rename over, flush the directory: readers see the old or the new file, whole.
+bool WriteAtomically(const fs::path& path, std::string_view bytes)
+{
+    const fs::path temp = path.string() + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+    {
+        Log().error("content cache: cannot write {}: {}", temp.string(), std::strerror(errno));
+        return false;
+    }
+    size_t written = 0;
+    while (written < bytes.size())
+    {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += size_t(n);
+    }
+    const bool ok = written == bytes.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    std::error_code error;
+    if (ok)
+        fs::rename(temp, path, error);
+    if (!ok || error)
+    {
+        Log().error("content cache: writing {} failed", path.string());
+        fs::remove(temp, error);
+        return false;
+    }
+    SyncDirectory(path.parent_path());
+    return true;
+}
+
+std::optional<std::string> ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+} // namespace
+
+BundleCache::BundleCache(fs::path directory) : m_Directory(std::move(directory))
+{
+    std::error_code error;
+    fs::create_directories(m_Directory / "bundles", error);
+    // Downloads that never verified (the app stopped mid-way) are of no use.
+    fs::remove_all(m_Directory / "staging", error);
+    fs::create_directories(m_Directory / "staging", error);
+}
+
+fs::path BundleCache::BundlePath(std::string_view hash) const
+{
+    return m_Directory / ContentCatalog::BundleFileName(hash);
+}
+
+fs::path BundleCache::StagingPath(std::string_view hash) const
+{
+    static std::atomic<unsigned> counter{0};
+    return m_Directory / "staging" /
+           (std::string(hash) + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".zip");
+}
+
+bool BundleCache::Contains(std::string_view hash, std::uint64_t size) const
+{
+    std::error_code error;
+    const auto found = fs::file_size(BundlePath(hash), error);
+    return !error && found == size;
+}
+
+bool BundleCache::Insert(const fs::path& staged, std::string_view hash)
+{
+    std::error_code error;
+    const fs::path target = BundlePath(hash);
+    fs::create_directories(target.parent_path(), error);
+    fs::rename(staged, target, error);
+    if (error)
+    {
+        Log().error("content cache: cannot move the verified bundle {} into place: {}", hash,
+                    error.message());
+        fs::remove(staged, error);
+        return false;
+    }
+    SyncDirectory(target.parent_path());
+    return true;
+}
+
+void BundleCache::Remove(std::string_view hash)
+{
+    std::error_code error;
+    fs::remove(BundlePath(hash), error);
+}
+
+std::string BundleCache::HashFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return {};
+    ContentCatalog::Hasher hasher;
+    std::vector<char> buffer(1 << 20);
+    while (in)
+    {
+        in.read(buffer.data(), std::streamsize(buffer.size()));
+        const auto got = in.gcount();
+        if (got > 0)
+            hasher.Update(std::string_view(buffer.data(), size_t(got)));
+    }
+    if (in.bad())
+        return {};
+    return hasher.Finish();
+}
+
+std::optional<BundleCache::CachedCatalog> BundleCache::ReadCatalog() const
+{
+    auto json = ReadText(m_Directory / CatalogFile);
+    auto hash = ReadText(m_Directory / CatalogHashFile);
+    if (!json || !hash)
+        return std::nullopt;
+    while (!hash->empty() && std::isspace(static_cast<unsigned char>(hash->back())))
+        hash->pop_back();
+    if (ContentCatalog::Hash(*json) != *hash)
+    {
+        Log().warn("content cache: the cached catalogue does not match its hash; ignoring it");
+        return std::nullopt;
+    }
+    return CachedCatalog{std::move(*json), std::move(*hash)};
+}
+
+bool BundleCache::WriteCatalog(std::string_view json, std::string_view hash)
+{
+    // The hash goes last: a catalogue whose hash file is stale is ignored by ReadCatalog.
+    return WriteAtomically(m_Directory / CatalogFile, json) &&
+           WriteAtomically(m_Directory / CatalogHashFile, hash);
+}
+
+bool BundleCache::Clear()
+{
+    std::error_code error;
+    bool ok = true;
+    for (const auto& entry : fs::directory_iterator(m_Directory, error))
+    {
+        std::error_code removeError;
+        fs::remove_all(entry.path(), removeError);
+        ok = ok && !removeError;
+    }
+    fs::create_directories(m_Directory / "bundles", error);
+    fs::create_directories(m_Directory / "staging", error);
+    if (!ok)
+        Log().error("content cache: some files in {} could not be deleted", m_Directory.string());
+    return ok;
+}
+} // namespace platform
