@@ -1,5 +1,6 @@
 #include "platform/render/AsyncGpuReadback.h"
 
+#include "platform/device/Assert.h"
 #include "platform/render/PixelConvert.h"
 #include "platform/scene/MainThreadQueue.h"
 
@@ -13,9 +14,13 @@ namespace
 std::atomic<int> g_InFlight{0};
 }
 
-void AsyncGpuReadback::Request(const std::shared_ptr<RenderTexture>& texture, Callback callback)
+void AsyncGpuReadback::Request(const std::shared_ptr<RenderTexture>& texture, Callback callback,
+                               TextureFormat format)
 {
+    PD_ASSERT(format == TextureFormat::RGBA32 || format == TextureFormat::RGB24,
+              "AsyncGpuReadback::Request: read back as RGBA32 or RGB24");
     auto result = std::make_shared<Result>();
+    result->m_Format = format;
     std::shared_future<void> converted;
     if (!texture || !texture->IsCreated())
     {
@@ -26,18 +31,21 @@ void AsyncGpuReadback::Request(const std::shared_ptr<RenderTexture>& texture, Ca
     }
     else
     {
-        // Snapshot now: the texture may be drawn into or reused before the worker gets to it.
-        Surface snapshot = texture->Pixels().Clone();
+        // Hold the pixels as they are now: the texture copies them before anything draws into it
+        // again while this handle lives (RenderTexture::TargetPixels), so no copy is made here.
+        Surface snapshot = texture->Pixels();
         result->m_Width = snapshot.Width();
         result->m_Height = snapshot.Height();
         converted =
             std::async(std::launch::async,
                        [result, snapshot]
                        {
-                           result->m_Data.resize(static_cast<size_t>(result->m_Width) * result->m_Height * 4);
+                           const size_t channels = result->m_Format == TextureFormat::RGB24 ? 3 : 4;
+                           result->m_Data.resize(static_cast<size_t>(result->m_Width) * result->m_Height *
+                                                 channels);
                            pixels::SurfaceToRaw(snapshot, RectInt{0, 0, result->m_Width, result->m_Height},
-                                                TextureFormat::RGBA32, result->m_Data.data(),
-                                                static_cast<size_t>(result->m_Width) * 4);
+                                                result->m_Format, result->m_Data.data(),
+                                                static_cast<size_t>(result->m_Width) * channels);
                        })
                 .share();
     }

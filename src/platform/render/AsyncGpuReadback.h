@@ -3,10 +3,11 @@
 // moment the request is executed (later drawing into the texture does not change them), converted on
 // a worker thread, and handed to the callback on the frame thread at the start of the next frame.
 //
-// Result data: straight RGBA, 4 bytes per pixel, rows from the BOTTOM of the image to the top, no
-// padding: width x height x 4 bytes.
+// Result data: straight RGBA, 4 bytes per pixel (or R, G, B when RGB24 is asked for), rows from the
+// BOTTOM of the image to the top, no padding: width x height x 4 (or 3) bytes.
 
 #include "platform/render/RenderTexture.h"
+#include "platform/render/TextureFormat.h"
 
 #include <cstdint>
 #include <functional>
@@ -25,6 +26,7 @@ public:
         bool HasError() const { return m_Error; }
         bool Done() const { return true; }
         int Width() const { return m_Width; }
+        TextureFormat Format() const { return m_Format; }
         int Height() const { return m_Height; }
         std::span<const uint8_t> GetData() const { return m_Data; }
 
@@ -33,13 +35,16 @@ public:
         bool m_Error = false;
         int m_Width = 0;
         int m_Height = 0;
+        TextureFormat m_Format = TextureFormat::RGBA32;
         std::vector<uint8_t> m_Data;
     };
     using Callback = std::function<void(const Result&)>;
 
     // Starts a readback of the whole texture. A texture that was never drawn or created completes
     // with HasError() true, in the next frame like any other.
-    static void Request(const std::shared_ptr<RenderTexture>& texture, Callback callback);
+    // RGB24 drops alpha on the worker thread, saving the caller a pass over a big capture.
+    static void Request(const std::shared_ptr<RenderTexture>& texture, Callback callback,
+                        TextureFormat format = TextureFormat::RGBA32);
 
     // Readbacks started and not yet delivered.
     static int InFlight();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stb_dxt.h>
+#include <thread>
 
 namespace platform::bc1
 {
@@ -20,18 +21,14 @@ void Expand565(uint32_t c, uint8_t* out)
 }
 } // namespace
 
-std::vector<uint8_t> Compress(std::span<const uint8_t> raw, TextureFormat format, int width, int height,
-                              bool highQuality)
+namespace
 {
-    PD_ASSERT(format == TextureFormat::RGB24 || format == TextureFormat::RGBA32,
-              "bc1::Compress: pass RGB24 or RGBA32 data");
-    PD_ASSERT(raw.size() >= RawDataSize(format, width, height),
-              "bc1::Compress: the data are shorter than the size");
-    const int channels = format == TextureFormat::RGB24 ? 3 : 4;
-    const int blocksX = (width + 3) / 4, blocksY = (height + 3) / 4;
-    std::vector<uint8_t> out(static_cast<size_t>(blocksX) * blocksY * 8);
+void CompressRows(std::span<const uint8_t> raw, int channels, int width, int height, int firstRow,
+                  int lastRow, int mode, uint8_t* out)
+{
+    const int blocksX = (width + 3) / 4;
     uint8_t block[64];
-    for (int by = 0; by < blocksY; ++by)
+    for (int by = firstRow; by < lastRow; ++by)
         for (int bx = 0; bx < blocksX; ++bx)
         {
             for (int ty = 0; ty < 4; ++ty)
@@ -50,9 +47,39 @@ std::vector<uint8_t> Compress(std::span<const uint8_t> raw, TextureFormat format
                     q[3] = 255;
                 }
             }
-            stb_compress_dxt_block(out.data() + (static_cast<size_t>(by) * blocksX + bx) * 8, block, 0,
-                                   highQuality ? STB_DXT_HIGHQUAL : STB_DXT_NORMAL);
+            stb_compress_dxt_block(out + (static_cast<size_t>(by) * blocksX + bx) * 8, block, 0, mode);
         }
+}
+} // namespace
+
+std::vector<uint8_t> Compress(std::span<const uint8_t> raw, TextureFormat format, int width, int height,
+                              bool highQuality)
+{
+    PD_ASSERT(format == TextureFormat::RGB24 || format == TextureFormat::RGBA32,
+              "bc1::Compress: pass RGB24 or RGBA32 data");
+    PD_ASSERT(raw.size() >= RawDataSize(format, width, height),
+              "bc1::Compress: the data are shorter than the size");
+    const int channels = format == TextureFormat::RGB24 ? 3 : 4;
+    const int blocksX = (width + 3) / 4, blocksY = (height + 3) / 4;
+    std::vector<uint8_t> out(static_cast<size_t>(blocksX) * blocksY * 8);
+    const int mode = highQuality ? STB_DXT_HIGHQUAL : STB_DXT_NORMAL;
+    // stb_dxt alone needs about 2 ms for a 256 x 512 thumbnail on one core here; big images are
+    // split by block rows over a few threads (each writes only its own rows).
+    const int blocks = blocksX * blocksY;
+    const int threads =
+        std::clamp(blocks / 2048, 1, std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4));
+    if (threads == 1)
+    {
+        CompressRows(raw, channels, width, height, 0, blocksY, mode, out.data());
+        return out;
+    }
+    std::vector<std::thread> workers;
+    for (int t = 1; t < threads; ++t)
+        workers.emplace_back(CompressRows, raw, channels, width, height, blocksY * t / threads,
+                             blocksY * (t + 1) / threads, mode, out.data());
+    CompressRows(raw, channels, width, height, 0, blocksY / threads, mode, out.data());
+    for (std::thread& worker : workers)
+        worker.join();
     return out;
 }
 

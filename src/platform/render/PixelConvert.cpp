@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace platform::pixels
 {
@@ -30,9 +31,19 @@ void RawToSurface(TextureFormat format, const uint8_t* raw, const Surface& desti
         uint32_t* __restrict out = destination.Row(y);
         if (channels == 3)
         {
-            for (int x = 0; x < width; ++x)
-                out[x] = 0xFF000000u | (uint32_t(in[x * 3]) << 16) | (uint32_t(in[x * 3 + 1]) << 8) |
-                         in[x * 3 + 2];
+            // One 4-byte load per pixel (its fourth byte belongs to the next pixel and is dropped);
+            // the last pixel of a row is read bytewise so nothing past the data is touched.
+            for (int x = 0; x + 1 < width; ++x)
+            {
+                uint32_t p;
+                std::memcpy(&p, in + x * 3, 4);
+                out[x] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+            }
+            if (width > 0)
+            {
+                const uint8_t* last = in + (width - 1) * 3;
+                out[width - 1] = 0xFF000000u | (uint32_t(last[0]) << 16) | (uint32_t(last[1]) << 8) | last[2];
+            }
         }
         else
         {
@@ -63,10 +74,53 @@ void SurfaceToRaw(const Surface& source, RectInt region, TextureFormat format, u
         const int surfaceY = source.Height() - 1 - (region.Y + row);
         const uint32_t* __restrict in = source.Row(surfaceY) + region.X;
         uint8_t* __restrict out = destination + static_cast<size_t>(row) * destinationStride;
+        if (channels == 4)
+        {
+            // Opaque pixels only change byte order; this pass vectorises. Translucent ones are
+            // unpremultiplied after it.
+            bool translucent = false;
+            for (int x = 0; x < region.Width; ++x)
+            {
+                const uint32_t p = in[x];
+                const uint32_t rgba =
+                    ((p >> 16) & 0xFFu) | (p & 0xFF00u) | ((p & 0xFFu) << 16) | (p & 0xFF000000u);
+                std::memcpy(out + x * 4, &rgba, 4);
+                translucent |= (p >> 24) != 255u;
+            }
+            if (!translucent)
+                continue;
+        }
+        else
+        {
+            // RGB: one 4-byte store per pixel, each overlapping the next pixel's first byte, which
+            // that pixel then overwrites; the last pixel is stored bytewise. Translucent pixels are
+            // redone below.
+            bool translucent = false;
+            for (int x = 0; x + 1 < region.Width; ++x)
+            {
+                const uint32_t p = in[x];
+                const uint32_t rgb = ((p >> 16) & 0xFFu) | (p & 0xFF00u) | ((p & 0xFFu) << 16);
+                std::memcpy(out + x * 3, &rgb, 4);
+                translucent |= (p >> 24) != 255u;
+            }
+            if (region.Width > 0)
+            {
+                const uint32_t p = in[region.Width - 1];
+                uint8_t* last = out + (region.Width - 1) * 3;
+                last[0] = static_cast<uint8_t>(p >> 16);
+                last[1] = static_cast<uint8_t>(p >> 8);
+                last[2] = static_cast<uint8_t>(p);
+                translucent |= (p >> 24) != 255u;
+            }
+            if (!translucent)
+                continue;
+        }
         for (int x = 0; x < region.Width; ++x)
         {
             const uint32_t p = in[x];
             const uint32_t a = p >> 24;
+            if (a == 255)
+                continue; // done by the pass above
             uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
             if (a != 255)
             {

@@ -8,8 +8,10 @@
 
 namespace platform::png
 {
-// Row filter and zlib level. The defaults were chosen by measuring share-sized frames (see
-// bench/render): filtering costs more time than it saves bytes on rendered art.
+// Row filter and zlib level. The defaults were chosen by measuring a 640 x 895 share frame of
+// rendered figures (bench/render): libpng's own defaults (level 6, adaptive filtering) took 65 ms for
+// 414 KB; level 6 unfiltered 38 ms / 415 KB; level 3 unfiltered 19 ms / 442 KB; level 1 17 ms /
+// 453 KB. Filtering buys nothing on flat art, and level 3 halves the time for 6 % more bytes.
 struct EncodeOptions
 {
     enum class Filter
@@ -20,7 +22,7 @@ struct EncodeOptions
         Paeth,
         Adaptive // libpng tries every filter per row
     };
-    int Level = 6;
+    int Level = 3;
     Filter RowFilter = Filter::None;
 };
 

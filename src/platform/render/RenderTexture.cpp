@@ -53,6 +53,9 @@ void RenderTexture::Release()
 const Surface& RenderTexture::TargetPixels()
 {
     Create();
+    // Someone (a readback in flight) still reads these pixels: draw into a copy instead.
+    if (cairo_surface_get_reference_count(Pixels().Get()) > 1)
+        SetPixels(Pixels().Clone());
     return Pixels();
 }
 

@@ -34,7 +34,8 @@ public:
     // Frees the pixels; drawing into the texture again creates it anew.
     void Release();
 
-    // The pixels to draw into, created if needed. Call MarkChanged once the drawing is done.
+    // The pixels to draw into, created if needed; pixels that another handle still reads (a readback)
+    // are copied first, so that reader keeps what it asked for. Call MarkChanged after drawing.
     const Surface& TargetPixels();
     void MarkChanged() { Touch(); }
 

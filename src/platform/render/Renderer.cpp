@@ -7,6 +7,7 @@
 #include "platform/render/RenderTexture.h"
 #include "platform/render/ScaledSpriteCache.h"
 #include "platform/render/Screen.h"
+#include "platform/render/SpriteRaster.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TileWorkers.h"
 #include "platform/scene/Engine.h"
@@ -24,8 +25,10 @@ namespace
 {
 Renderer* g_Current = nullptr;
 
-// Bands shorter than this are not worth a thread hand-over.
-constexpr int MinBandRows = 32;
+// Bands shorter than this are not worth a thread hand-over; more bands than threads even out the
+// load (sprites are not spread evenly over a frame).
+constexpr int MinBandRows = 16;
+constexpr int BandsPerThread = 6;
 
 template <class T> void Append(std::vector<uint8_t>& out, const T& value)
 {
@@ -50,7 +53,8 @@ struct DrawItem
     cairo_matrix_t Matrix{};                 // source pixels -> target pixels (top-left origin)
     double SrcX = 0, SrcY = 0, SrcWidth = 0, SrcHeight = 0;
     double Alpha = 1.0;
-    double Y0 = 0, Y1 = 0; // rows it touches
+    unsigned SoftEdges = raster::SoftAll; // nine-slice pieces cut their inner edges hard
+    double Y0 = 0, Y1 = 0;                // rows it touches
     const SceneDrawable* Drawable = nullptr;
     uint64_t DrawableVersion = 0;
 };
@@ -322,6 +326,8 @@ void Renderer::BuildPass(const Camera& camera, Pass& pass) const
                 item.SrcY = sv[row];
                 item.SrcWidth = uw;
                 item.SrcHeight = vh;
+                item.SoftEdges = (col == 0 ? raster::SoftLeft : 0u) | (col == 2 ? raster::SoftRight : 0u) |
+                                 (row == 0 ? raster::SoftTop : 0u) | (row == 2 ? raster::SoftBottom : 0u);
                 addItem(std::move(item));
             }
     }
@@ -376,32 +382,6 @@ void Renderer::BuildPass(const Camera& camera, Pass& pass) const
 
 namespace
 {
-void DrawSource(cairo_t* cr, const DrawItem& item)
-{
-    cairo_set_matrix(cr, &item.Matrix);
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(item.Source.Get());
-    // A whole-pixel translation samples texels exactly; NEAREST gives the same pixels faster.
-    const cairo_matrix_t& m = item.Matrix;
-    const bool exact = m.xx == 1.0 && m.yy == 1.0 && m.xy == 0.0 && m.yx == 0.0 && m.x0 == std::floor(m.x0) &&
-                       m.y0 == std::floor(m.y0);
-    cairo_pattern_set_filter(pattern, exact ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
-    // The geometry bounds the sprite, as a textured quad would: edge texels are padded outwards
-    // instead of fading into transparency, so a magnified sprite keeps crisp, full-colour edges.
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    cairo_set_source(cr, pattern);
-    cairo_rectangle(cr, item.SrcX, item.SrcY, item.SrcWidth, item.SrcHeight);
-    if (item.Alpha >= 1.0)
-        cairo_fill(cr);
-    else
-    {
-        cairo_save(cr);
-        cairo_clip(cr);
-        cairo_paint_with_alpha(cr, item.Alpha);
-        cairo_restore(cr);
-    }
-    cairo_pattern_destroy(pattern);
-}
-
 void DrawScene(cairo_t* cr, const DrawItem& item, const DrawContext& context)
 {
     cairo_save(cr);
@@ -429,43 +409,47 @@ void Renderer::DrawPass(const Pass& pass, const Surface& target)
         return;
     const int rows = clipY1 - clipY0;
     const int workers = m_Workers->ThreadCount();
-    const int bandCount = workers == 0 ? 1 : std::clamp(rows / MinBandRows, 1, (workers + 1) * 2);
+    const int bandCount =
+        workers == 0 ? 1 : std::clamp(rows / MinBandRows, 1, (workers + 1) * BandsPerThread);
 
     // Drawables that are not thread-safe split the list into segments: each segment of sprites is
     // drawn band-parallel, the drawable itself once over the whole viewport on this thread.
+    const uint32_t clearPixel = PremultipliedPixel(Color::ToByte(static_cast<float>(pass.ClearColor[0])),
+                                                   Color::ToByte(static_cast<float>(pass.ClearColor[1])),
+                                                   Color::ToByte(static_cast<float>(pass.ClearColor[2])),
+                                                   Color::ToByte(static_cast<float>(pass.ClearColor[3])));
     auto drawRange = [&](size_t first, size_t last, int band, int bands, bool clear)
     {
         const int y0 = clipY0 + rows * band / bands, y1 = clipY0 + rows * (band + 1) / bands;
         if (y1 <= y0)
             return;
-        // Each band gets its own surface object over the whole target (the same memory), clipped to
-        // its rows: matrices stay identical in every band, so pixels on band edges come out exactly as
-        // they would in one piece.
-        cairo_surface_t* surface = cairo_image_surface_create_for_data(
-            target.Data(), CAIRO_FORMAT_ARGB32, target.Width(), target.Height(), target.Stride());
-        cairo_t* cr = cairo_create(surface);
-        cairo_rectangle(cr, clipX0, y0, clipX1 - clipX0, y1 - y0);
-        cairo_clip(cr);
         if (clear)
-        {
-            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-            cairo_set_source_rgba(cr, pass.ClearColor[0], pass.ClearColor[1], pass.ClearColor[2],
-                                  pass.ClearColor[3]);
-            cairo_paint(cr);
-            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-        }
+            for (int y = y0; y < y1; ++y)
+                std::fill(target.Row(y) + clipX0, target.Row(y) + clipX1, clearPixel);
+        const raster::Clip clip{clipX0, y0, clipX1, y1};
         for (size_t i = first; i < last; ++i)
         {
             const DrawItem& item = pass.Items[i];
             if (item.Y1 <= y0 || item.Y0 >= y1)
                 continue;
-            if (item.Drawable)
-                DrawScene(cr, item, pass.Context);
-            else
-                DrawSource(cr, item);
+            if (!item.Drawable)
+            {
+                raster::DrawImage(target, clip, item.Source, item.SrcX, item.SrcY, item.SrcWidth,
+                                  item.SrcHeight, item.Matrix, item.Alpha, item.SoftEdges);
+                continue;
+            }
+            // Scene drawables draw with cairo: a surface object of their own over the target's memory
+            // (so bands never share one), clipped to this band and the viewport.
+            cairo_surface_t* surface = cairo_image_surface_create_for_data(
+                target.Data(), CAIRO_FORMAT_ARGB32, target.Width(), target.Height(), target.Stride());
+            cairo_t* cr = cairo_create(surface);
+            cairo_rectangle(cr, clipX0, y0, clipX1 - clipX0, y1 - y0);
+            cairo_clip(cr);
+            DrawScene(cr, item, pass.Context);
+            cairo_destroy(cr);
+            cairo_surface_flush(surface);
+            cairo_surface_destroy(surface);
         }
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);
     };
 
     bool clear = pass.Clear;

@@ -5,11 +5,11 @@
 // layers its culling mask shows, back to front by sorting order, ties by creation order.
 //
 // Quality and speed: sprites are drawn from pre-scaled copies (ScaledSpriteCache) with bilinear
-// filtering for the rest of their transform. A frame is cut into horizontal bands drawn on worker
-// threads with identical matrices, so the bands join seamlessly: only antialiased sprite edges that
-// cross a band boundary may round differently (by a level or two), whatever the thread count. A target whose
-// draw list (sources, transforms, colours, camera) is the same as last time is not drawn again, and an
-// unchanged screen frame keeps its FrameVersion so hosts do not present it again.
+// filtering for the rest of their transform, by our own span loop (SpriteRaster.h). A frame is cut into
+// horizontal bands drawn on worker threads; every pixel's value depends only on its position and what covers
+// it, so the bands join exactly and the frame does not depend on the thread count. A target whose draw list
+// (sources, transforms, colours, camera) is the same as last time is not drawn again, and an unchanged screen
+// frame keeps its FrameVersion so hosts do not present it again.
 //
 // One renderer exists at a time; hosts and tests create it after the engine and destroy it before.
 

@@ -31,6 +31,14 @@ bool Texture2D::LoadRawTextureData(std::span<const uint8_t> data)
     return true;
 }
 
+bool Texture2D::AdoptRawTextureData(std::vector<uint8_t>&& data)
+{
+    if (!m_Readable || data.size() != RawDataSize(m_Format, Width(), Height()))
+        return LoadRawTextureData(std::span<const uint8_t>(data)); // refuses and logs
+    m_Raw = std::move(data);
+    return true;
+}
+
 std::vector<uint8_t> Texture2D::RawAsRgba() const
 {
     if (m_Format == TextureFormat::BC1)

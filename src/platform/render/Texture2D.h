@@ -33,6 +33,8 @@ public:
     // Replaces the CPU copy. False, with the texture unchanged, when the texture is not readable or the
     // byte count is not RawDataSize(Format(), Width(), Height()).
     bool LoadRawTextureData(std::span<const uint8_t> data);
+    // The same, taking the bytes over instead of copying them (big captures).
+    bool AdoptRawTextureData(std::vector<uint8_t>&& data);
     // The CPU copy (empty when not readable).
     std::span<const uint8_t> GetRawTextureData() const { return m_Raw; }
 

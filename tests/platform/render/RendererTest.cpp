@@ -269,10 +269,7 @@ TEST_F(RenderScene, TileThreadsDrawWhatOneThreadDraws)
                     worst = std::max(worst, std::abs(static_cast<int>((single.Row(y)[x] >> shift) & 0xFF) -
                                                      static_cast<int>((banded.Row(y)[x] >> shift) & 0xFF)));
             }
-    // Antialiased sprite edges that cross a band boundary may round differently (cairo rasterises the
-    // clipped polygon); nothing else may differ.
-    EXPECT_LE(worst, 2);
-    EXPECT_LT(different, 200 * 300 / 1000);
+    EXPECT_EQ(different, 0) << "worst channel difference " << worst;
 }
 
 TEST_F(RenderScene, ShrunkFineDetailDoesNotAlias)

@@ -1,4 +1,5 @@
 #include "platform/render/Bc1.h"
+#include "platform/render/PixelConvert.h"
 #include "platform/render/PngCodec.h"
 #include "platform/render/Texture2D.h"
 
@@ -205,4 +206,34 @@ TEST(Bc1, DecoderHandlesBothBlockModes)
     EXPECT_EQ(b[11], 255);
     EXPECT_EQ(b[12], 0);
     EXPECT_EQ(b[15], 0); // transparent
+}
+
+TEST(PixelConversion, ReadsBackStraightColourBottomRowFirstInBothLayouts)
+{
+    // 3 x 2 surface: the top row opaque, the bottom row translucent and transparent, so both the fast
+    // opaque pass and the unpremultiplying pass run, and the last pixel of each row is covered.
+    Surface surface(3, 2);
+    surface.Row(0)[0] = PremultipliedPixel(10, 20, 30, 255);
+    surface.Row(0)[1] = PremultipliedPixel(40, 50, 60, 255);
+    surface.Row(0)[2] = PremultipliedPixel(70, 80, 90, 255);
+    surface.Row(1)[0] = PremultipliedPixel(200, 100, 50, 128);
+    surface.Row(1)[1] = 0;
+    surface.Row(1)[2] = PremultipliedPixel(1, 2, 3, 255);
+    surface.MarkDirty();
+    std::vector<uint8_t> rgba(24), rgb(18);
+    pixels::SurfaceToRaw(surface, {0, 0, 3, 2}, TextureFormat::RGBA32, rgba.data(), 12);
+    pixels::SurfaceToRaw(surface, {0, 0, 3, 2}, TextureFormat::RGB24, rgb.data(), 9);
+    const std::vector<uint8_t> expectRgba = {200, 100, 50, 128, 0,  0,  0,  0,   1,  2,  3,  255,
+                                             10,  20,  30, 255, 40, 50, 60, 255, 70, 80, 90, 255};
+    for (size_t i = 0; i < rgba.size(); ++i)
+        EXPECT_NEAR(rgba[i], expectRgba[i], 1) << i;
+    for (size_t p = 0; p < 6; ++p)
+        for (size_t c = 0; c < 3; ++c)
+            EXPECT_NEAR(rgb[p * 3 + c], expectRgba[p * 4 + c], 1) << p;
+
+    // And back: raw rows bottom first become surface rows top first.
+    Surface back(3, 2);
+    pixels::RawToSurface(TextureFormat::RGB24, rgb.data(), back);
+    EXPECT_EQ(back.Row(0)[2], PremultipliedPixel(70, 80, 90, 255));
+    EXPECT_EQ(back.Row(1)[2], PremultipliedPixel(1, 2, 3, 255));
 }

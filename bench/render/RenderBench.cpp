@@ -1,0 +1,424 @@
+// Render benchmarks, reported next to their baselines in the same run:
+//   the photo-like scene through the renderer (pre-scaled copies + bilinear, banded threads and one
+//   thread) against a plain copy of the frame and against cairo drawing the same sprites straight
+//   from their originals with BILINEAR and with GOOD; PSNR against the GOOD frame says "quality";
+//   PNG encoding of a share-sized frame with several level / filter choices against libpng's
+//   defaults; BC1 of a 256 x 512 thumbnail against stb_dxt's own block loop; the share pipeline.
+
+#include "platform/render/AsyncGpuReadback.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/PngCodec.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/ScaledSpriteCache.h"
+#include "platform/render/SpriteRaster.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/Texture2D.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/MainThreadQueue.h"
+#include "platform/scene/SceneObject.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <random>
+#include <stb_dxt.h>
+
+using namespace platform;
+
+namespace
+{
+constexpr int FrameSize = 1280;
+constexpr int Figures = 28;
+constexpr int Layers = 12;
+constexpr int DistinctArt = 24;
+
+// Paper-doll style layer art, 300 x 600: soft two-tone shapes, a dark outline, fine fabric stripes and
+// transparent surroundings, different for every index.
+std::shared_ptr<Texture2D> LayerArt(int index)
+{
+    std::mt19937 random(static_cast<unsigned>(index) * 7919u + 17u);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    Surface surface(300, 600);
+    cairo_t* cr = cairo_create(surface.Get());
+    const double cx = 150, cy = 300 + (u(random) - 0.5) * 200;
+    const double rx = 60 + u(random) * 80, ry = 120 + u(random) * 150;
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+    cairo_pattern_t* shade = cairo_pattern_create_linear(cx - rx, 0, cx + rx, 0);
+    const double r = u(random), g = u(random), b = u(random);
+    cairo_pattern_add_color_stop_rgb(shade, 0, r, g, b);
+    cairo_pattern_add_color_stop_rgb(shade, 0.6, r, g, b);
+    cairo_pattern_add_color_stop_rgb(shade, 0.61, r * 0.7, g * 0.7, b * 0.7);
+    cairo_set_source(cr, shade);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(shade);
+    cairo_set_source_rgb(cr, 0.12, 0.1, 0.1);
+    cairo_set_line_width(cr, 5);
+    cairo_stroke(cr);
+    // Fine stripes: the detail that aliases when shrunk badly.
+    cairo_set_line_width(cr, 1);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.6);
+    for (double y = cy - ry * 0.6; y < cy + ry * 0.6; y += 3)
+    {
+        cairo_move_to(cr, cx - rx * 0.5, y);
+        cairo_line_to(cr, cx + rx * 0.5, y + 8);
+    }
+    cairo_stroke(cr);
+    cairo_destroy(cr);
+    return Texture2D::FromSurface(surface);
+}
+
+struct PhotoScene
+{
+    Engine TheEngine;
+    Renderer TheRenderer;
+    Camera* View = nullptr;
+    std::shared_ptr<RenderTexture> Target = std::make_shared<RenderTexture>(FrameSize, FrameSize);
+
+    PhotoScene()
+    {
+        SceneObject& cameraObject = SceneObject::Create("Camera");
+        cameraObject.GetTransform().SetPosition({0, 0, -10});
+        View = &cameraObject.AddComponent<Camera>();
+        View->SetEnabled(false);
+        View->SetOrthographicSize(FrameSize * 0.5f);
+        View->SetBackgroundColor({0.9f, 0.88f, 0.8f, 1});
+        View->SetTargetTexture(Target);
+        std::vector<std::shared_ptr<Sprite>> art;
+        for (int i = 0; i < DistinctArt; ++i)
+            art.push_back(Sprite::Create(LayerArt(i), 1.0f));
+        std::mt19937 random(42);
+        std::uniform_real_distribution<float> u(0.0f, 1.0f);
+        int order = 0;
+        for (int f = 0; f < Figures; ++f)
+        {
+            SceneObject& figure = SceneObject::Create("Figure");
+            figure.GetTransform().SetPosition({(u(random) - 0.5f) * 1100, (u(random) - 0.5f) * 1000, 0});
+            figure.GetTransform().SetLocalRotation(
+                glm::angleAxis(glm::radians((u(random) - 0.5f) * 60), glm::vec3(0, 0, 1)));
+            figure.GetTransform().SetLocalScale(glm::vec3(0.47f + u(random) * 0.06f));
+            for (int l = 0; l < Layers; ++l)
+            {
+                SceneObject& layer = SceneObject::Create("Layer", &figure.GetTransform());
+                auto& renderer = layer.AddComponent<SpriteRenderer>();
+                renderer.SetSprite(art[(f * 5 + l) % DistinctArt]);
+                renderer.SetSortingOrder(order++);
+                renderer.SetFlipX((f + l) % 4 == 0);
+            }
+        }
+    }
+};
+
+PhotoScene& Scene()
+{
+    static PhotoScene* scene = new PhotoScene();
+    return *scene;
+}
+
+// The same sprites straight from their originals, with one cairo filter: the baseline.
+void DrawDirect(const Surface& target, cairo_filter_t filter, int mode = 1)
+{
+    PhotoScene& scene = Scene();
+    cairo_t* cr = cairo_create(target.Get());
+    cairo_set_source_rgb(cr, 0.9, 0.88, 0.8);
+    cairo_paint(cr);
+    std::vector<SpriteRenderer*> live(SpriteRenderer::Live().begin(), SpriteRenderer::Live().end());
+    std::sort(live.begin(), live.end(),
+              [](auto* a, auto* b) { return a->SortingOrder() < b->SortingOrder(); });
+    const glm::mat4 view = scene.View->WorldToCamera();
+    for (SpriteRenderer* renderer : live)
+    {
+        const Sprite& sprite = *renderer->GetSprite();
+        const glm::mat4 vm = view * renderer->GetTransform().LocalToWorld();
+        const double k = 1.0, cx = FrameSize * 0.5, cy = FrameSize * 0.5;
+        cairo_matrix_t object, local, full;
+        cairo_matrix_init(&object, k * vm[0][0], -k * vm[0][1], k * vm[1][0], -k * vm[1][1],
+                          cx + k * vm[3][0], cy - k * vm[3][1]);
+        const double flip = renderer->FlipX() ? -1 : 1, w = sprite.PixelRect().Width,
+                     h = sprite.PixelRect().Height;
+        cairo_matrix_init(&local, flip, 0, 0, -1, -flip * sprite.Pivot().x, h - sprite.Pivot().y);
+        cairo_matrix_multiply(&full, &local, &object);
+        cairo_set_matrix(cr, &full);
+        cairo_set_source_surface(cr, sprite.GetTexture()->Pixels().Get(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), filter);
+        cairo_pattern_set_extend(cairo_get_source(cr), mode == 0 ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+        if (mode == 1)
+            cairo_paint(cr);
+        else
+        {
+            cairo_rectangle(cr, 0, 0, w, h);
+            cairo_fill(cr);
+        }
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(target.Get());
+}
+
+double Psnr(const Surface& a, const Surface& b)
+{
+    double sum = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            for (int s = 0; s < 24; s += 8)
+            {
+                const double d = double((a.Row(y)[x] >> s) & 0xFF) - double((b.Row(y)[x] >> s) & 0xFF);
+                sum += d * d;
+            }
+    const double mse = sum / (3.0 * a.Width() * a.Height());
+    return mse > 0 ? 10 * std::log10(255.0 * 255.0 / mse) : 99.0;
+}
+
+const Surface& GoodFrame()
+{
+    static Surface good = []
+    {
+        Surface frame(FrameSize, FrameSize);
+        DrawDirect(frame, CAIRO_FILTER_GOOD);
+        return frame;
+    }();
+    return good;
+}
+
+void BM_Photo_FrameCopy(benchmark::State& state)
+{
+    Surface a(FrameSize, FrameSize), b(FrameSize, FrameSize);
+    for (auto _ : state)
+    {
+        std::memcpy(b.Data(), a.Data(), a.ByteSize());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Photo_FrameCopy)->Unit(benchmark::kMillisecond);
+
+void BM_Photo_Renderer(benchmark::State& state)
+{
+    PhotoScene& scene = Scene();
+    scene.TheRenderer.SetTileThreads(static_cast<int>(state.range(0)));
+    scene.View->Render(); // makes the pre-scaled copies once
+    for (auto _ : state)
+        scene.View->Render();
+    state.counters["psnr_vs_good_dB"] = Psnr(scene.Target->Pixels(), GoodFrame());
+    state.counters["threads"] = scene.TheRenderer.TileThreads() + 1;
+    state.counters["cache_MB"] = ScaledSpriteCache::Instance().Bytes() / 1048576.0;
+}
+BENCHMARK(BM_Photo_Renderer)->Arg(0)->Arg(-1)->Unit(benchmark::kMillisecond);
+
+void BM_Photo_CairoBilinear(benchmark::State& state)
+{
+    Scene();
+    Surface frame(FrameSize, FrameSize);
+    for (auto _ : state)
+        DrawDirect(frame, CAIRO_FILTER_BILINEAR, static_cast<int>(state.range(0)));
+    state.counters["psnr_vs_good_dB"] = Psnr(frame, GoodFrame());
+}
+BENCHMARK(BM_Photo_CairoBilinear)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_Photo_CairoGood(benchmark::State& state)
+{
+    Scene();
+    Surface frame(FrameSize, FrameSize);
+    for (auto _ : state)
+        DrawDirect(frame, CAIRO_FILTER_GOOD);
+}
+BENCHMARK(BM_Photo_CairoGood)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// One 150 x 300 opaque sprite rotated 20 degrees at scale 0.95: the span loop against cairo.
+void BM_Sprite_SpanLoop(benchmark::State& state)
+{
+    Surface source(150, 300), target(512, 512);
+    source.Fill(200, 120, 80, 255);
+    cairo_matrix_t m;
+    cairo_matrix_init_translate(&m, 256, 256);
+    cairo_matrix_rotate(&m, 0.35);
+    cairo_matrix_scale(&m, 0.95, 0.95);
+    cairo_matrix_translate(&m, -75, -150);
+    const bool useCairo = state.range(0) != 0;
+    for (auto _ : state)
+    {
+        if (useCairo)
+        {
+            cairo_t* cr = cairo_create(target.Get());
+            cairo_set_matrix(cr, &m);
+            cairo_set_source_surface(cr, source.Get(), 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+            cairo_paint(cr);
+            cairo_destroy(cr);
+        }
+        else
+            raster::DrawImage(target, {0, 0, 512, 512}, source, 0, 0, 150, 300, m, 1.0);
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns_per_px"] =
+        benchmark::Counter(150.0 * 300 * 0.95 * 0.95,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Sprite_SpanLoop)->Arg(0)->Arg(1);
+
+// A share-sized frame of the photo scene: what PNG encoding meets in practice.
+std::shared_ptr<Texture2D> ShareImage()
+{
+    static std::shared_ptr<Texture2D> image = []
+    {
+        PhotoScene& scene = Scene();
+        scene.View->Render();
+        auto texture = std::make_shared<Texture2D>(640, 895, TextureFormat::RGBA32);
+        RenderTexture small(640, 895);
+        Graphics::Blit(*scene.Target, small);
+        auto target = std::shared_ptr<RenderTexture>(&small, [](RenderTexture*) {});
+        RenderTexture::SetActive(target);
+        texture->ReadPixels({0, 0, 640, 895}, 0, 0);
+        RenderTexture::SetActive(nullptr);
+        texture->Apply();
+        return texture;
+    }();
+    return image;
+}
+
+void BM_Png_Encode(benchmark::State& state)
+{
+    const auto image = ShareImage();
+    png::EncodeOptions options;
+    options.Level = static_cast<int>(state.range(0));
+    options.RowFilter = static_cast<png::EncodeOptions::Filter>(state.range(1));
+    size_t bytes = 0;
+    for (auto _ : state)
+        bytes = image->EncodeToPNG(options).size();
+    state.counters["KB"] = bytes / 1024.0;
+}
+// Filters: 0 none, 1 sub, 2 up, 3 paeth, 4 adaptive (libpng's default, with level 6).
+BENCHMARK(BM_Png_Encode)
+    ->Args({6, 4})
+    ->Args({6, 0})
+    ->Args({3, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({3, 1})
+    ->Args({6, 2})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_Png_EncodeDefaultOptions(benchmark::State& state)
+{
+    const auto image = ShareImage();
+    size_t bytes = 0;
+    for (auto _ : state)
+        bytes = image->EncodeToPNG().size();
+    state.counters["KB"] = bytes / 1024.0;
+}
+BENCHMARK(BM_Png_EncodeDefaultOptions)->Unit(benchmark::kMillisecond);
+
+std::vector<uint8_t> ThumbnailRgb()
+{
+    const auto image = ShareImage();
+    std::vector<uint8_t> rgb(256 * 512 * 3);
+    for (int y = 0; y < 512; ++y)
+        for (int x = 0; x < 256; ++x)
+        {
+            const auto p = image->GetPixel(x * 2, y + 100);
+            std::memcpy(&rgb[(static_cast<size_t>(y) * 256 + x) * 3], p.data(), 3);
+        }
+    return rgb;
+}
+
+void BM_Bc1_Thumbnail(benchmark::State& state)
+{
+    const std::vector<uint8_t> rgb = ThumbnailRgb();
+    size_t bytes = 0;
+    for (auto _ : state)
+    {
+        Texture2D texture(256, 512, TextureFormat::RGB24);
+        texture.LoadRawTextureData(rgb);
+        texture.Compress(false);
+        bytes = texture.GetRawTextureData().size();
+    }
+    state.counters["KB"] = bytes / 1024.0;
+}
+BENCHMARK(BM_Bc1_Thumbnail)->Unit(benchmark::kMillisecond);
+
+// stb_dxt alone on pre-gathered blocks: the encoder's own speed.
+void BM_Bc1_StbBlocksOnly(benchmark::State& state)
+{
+    std::vector<uint8_t> blocks(8192 * 64, 0);
+    const std::vector<uint8_t> rgb = ThumbnailRgb();
+    for (int b = 0; b < 8192; ++b)
+        for (int t = 0; t < 16; ++t)
+        {
+            const int x = (b % 64) * 4 + t % 4, y = (b / 64) * 4 + t / 4;
+            std::memcpy(&blocks[b * 64 + t * 4], &rgb[(static_cast<size_t>(y) * 256 + x) * 3], 3);
+            blocks[b * 64 + t * 4 + 3] = 255;
+        }
+    std::vector<uint8_t> out(8192 * 8);
+    for (auto _ : state)
+    {
+        for (int b = 0; b < 8192; ++b)
+            stb_compress_dxt_block(&out[b * 8], &blocks[b * 64], 0, STB_DXT_NORMAL);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Bc1_StbBlocksOnly)->Unit(benchmark::kMillisecond);
+
+// Share pipeline: render 1280 x 1790 (the photo scene at one pixel per unit), read back (delivered
+// next frame), 24-bit capture texture, downscale to 640 x 895 with the bilinear blit, read pixels, PNG.
+void BM_SharePipeline(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    PhotoScene& scene = Scene();
+    scene.TheRenderer.SetTileThreads(-1);
+    auto target = std::make_shared<RenderTexture>(1280, 1790);
+    scene.View->SetTargetTexture(target);
+    scene.View->SetOrthographicSize(1790 * 0.5f);
+    scene.View->Render();
+    size_t bytes = 0;
+    double phases[5] = {};
+    for (auto _ : state)
+    {
+        auto t0 = Clock::now();
+        scene.View->Render();
+        auto t1 = Clock::now();
+        std::vector<uint8_t> rgb;
+        AsyncGpuReadback::Request(
+            target,
+            [&](const AsyncGpuReadback::Result& result)
+            { rgb.assign(result.GetData().begin(), result.GetData().end()); },
+            TextureFormat::RGB24);
+        MainThreadQueue::Instance().Drain();
+        auto t2 = Clock::now();
+        Texture2D capture(1280, 1790, TextureFormat::RGB24);
+        capture.AdoptRawTextureData(std::move(rgb));
+        capture.Apply(false, true);
+        auto t3 = Clock::now();
+        auto small = RenderTexture::GetTemporary(640, 895);
+        Graphics::Blit(capture, *small);
+        RenderTexture::SetActive(small);
+        Texture2D share(640, 895, TextureFormat::RGBA32);
+        share.ReadPixels({0, 0, 640, 895}, 0, 0);
+        share.Apply();
+        RenderTexture::SetActive(nullptr);
+        RenderTexture::ReleaseTemporary(small);
+        auto t4 = Clock::now();
+        bytes = share.EncodeToPNG().size();
+        auto t5 = Clock::now();
+        const Clock::time_point marks[6] = {t0, t1, t2, t3, t4, t5};
+        for (int i = 0; i < 5; ++i)
+            phases[i] += std::chrono::duration<double, std::milli>(marks[i + 1] - marks[i]).count();
+    }
+    scene.View->SetTargetTexture(scene.Target);
+    scene.View->SetOrthographicSize(FrameSize * 0.5f);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["KB"] = bytes / 1024.0;
+    state.counters["render_ms"] = phases[0] / n;
+    state.counters["readback_ms"] = phases[1] / n;
+    state.counters["upload_ms"] = phases[2] / n;
+    state.counters["resize_ms"] = phases[3] / n;
+    state.counters["png_ms"] = phases[4] / n;
+}
+BENCHMARK(BM_SharePipeline)->Unit(benchmark::kMillisecond);
+} // namespace
+
+BENCHMARK_MAIN();
