@@ -397,7 +397,9 @@ void AppSubsystem::ReleaseTextAttachment(TextAttachment* attachment)
 {
     auto it = std::find_if(m_TextAttachments.begin(), m_TextAttachments.end(),
                            [&](const platform::Ref<TextAttachment>& ref) { return ref.Get() == attachment; });
-    if (!attachment || it == m_TextAttachments.end())
+    // Only a bubble in use comes back: releasing a free one again must not shrink the in-use count.
+    if (!attachment || it == m_TextAttachments.end() ||
+        it - m_TextAttachments.begin() >= m_NumActiveTextAttachments)
         return;
     m_TextAttachments.erase(it);
     m_TextAttachments.emplace_back(attachment);

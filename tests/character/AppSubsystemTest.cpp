@@ -1,0 +1,278 @@
+#include "app/AppSubsystem.h"
+
+#include "StageFixture.h"
+#include "data/UserDataManager.h"
+#include "platform/device/Paths.h"
+
+#include <filesystem>
+
+using namespace stage_test;
+
+namespace
+{
+// The fixture's catalogue served as the app's content.
+class FixtureContent final : public AppContent
+{
+public:
+    explicit FixtureContent(FakeStage& stage) : m_Stage(stage) {}
+    std::shared_ptr<const AppDataSet> LoadAppData(const std::string&) override
+    {
+        return std::shared_ptr<const AppDataSet>(std::shared_ptr<void>(), &m_Stage.Data);
+    }
+    std::unique_ptr<SpriteRequest> LoadSprite(const std::string& key) override
+    {
+        return m_Stage.LoadSprite(key);
+    }
+
+private:
+    FakeStage& m_Stage;
+};
+
+class CountingScreen final : public ModeScreen
+{
+public:
+    int Shown = 0, Hidden = 0;
+    void Show() override { ++Shown; }
+    void Hide() override { ++Hidden; }
+};
+
+class AppSubsystemTest : public CatalogFixture
+{
+protected:
+    FixtureContent m_Content{m_Stage};
+    CountingScreen m_DressScreen;
+    std::filesystem::path m_Dir;
+    AppSubsystem* m_App = nullptr;
+    platform::SpriteRenderer* m_Frame = nullptr;
+    int m_LoadingHandles = 0;
+
+    AppSubsystemTest()
+    {
+        m_Dir = std::filesystem::temp_directory_path() / ("paperdoll-app-test-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(m_Dir);
+        std::filesystem::create_directories(m_Dir);
+        platform::SetDataDirectory(m_Dir);
+        if (UserDataManager::HasCurrent())
+            UserDataManager::Current().Disable();
+
+        m_Stage.AutoComplete = true;
+        AddAsset("body", *Body, {{"body"}}, DecorationImageColor::Skin);
+        AddAsset("bob", *Hair, {{"front"}, {"back"}}, DecorationImageColor::Hair);
+        AddAsset("shirt", *Top, {{"shirt"}}, DecorationImageColor::None);
+        DecorationAsset& round =
+            AddAsset("round", *Bubble, {{"round"}}, DecorationImageColor::None, 200, 120, {0.0f, 0.0f}, true);
+        round.IsTextContainer = true;
+        m_Stage.Data.DefaultCharacterAssets = {m_Dress.Items[0], m_Dress.Items[1]};
+        m_Stage.Data.DefaultHairColorID = "Black";
+        m_Stage.Data.DefaultSkinColorID = "Tan";
+
+        AppSeams::Content = &m_Content;
+        AppSeams::DressScreen = &m_DressScreen;
+        AppSeams::ShowLoading = [this]
+        {
+            ++m_LoadingHandles;
+            return LoadingHandle([this] { --m_LoadingHandles; });
+        };
+
+        platform::SceneObject& frame = platform::SceneObject::Create("SelectionFrame");
+        m_Frame = &frame.AddComponent<platform::SpriteRenderer>();
+        m_Frame->SetDrawMode(platform::SpriteRenderer::DrawMode::Sliced);
+        platform::SceneObject& bubble = platform::SceneObject::Create("BubbleTemplate");
+        bubble.AddComponent<TextAttachment>();
+
+        platform::SceneObject& object = platform::SceneObject::Create("App");
+        object.SetActive(false);
+        m_App = &object.AddComponent<AppSubsystem>();
+        m_App->SelectionFrame = m_Frame;
+        m_App->TextAttachmentTemplate = &bubble;
+        m_App->MaxUndoCount = 4;
+        object.SetActive(true);
+        Frame(); // first frame: default character, empty photo, dress mode
+    }
+
+    ~AppSubsystemTest() override
+    {
+        AppSeams::Clear();
+        std::filesystem::remove_all(m_Dir);
+    }
+
+    CharacterData Record(std::vector<DecorationRef> decorations)
+    {
+        CharacterData data = CharacterData::CreateEmpty();
+        data.Decorations = std::move(decorations);
+        return data;
+    }
+};
+
+TEST_F(AppSubsystemTest, FirstFrameStartsBothHistoriesAndEntersDressMode)
+{
+    EXPECT_EQ(AppSubsystem::Current(), m_App);
+    ASSERT_EQ(m_App->Characters().size(), 1u);
+    Character& dressed = *m_App->Characters()[0];
+    EXPECT_EQ(dressed.HairColor(), "Black");
+    ASSERT_EQ(dressed.Decorations().size(), 2u);
+    EXPECT_EQ(m_App->CharacterDataBuffer().Size(), 1);
+    EXPECT_EQ(m_App->CharacterDataBuffer().Current().Decorations.size(), 2u);
+    EXPECT_EQ(m_App->PhotoDataBuffer().Size(), 1);
+    EXPECT_TRUE(m_App->PhotoDataBuffer().Current().IsValid);
+    EXPECT_TRUE(m_App->PhotoDataBuffer().Current().Characters.empty());
+    EXPECT_FALSE(m_App->PhotoDataBuffer().CanUndo());
+    EXPECT_EQ(UserData::Current().Characters().size(), 100u);
+
+    EXPECT_NE(dynamic_cast<DressMode*>(m_App->CurrentMode()), nullptr);
+    EXPECT_EQ(m_DressScreen.Shown, 1);
+    EXPECT_EQ(m_LoadingHandles, 0) << "released on the mode's first update";
+    AppMode* dress = m_App->CurrentMode();
+    m_App->SetMode<DressMode>();
+    EXPECT_EQ(m_App->CurrentMode(), dress);
+    EXPECT_EQ(m_DressScreen.Hidden, 1);
+    EXPECT_EQ(m_DressScreen.Shown, 2);
+    m_App->SetMode<PhotoMode>();
+    m_App->SetMode<DressMode>();
+    EXPECT_EQ(m_App->ModeCount(), 2u);
+}
+
+TEST_F(AppSubsystemTest, CharactersArePooledAndReusedOnlyWhileThePoolExceedsTheStage)
+{
+    m_App->ClearCharacters();
+    EXPECT_EQ(m_App->PooledCharacterCount(), 1u);
+    Character* a = &m_App->AddCharacter(Record({}), false);
+    m_App->RemoveCharacter(a);
+    EXPECT_EQ(&m_App->AddCharacter(Record({}), false), a) << "pool 1 > stage 0: reused";
+
+    m_App->AddCharacter(Record({}), false);
+    Character* third = &m_App->AddCharacter(Record({}), false);
+    m_App->RemoveCharacter(third);
+    m_App->RemoveCharacter(third); // not on stage: nothing
+    ASSERT_EQ(m_App->Characters().size(), 2u);
+    ASSERT_EQ(m_App->PooledCharacterCount(), 1u);
+    Character* fresh = &m_App->AddCharacter(Record({}), false);
+    EXPECT_NE(fresh, third) << "pool 1 <= stage 2: a new character is made";
+    EXPECT_EQ(m_App->PooledCharacterCount(), 1u);
+    EXPECT_FALSE(third->GetSceneObject().ActiveSelf());
+    EXPECT_TRUE(fresh->GetSceneObject().ActiveSelf());
+}
+
+TEST_F(AppSubsystemTest, MovingSelectingAndTheSortPass)
+{
+    m_App->ClearCharacters();
+    Character& back = m_App->AddCharacter(Record({{"shirt", 0, false}}), true);
+    Character& middle = m_App->AddCharacter(Record({{"body", 0, false}, {"shirt", 0, false}}), true);
+    Character& front = m_App->AddCharacter(Record({{"shirt", 0, false}}), true);
+
+    EXPECT_FALSE(m_App->MoveCharacter(&front, +1));
+    EXPECT_FALSE(m_App->MoveCharacter(nullptr, 1));
+    EXPECT_TRUE(m_App->MoveCharacter(&front, -100));
+    EXPECT_EQ(m_App->Characters()[0], &front);
+    EXPECT_FALSE(m_App->MoveCharacter(&front, -1));
+
+    m_App->SelectCharacter(&middle);
+    EXPECT_TRUE(m_Frame->GetSceneObject().ActiveSelf());
+    Frame(); // the move requested a pass: front 0, back 1, middle 2..3, frame 4
+    EXPECT_EQ(front.LayerAt(0).Renderer->SortingOrder(), 0);
+    EXPECT_EQ(back.LayerAt(0).Renderer->SortingOrder(), 1);
+    EXPECT_EQ(middle.GetDecorationLayerSortingOrderMax(), 3);
+    EXPECT_EQ(m_Frame->SortingOrder(), 4);
+
+    // The frame hugs the selected character's bounds (10 x 20 sprites at the origin), padded.
+    m_App->SelectionFramePadding = 1.0f;
+    middle.SetScale(2.0f);
+    middle.GetTransform().SetLocalPosition({5.0f, 0.0f, 0.0f});
+    Frame();
+    EXPECT_EQ(m_Frame->Size(), glm::vec2(2 * 10 + 2 * 2, 2 * 20 + 2 * 2));
+    EXPECT_EQ(m_Frame->GetTransform().LocalPosition(), glm::vec3(5.0f - 2.0f, 40.0f + 2.0f, 0.0f));
+
+    m_App->RemoveCharacter(&middle);
+    EXPECT_EQ(m_App->SelectedCharacter(), nullptr);
+    EXPECT_FALSE(m_Frame->GetSceneObject().ActiveSelf());
+}
+
+TEST_F(AppSubsystemTest, PhotoRecordsRoundTripWithTexts)
+{
+    m_App->ClearCharacters();
+    PhotoData empty;
+    m_App->CopyPhotoData(empty);
+    EXPECT_TRUE(empty.IsValid);
+    EXPECT_TRUE(empty.Characters.empty());
+    EXPECT_FALSE(empty.TextAttachments.has_value());
+
+    m_App->AddCharacter(Record({{"body", 0, false}, {"bob", 0, true}}), true);
+    m_App->AddCharacter(Record({{"round", 0, false}}), true).SetAttachedText("hello");
+    m_App->AddCharacter(Record({{"shirt", 0, false}}), true);
+    PhotoData photo;
+    m_App->CopyPhotoData(photo);
+    ASSERT_EQ(photo.Characters.size(), 3u);
+    ASSERT_TRUE(photo.TextAttachments.has_value());
+    ASSERT_EQ(photo.TextAttachments->size(), 1u);
+    EXPECT_EQ((*photo.TextAttachments)[0].TargetIndex, 1);
+    EXPECT_EQ(m_App->NumActiveTextAttachments(), 1);
+
+    m_App->LoadPhotoData(photo, true);
+    EXPECT_EQ(m_App->NumActiveTextAttachments(), 1)
+        << "the old bubble went back before the new one was taken";
+    PhotoData again;
+    m_App->CopyPhotoData(again);
+    EXPECT_EQ(again, photo);
+
+    PhotoData none;
+    m_App->LoadPhotoData(none, true);
+    EXPECT_TRUE(m_App->Characters().empty());
+}
+
+TEST_F(AppSubsystemTest, UndoThroughTheBuffersRebuildsTheStage)
+{
+    Character& dressed = *m_App->Characters()[0];
+    dressed.AddDecoration(*m_Dress.Items[2], 0, false);
+    m_App->CharacterDataBuffer().Record();
+    Frame();
+    ASSERT_EQ(m_App->Characters()[0]->Decorations().size(), 3u);
+
+    ASSERT_TRUE(m_App->CharacterDataBuffer().Undo());
+    ASSERT_EQ(m_App->Characters().size(), 1u);
+    EXPECT_EQ(m_App->Characters()[0]->Decorations().size(), 2u);
+    EXPECT_EQ(m_App->Characters()[0]->NumActiveLayers(), 3) << "restores load synchronously";
+
+    m_App->ClearCharacters();
+    m_App->AddCharacter(Record({{"shirt", 0, false}}), false);
+    m_App->PhotoDataBuffer().Record();
+    m_App->AddCharacter(Record({{"body", 0, false}}), false);
+    m_App->PhotoDataBuffer().Record();
+    ASSERT_TRUE(m_App->PhotoDataBuffer().Undo());
+    ASSERT_EQ(m_App->Characters().size(), 1u);
+    EXPECT_EQ(m_App->Characters()[0]->Decorations()[0]->Asset->GUID, "shirt");
+}
+
+TEST_F(AppSubsystemTest, BubblePoolHandsOutAndTakesBackInOrder)
+{
+    TextAttachment* a = m_App->CreateTextAttachment();
+    TextAttachment* b = m_App->CreateTextAttachment();
+    TextAttachment* c = m_App->CreateTextAttachment();
+    EXPECT_FALSE(a->GetSceneObject().ActiveSelf());
+    m_App->ReleaseTextAttachment(a);
+    m_App->ReleaseTextAttachment(a); // not in use any more: the count must not drop twice
+    ASSERT_EQ(m_App->TextAttachments().size(), 3u);
+    EXPECT_EQ(m_App->TextAttachments()[0].Get(), b);
+    EXPECT_EQ(m_App->TextAttachments()[1].Get(), c);
+    EXPECT_EQ(m_App->TextAttachments()[2].Get(), a);
+    EXPECT_EQ(m_App->NumActiveTextAttachments(), 2);
+    a->OverrideText("left over");
+    EXPECT_EQ(m_App->CreateTextAttachment(), a);
+    EXPECT_FALSE(a->OverrideText().has_value());
+}
+
+TEST_F(AppSubsystemTest, ReviewPromptCountsOneSavingVisitAtATime)
+{
+    int opened = 0;
+    AppSeams::OpenDialog = [&](int, std::function<void(bool)>) { ++opened; };
+    UserData::Current().ReviewCondition = 19;
+    m_App->IncrementReviewCondition();
+    m_App->IncrementReviewCondition();
+    EXPECT_EQ(UserData::Current().ReviewCondition, 20);
+    m_App->ConditionalOpenReviewURL();
+    EXPECT_EQ(opened, 1);
+    m_App->IncrementReviewCondition();
+    m_App->ConditionalOpenReviewURL();
+    EXPECT_EQ(UserData::Current().ReviewCondition, 21);
+    EXPECT_EQ(opened, 1);
+}
+} // namespace
