@@ -1,6 +1,10 @@
 #include "platform/render/Sprite.h"
 
 #include "platform/device/Assert.h"
+#include "platform/device/Log.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace platform
 {
@@ -8,15 +12,25 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, const R
                                        float pixelsPerUnit, glm::vec4 border, std::string name)
 {
     PD_ASSERT(texture != nullptr, "Sprite::Create: pass a texture");
-    PD_ASSERT(rect.X >= 0 && rect.Y >= 0 && rect.Width >= 0 && rect.Height >= 0 &&
-                  rect.XMax() <= static_cast<float>(texture->Width()) &&
-                  rect.YMax() <= static_cast<float>(texture->Height()),
-              "Sprite::Create: the rect must lie inside the texture");
-    PD_ASSERT(pixelsPerUnit > 0.0f, "Sprite::Create: pixels per unit must be positive");
+    // Rectangles and scales come from content files: a bad one is mended and logged, never fatal.
+    const float tw = static_cast<float>(texture->Width()), th = static_cast<float>(texture->Height());
+    Rect fitted = rect;
+    fitted.X = std::clamp(rect.X, 0.0f, tw);
+    fitted.Y = std::clamp(rect.Y, 0.0f, th);
+    fitted.Width = std::clamp(rect.XMax(), fitted.X, tw) - fitted.X;
+    fitted.Height = std::clamp(rect.YMax(), fitted.Y, th) - fitted.Y;
+    if (!(fitted == rect))
+        Log().warn("Sprite {}: rect ({}, {}, {}, {}) reaches outside its {}x{} texture; clipped", name,
+                   rect.X, rect.Y, rect.Width, rect.Height, texture->Width(), texture->Height());
+    if (!(pixelsPerUnit > 0.0f) || !std::isfinite(pixelsPerUnit))
+    {
+        Log().warn("Sprite {}: pixels per unit {} is not positive; 100 used", name, pixelsPerUnit);
+        pixelsPerUnit = 100.0f;
+    }
     std::shared_ptr<Sprite> sprite(new Sprite());
     sprite->m_Texture = std::move(texture);
-    sprite->m_Rect = rect;
-    sprite->m_Pivot = pivot * rect.Size();
+    sprite->m_Rect = fitted;
+    sprite->m_Pivot = pivot * fitted.Size();
     sprite->m_PixelsPerUnit = pixelsPerUnit;
     sprite->m_Border = border;
     sprite->m_Name = std::move(name);

@@ -17,7 +17,8 @@ namespace platform
 class Sprite
 {
 public:
-    // `rect`: pixels of the texture, from its bottom-left. `pivot`: normalised within the rect, (0, 0)
+    // `rect`: pixels of the texture, from its bottom-left (clipped to the texture, with a log line, when
+    // it reaches outside). `pivot`: normalised within the rect, (0, 0)
     // bottom-left, (0.5, 0.5) centre, (0, 1) top-left. `border`: nine-slice insets in pixels (left,
     // bottom, right, top).
     static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, const Rect& rect, glm::vec2 pivot,

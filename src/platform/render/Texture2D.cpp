@@ -17,6 +17,12 @@ Texture2D::Texture2D(int width, int height, TextureFormat format, bool /*mipChai
     PD_ASSERT(IsKnownTextureFormat(static_cast<int32_t>(format)), "Texture2D: use RGB24, RGBA32 or BC1");
 }
 
+bool Texture2D::CanCreate(int width, int height, int32_t formatCode)
+{
+    return width >= 0 && height >= 0 && width <= MaxSide && height <= MaxSide &&
+           IsKnownTextureFormat(formatCode);
+}
+
 bool Texture2D::LoadRawTextureData(std::span<const uint8_t> data)
 {
     const size_t expected = RawDataSize(m_Format, Width(), Height());

@@ -24,7 +24,11 @@ namespace platform
 class Texture2D final : public Texture
 {
 public:
+    // Sizes run from 0 to MaxSide; other sizes and formats are misuse (assert). Readers of outside
+    // bytes (thumbnail headers) check with CanCreate first.
     Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32, bool mipChain = false);
+    static constexpr int MaxSide = 16384;
+    static bool CanCreate(int width, int height, int32_t formatCode);
 
     TextureFormat Format() const { return m_Format; }
     // The CPU copy exists (it is dropped by Apply(..., makeNoLongerReadable = true)).

@@ -332,3 +332,43 @@ TEST(RenderTexturePool, ReusesReleasedTexturesOfTheSameKindAndFreesIdleOnes)
     EXPECT_EQ(RenderTexture::TemporaryPoolStats().InUse, 1u);
     RenderTexture::ResetPool();
 }
+
+TEST_F(RenderScene, PreScaledCopiesStayWithinTheMemoryBudget)
+{
+    // Four sprites at four scales need four copies; a budget for about two keeps the cache at or
+    // under it once the frame is over (copies in use during the frame are not torn away).
+    ScaledSpriteCache& cache = ScaledSpriteCache::Instance();
+    auto texture = Quadrants(64, 64);
+    std::vector<SpriteRenderer*> sprites;
+    for (float scale : {0.8f, 0.6f, 0.4f, 0.25f})
+    {
+        sprites.push_back(&AddSprite(texture, {0, 0, 0}));
+        sprites.back()->GetTransform().SetLocalScale(glm::vec3(scale));
+    }
+    RenderFrame();
+    const size_t all = cache.Bytes();
+    EXPECT_EQ(cache.Count(), 4u);
+    cache.SetBudget(all / 2);
+    for (SpriteRenderer* sprite : sprites)
+        sprite->GetSceneObject().SetActive(sprite == sprites[0]);
+    RenderFrame();
+    EXPECT_LE(cache.Bytes(), all / 2);
+    EXPECT_GE(cache.Count(), 1u);
+    // Destroying the texture drops its copies at once.
+    for (SpriteRenderer* sprite : sprites)
+        sprite->SetSprite(nullptr);
+    texture.reset();
+    EXPECT_EQ(cache.Count(), 0u);
+    cache.SetBudget(size_t(256) << 20);
+}
+
+TEST(Sprite, RectanglesOutsideTheTextureAreClippedNotFatal)
+{
+    auto texture = std::make_shared<Texture2D>(32, 16);
+    auto sprite = Sprite::Create(texture, Rect(20, -4, 40, 10), {0.5f, 0.5f}, -1.0f);
+    EXPECT_EQ(sprite->PixelRect(), Rect(20, 0, 12, 6));
+    EXPECT_EQ(sprite->PixelsPerUnit(), 100.0f);
+    EXPECT_FALSE(Texture2D::CanCreate(70000, 4, 4));
+    EXPECT_FALSE(Texture2D::CanCreate(4, 4, 5));
+    EXPECT_TRUE(Texture2D::CanCreate(256, 512, 10));
+}
