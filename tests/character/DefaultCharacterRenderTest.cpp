@@ -1,0 +1,194 @@
+// The default character from the built content, through the asset service, the application
+// component and the renderer: the figure a new user starts with, in two colour sets, mirrored and
+// rotated. The PNGs land in $PAPERDOLL_TEST_OUT/character/ for a person to look at; the checks
+// below hold for any art drawn on the shared canvas.
+
+#include "app/AppSubsystem.h"
+#include "app/ServiceContent.h"
+#include "data/UserDataManager.h"
+#include "platform/assets/AssetService.h"
+#include "platform/device/Paths.h"
+#include "platform/render/Camera.h"
+#include "platform/render/PngCodec.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/ScaledSpriteCache.h"
+#include "platform/render/Screen.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/MainThreadQueue.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr int Width = 320, Height = 560;
+
+struct Pixel
+{
+    int R, G, B;
+};
+
+Pixel At(const platform::Surface& s, int x, int y)
+{
+    const uint8_t* p = s.Data() + static_cast<size_t>(y) * s.Stride() + static_cast<size_t>(x) * 4;
+    return {p[2], p[1], p[0]}; // cairo ARGB32, little-endian; opaque background, so no unpremultiply
+}
+
+class DefaultCharacterRenderTest : public ::testing::Test
+{
+protected:
+    fs::path m_Dir = fs::temp_directory_path() / ("paperdoll-render-test-" + std::to_string(::getpid()));
+    std::unique_ptr<platform::Engine> m_Engine = std::make_unique<platform::Engine>();
+    std::unique_ptr<platform::Renderer> m_Renderer;
+    std::unique_ptr<platform::AssetService> m_Service;
+    std::unique_ptr<ServiceContent> m_Content;
+    AppSubsystem* m_App = nullptr;
+
+    void SetUp() override
+    {
+        fs::remove_all(m_Dir);
+        fs::create_directories(m_Dir);
+        platform::SetDataDirectory(m_Dir / "data");
+        fs::create_directories(m_Dir / "data");
+        if (UserDataManager::HasCurrent())
+            UserDataManager::Current().Disable();
+
+        platform::Renderer::Settings settings;
+        settings.TileThreads = 0;
+        m_Renderer = std::make_unique<platform::Renderer>(settings);
+        platform::Screen::SetSize(Width, Height);
+        platform::ScaledSpriteCache::Instance().Clear();
+
+        platform::AssetService::Options options;
+        options.ResourcesDirectory = fs::path(PAPERDOLL_BUILD_DIR) / "src" / "resources";
+        options.CacheDirectory = m_Dir / "cache";
+        options.ContentRoot = "file://" + (fs::path(PAPERDOLL_BUILD_DIR) / "content-root").string();
+        options.Workers = 2;
+        m_Service = std::make_unique<platform::AssetService>(options);
+        auto check = m_Service->CheckForCatalogUpdates();
+        ASSERT_EQ(check.WaitForCompletion(), platform::AssetStatus::Succeeded) << check.Error();
+        auto download = m_Service->DownloadDependencies(m_Service->GetLocations("Preload"));
+        ASSERT_EQ(download.WaitForCompletion(), platform::AssetStatus::Succeeded) << download.Error();
+
+        m_Content = std::make_unique<ServiceContent>(*m_Service);
+        AppSeams::Content = m_Content.get();
+
+        // One world unit per pixel, the character origin at the picture's centre.
+        platform::SceneObject& cameraObject = platform::SceneObject::Create("Main Camera");
+        cameraObject.GetTransform().SetPosition({0, 0, -10});
+        auto& camera = cameraObject.AddComponent<platform::Camera>();
+        camera.SetOrthographicSize(Height / 2.0f);
+        camera.SetMainCamera(true);
+
+        platform::SceneObject& frame = platform::SceneObject::Create("SelectionFrame");
+        frame.AddComponent<platform::SpriteRenderer>();
+        platform::SceneObject& object = platform::SceneObject::Create("App");
+        object.SetActive(false);
+        m_App = &object.AddComponent<AppSubsystem>();
+        m_App->SelectionFrame = frame.GetComponent<platform::SpriteRenderer>();
+        object.SetActive(true);
+        ASSERT_NE(m_App->AppData(), nullptr);
+        RunUntilLoaded();
+    }
+
+    void TearDown() override
+    {
+        AppSeams::Clear();
+        m_Engine.reset(); // objects first, they hold sprite requests
+        m_Content.reset();
+        m_Service.reset();
+        m_Renderer.reset();
+        platform::MainThreadQueue::Instance().Clear();
+        fs::remove_all(m_Dir);
+    }
+
+    void RunUntilLoaded()
+    {
+        for (int i = 0; i < 2000 && (i < 2 || m_App->IsCharacterLoading()); ++i)
+        {
+            m_Engine->Frame(1.0f / 60.0f);
+            if (m_App->IsCharacterLoading())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_FALSE(m_App->IsCharacterLoading());
+        m_Engine->Frame(1.0f / 60.0f); // the applied batch's sort pass, then a render
+    }
+
+    const platform::Surface& Shot(const std::string& name)
+    {
+        m_Engine->Frame(1.0f / 60.0f);
+        const platform::Surface& frame = platform::Screen::Frame();
+        const char* out = std::getenv("PAPERDOLL_TEST_OUT");
+        fs::path dir = fs::path(out ? out : ".") / "character";
+        fs::create_directories(dir);
+        std::vector<uint8_t> png = platform::png::EncodeSurface(frame, false);
+        std::ofstream(dir / (name + ".png"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        return frame;
+    }
+
+    static std::vector<Pixel> Copy(const platform::Surface& s)
+    {
+        std::vector<Pixel> pixels;
+        for (int y = 0; y < s.Height(); ++y)
+            for (int x = 0; x < s.Width(); ++x)
+                pixels.push_back(At(s, x, y));
+        return pixels;
+    }
+};
+
+TEST_F(DefaultCharacterRenderTest, TwoColourSetsMirroredAndRotated)
+{
+    ASSERT_EQ(m_App->Characters().size(), 1u);
+    Character& c = *m_App->Characters()[0];
+    ASSERT_GE(c.NumActiveLayers(), 2) << "the default outfit shows";
+
+    const std::vector<Pixel> first = Copy(Shot("default-colours"));
+    const Pixel background = first[0];
+    int figure = 0;
+    for (const Pixel& p : first)
+        figure += (p.R != background.R || p.G != background.G || p.B != background.B) ? 1 : 0;
+    EXPECT_GT(figure, Width * Height / 20) << "the figure covers a good part of the picture";
+
+    // Darker hair and skin: no pixel gets lighter, many get darker.
+    c.SetHairColor("Black");
+    c.SetSkinColor("Tan");
+    const std::vector<Pixel> second = Copy(Shot("second-colours"));
+    int darker = 0, lighter = 0;
+    for (size_t i = 0; i < first.size(); ++i)
+    {
+        const int before = first[i].R + first[i].G + first[i].B,
+                  after = second[i].R + second[i].G + second[i].B;
+        darker += after < before - 30 ? 1 : 0;
+        lighter += after > before + 6 ? 1 : 0;
+    }
+    EXPECT_GT(darker, figure / 3);
+    EXPECT_EQ(lighter, 0);
+
+    // Mirrored about the character origin, which sits on the picture's centre line.
+    c.SetFlip(true);
+    const platform::Surface& mirrored = Shot("mirrored");
+    int mismatched = 0;
+    for (int y = 0; y < Height; y += 2)
+        for (int x = 0; x < Width; x += 2)
+        {
+            const Pixel a = second[static_cast<size_t>(y) * Width + x], b = At(mirrored, Width - 1 - x, y);
+            mismatched += (std::abs(a.R - b.R) + std::abs(a.G - b.G) + std::abs(a.B - b.B) > 24) ? 1 : 0;
+        }
+    EXPECT_LT(mismatched, Width * Height / 4 / 100) << "fewer than 1 % of the samples differ (edge rounding)";
+
+    c.SetFlip(false);
+    c.SetRotation(20.0f);
+    const std::vector<Pixel> rotated = Copy(Shot("rotated"));
+    int changed = 0;
+    for (size_t i = 0; i < rotated.size(); ++i)
+        changed += (rotated[i].R != second[i].R || rotated[i].G != second[i].G) ? 1 : 0;
+    EXPECT_GT(changed, figure / 4);
+}
+} // namespace
