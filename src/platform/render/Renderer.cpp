@@ -165,31 +165,31 @@ void Renderer::BuildPass(const Camera& camera, Pass& pass) const
     const uint32_t mask = camera.CullingMask();
     ScaledSpriteCache& cache = ScaledSpriteCache::Instance();
 
-    auto addItem = [&](DrawItem&& item)
+    // The rows a rectangle touches through a matrix (one pixel of margin for the antialiased edge),
+    // or false when it misses the viewport.
+    auto touches = [&](const cairo_matrix_t& m, double sx, double sy, double sw, double sh, double& rowTop,
+                       double& rowBottom)
     {
         double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-        const double us[2] = {item.SrcX, item.SrcX + item.SrcWidth};
-        const double vs[2] = {item.SrcY, item.SrcY + item.SrcHeight};
-        for (double u : us)
-            for (double v : vs)
+        for (double u : {sx, sx + sw})
+            for (double v : {sy, sy + sh})
             {
                 double x = u, y = v;
-                cairo_matrix_transform_point(&item.Matrix, &x, &y);
+                cairo_matrix_transform_point(&m, &x, &y);
                 x0 = std::min(x0, x);
                 x1 = std::max(x1, x);
                 y0 = std::min(y0, y);
                 y1 = std::max(y1, y);
             }
-        // Bilinear filtering reaches one pixel beyond the geometry.
-        x0 -= 1;
-        y0 -= 1;
-        x1 += 1;
-        y1 += 1;
-        if (x1 <= pass.ClipX0 || x0 >= pass.ClipX1 || y1 <= pass.ClipY0 || y0 >= pass.ClipY1)
-            return;
-        item.Y0 = y0;
-        item.Y1 = y1;
-        pass.Items.push_back(std::move(item));
+        rowTop = y0 - 1;
+        rowBottom = y1 + 1;
+        return !(x1 + 1 <= pass.ClipX0 || x0 - 1 >= pass.ClipX1 || y1 + 1 <= pass.ClipY0 ||
+                 y0 - 1 >= pass.ClipY1);
+    };
+    auto addItem = [&](DrawItem&& item)
+    {
+        if (touches(item.Matrix, item.SrcX, item.SrcY, item.SrcWidth, item.SrcHeight, item.Y0, item.Y1))
+            pass.Items.push_back(std::move(item));
     };
 
     for (SpriteRenderer* renderer : SpriteRenderer::Live())
@@ -248,8 +248,9 @@ void Renderer::BuildPass(const Camera& camera, Pass& pass) const
             }
             cairo_matrix_t full;
             cairo_matrix_multiply(&full, &local, &objectToPixels);
-            if (!Invertible(full))
-                continue;
+            double top, bottom;
+            if (!Invertible(full) || !touches(full, 0, 0, w, h, top, bottom))
+                continue; // culled before any copy is made for it
             const double sx = std::hypot(full.xx, full.yx), sy = std::hypot(full.xy, full.yy);
             const ScaledSpriteCache::Image image = cache.Get(texture, region, ScaledSpriteCache::StepFor(sx),
                                                              ScaledSpriteCache::StepFor(sy), tint);
@@ -294,8 +295,10 @@ void Renderer::BuildPass(const Camera& camera, Pass& pass) const
         // Pick the copy by the scale of the corners (local units at pixel size).
         const double sx = std::hypot(localToPixels.xx, localToPixels.yx) / ppu;
         const double sy = std::hypot(localToPixels.xy, localToPixels.yy) / ppu;
-        if (!Invertible(localToPixels))
-            continue;
+        double top, bottom;
+        if (!Invertible(localToPixels) || !touches(localToPixels, std::min(lx0, lx1), std::min(ly0, ly1),
+                                                   std::abs(lx1 - lx0), std::abs(ly1 - ly0), top, bottom))
+            continue; // culled before any copy is made for it
         const ScaledSpriteCache::Image image =
             cache.Get(texture, region, ScaledSpriteCache::StepFor(sx), ScaledSpriteCache::StepFor(sy), tint);
         const double cw = image.Pixels.Width(), ch = image.Pixels.Height();

@@ -153,6 +153,14 @@ TEST_F(RenderScene, CullingMaskHidesLayersItLeavesOut)
     EXPECT_TRUE(Near(PixelAt(RenderFrame(), 32, 32), Background));
     m_Camera->SetCullingMask(1u << 5);
     EXPECT_TRUE(Near(PixelAt(RenderFrame(), 32, 32), Red));
+
+    // A shrunk sprite outside the view costs no pre-scaled copy.
+    auto& away = AddSprite(Solid(64, 64, 0, 0, 255), {500, 0, 0});
+    away.GetSceneObject().SetLayer(5);
+    away.GetTransform().SetLocalScale(glm::vec3(0.5f));
+    const size_t copies = ScaledSpriteCache::Instance().Count();
+    RenderFrame();
+    EXPECT_EQ(ScaledSpriteCache::Instance().Count(), copies);
 }
 
 TEST_F(RenderScene, RenderTextureCaptureReadsBackBottomRowFirstInALaterFrame)
