@@ -402,7 +402,10 @@ struct AssetService::Core : std::enable_shared_from_this<AssetService::Core>
 
     std::shared_ptr<Lease> Load(std::string_view key, std::type_index expected)
     {
-        if (const auto found = LoadedAssets.find(key); found != LoadedAssets.end())
+        const auto found = LoadedAssets.find(key);
+        // A failed load is not shared: asking again (after a download, say) tries again. Its own
+        // handles keep the failure; the map now points at the new attempt.
+        if (found != LoadedAssets.end() && found->second->Operation->Status() != AssetStatus::Failed)
         {
             ++found->second->References;
             return MakeLease(found->second, expected);
@@ -411,7 +414,7 @@ struct AssetService::Core : std::enable_shared_from_this<AssetService::Core>
         entry->Key = std::string(key);
         entry->Operation = NewOperation(false);
         entry->References = 1;
-        LoadedAssets.emplace(entry->Key, entry);
+        LoadedAssets.insert_or_assign(entry->Key, entry);
         auto lease = MakeLease(entry, expected);
         Start(entry);
         return lease;
@@ -444,7 +447,20 @@ struct AssetService::Core : std::enable_shared_from_this<AssetService::Core>
             type = found->Type;
             name = found->EntryName;
             dependencies = found->Dependencies;
-            read = [archive](std::string_view entryName) { return archive->Read(entryName); };
+            read = [this, archive, hash = found->Bundle](std::string_view entryName)
+            {
+                try
+                {
+                    return archive->Read(entryName);
+                }
+                catch (const BundleArchive::Corrupt&)
+                {
+                    // The file verified when it was cached but is damaged now: drop it, so the
+                    // next download replaces it instead of counting it as cached forever.
+                    Post([this, hash] { EvictBundle(hash); });
+                    throw;
+                }
+            };
             if (InCycle(key))
                 return Fail(entry, fmt::format("'{}' refers back to itself through its references", key));
         }
@@ -551,6 +567,14 @@ struct AssetService::Core : std::enable_shared_from_this<AssetService::Core>
                         });
                 });
         }
+    }
+
+    void EvictBundle(const std::string& hash)
+    {
+        if (Archives.erase(hash) == 0 && !fs::exists(Cache.BundlePath(hash)))
+            return;
+        Log().warn("assets: the cached bundle {} is damaged; removed from the cache", hash);
+        Cache.Remove(hash);
     }
 
     // True when `key` can reach itself through the catalogue's references.

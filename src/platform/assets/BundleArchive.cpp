@@ -19,7 +19,7 @@ BundleArchive::BundleArchive(const std::filesystem::path& file, std::uint64_t ma
         std::string message = fmt::format("bundle {}: not a readable zip archive ({})",
                                           file.filename().string(), zip_error_strerror(&reason));
         zip_error_fini(&reason);
-        throw Error(message);
+        throw Corrupt(message);
     }
 }
 
@@ -54,7 +54,7 @@ std::vector<std::uint8_t> BundleArchive::Read(std::string_view entry) const
                                 entry, stat.size, m_MaxEntryBytes));
     zip_file_t* file = zip_fopen_index(m_Zip, stat.index, 0);
     if (!file)
-        throw Error(
+        throw Corrupt(
             fmt::format("bundle {}: entry '{}' cannot be opened ({})", bundle, entry, zip_strerror(m_Zip)));
     std::vector<std::uint8_t> bytes(static_cast<size_t>(stat.size));
     zip_int64_t got = zip_fread(file, bytes.data(), bytes.size());
@@ -65,8 +65,9 @@ std::vector<std::uint8_t> BundleArchive::Read(std::string_view entry) const
     std::string reason = got < 0 || more < 0 ? zip_file_strerror(file) : "";
     zip_fclose(file);
     if (got != zip_int64_t(bytes.size()) || more != 0)
-        throw Error(fmt::format("bundle {}: entry '{}' is corrupt ({})", bundle, entry,
-                                reason.empty() ? fmt::format("{} of {} bytes", got, bytes.size()) : reason));
+        throw Corrupt(
+            fmt::format("bundle {}: entry '{}' is corrupt ({})", bundle, entry,
+                        reason.empty() ? fmt::format("{} of {} bytes", got, bytes.size()) : reason));
     return bytes;
 }
 } // namespace platform

@@ -25,11 +25,17 @@ public:
     public:
         using std::runtime_error::runtime_error;
     };
+    // The archive's bytes are damaged (as opposed to a name that is unsafe, unknown or too large).
+    class Corrupt : public Error
+    {
+    public:
+        using Error::Error;
+    };
 
     // Largest entry read into memory; larger declared sizes are refused unread.
     static constexpr std::uint64_t DefaultMaxEntryBytes = 64ull << 20;
 
-    // Throws Error when the file is missing or is not a consistent zip archive.
+    // Throws Corrupt when the file is missing or is not a consistent zip archive.
     explicit BundleArchive(const std::filesystem::path& file,
                            std::uint64_t maxEntryBytes = DefaultMaxEntryBytes);
     ~BundleArchive();
@@ -37,8 +43,8 @@ public:
     BundleArchive& operator=(const BundleArchive&) = delete;
 
     bool Contains(std::string_view entry) const;
-    // The entry's bytes. Throws Error for an unsafe or unknown name, an oversized entry, or bytes
-    // that do not inflate to the declared size with the right CRC.
+    // The entry's bytes. Throws Error for an unsafe or unknown name or an oversized entry, Corrupt
+    // for bytes that do not inflate to the declared size with the right CRC.
     std::vector<std::uint8_t> Read(std::string_view entry) const;
 
     const std::filesystem::path& File() const { return m_File; }

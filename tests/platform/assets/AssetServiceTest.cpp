@@ -160,6 +160,7 @@ TEST_F(AssetServiceTest, CheckLocateSizeDownloadLoadAndClearTheBuiltContent)
         EXPECT_EQ(Pump(afterClear), AssetStatus::Failed);
         EXPECT_NE(afterClear.Error().find("not downloaded"), std::string::npos) << afterClear.Error();
     }
+    m_Service.reset(); // closes its connections before the server waits for them
 }
 
 TEST_F(AssetServiceTest, BuiltInResourcesAndConfigurationAssetsLoadByKeyWithTheirReferences)
