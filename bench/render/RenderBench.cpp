@@ -383,10 +383,7 @@ void BM_SharePipeline(benchmark::State& state)
         auto t1 = Clock::now();
         std::vector<uint8_t> rgb;
         AsyncGpuReadback::Request(
-            target,
-            [&](const AsyncGpuReadback::Result& result)
-            { rgb.assign(result.GetData().begin(), result.GetData().end()); },
-            TextureFormat::RGB24);
+            target, [&](AsyncGpuReadback::Result& result) { rgb = result.TakeData(); }, TextureFormat::RGB24);
         MainThreadQueue::Instance().Drain();
         auto t2 = Clock::now();
         Texture2D capture(1280, 1790, TextureFormat::RGB24);

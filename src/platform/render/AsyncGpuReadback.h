@@ -29,6 +29,8 @@ public:
         TextureFormat Format() const { return m_Format; }
         int Height() const { return m_Height; }
         std::span<const uint8_t> GetData() const { return m_Data; }
+        // Moves the bytes out (GetData is empty afterwards): a capture adopts them without a copy.
+        std::vector<uint8_t> TakeData() { return std::move(m_Data); }
 
     private:
         friend class AsyncGpuReadback;
@@ -38,7 +40,7 @@ public:
         TextureFormat m_Format = TextureFormat::RGBA32;
         std::vector<uint8_t> m_Data;
     };
-    using Callback = std::function<void(const Result&)>;
+    using Callback = std::function<void(Result&)>;
 
     // Starts a readback of the whole texture. A texture that was never drawn or created completes
     // with HasError() true, in the next frame like any other.

@@ -12,9 +12,21 @@
 namespace platform
 {
 Texture2D::Texture2D(int width, int height, TextureFormat format, bool /*mipChain*/)
-    : Texture(width, height), m_Format(format), m_Raw(RawDataSize(format, width, height))
+    : Texture(width, height), m_Format(format)
 {
     PD_ASSERT(IsKnownTextureFormat(static_cast<int32_t>(format)), "Texture2D: use RGB24, RGBA32 or BC1");
+}
+
+std::vector<uint8_t>& Texture2D::Raw() const
+{
+    // The CPU copy of a new texture is allocated (zeroed) when first used, so captures that load
+    // their own bytes never pay for clearing megabytes first.
+    if (m_Readable && !m_RawReady)
+    {
+        m_Raw.assign(RawDataSize(m_Format, Width(), Height()), 0);
+        m_RawReady = true;
+    }
+    return m_Raw;
 }
 
 bool Texture2D::CanCreate(int width, int height, int32_t formatCode)
@@ -34,6 +46,7 @@ bool Texture2D::LoadRawTextureData(std::span<const uint8_t> data)
         return false;
     }
     m_Raw.assign(data.begin(), data.end());
+    m_RawReady = true;
     return true;
 }
 
@@ -42,19 +55,20 @@ bool Texture2D::AdoptRawTextureData(std::vector<uint8_t>&& data)
     if (!m_Readable || data.size() != RawDataSize(m_Format, Width(), Height()))
         return LoadRawTextureData(std::span<const uint8_t>(data)); // refuses and logs
     m_Raw = std::move(data);
+    m_RawReady = true;
     return true;
 }
 
 std::vector<uint8_t> Texture2D::RawAsRgba() const
 {
     if (m_Format == TextureFormat::BC1)
-        return bc1::Decompress(m_Raw, Width(), Height());
+        return bc1::Decompress(Raw(), Width(), Height());
     if (m_Format == TextureFormat::RGBA32)
-        return m_Raw;
+        return Raw();
     std::vector<uint8_t> rgba(static_cast<size_t>(Width()) * Height() * 4);
     for (size_t i = 0, n = static_cast<size_t>(Width()) * Height(); i < n; ++i)
     {
-        std::memcpy(&rgba[i * 4], &m_Raw[i * 3], 3);
+        std::memcpy(&rgba[i * 4], &Raw()[i * 3], 3);
         rgba[i * 4 + 3] = 255;
     }
     return rgba;
@@ -71,7 +85,7 @@ void Texture2D::Apply(bool /*updateMipmaps*/, bool makeNoLongerReadable)
     if (m_Format == TextureFormat::BC1)
         pixels::RawToSurface(TextureFormat::RGBA32, RawAsRgba().data(), pixels);
     else
-        pixels::RawToSurface(m_Format, m_Raw.data(), pixels);
+        pixels::RawToSurface(m_Format, Raw().data(), pixels);
     SetPixels(std::move(pixels));
     if (makeNoLongerReadable)
     {
@@ -125,7 +139,7 @@ void Texture2D::ReadPixels(const RectInt& source, int destX, int destY)
     const size_t channels = m_Format == TextureFormat::RGB24 ? 3 : 4;
     const size_t stride = static_cast<size_t>(Width()) * channels;
     pixels::SurfaceToRaw(target, RectInt{x0, y0, x1 - x0, y1 - y0}, m_Format,
-                         m_Raw.data() + static_cast<size_t>(dy) * stride + static_cast<size_t>(dx) * channels,
+                         Raw().data() + static_cast<size_t>(dy) * stride + static_cast<size_t>(dx) * channels,
                          stride);
 }
 
@@ -134,7 +148,7 @@ void Texture2D::Compress(bool highQuality)
     PD_ASSERT(m_Readable, "Texture2D::Compress: the texture is no longer readable");
     if (m_Format == TextureFormat::BC1)
         return;
-    m_Raw = bc1::Compress(m_Raw, m_Format, Width(), Height(), highQuality);
+    m_Raw = bc1::Compress(Raw(), m_Format, Width(), Height(), highQuality);
     m_Format = TextureFormat::BC1;
     Apply();
 }
@@ -148,7 +162,7 @@ std::vector<uint8_t> Texture2D::EncodeToPNG(const png::EncodeOptions& options) c
     {
         const int channels = m_Format == TextureFormat::RGB24 ? 3 : 4;
         const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(Width()) * channels;
-        return png::Encode(m_Raw.data() + stride * (Height() - 1), -stride, Width(), Height(), channels,
+        return png::Encode(Raw().data() + stride * (Height() - 1), -stride, Width(), Height(), channels,
                            options);
     }
     const std::vector<uint8_t> rgba = RawAsRgba();
@@ -165,6 +179,7 @@ bool Texture2D::LoadImage(std::span<const uint8_t> file, bool markNonReadable)
     m_Format = TextureFormat::RGBA32;
     m_Readable = true;
     m_Raw.resize(image.Rgba.size());
+    m_RawReady = true;
     const size_t stride = static_cast<size_t>(image.Width) * 4;
     for (int y = 0; y < image.Height; ++y)
         std::memcpy(&m_Raw[static_cast<size_t>(image.Height - 1 - y) * stride], &image.Rgba[y * stride],
@@ -177,7 +192,7 @@ std::shared_ptr<Texture2D> Texture2D::FromSurface(const Surface& surface)
 {
     auto texture = std::make_shared<Texture2D>(surface.Width(), surface.Height(), TextureFormat::RGBA32);
     pixels::SurfaceToRaw(surface, RectInt{0, 0, surface.Width(), surface.Height()}, TextureFormat::RGBA32,
-                         texture->m_Raw.data(), static_cast<size_t>(surface.Width()) * 4);
+                         texture->Raw().data(), static_cast<size_t>(surface.Width()) * 4);
     texture->Apply();
     return texture;
 }
@@ -191,12 +206,12 @@ std::array<uint8_t, 4> Texture2D::GetPixel(int x, int y) const
     {
         // Decode only the pixel's block.
         const size_t block = static_cast<size_t>(y / 4) * ((Width() + 3) / 4) + static_cast<size_t>(x / 4);
-        const std::vector<uint8_t> rgba = bc1::Decompress(std::span(m_Raw).subspan(block * 8, 8), 4, 4);
+        const std::vector<uint8_t> rgba = bc1::Decompress(std::span(Raw()).subspan(block * 8, 8), 4, 4);
         std::memcpy(out.data(), &rgba[static_cast<size_t>((y % 4) * 4 + x % 4) * 4], 4);
         return out;
     }
     const size_t channels = m_Format == TextureFormat::RGB24 ? 3 : 4;
-    std::memcpy(out.data(), &m_Raw[(static_cast<size_t>(y) * Width() + x) * channels], channels);
+    std::memcpy(out.data(), &Raw()[(static_cast<size_t>(y) * Width() + x) * channels], channels);
     return out;
 }
 } // namespace platform

@@ -40,7 +40,7 @@ public:
     // The same, taking the bytes over instead of copying them (big captures).
     bool AdoptRawTextureData(std::vector<uint8_t>&& data);
     // The CPU copy (empty when not readable).
-    std::span<const uint8_t> GetRawTextureData() const { return m_Raw; }
+    std::span<const uint8_t> GetRawTextureData() const { return m_Readable ? Raw() : m_Raw; }
 
     // Uploads the CPU copy to the drawable pixels; optionally releases the CPU copy afterwards.
     void Apply(bool updateMipmaps = false, bool makeNoLongerReadable = false);
@@ -71,6 +71,9 @@ private:
 
     TextureFormat m_Format;
     bool m_Readable = true;
-    std::vector<uint8_t> m_Raw;
+    std::vector<uint8_t>& Raw() const;
+
+    mutable std::vector<uint8_t> m_Raw;
+    mutable bool m_RawReady = false;
 };
 } // namespace platform
