@@ -229,6 +229,44 @@ void BM_Photo_CairoGood(benchmark::State& state)
 }
 BENCHMARK(BM_Photo_CairoGood)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The dress screen's frame at 1080 x 1920: a full-screen background and one figure of 16 layers
+// magnified about 1.4 times, as a phone in the normal layout shows it (budget 8 ms).
+void BM_DressFrame(benchmark::State& state)
+{
+    PhotoScene& scene = Scene(); // keeps the one engine and renderer of this program
+    std::vector<SceneObject*> hidden;
+    for (SpriteRenderer* renderer : std::vector<SpriteRenderer*>(SpriteRenderer::Live()))
+    {
+        hidden.push_back(&renderer->GetSceneObject());
+        renderer->GetSceneObject().SetActive(false);
+    }
+    auto target = std::make_shared<RenderTexture>(1080, 1920);
+    scene.View->SetTargetTexture(target);
+    scene.View->SetOrthographicSize(960);
+    SceneObject& root = SceneObject::Create("Dress");
+    SceneObject& back = SceneObject::Create("Background", &root.GetTransform());
+    auto& background = back.AddComponent<SpriteRenderer>();
+    background.SetSprite(Sprite::Create(LayerArt(99), 1.0f));
+    back.GetTransform().SetLocalScale({3.6f, 3.2f, 1});
+    for (int l = 0; l < 16; ++l)
+    {
+        SceneObject& layer = SceneObject::Create("Layer", &root.GetTransform());
+        auto& renderer = layer.AddComponent<SpriteRenderer>();
+        renderer.SetSprite(Sprite::Create(LayerArt(l), 1.0f));
+        renderer.SetSortingOrder(l + 1);
+        layer.GetTransform().SetLocalScale(glm::vec3(1.4f));
+    }
+    scene.View->Render();
+    for (auto _ : state)
+        scene.View->Render();
+    SceneObject::Destroy(root);
+    scene.View->SetTargetTexture(scene.Target);
+    scene.View->SetOrthographicSize(FrameSize * 0.5f);
+    for (SceneObject* object : hidden)
+        object->SetActive(true);
+}
+BENCHMARK(BM_DressFrame)->Unit(benchmark::kMillisecond);
+
 // One 150 x 300 opaque sprite rotated 20 degrees at scale 0.95: the span loop against cairo.
 void BM_Sprite_SpanLoop(benchmark::State& state)
 {

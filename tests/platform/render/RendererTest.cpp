@@ -1,6 +1,7 @@
 #include "GoldenImage.h"
 #include "RenderTestScene.h"
 #include "platform/render/AsyncGpuReadback.h"
+#include "platform/render/CommandBuffer.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/RenderTexture.h"
 
@@ -180,16 +181,19 @@ TEST_F(RenderScene, RenderTextureCaptureReadsBackBottomRowFirstInALaterFrame)
 
     std::vector<uint8_t> bytes;
     int calls = 0;
-    AsyncGpuReadback::Request(target,
-                              [&](const AsyncGpuReadback::Result& result)
-                              {
-                                  ++calls;
-                                  ASSERT_FALSE(result.HasError());
-                                  EXPECT_EQ(result.Width(), 8);
-                                  EXPECT_EQ(result.Height(), 4);
-                                  bytes.assign(result.GetData().begin(), result.GetData().end());
-                              });
-    // Drawing into the texture after the request does not change what is read back.
+    // Through a command buffer, as captures record it; executing it starts the readback.
+    CommandBuffer commands;
+    commands.RequestAsyncReadback(target,
+                                  [&](const AsyncGpuReadback::Result& result)
+                                  {
+                                      ++calls;
+                                      ASSERT_FALSE(result.HasError());
+                                      EXPECT_EQ(result.Width(), 8);
+                                      EXPECT_EQ(result.Height(), 4);
+                                      bytes.assign(result.GetData().begin(), result.GetData().end());
+                                  });
+    Graphics::ExecuteCommandBuffer(
+        commands); // Drawing into the texture after the request does not change what is read back.
     Graphics::Blit(*Solid(1, 1, 0, 0, 0), *target);
     EXPECT_EQ(calls, 0);
     RenderFrame();
