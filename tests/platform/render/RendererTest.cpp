@@ -192,8 +192,8 @@ TEST_F(RenderScene, RenderTextureCaptureReadsBackBottomRowFirstInALaterFrame)
                                       EXPECT_EQ(result.Height(), 4);
                                       bytes.assign(result.GetData().begin(), result.GetData().end());
                                   });
-    Graphics::ExecuteCommandBuffer(
-        commands); // Drawing into the texture after the request does not change what is read back.
+    Graphics::ExecuteCommandBuffer(commands);
+    // Drawing into the texture after the request does not change what is read back.
     Graphics::Blit(*Solid(1, 1, 0, 0, 0), *target);
     EXPECT_EQ(calls, 0);
     RenderFrame();
