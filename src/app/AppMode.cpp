@@ -4,82 +4,59 @@
 
 namespace
 {
-LoadingHandle ShowLoading()
-{
-    return AppSeams::ShowLoading ? AppSeams::ShowLoading() : LoadingHandle();
-}
-
-void BlockInput()
-{
-    if (AppSeams::BlockInput)
-        AppSeams::BlockInput();
-}
-
 void Deselect()
 {
     if (AppSubsystem* app = AppSubsystem::Current())
         app->SelectCharacter(nullptr);
 }
-
-void OpenSlotWindow(SlotWindow* window, const std::function<void()>& onClose)
-{
-    if (AppSeams::SetAppViewActive)
-        AppSeams::SetAppViewActive(false);
-    if (window)
-        window->Open(onClose);
-}
 } // namespace
 
-void DressMode::OnEnter()
+void ScreenMode::OnEnter()
 {
-    m_LoadHandle = ShowLoading();
-    if (AppSeams::DressScreen)
-        AppSeams::DressScreen->Show();
-    BlockInput();
+    m_LoadHandle = AppSeams::ShowLoading ? AppSeams::ShowLoading() : LoadingHandle();
+    if (ModeScreen* screen = Screen())
+        screen->Show();
+    if (AppSeams::BlockInput)
+        AppSeams::BlockInput();
 }
 
-void DressMode::OnUpdate()
+void ScreenMode::OnUpdate()
 {
     m_LoadHandle.Dispose();
 }
 
-void DressMode::OnExit()
+void ScreenMode::OnExit()
 {
-    if (AppSeams::DressScreen)
-        AppSeams::DressScreen->Hide();
+    if (ModeScreen* screen = Screen())
+        screen->Hide();
 }
 
 void PhotoMode::OnEnter()
 {
     Deselect();
-    m_LoadHandle = ShowLoading();
-    if (AppSeams::PhotoScreen)
-        AppSeams::PhotoScreen->Show();
-    BlockInput();
-}
-
-void PhotoMode::OnUpdate()
-{
-    m_LoadHandle.Dispose();
+    ScreenMode::OnEnter();
 }
 
 void PhotoMode::OnExit()
 {
     Deselect();
-    if (AppSeams::PhotoScreen)
-        AppSeams::PhotoScreen->Hide();
+    ScreenMode::OnExit();
 }
 
-CharacterSaveLoadMode::CharacterSaveLoadMode() : m_OnWindowClose([this] { OnClose(); }) {}
+SaveLoadMode::SaveLoadMode() : m_OnWindowClose([this] { OnClose(); }) {}
 
-void CharacterSaveLoadMode::OnEnter()
+void SaveLoadMode::OnEnter()
 {
-    m_LoadHandle = ShowLoading();
-    OpenSlotWindow(AppSeams::CharacterSlotWindow, m_OnWindowClose);
-    BlockInput();
+    m_LoadHandle = AppSeams::ShowLoading ? AppSeams::ShowLoading() : LoadingHandle();
+    if (AppSeams::SetAppViewActive)
+        AppSeams::SetAppViewActive(false);
+    if (SlotWindow* window = Window())
+        window->Open(m_OnWindowClose);
+    if (AppSeams::BlockInput)
+        AppSeams::BlockInput();
 }
 
-void CharacterSaveLoadMode::OnUpdate()
+void SaveLoadMode::OnUpdate()
 {
     m_LoadHandle.Dispose();
 }
@@ -88,20 +65,6 @@ void CharacterSaveLoadMode::OnClose()
 {
     if (AppSubsystem* app = AppSubsystem::Current())
         app->SetMode<DressMode>();
-}
-
-PhotoSaveLoadMode::PhotoSaveLoadMode() : m_OnWindowClose([this] { OnClose(); }) {}
-
-void PhotoSaveLoadMode::OnEnter()
-{
-    m_LoadHandle = ShowLoading();
-    OpenSlotWindow(AppSeams::PhotoSlotWindow, m_OnWindowClose);
-    BlockInput();
-}
-
-void PhotoSaveLoadMode::OnUpdate()
-{
-    m_LoadHandle.Dispose();
 }
 
 void PhotoSaveLoadMode::OnClose()

@@ -17,52 +17,67 @@ public:
     virtual void OnUpdate() {}
 };
 
-class DressMode : public AppMode
+// A mode that shows one editing screen while it is current.
+class ScreenMode : public AppMode
 {
 public:
     void OnEnter() override;
     void OnUpdate() override;
     void OnExit() override;
+
+protected:
+    virtual ModeScreen* Screen() const = 0;
 
 private:
     LoadingHandle m_LoadHandle;
 };
 
-class PhotoMode : public AppMode
+class DressMode final : public ScreenMode
+{
+protected:
+    ModeScreen* Screen() const override { return AppSeams::DressScreen; }
+};
+
+// Entering and leaving the photo deselect, so no selection frame outlives the screen.
+class PhotoMode final : public ScreenMode
 {
 public:
     void OnEnter() override;
-    void OnUpdate() override;
     void OnExit() override;
 
+protected:
+    ModeScreen* Screen() const override { return AppSeams::PhotoScreen; }
+};
+
+// A mode that opens a slot window over the hidden app view; the window's close leads on.
+class SaveLoadMode : public AppMode
+{
+public:
+    SaveLoadMode();
+    void OnEnter() override;
+    void OnUpdate() override;
+
+protected:
+    virtual SlotWindow* Window() const = 0;
+    virtual void OnClose() = 0;
+
 private:
+    std::function<void()> m_OnWindowClose; // bound once, handed to the window on every visit
     LoadingHandle m_LoadHandle;
 };
 
 // The slot window for characters; closing it goes back to dressing.
-class CharacterSaveLoadMode : public AppMode
+class CharacterSaveLoadMode final : public SaveLoadMode
 {
-public:
-    CharacterSaveLoadMode();
-    void OnEnter() override;
-    void OnUpdate() override;
-
-private:
-    void OnClose();
-    std::function<void()> m_OnWindowClose;
-    LoadingHandle m_LoadHandle;
+protected:
+    SlotWindow* Window() const override { return AppSeams::CharacterSlotWindow; }
+    void OnClose() override;
 };
 
 // The slot window for photos; closing it goes back to the photo.
-class PhotoSaveLoadMode : public AppMode
+class PhotoSaveLoadMode final : public SaveLoadMode
 {
-public:
-    PhotoSaveLoadMode();
-    void OnEnter() override;
-    void OnUpdate() override;
-
-private:
-    void OnClose();
-    std::function<void()> m_OnWindowClose;
-    LoadingHandle m_LoadHandle;
+protected:
+    SlotWindow* Window() const override { return AppSeams::PhotoSlotWindow; }
+    void OnClose() override;
 };

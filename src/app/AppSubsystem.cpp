@@ -352,17 +352,12 @@ void AppSubsystem::ClearPhotoDataBuffer()
 void AppSubsystem::RestoreCharacterDataBuffer()
 {
     ClearCharacters();
-    // Copy first: loading records nothing, but the record must not alias storage being rebuilt.
-    CharacterData current;
-    current.CopyFrom(m_CharacterDataBuffer->Current());
-    AddCharacter(current, true);
+    AddCharacter(m_CharacterDataBuffer->Current(), true);
 }
 
 void AppSubsystem::RestorePhotoData()
 {
-    PhotoData current;
-    current.CopyFrom(m_PhotoDataBuffer->Current());
-    LoadPhotoData(current, true);
+    LoadPhotoData(m_PhotoDataBuffer->Current(), true);
 }
 
 // --- Text bubbles ----------------------------------------------------------------------------------
