@@ -393,15 +393,11 @@ void Character::UpdateColors(const DecorationData* target)
         for (const DecorationImageSet& set : decoration->Asset->ImageSets)
             for (const DecorationImage& image : set.Images)
             {
-                if (image.GetVariant(0).empty())
+                if (image.GetVariant(0).empty() || n >= decoration->Layers.size())
                     continue;
-                if (n >= decoration->Layers.size())
-                    goto next;
-                decoration->Layers[n]->Renderer->GetMaterial().SetVector(colorOffsetId,
-                                                                         TintOf(image.Color, hair, skin));
-                ++n;
+                decoration->Layers[n++]->Renderer->GetMaterial().SetVector(colorOffsetId,
+                                                                           TintOf(image.Color, hair, skin));
             }
-    next:;
     }
 }
 
