@@ -125,7 +125,7 @@ protected:
         m_Engine->Frame(1.0f / 60.0f);
         const platform::Surface& frame = platform::Screen::Frame();
         const char* out = std::getenv("PAPERDOLL_TEST_OUT");
-        fs::path dir = fs::path(out ? out : ".") / "character";
+        fs::path dir = (out ? fs::path(out) : fs::temp_directory_path()) / "character";
         fs::create_directories(dir);
         std::vector<uint8_t> png = platform::png::EncodeSurface(frame, false);
         std::ofstream(dir / (name + ".png"), std::ios::binary)
