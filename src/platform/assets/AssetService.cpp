@@ -40,12 +40,11 @@ using Bytes = std::vector<std::uint8_t>;
 // throws std::runtime_error with a readable message.
 using Reader = std::function<Bytes(std::string_view name)>;
 
-// What a worker hands back for a sprite: bottom-first RGBA rows and the record's numbers.
+// What a worker hands back for a sprite: an uploaded texture and the record's numbers. Textures
+// may be built and uploaded off the frame thread; only the Sprite is made there.
 struct DecodedSprite
 {
-    int Width = 0;
-    int Height = 0;
-    Bytes Rgba;
+    std::shared_ptr<Texture2D> Texture;
     Rect PixelRect;
     glm::vec2 Pivot{0.0f}; // normalised
     float PixelsPerUnit = 1.0f;
@@ -109,14 +108,16 @@ DecodedSprite DecodeSprite(const Reader& read, const std::string& recordName, co
     if (r.X < 0 || r.Y < 0 || r.XMax() > float(image.Width) || r.YMax() > float(image.Height))
         throw std::runtime_error(fmt::format("sprite '{}': the rect lies outside its {}x{} texture", key,
                                              image.Width, image.Height));
-    out.Width = image.Width;
-    out.Height = image.Height;
-    // PNG rows run top to bottom, texture rows bottom to top.
+    // PNG rows run top to bottom, texture rows bottom to top: flip in place (no second 2 MB buffer).
     const size_t stride = size_t(image.Width) * 4;
-    out.Rgba.resize(image.Rgba.size());
-    for (int y = 0; y < image.Height; ++y)
-        std::memcpy(out.Rgba.data() + size_t(y) * stride,
-                    image.Rgba.data() + size_t(image.Height - 1 - y) * stride, stride);
+    for (int top = 0, bottom = image.Height - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(image.Rgba.begin() + std::ptrdiff_t(size_t(top) * stride),
+                         image.Rgba.begin() + std::ptrdiff_t(size_t(top + 1) * stride),
+                         image.Rgba.begin() + std::ptrdiff_t(size_t(bottom) * stride));
+    out.Texture = std::make_shared<Texture2D>(image.Width, image.Height, TextureFormat::RGBA32);
+    out.Texture->LoadRawTextureData(image.Rgba);
+    // Sprites draw from the uploaded pixels; the CPU copy would only double the memory.
+    out.Texture->Apply(false, true);
     return out;
 }
 
@@ -602,11 +603,7 @@ struct AssetService::Core : std::enable_shared_from_this<AssetService::Core>
 
     void FinishSprite(const std::shared_ptr<Loaded>& entry, DecodedSprite& decoded)
     {
-        auto texture = std::make_shared<Texture2D>(decoded.Width, decoded.Height, TextureFormat::RGBA32);
-        texture->LoadRawTextureData(decoded.Rgba);
-        // Sprites draw from the uploaded pixels; the CPU copy would only double the memory.
-        texture->Apply(false, true);
-        entry->Operation->Succeed(Sprite::Create(std::move(texture), decoded.PixelRect, decoded.Pivot,
+        entry->Operation->Succeed(Sprite::Create(std::move(decoded.Texture), decoded.PixelRect, decoded.Pivot,
                                                  decoded.PixelsPerUnit, decoded.Border, entry->Key));
     }
 
