@@ -104,6 +104,13 @@ DecodedSprite DecodeSprite(const Reader& read, const std::string& recordName, co
     png::Image image;
     if (!png::Decode(read(textureName), image))
         throw std::runtime_error(fmt::format("sprite '{}': '{}' is not a readable PNG", key, textureName));
+    // The codec accepts any shape up to its pixel budget; textures refuse sides beyond 16384 (an
+    // assert), so a long thin hostile image must stop here.
+    constexpr int MaxTextureSide = 16384;
+    if (image.Width > MaxTextureSide || image.Height > MaxTextureSide)
+        throw std::runtime_error(
+            fmt::format("sprite '{}': its {}x{} texture is larger than {} pixels on a side", key, image.Width,
+                        image.Height, MaxTextureSide));
     const Rect& r = out.PixelRect;
     if (r.X < 0 || r.Y < 0 || r.XMax() > float(image.Width) || r.YMax() > float(image.Height))
         throw std::runtime_error(fmt::format("sprite '{}': the rect lies outside its {}x{} texture", key,
@@ -166,8 +173,25 @@ struct AssetService::Core : std::enable_shared_from_this<AssetService::Core>
         std::map<std::string, HttpClient::Request> Requests;
         std::map<std::string, std::uint64_t> Received;
         std::set<std::string> Finished;
+        std::map<std::string, fs::path> Staged;
         std::size_t Remaining = 0;
         bool Stopped = false;
+
+        // Cancels what is in flight and deletes what a cancelled transfer may already have
+        // written: a transfer can finish on the HTTP worker just before its cancel lands, and
+        // then its callback (which would have cleaned up) never runs.
+        void Cancel()
+        {
+            Stopped = true;
+            Waiting.clear();
+            for (auto& [hash, request] : Requests)
+                if (!Finished.contains(hash))
+                {
+                    request.Cancel();
+                    std::error_code ignored;
+                    fs::remove(Staged[hash], ignored);
+                }
+        }
     };
 
     explicit Core(Options options)
@@ -909,8 +933,8 @@ struct AssetService::Core : std::enable_shared_from_this<AssetService::Core>
         job->Remaining = missing.size();
         entry->OnFree = [job]
         {
-            job->Stopped = true;
-            job->Requests.clear(); // cancels what is still in flight
+            job->Cancel();
+            job->Requests.clear();
         };
         for (std::size_t i = 0; i < std::max<std::size_t>(1, Settings.MaxParallelDownloads); ++i)
             StartNextBundle(job);
@@ -921,11 +945,7 @@ struct AssetService::Core : std::enable_shared_from_this<AssetService::Core>
     {
         if (job->Stopped)
             return;
-        job->Stopped = true;
-        job->Waiting.clear();
-        for (auto& [hash, request] : job->Requests)
-            if (!job->Finished.contains(hash))
-                request.Cancel();
+        job->Cancel();
         job->Operation->Fail(error);
     }
 
@@ -940,6 +960,7 @@ struct AssetService::Core : std::enable_shared_from_this<AssetService::Core>
             return StopJob(job, fmt::format("bundle {} left the catalogue during the download", hash));
         const std::uint64_t size = bundle->Size;
         const fs::path staged = Cache.StagingPath(hash);
+        job->Staged[hash] = staged;
         std::weak_ptr<DownloadJob> weakJob = job;
         auto progress = [weakJob, hash](std::uint64_t received, std::uint64_t)
         {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
 
@@ -17,6 +18,8 @@ namespace fs = std::filesystem;
 struct LocalizationService::Loaded
 {
     Tables Result;
+    std::map<std::string, std::string, std::less<>> FontFamilies;
+    std::string DefaultFontFamily;
     std::vector<std::string> Problems;
 };
 
@@ -69,6 +72,25 @@ void ReadTables(const fs::path& directory,
         }
     }
 }
+// The font list is optional: without it text uses the default family.
+void ReadFonts(const fs::path& file, std::map<std::string, std::string, std::less<>>& families,
+               std::string& defaultFamily, std::vector<std::string>& problems)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return;
+    try
+    {
+        const auto list = nlohmann::json::parse(in);
+        defaultFamily = list.value("DefaultFamily", std::string());
+        for (const auto& entry : list.value("LocaleFamilies", nlohmann::json::array()))
+            families[entry.at("Locale").get<std::string>()] = entry.at("Family").get<std::string>();
+    }
+    catch (const nlohmann::json::exception& e)
+    {
+        problems.push_back("localisation: the font list " + file.string() + " is broken (" + e.what() + ")");
+    }
+}
 } // namespace
 
 LocalizationService& LocalizationService::Current()
@@ -89,6 +111,8 @@ std::shared_ptr<AsyncOperation> LocalizationService::Initialize(fs::path strings
         {
             auto loaded = std::make_shared<Loaded>();
             ReadTables(directory, loaded->Result, loaded->Problems);
+            ReadFonts(directory.parent_path() / "Fonts.json", loaded->FontFamilies, loaded->DefaultFontFamily,
+                      loaded->Problems);
             MainThreadQueue::Instance().Post(
                 [this, generation, operation, loaded]
                 {
@@ -98,6 +122,8 @@ std::shared_ptr<AsyncOperation> LocalizationService::Initialize(fs::path strings
                     if (generation == m_Generation)
                     {
                         m_Tables = std::move(loaded->Result);
+                        m_FontFamilies = std::move(loaded->FontFamilies);
+                        m_DefaultFontFamily = std::move(loaded->DefaultFontFamily);
                         m_Reported.clear();
                         m_Ready = true;
                         Select();
@@ -114,6 +140,8 @@ void LocalizationService::Reset()
 {
     ++m_Generation;
     m_Tables.clear();
+    m_FontFamilies.clear();
+    m_DefaultFontFamily.clear();
     m_Override.clear();
     m_Selected = std::string(FallbackLocale);
     m_Ready = false;
@@ -189,6 +217,13 @@ std::string LocalizationService::GetString(std::string_view table, std::string_v
         Log().warn("localisation: {}/{} uses the argument {{{}}}, which was not given", table, entry,
                    missing);
     return formatted;
+}
+
+std::string LocalizationService::FontFamily() const
+{
+    if (const auto found = m_FontFamilies.find(m_Selected); found != m_FontFamilies.end())
+        return found->second;
+    return m_DefaultFontFamily.empty() ? std::string("Sans") : m_DefaultFontFamily;
 }
 
 void LocalizationService::Track(const std::shared_ptr<LocalizedString::State>& state)

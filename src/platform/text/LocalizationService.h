@@ -53,6 +53,10 @@ public:
     std::string GetString(std::string_view table, std::string_view entry,
                           const StringTable::Arguments& arguments = {});
 
+    // The font family for the selected locale from the built-in font list ("Fonts.json" beside the
+    // strings folder): the locale's family, else the default family, else "Sans".
+    std::string FontFamily() const;
+
     // References with handlers, so a locale change or the end of loading reaches them.
     void Track(const std::shared_ptr<LocalizedString::State>& state);
 
@@ -63,7 +67,9 @@ private:
     void Select();
     void DeliverAll();
 
-    Tables m_Tables; // locale -> table name -> table
+    Tables m_Tables;                                                // locale -> table name -> table
+    std::map<std::string, std::string, std::less<>> m_FontFamilies; // locale -> family
+    std::string m_DefaultFontFamily;
     std::string m_Override;
     std::string m_Selected = std::string(FallbackLocale);
     bool m_Ready = false;

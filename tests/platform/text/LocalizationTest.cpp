@@ -240,5 +240,8 @@ TEST_F(LocalizationServiceTest, TheBuiltStringTablesLoad)
     Service().SetLocale("ja");
     EXPECT_NE(size.GetLocalizedString().find("0.01 MB"), std::string::npos);
     EXPECT_NE(size.GetLocalizedString(), "Download size: 0.01 MB");
+    EXPECT_EQ(Service().FontFamily(), "Noto Sans CJK JP");
+    Service().SetLocale("ko"); // no tables: English and its family
+    EXPECT_EQ(Service().FontFamily(), "Noto Sans");
 }
 } // namespace
