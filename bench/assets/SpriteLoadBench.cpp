@@ -126,6 +126,7 @@ struct Fixture
         WriteFile(Dir / "cache" / platform::ContentCatalog::BundleFileName(hash), zipText);
         WriteFile(Dir / "cache" / "catalog_1.json", catalog);
         WriteFile(Dir / "cache" / "catalog_1.hash", platform::ContentCatalog::Hash(catalog));
+        WriteFile(Dir / "resources" / "index.json", R"({"FormatVersion": 1, "Resources": []})");
     }
     ~Fixture()
     {
@@ -152,7 +153,7 @@ void BM_LoadSprites(benchmark::State& state)
     Fixture& fixture = Shared();
     platform::AssetService::Options options;
     options.CacheDirectory = fixture.Dir / "cache";
-    options.ResourcesDirectory = fixture.Dir / "no-resources";
+    options.ResourcesDirectory = fixture.Dir / "resources";
     options.Workers = Threads(state);
     platform::AssetService service(options);
     for (auto _ : state)
