@@ -1,0 +1,17 @@
+#pragma once
+// A control that raises OnClick when it is pressed and released with the left button (or a
+// finger) over it, without a drag, while interactable.
+
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UiEvent.h"
+
+namespace platform
+{
+class Button : public Selectable, public IPointerClickHandler
+{
+public:
+    UiEvent<> OnClick;
+
+    void OnPointerClick(PointerEventData& eventData) override;
+};
+} // namespace platform

@@ -1,0 +1,491 @@
+#include "platform/ui/Canvas.h"
+
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/LayoutRebuilder.h"
+#include "platform/ui/RectMask2D.h"
+#include "platform/ui/RectTransform.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform
+{
+namespace
+{
+std::vector<Canvas*>& ActiveList()
+{
+    static std::vector<Canvas*> list;
+    return list;
+}
+
+uint64_t g_NextEnableSequence = 1;
+
+cairo_matrix_t Affine(const glm::mat4& m)
+{
+    cairo_matrix_t out;
+    cairo_matrix_init(&out, m[0][0], m[0][1], m[1][0], m[1][1], m[3][0], m[3][1]);
+    return out;
+}
+
+bool SameMatrix(const cairo_matrix_t& a, const cairo_matrix_t& b)
+{
+    return a.xx == b.xx && a.yx == b.yx && a.xy == b.xy && a.yy == b.yy && a.x0 == b.x0 && a.y0 == b.y0;
+}
+
+// A canvas below the walked one that draws its own subtree.
+bool IsSeparateCanvas(const SceneObject& object)
+{
+    const Canvas* canvas = object.GetComponent<Canvas>();
+    return canvas && canvas->IsActiveAndEnabled() && canvas->DrawsItself();
+}
+
+// The combined effect of the canvas groups on one object on what comes from above.
+void ApplyGroups(const SceneObject& object, float& alpha, bool& blocks)
+{
+    for (size_t i = 0; i < object.ComponentCount(); ++i)
+    {
+        const auto* group = dynamic_cast<const CanvasGroup*>(&object.GetComponentAt(i));
+        if (!group || !group->IsActiveAndEnabled())
+            continue;
+        if (group->IgnoreParentGroups)
+        {
+            alpha = group->Alpha;
+            blocks = group->BlocksRaycasts;
+        }
+        else
+        {
+            alpha *= group->Alpha;
+            blocks = blocks && group->BlocksRaycasts;
+        }
+    }
+}
+
+// RAII reset of the re-entrancy flag: a dimension-change callback run by the layout must not
+// prepare the same canvas again halfway.
+struct PreparingScope
+{
+    bool& Flag;
+    explicit PreparingScope(bool& flag) : Flag(flag) { Flag = true; }
+    ~PreparingScope() { Flag = false; }
+};
+} // namespace
+
+bool Canvas::DrawEntry::operator==(const DrawEntry& other) const
+{
+    return Target == other.Target && Version == other.Version &&
+           SameMatrix(LocalToWorld, other.LocalToWorld) && Alpha == other.Alpha && Clip == other.Clip;
+}
+
+bool Canvas::ClipNode::operator==(const ClipNode& other) const
+{
+    return SameMatrix(LocalToWorld, other.LocalToWorld) && Area == other.Area && Parent == other.Parent;
+}
+
+Canvas::Canvas(const Canvas& other)
+    : UIBehaviour(other), OverlayDrawable(other), SceneDrawable(other), PlaneDistance(other.PlaneDistance),
+      m_RenderMode(other.m_RenderMode), m_SortingOrder(other.m_SortingOrder),
+      m_OverrideSorting(other.m_OverrideSorting), m_WorldCamera(other.m_WorldCamera),
+      m_ScaleFactor(other.m_ScaleFactor)
+{
+}
+
+Canvas::~Canvas()
+{
+    if (m_InActiveList)
+        std::erase(ActiveList(), this);
+}
+
+const std::vector<Canvas*>& Canvas::ActiveCanvases()
+{
+    return ActiveList();
+}
+
+void Canvas::OnCreate()
+{
+    if (!GetRectTransform())
+        GetSceneObject().AddComponent<RectTransform>();
+}
+
+void Canvas::OnEnable()
+{
+    m_EnableSequence = g_NextEnableSequence++;
+    if (!m_InActiveList)
+        ActiveList().push_back(this);
+    m_InActiveList = true;
+    UpdateRegistration();
+    UpdateRootRect();
+}
+
+void Canvas::OnDisable()
+{
+    if (m_InActiveList)
+        std::erase(ActiveList(), this);
+    m_InActiveList = false;
+    UpdateRegistration();
+}
+
+void Canvas::OnLateUpdate()
+{
+    // Catches what setters cannot see: a canvas moved under another one, or a camera that went away.
+    UpdateRegistration();
+}
+
+void Canvas::SetRenderMode(RenderMode mode)
+{
+    m_RenderMode = mode;
+    UpdateRegistration();
+}
+
+void Canvas::SetSortingOrder(int order)
+{
+    m_SortingOrder = order;
+}
+
+void Canvas::SetOverrideSorting(bool value)
+{
+    m_OverrideSorting = value;
+    UpdateRegistration();
+}
+
+void Canvas::SetWorldCamera(Camera* camera)
+{
+    m_WorldCamera = camera;
+    UpdateRegistration();
+}
+
+void Canvas::SetScaleFactor(float factor)
+{
+    m_ScaleFactor = factor > 0.0f && std::isfinite(factor) ? factor : 1.0f;
+}
+
+float Canvas::ScaleFactor() const
+{
+    const Canvas* root = RootCanvas();
+    return root ? root->m_ComputedScaleFactor : m_ComputedScaleFactor;
+}
+
+Canvas* Canvas::RootCanvas() const
+{
+    const Canvas* root = this;
+    for (const Transform* at = GetTransform().Parent(); at; at = at->Parent())
+        if (const Canvas* canvas = at->GetSceneObject().GetComponent<Canvas>();
+            canvas && canvas->IsActiveAndEnabled())
+            root = canvas;
+    return const_cast<Canvas*>(root);
+}
+
+bool Canvas::IsRootCanvas() const
+{
+    return RootCanvas() == this;
+}
+
+bool Canvas::DrawsItself() const
+{
+    return m_OverrideSorting || IsRootCanvas();
+}
+
+Canvas::RenderMode Canvas::EffectiveRenderMode() const
+{
+    const Canvas* root = RootCanvas();
+    if (root->m_RenderMode == RenderMode::ScreenSpaceCamera && !root->m_WorldCamera)
+        return RenderMode::ScreenSpaceOverlay;
+    return root->m_RenderMode;
+}
+
+Camera* Canvas::EventCamera() const
+{
+    const Canvas* root = RootCanvas();
+    switch (EffectiveRenderMode())
+    {
+    case RenderMode::ScreenSpaceOverlay:
+        return nullptr;
+    case RenderMode::ScreenSpaceCamera:
+        return root->m_WorldCamera.Get();
+    case RenderMode::WorldSpace:
+        return root->m_WorldCamera ? root->m_WorldCamera.Get() : Camera::Main();
+    }
+    return nullptr;
+}
+
+void Canvas::UpdateRegistration()
+{
+    const bool live = IsActiveAndEnabled() && DrawsItself();
+    const bool overlay = EffectiveRenderMode() == RenderMode::ScreenSpaceOverlay;
+    if (live && overlay)
+        RegisterOverlay();
+    else
+        UnregisterOverlay();
+    if (live && !overlay)
+        RegisterDrawable();
+    else
+        UnregisterDrawable();
+}
+
+uint32_t Canvas::DrawLayer() const
+{
+    return GetSceneObject().Layer();
+}
+
+const Camera* Canvas::DrawCamera() const
+{
+    return EffectiveRenderMode() == RenderMode::ScreenSpaceCamera ? RootCanvas()->m_WorldCamera.Get()
+                                                                  : nullptr;
+}
+
+void Canvas::UpdateRootRect() const
+{
+    if (!IsRootCanvas())
+        return;
+    RectTransform* rect = GetRectTransform();
+    if (!rect)
+        return;
+    const RenderMode mode = EffectiveRenderMode();
+    if (mode == RenderMode::WorldSpace)
+    {
+        m_ComputedScaleFactor = 1.0f;
+        return;
+    }
+    glm::vec2 pixels{static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+    glm::vec3 center{pixels * 0.5f, 0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    float unitsPerPixel = 1.0f;
+    if (mode == RenderMode::ScreenSpaceCamera)
+    {
+        const Camera& camera = *m_WorldCamera;
+        const Rect viewport = camera.PixelRect();
+        pixels = viewport.Size();
+        if (viewport.Height > 0.0f)
+            unitsPerPixel = 2.0f * camera.OrthographicSize() / viewport.Height;
+        rotation = camera.GetTransform().Rotation();
+        center = camera.GetTransform().Position() + rotation * glm::vec3(0.0f, 0.0f, PlaneDistance);
+    }
+    const CanvasScaler* scaler = GetComponent<CanvasScaler>();
+    const float factor =
+        scaler && scaler->IsActiveAndEnabled() ? scaler->ComputeScaleFactor(pixels) : m_ScaleFactor;
+    m_ComputedScaleFactor = factor;
+
+    Transform& transform = GetTransform();
+    const Transform* parent = transform.Parent();
+    const float scale = factor * unitsPerPixel;
+    const glm::vec3 wantedScale = parent ? glm::vec3(scale) / parent->LossyScale() : glm::vec3(scale);
+    if (transform.LocalScale() != wantedScale)
+        transform.SetLocalScale(wantedScale);
+    if (transform.Rotation() != rotation)
+        transform.SetRotation(rotation);
+    const glm::vec3 local = parent ? parent->InverseTransformPoint(center) : center;
+    if (transform.LocalPosition().z != local.z)
+        transform.SetLocalPosition({transform.LocalPosition().x, transform.LocalPosition().y, local.z});
+
+    const glm::vec2 size = factor > 0.0f ? pixels / factor : pixels;
+    if (rect->AnchorMin() != glm::vec2(0.5f) || rect->AnchorMax() != glm::vec2(0.5f))
+        rect->SetAnchors(glm::vec2(0.5f), glm::vec2(0.5f));
+    if (rect->Pivot() != glm::vec2(0.5f))
+        rect->SetPivot(glm::vec2(0.5f));
+    if (rect->SizeDelta() != size)
+        rect->SetSizeDelta(size);
+    if (rect->AnchoredPosition() != glm::vec2(local.x, local.y))
+        rect->SetAnchoredPosition({local.x, local.y});
+}
+
+void Canvas::PrepareLayout() const
+{
+    UpdateRootRect();
+    if (RectTransform* rect = GetRectTransform())
+        LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
+}
+
+void Canvas::ForceUpdateCanvases()
+{
+    const std::vector<Canvas*> canvases = ActiveList();
+    for (const Canvas* canvas : canvases)
+        if (canvas->IsRootCanvas() && !canvas->m_Preparing)
+        {
+            PreparingScope scope(canvas->m_Preparing);
+            canvas->PrepareLayout();
+        }
+}
+
+void Canvas::Prepare() const
+{
+    if (m_Preparing)
+        return;
+    PreparingScope scope(m_Preparing);
+    const Canvas* root = RootCanvas();
+    if (root == this)
+        PrepareLayout();
+    else if (!root->m_Preparing)
+    {
+        PreparingScope rootScope(root->m_Preparing);
+        root->PrepareLayout();
+    }
+    BuildDrawList();
+}
+
+void Canvas::BuildDrawList() const
+{
+    m_ScratchEntries.clear();
+    m_ScratchClips.clear();
+    struct Walker
+    {
+        std::vector<DrawEntry>& Entries;
+        std::vector<ClipNode>& Clips;
+
+        void Visit(const Transform& transform, float alpha, int clip, bool isRoot)
+        {
+            const SceneObject& object = transform.GetSceneObject();
+            if (!object.ActiveInHierarchy() || (!isRoot && IsSeparateCanvas(object)))
+                return;
+            bool blocks = true;
+            ApplyGroups(object, alpha, blocks);
+            const RectTransform* rect = object.GetComponent<RectTransform>();
+            if (rect)
+                rect->EnsureUpToDate();
+            bool haveMatrix = false;
+            cairo_matrix_t localToWorld;
+            for (size_t i = 0; i < object.ComponentCount(); ++i)
+            {
+                const auto* graphic = dynamic_cast<const Graphic*>(&object.GetComponentAt(i));
+                if (!graphic || !graphic->IsActiveAndEnabled() || !graphic->HasContent() || alpha <= 0.0f)
+                    continue;
+                if (!haveMatrix)
+                    localToWorld = Affine(transform.LocalToWorld());
+                haveMatrix = true;
+                Entries.push_back({graphic, graphic->ContentVersion(), localToWorld, alpha, clip});
+            }
+            if (rect)
+                if (const RectMask2D* mask = object.GetComponent<RectMask2D>();
+                    mask && mask->IsActiveAndEnabled())
+                {
+                    Clips.push_back({Affine(transform.LocalToWorld()), rect->GetRect(), clip});
+                    clip = static_cast<int>(Clips.size()) - 1;
+                }
+            for (size_t i = 0; i < transform.ChildCount(); ++i)
+                Visit(transform.GetChild(i), alpha, clip, false);
+        }
+    };
+    if (!GetSceneObject().ActiveInHierarchy())
+        return;
+    Walker walker{m_ScratchEntries, m_ScratchClips};
+    // A nested canvas starts from the groups above it; a root from none.
+    float alpha = 1.0f;
+    if (!IsRootCanvas())
+        if (const Transform* parent = GetTransform().Parent())
+            alpha = CanvasGroup::Resolve(parent->GetSceneObject()).Alpha;
+    walker.Visit(GetTransform(), alpha, -1, true);
+    if (!(m_ScratchEntries == m_Entries) || !(m_ScratchClips == m_Clips))
+    {
+        m_Entries.swap(m_ScratchEntries);
+        m_Clips.swap(m_ScratchClips);
+        ++m_Version;
+    }
+}
+
+void Canvas::CollectRaycastCandidates(std::vector<RaycastCandidate>& candidates,
+                                      std::vector<MaskNode>& masks) const
+{
+    struct Walker
+    {
+        std::vector<RaycastCandidate>& Candidates;
+        std::vector<MaskNode>& Masks;
+
+        void Visit(const Transform& transform, float alpha, bool blocks, int clip, bool isRoot)
+        {
+            const SceneObject& object = transform.GetSceneObject();
+            if (!object.ActiveInHierarchy() || (!isRoot && IsSeparateCanvas(object)))
+                return;
+            ApplyGroups(object, alpha, blocks);
+            for (size_t i = 0; i < object.ComponentCount(); ++i)
+            {
+                const auto* graphic = dynamic_cast<const Graphic*>(&object.GetComponentAt(i));
+                if (graphic && graphic->IsActiveAndEnabled() && graphic->RaycastTarget)
+                    Candidates.push_back({graphic, blocks, clip});
+            }
+            if (const RectMask2D* mask = object.GetComponent<RectMask2D>();
+                mask && mask->IsActiveAndEnabled())
+            {
+                Masks.push_back({mask, clip});
+                clip = static_cast<int>(Masks.size()) - 1;
+            }
+            for (size_t i = 0; i < transform.ChildCount(); ++i)
+                Visit(transform.GetChild(i), alpha, blocks, clip, false);
+        }
+    };
+    if (!GetSceneObject().ActiveInHierarchy())
+        return;
+    bool blocks = true;
+    if (!IsRootCanvas())
+        if (const Transform* parent = GetTransform().Parent())
+            blocks = CanvasGroup::Resolve(parent->GetSceneObject()).BlocksRaycasts;
+    Walker walker{candidates, masks};
+    walker.Visit(GetTransform(), 1.0f, blocks, -1, true);
+}
+
+uint64_t Canvas::OverlayVersion() const
+{
+    Prepare();
+    return m_Version;
+}
+
+uint64_t Canvas::DrawVersion() const
+{
+    Prepare();
+    return m_Version;
+}
+
+void Canvas::DrawOverlay(cairo_t* cr) const
+{
+    cairo_matrix_t flip;
+    cairo_matrix_init(&flip, 1.0, 0.0, 0.0, -1.0, 0.0, static_cast<double>(Screen::Height()));
+    DrawWith(cr, flip);
+}
+
+void Canvas::Draw(cairo_t* cr, const DrawContext& context) const
+{
+    DrawWith(cr, context.WorldToPixels);
+}
+
+void Canvas::ApplyClip(cairo_t* cr, int clip, const cairo_matrix_t& worldToPixels) const
+{
+    for (int at = clip; at >= 0; at = m_Clips[static_cast<size_t>(at)].Parent)
+    {
+        const ClipNode& node = m_Clips[static_cast<size_t>(at)];
+        cairo_matrix_t m;
+        cairo_matrix_multiply(&m, &node.LocalToWorld, &worldToPixels);
+        cairo_set_matrix(cr, &m);
+        cairo_rectangle(cr, node.Area.X, node.Area.Y, node.Area.Width, node.Area.Height);
+        cairo_clip(cr);
+    }
+    cairo_identity_matrix(cr);
+}
+
+void Canvas::DrawWith(cairo_t* cr, const cairo_matrix_t& worldToPixels) const
+{
+    int currentClip = -1;
+    for (const DrawEntry& entry : m_Entries)
+    {
+        if (entry.Clip != currentClip)
+        {
+            if (currentClip >= 0)
+                cairo_restore(cr);
+            currentClip = entry.Clip;
+            if (currentClip >= 0)
+            {
+                cairo_save(cr);
+                ApplyClip(cr, currentClip, worldToPixels);
+            }
+        }
+        cairo_matrix_t m;
+        cairo_matrix_multiply(&m, &entry.LocalToWorld, &worldToPixels);
+        cairo_save(cr);
+        entry.Target->Draw(cr, m, entry.Alpha);
+        cairo_restore(cr);
+    }
+    if (currentClip >= 0)
+        cairo_restore(cr);
+}
+} // namespace platform

@@ -1,0 +1,163 @@
+#pragma once
+// The root of a UI tree: it lays the tree out and draws it in hierarchy order (children over
+// parents), honouring canvas groups and rectangle masks.
+//
+//   ScreenSpaceOverlay  drawn over every camera, in screen pixels; overlays stack by SortingOrder
+//   ScreenSpaceCamera   placed PlaneDistance in front of WorldCamera, filling its viewport, and
+//                       drawn by that camera among its sprites (without a camera: as an overlay)
+//   WorldSpace          a rectangle in the scene like any object, sorted among sprites by its
+//                       SortingOrder (speech bubbles)
+//
+// A root screen-space canvas sizes its own RectTransform to the screen (or viewport) divided by
+// the scale factor, which a CanvasScaler on the same object computes. A canvas below another one
+// is part of its tree, unless it overrides sorting: then it draws its subtree itself with its own
+// sorting order (above or below the rest) and is ray-tested as a canvas of its own.
+//
+// Before each draw the canvas runs the layout of its tree and rebuilds its draw list; the renderer
+// skips the frame when the list (graphics, their versions, matrices, alphas, clips) is unchanged.
+
+#include "platform/render/Drawable.h"
+#include "platform/render/Rect.h"
+#include "platform/scene/Ref.h"
+#include "platform/ui/UIBehaviour.h"
+
+#include <cairo.h>
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <vector>
+
+namespace platform
+{
+class Camera;
+class Graphic;
+class RectMask2D;
+
+class Canvas final : public UIBehaviour, public OverlayDrawable, public SceneDrawable
+{
+public:
+    enum class RenderMode
+    {
+        ScreenSpaceOverlay,
+        ScreenSpaceCamera,
+        WorldSpace
+    };
+
+    Canvas() = default;
+    Canvas(const Canvas& other);
+    ~Canvas() override;
+
+    RenderMode GetRenderMode() const { return m_RenderMode; }
+    void SetRenderMode(RenderMode mode);
+    // The mode the tree is drawn in: the root's, with a camera canvas lacking a camera as overlay.
+    RenderMode EffectiveRenderMode() const;
+
+    int SortingOrder() const { return m_SortingOrder; }
+    void SetSortingOrder(int order);
+    bool OverrideSorting() const { return m_OverrideSorting; }
+    void SetOverrideSorting(bool value);
+
+    Camera* WorldCamera() const { return m_WorldCamera.Get(); }
+    void SetWorldCamera(Camera* camera);
+    // Distance of a camera canvas in front of its camera, in world units.
+    float PlaneDistance = 100.0f;
+
+    // Screen pixels per canvas unit (screen-space canvases); the root's for a nested canvas.
+    float ScaleFactor() const;
+    // Used when no CanvasScaler is on the root canvas's object.
+    void SetScaleFactor(float factor);
+
+    bool IsRootCanvas() const;
+    // The topmost enabled canvas of this tree (this one for a root).
+    Canvas* RootCanvas() const;
+    // Draws its subtree itself (a root, or a nested canvas that overrides sorting).
+    bool DrawsItself() const;
+    // The camera screen points reach this canvas through: null for overlays, the world camera for
+    // camera canvases, the world camera or the main camera for world canvases.
+    Camera* EventCamera() const;
+
+    // Sizes the root rectangle, runs the layout of the tree and rebuilds the draw list.
+    void Prepare() const;
+    // Lays out every enabled root canvas now (the event system does this before ray tests).
+    static void ForceUpdateCanvases();
+
+    // Enabled canvases, in the order they were enabled.
+    static const std::vector<Canvas*>& ActiveCanvases();
+    // Grows with each enable: later-enabled canvases draw on top of earlier ones of equal order.
+    uint64_t EnableSequence() const { return m_EnableSequence; }
+
+    // What the canvas ray-tests: its graphics in drawing order with the masks that clip them.
+    struct RaycastCandidate
+    {
+        const Graphic* Target;
+        bool BlocksRaycasts;
+        int Clip; // index into masks, -1 for none
+    };
+    struct MaskNode
+    {
+        const RectMask2D* Mask;
+        int Parent;
+    };
+    void CollectRaycastCandidates(std::vector<RaycastCandidate>& candidates,
+                                  std::vector<MaskNode>& masks) const;
+
+    // Draw interfaces (the renderer calls these).
+    int OverlaySortingOrder() const override { return m_SortingOrder; }
+    uint64_t OverlayVersion() const override;
+    void DrawOverlay(cairo_t* cr) const override;
+    int DrawSortingOrder() const override { return m_SortingOrder; }
+    uint32_t DrawLayer() const override;
+    const Camera* DrawCamera() const override;
+    uint64_t DrawVersion() const override;
+    void Draw(cairo_t* cr, const DrawContext& context) const override;
+
+    // Draws the tree into any cairo context: `worldToPixels` maps the canvas's world space to the
+    // context's pixels (benchmarks and captures).
+    void DrawWith(cairo_t* cr, const cairo_matrix_t& worldToPixels) const;
+
+protected:
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnLateUpdate() override;
+
+private:
+    struct DrawEntry
+    {
+        const Graphic* Target;
+        uint64_t Version;
+        cairo_matrix_t LocalToWorld;
+        float Alpha;
+        int Clip;
+        bool operator==(const DrawEntry& other) const;
+    };
+    struct ClipNode
+    {
+        cairo_matrix_t LocalToWorld;
+        Rect Area;
+        int Parent;
+        bool operator==(const ClipNode& other) const;
+    };
+
+    void UpdateRegistration();
+    void UpdateRootRect() const;
+    void PrepareLayout() const;
+    void BuildDrawList() const;
+    void ApplyClip(cairo_t* cr, int clip, const cairo_matrix_t& worldToPixels) const;
+
+    RenderMode m_RenderMode = RenderMode::ScreenSpaceOverlay;
+    int m_SortingOrder = 0;
+    bool m_OverrideSorting = false;
+    Ref<Camera> m_WorldCamera;
+    float m_ScaleFactor = 1.0f;
+
+    uint64_t m_EnableSequence = 0;
+    bool m_InActiveList = false;
+    mutable float m_ComputedScaleFactor = 1.0f;
+    mutable bool m_Preparing = false;
+    mutable std::vector<DrawEntry> m_Entries;
+    mutable std::vector<ClipNode> m_Clips;
+    mutable std::vector<DrawEntry> m_ScratchEntries;
+    mutable std::vector<ClipNode> m_ScratchClips;
+    mutable uint64_t m_Version = 1;
+};
+} // namespace platform

@@ -1,0 +1,30 @@
+#pragma once
+// Settings for a whole subtree of UI: its alpha multiplies every graphic below, and it can make
+// the controls below non-interactive or invisible to pointers. Groups nest (alphas multiply, any
+// false wins) unless a group ignores the ones above it.
+
+#include "platform/ui/UIBehaviour.h"
+
+namespace platform
+{
+class CanvasGroup final : public UIBehaviour
+{
+public:
+    float Alpha = 1.0f;
+    // Controls below accept input.
+    bool Interactable = true;
+    // Graphics below take part in ray tests.
+    bool BlocksRaycasts = true;
+    // This group's values replace those of groups further up instead of combining with them.
+    bool IgnoreParentGroups = false;
+
+    // The combined values of every enabled group on `object` and above it.
+    struct Combined
+    {
+        float Alpha = 1.0f;
+        bool Interactable = true;
+        bool BlocksRaycasts = true;
+    };
+    static Combined Resolve(const class SceneObject& object);
+};
+} // namespace platform

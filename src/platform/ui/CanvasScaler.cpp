@@ -1,0 +1,52 @@
+#include "platform/ui/CanvasScaler.h"
+
+#include "platform/render/Screen.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform
+{
+float CanvasScaler::ComputeScaleFactor(glm::vec2 screenSize) const
+{
+    float factor = 1.0f;
+    switch (UiScaleMode)
+    {
+    case ScaleMode::ConstantPixelSize:
+        factor = ScaleFactor;
+        break;
+    case ScaleMode::ConstantPhysicalSize:
+        factor = Screen::Density() * ScaleFactor;
+        break;
+    case ScaleMode::ScaleWithScreenSize:
+    {
+        if (ReferenceResolution.x <= 0.0f || ReferenceResolution.y <= 0.0f || screenSize.x <= 0.0f ||
+            screenSize.y <= 0.0f)
+            break;
+        const float byWidth = screenSize.x / ReferenceResolution.x;
+        const float byHeight = screenSize.y / ReferenceResolution.y;
+        switch (ScreenMatch)
+        {
+        case ScreenMatchMode::MatchWidthOrHeight:
+        {
+            // Blending in log space makes a weight of 0.5 the geometric mean: halving the width and
+            // doubling the height then leaves the scale unchanged.
+            const float weight = std::clamp(MatchWidthOrHeight, 0.0f, 1.0f);
+            factor = std::exp2(std::log2(byWidth) * (1.0f - weight) + std::log2(byHeight) * weight);
+            break;
+        }
+        case ScreenMatchMode::Expand:
+            factor = std::min(byWidth, byHeight);
+            break;
+        case ScreenMatchMode::Shrink:
+            factor = std::max(byWidth, byHeight);
+            break;
+        }
+        break;
+    }
+    }
+    if (!std::isfinite(factor) || factor <= 0.0f)
+        return 1.0f;
+    return factor;
+}
+} // namespace platform

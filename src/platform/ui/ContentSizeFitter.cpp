@@ -1,0 +1,19 @@
+#include "platform/ui/ContentSizeFitter.h"
+
+#include "platform/ui/LayoutUtility.h"
+#include "platform/ui/RectTransform.h"
+
+namespace platform
+{
+void ContentSizeFitter::Fit(int axis)
+{
+    const FitMode mode = axis == 0 ? HorizontalFit : VerticalFit;
+    RectTransform* rect = GetRectTransform();
+    if (mode == FitMode::Unconstrained || !rect)
+        return;
+    const float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(*rect, axis)
+                                                : LayoutUtility::GetPreferredSize(*rect, axis);
+    rect->SetSizeWithCurrentAnchors(
+        axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical, size);
+}
+} // namespace platform

@@ -1,0 +1,433 @@
+#include "platform/ui/EventSystem.h"
+
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectMask2D.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/RectTransformUtility.h"
+#include "platform/ui/ScreenKeyboard.h"
+
+#include <algorithm>
+
+namespace platform
+{
+namespace
+{
+EventSystem* g_Current = nullptr;
+
+// Presses within this time on the same object count as a double (or triple) click.
+constexpr double MultiClickSeconds = 0.3;
+
+PointerEventData::InputButton ButtonOf(int pointerId)
+{
+    if (pointerId == Input::MouseRightPointerId)
+        return PointerEventData::InputButton::Right;
+    if (pointerId == Input::MouseMiddlePointerId)
+        return PointerEventData::InputButton::Middle;
+    return PointerEventData::InputButton::Left;
+}
+
+bool IsMouse(int pointerId)
+{
+    return pointerId < 0;
+}
+
+// Whether `object` is `ancestor` or below it.
+bool IsInSubtree(const SceneObject* object, const SceneObject* ancestor)
+{
+    for (const Transform* at = object ? &object->GetTransform() : nullptr; at; at = at->Parent())
+        if (&at->GetSceneObject() == ancestor)
+            return true;
+    return false;
+}
+} // namespace
+
+EventSystem::EventSystem(const EventSystem& other)
+    : Component(other), PixelDragThreshold(other.PixelDragThreshold)
+{
+}
+
+EventSystem::~EventSystem()
+{
+    if (g_Current == this)
+        g_Current = nullptr;
+}
+
+EventSystem* EventSystem::Current()
+{
+    return g_Current;
+}
+
+float EventSystem::DragThreshold() const
+{
+    return static_cast<float>(PixelDragThreshold) * Screen::Density();
+}
+
+void EventSystem::OnEnable()
+{
+    if (!g_Current)
+        g_Current = this;
+    // Pointers pressed while disabled are not ours to finish.
+    m_Pointers.clear();
+    m_Captured.clear();
+    m_Hook = Engine::Current().AddHook(FramePhase::Input, [this] { Process(); });
+}
+
+void EventSystem::OnDisable()
+{
+    if (m_Hook)
+        Engine::Current().RemoveHook(m_Hook);
+    m_Hook = 0;
+    // Pressed controls hear their release (not a click). From inside Process the pointer being
+    // handled is still in use, so that one pass is left to Process's own end.
+    if (!m_Processing)
+        CancelPressedPointers();
+    if (g_Current == this)
+        g_Current = nullptr;
+}
+
+const PointerEventData* EventSystem::GetPointerEventData(int pointerId) const
+{
+    auto it = m_Pointers.find(pointerId);
+    return it == m_Pointers.end() ? nullptr : &it->second;
+}
+
+bool EventSystem::IsPointerOverGameObject(int pointerId) const
+{
+    const PointerEventData* data = GetPointerEventData(pointerId);
+    return data && data->PointerEnter;
+}
+
+PointerEventData& EventSystem::Pointer(int pointerId)
+{
+    auto [it, inserted] = m_Pointers.try_emplace(pointerId);
+    if (inserted)
+    {
+        it->second.PointerId = pointerId;
+        it->second.Button = ButtonOf(pointerId);
+        it->second.Position = Input::Instance().PointerPosition(pointerId);
+    }
+    return it->second;
+}
+
+void EventSystem::UpdatePosition(PointerEventData& data, glm::vec2 position)
+{
+    data.Delta = position - data.Position;
+    data.Position = position;
+}
+
+void EventSystem::RaycastAll(glm::vec2 screenPosition, std::vector<RaycastResult>& results) const
+{
+    results.clear();
+    std::vector<Canvas*> canvases;
+    for (Canvas* canvas : Canvas::ActiveCanvases())
+        if (canvas->DrawsItself())
+            canvases.push_back(canvas);
+    // Front first: overlays are drawn over every camera; camera-drawn canvases by camera depth.
+    struct Key
+    {
+        bool Overlay;
+        float Depth;
+        int Order;
+        uint64_t Sequence;
+    };
+    auto keyOf = [](const Canvas* canvas)
+    {
+        const bool overlay = canvas->EffectiveRenderMode() == Canvas::RenderMode::ScreenSpaceOverlay;
+        const Camera* camera = overlay ? nullptr : canvas->EventCamera();
+        return Key{overlay, camera ? camera->Depth() : 0.0f, canvas->SortingOrder(),
+                   canvas->EnableSequence()};
+    };
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [&](const Canvas* a, const Canvas* b)
+                     {
+                         const Key ka = keyOf(a), kb = keyOf(b);
+                         if (ka.Overlay != kb.Overlay)
+                             return ka.Overlay;
+                         if (ka.Depth != kb.Depth)
+                             return ka.Depth > kb.Depth;
+                         if (ka.Order != kb.Order)
+                             return ka.Order > kb.Order;
+                         return ka.Sequence > kb.Sequence;
+                     });
+
+    std::vector<Canvas::RaycastCandidate> candidates;
+    std::vector<Canvas::MaskNode> masks;
+    for (const Canvas* canvas : canvases)
+    {
+        Camera* camera = canvas->EventCamera();
+        const Canvas::RenderMode mode = canvas->EffectiveRenderMode();
+        if (mode != Canvas::RenderMode::ScreenSpaceOverlay)
+        {
+            if (!camera || !camera->PixelRect().Contains(screenPosition))
+                continue;
+        }
+        candidates.clear();
+        masks.clear();
+        canvas->CollectRaycastCandidates(candidates, masks);
+        for (auto it = candidates.rbegin(); it != candidates.rend(); ++it)
+        {
+            if (!it->BlocksRaycasts)
+                continue;
+            const Graphic* graphic = it->Target;
+            const RectTransform* rect = graphic->GetRectTransform();
+            if (!rect || !RectTransformUtility::RectangleContainsScreenPoint(*rect, screenPosition, camera))
+                continue;
+            bool clipped = false;
+            for (int m = it->Clip; m >= 0 && !clipped; m = masks[static_cast<size_t>(m)].Parent)
+                clipped = !masks[static_cast<size_t>(m)].Mask->ContainsScreenPoint(screenPosition, camera);
+            if (clipped || !graphic->IsRaycastLocationValid(screenPosition, camera))
+                continue;
+            RaycastResult hit;
+            hit.Object = &graphic->GetSceneObject();
+            hit.Target = const_cast<Graphic*>(graphic);
+            hit.EventCamera = camera;
+            hit.ScreenPosition = screenPosition;
+            glm::vec2 local{0.0f};
+            RectTransformUtility::ScreenPointToLocalPointInRectangle(*rect, screenPosition, camera, local);
+            hit.WorldPosition = rect->GetTransform().TransformPoint({local, 0.0f});
+            results.push_back(std::move(hit));
+        }
+    }
+}
+
+RaycastResult EventSystem::RaycastFirst(glm::vec2 position) const
+{
+    std::vector<RaycastResult> results;
+    RaycastAll(position, results);
+    return results.empty() ? RaycastResult{} : results.front();
+}
+
+void EventSystem::Process()
+{
+    struct ProcessingScope
+    {
+        bool& Flag;
+        explicit ProcessingScope(bool& flag) : Flag(flag) { Flag = true; }
+        ~ProcessingScope() { Flag = false; }
+    } scope(m_Processing);
+    Canvas::ForceUpdateCanvases();
+    // A copy: handlers may report new input, which waits for the next frame.
+    const std::vector<Input::Event> events = Input::Instance().FrameEvents();
+    for (const Input::Event& event : events)
+    {
+        switch (event.Kind)
+        {
+        case Input::Event::Type::PointerDown:
+        {
+            if (ScreenKeyboard::OverlayContains(event.Position))
+            {
+                m_Captured.push_back(event.PointerId);
+                break;
+            }
+            PointerEventData& data = Pointer(event.PointerId);
+            if (data.IsDown)
+                ProcessRelease(data, false); // a lost release: finish the old press first
+            data.Synthetic = event.Synthetic;
+            data.Modifiers = event.Modifiers;
+            UpdatePosition(data, event.Position);
+            data.PointerCurrentRaycast = RaycastFirst(event.Position);
+            ProcessPress(data);
+            break;
+        }
+        case Input::Event::Type::PointerMove:
+        {
+            if (std::find(m_Captured.begin(), m_Captured.end(), event.PointerId) != m_Captured.end())
+                break;
+            // A finger that is not down has nothing to hover; only the mouse hovers.
+            if (!IsMouse(event.PointerId) && !m_Pointers.contains(event.PointerId))
+                break;
+            PointerEventData& data = Pointer(event.PointerId);
+            UpdatePosition(data, event.Position);
+            data.PointerCurrentRaycast = RaycastFirst(event.Position);
+            ProcessMove(data);
+            ProcessDrag(data);
+            break;
+        }
+        case Input::Event::Type::PointerUp:
+        {
+            if (auto it = std::find(m_Captured.begin(), m_Captured.end(), event.PointerId);
+                it != m_Captured.end())
+            {
+                m_Captured.erase(it);
+                break;
+            }
+            if (!IsMouse(event.PointerId) && !m_Pointers.contains(event.PointerId))
+                break;
+            PointerEventData& data = Pointer(event.PointerId);
+            UpdatePosition(data, event.Position);
+            data.PointerCurrentRaycast = RaycastFirst(event.Position);
+            ProcessRelease(data, true);
+            if (!IsMouse(event.PointerId))
+            {
+                // A lifted finger hovers nothing and is forgotten.
+                HandleEnterExit(data, nullptr);
+                m_Pointers.erase(event.PointerId);
+            }
+            break;
+        }
+        case Input::Event::Type::Wheel:
+            ProcessWheel(event);
+            break;
+        case Input::Event::Type::FocusLost:
+            CancelPressedPointers();
+            break;
+        default:
+            break;
+        }
+        if (!IsActiveAndEnabled())
+        {
+            CancelPressedPointers();
+            break;
+        }
+    }
+}
+
+void EventSystem::ProcessPress(PointerEventData& data)
+{
+    data.IsDown = true;
+    data.EligibleForClick = true;
+    data.Delta = {0.0f, 0.0f};
+    data.Dragging = false;
+    data.UseDragThreshold = true;
+    data.PressPosition = data.Position;
+    data.PointerPressRaycast = data.PointerCurrentRaycast;
+    SceneObject* over = data.PointerCurrentRaycast.Object.Get();
+    HandleEnterExit(data, over);
+
+    SceneObject* pressed = ExecuteHierarchy<IPointerDownHandler>(
+        over, data, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+    if (!pressed)
+        pressed = GetEventHandler<IPointerClickHandler>(over);
+    const double now = Engine::Exists() ? Engine::Current().TimeSinceStart() : 0.0;
+    if (pressed && pressed == data.LastPress.Get() && now - data.ClickTime < MultiClickSeconds)
+        ++data.ClickCount;
+    else
+        data.ClickCount = 1;
+    data.ClickTime = now;
+    data.PointerPress = pressed;
+    data.RawPointerPress = over;
+
+    data.PointerDrag = GetEventHandler<IDragHandler>(over);
+    if (SceneObject* drag = data.PointerDrag.Get())
+        Execute<IInitializePotentialDragHandler>(
+            drag, data, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(data); });
+}
+
+void EventSystem::ProcessRelease(PointerEventData& data, bool allowClick)
+{
+    SceneObject* over = data.PointerCurrentRaycast.Object.Get();
+    SceneObject* pressed = data.PointerPress.Get();
+    if (pressed)
+        Execute<IPointerUpHandler>(pressed, data, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+    // Synthetic fingers never click: the desktop gesture must not press the buttons it passes.
+    if (pressed && allowClick && data.EligibleForClick && !data.Synthetic &&
+        GetEventHandler<IPointerClickHandler>(over) == pressed)
+        Execute<IPointerClickHandler>(pressed, data,
+                                      [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+    SceneObject* drag = data.PointerDrag.Get();
+    if (drag && data.Dragging)
+        ExecuteHierarchy<IDropHandler>(over, data, [&](IDropHandler& h) { h.OnDrop(data); });
+    data.EligibleForClick = false;
+    data.LastPress = pressed;
+    data.PointerPress = nullptr;
+    data.RawPointerPress = nullptr;
+    data.IsDown = false;
+    drag = data.PointerDrag.Get();
+    if (drag && data.Dragging)
+        Execute<IEndDragHandler>(drag, data, [&](IEndDragHandler& h) { h.OnEndDrag(data); });
+    data.Dragging = false;
+    data.PointerDrag = nullptr;
+    if (IsMouse(data.PointerId))
+        HandleEnterExit(data, over);
+}
+
+void EventSystem::ProcessMove(PointerEventData& data)
+{
+    SceneObject* over = data.PointerCurrentRaycast.Object.Get();
+    HandleEnterExit(data, over);
+    if (over)
+        ExecuteHierarchy<IPointerMoveHandler>(over, data,
+                                              [&](IPointerMoveHandler& h) { h.OnPointerMove(data); });
+}
+
+void EventSystem::ProcessDrag(PointerEventData& data)
+{
+    SceneObject* drag = data.PointerDrag.Get();
+    if (!data.IsDown || !drag)
+        return;
+    if (!data.Dragging)
+    {
+        const float threshold = DragThreshold();
+        const glm::vec2 moved = data.Position - data.PressPosition;
+        if (data.UseDragThreshold && glm::dot(moved, moved) < threshold * threshold)
+            return;
+        Execute<IBeginDragHandler>(drag, data, [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
+        data.Dragging = true;
+        // A drag is not a click; a pressed object other than the dragged one hears its release now.
+        data.EligibleForClick = false;
+        SceneObject* pressed = data.PointerPress.Get();
+        if (pressed && pressed != drag)
+        {
+            Execute<IPointerUpHandler>(pressed, data, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+            data.PointerPress = nullptr;
+            data.RawPointerPress = nullptr;
+        }
+    }
+    if ((drag = data.PointerDrag.Get()))
+        Execute<IDragHandler>(drag, data, [&](IDragHandler& h) { h.OnDrag(data); });
+}
+
+void EventSystem::ProcessWheel(const Input::Event& event)
+{
+    PointerEventData& data = Pointer(Input::MousePointerId);
+    UpdatePosition(data, event.Position);
+    data.ScrollDelta = event.Scroll;
+    data.Modifiers = event.Modifiers;
+    data.PointerCurrentRaycast = RaycastFirst(event.Position);
+    SceneObject* over = data.PointerCurrentRaycast.Object.Get();
+    HandleEnterExit(data, over);
+    const SceneObject* handler =
+        ExecuteHierarchy<IScrollHandler>(over, data, [&](IScrollHandler& h) { h.OnScroll(data); });
+    const bool used = handler && data.Used();
+    data.ScrollDelta = {0.0f, 0.0f};
+    if (used)
+        return;
+    // Something that drags (the photo's pieces) is what a two-finger gesture is for.
+    const bool dragTarget =
+        (data.IsDown && data.PointerDrag) || GetEventHandler<IDragHandler>(over) != nullptr;
+    if (dragTarget || Input::Instance().GestureActive())
+        Input::Instance().SynthesizeWheelGesture(event);
+}
+
+void EventSystem::HandleEnterExit(PointerEventData& data, SceneObject* entered)
+{
+    SceneObject* previous = data.PointerEnter.Get();
+    if (previous == entered)
+        return;
+    // Exit from the old object up to (not including) the first ancestor shared with the new one.
+    for (SceneObject* at = previous; at && !IsInSubtree(entered, at);)
+    {
+        Execute<IPointerExitHandler>(at, data, [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
+        Transform* parent = at->GetTransform().Parent();
+        at = parent ? &parent->GetSceneObject() : nullptr;
+    }
+    data.PointerEnter = entered;
+    for (SceneObject* at = entered; at && !IsInSubtree(previous, at);)
+    {
+        Execute<IPointerEnterHandler>(at, data, [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
+        Transform* parent = at->GetTransform().Parent();
+        at = parent ? &parent->GetSceneObject() : nullptr;
+    }
+}
+
+void EventSystem::CancelPressedPointers()
+{
+    for (auto& [id, data] : m_Pointers)
+        if (data.IsDown)
+            ProcessRelease(data, false);
+}
+} // namespace platform

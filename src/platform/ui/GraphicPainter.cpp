@@ -1,0 +1,235 @@
+#include "platform/ui/GraphicPainter.h"
+
+#include "platform/render/PixelConvert.h"
+#include "platform/render/ScaledSpriteCache.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Texture.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform
+{
+namespace
+{
+// Target pixel edges of a local rectangle under an axis-aligned matrix, rounded: (x at the local
+// left edge, x at the right edge, y at the local top edge, y at the bottom edge).
+struct SnappedRect
+{
+    double Left, Right, Top, Bottom;
+};
+
+SnappedRect Snap(const cairo_matrix_t& m, const Rect& local)
+{
+    return {std::round(m.xx * local.XMin() + m.x0), std::round(m.xx * local.XMax() + m.x0),
+            std::round(m.yy * local.YMax() + m.y0), std::round(m.yy * local.YMin() + m.y0)};
+}
+
+// Fills the current path; callers restore the state afterwards (the clip must not outlive them,
+// and resetting it would drop the masks the canvas set up).
+void FillWithAlpha(cairo_t* cr, float alpha)
+{
+    if (alpha >= 1.0f)
+        cairo_fill(cr);
+    else
+    {
+        cairo_clip(cr);
+        cairo_paint_with_alpha(cr, alpha);
+    }
+}
+
+pixels::Tint TintOf(const Color& color)
+{
+    pixels::Tint tint;
+    tint.Multiply[0] = std::clamp(color.R, 0.0f, 1.0f);
+    tint.Multiply[1] = std::clamp(color.G, 0.0f, 1.0f);
+    tint.Multiply[2] = std::clamp(color.B, 0.0f, 1.0f);
+    return tint;
+}
+
+double AxisScale(double a, double b)
+{
+    return std::hypot(a, b);
+}
+} // namespace
+
+void GraphicPainter::FillRect(cairo_t* cr, const cairo_matrix_t& localToPixels, const Rect& local,
+                              const Color& color, float alpha)
+{
+    const double a = std::clamp(color.A * alpha, 0.0f, 1.0f);
+    if (a <= 0.0 || local.Width <= 0.0f || local.Height <= 0.0f)
+        return;
+    cairo_save(cr);
+    cairo_set_source_rgba(cr, color.R, color.G, color.B, a);
+    if (IsAxisAligned(localToPixels))
+    {
+        const SnappedRect s = Snap(localToPixels, local);
+        cairo_identity_matrix(cr);
+        cairo_rectangle(cr, std::min(s.Left, s.Right), std::min(s.Top, s.Bottom), std::abs(s.Right - s.Left),
+                        std::abs(s.Bottom - s.Top));
+    }
+    else
+    {
+        cairo_set_matrix(cr, &localToPixels);
+        cairo_rectangle(cr, local.X, local.Y, local.Width, local.Height);
+    }
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+void GraphicPainter::DrawSurface(cairo_t* cr, const cairo_matrix_t& localToPixels, const Surface& source,
+                                 double sx, double sy, double sw, double sh, const Rect& local, float alpha)
+{
+    if (!source || sw <= 0.0 || sh <= 0.0 || local.Width == 0.0f || local.Height == 0.0f || alpha <= 0.0f)
+        return;
+    cairo_save(cr);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source.Get());
+    // The geometry bounds the image: edge pixels extend outwards instead of fading out.
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_matrix_t sourceToPixels;
+    if (IsAxisAligned(localToPixels))
+    {
+        const SnappedRect s = Snap(localToPixels, local);
+        const double kx = (s.Right - s.Left) / sw, ky = (s.Bottom - s.Top) / sh;
+        if (kx == 0.0 || ky == 0.0)
+        {
+            cairo_pattern_destroy(pattern);
+            cairo_restore(cr);
+            return;
+        }
+        cairo_matrix_init(&sourceToPixels, kx, 0.0, 0.0, ky, s.Left - sx * kx, s.Top - sy * ky);
+        // One source pixel per target pixel at a whole-pixel offset: sample exactly.
+        const bool exact =
+            std::abs(kx) == 1.0 && std::abs(ky) == 1.0 && sx == std::floor(sx) && sy == std::floor(sy);
+        cairo_pattern_set_filter(pattern, exact ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
+        cairo_identity_matrix(cr);
+        cairo_rectangle(cr, std::min(s.Left, s.Right), std::min(s.Top, s.Bottom), std::abs(s.Right - s.Left),
+                        std::abs(s.Bottom - s.Top));
+    }
+    else
+    {
+        // Source pixel (u, v) -> local (x + (u - sx) w / sw, yMax - (v - sy) h / sh) -> pixels.
+        cairo_matrix_t sourceToLocal;
+        const double kx = local.Width / sw, ky = -local.Height / sh;
+        cairo_matrix_init(&sourceToLocal, kx, 0.0, 0.0, ky, local.X - sx * kx, local.YMax() - sy * ky);
+        cairo_matrix_multiply(&sourceToPixels, &sourceToLocal, &localToPixels);
+        cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
+        cairo_set_matrix(cr, &localToPixels);
+        cairo_rectangle(cr, local.X, local.Y, local.Width, local.Height);
+        cairo_identity_matrix(cr);
+    }
+    cairo_matrix_t pixelsToSource = sourceToPixels;
+    if (cairo_matrix_invert(&pixelsToSource) != CAIRO_STATUS_SUCCESS)
+    {
+        cairo_new_path(cr);
+        cairo_pattern_destroy(pattern);
+        cairo_restore(cr);
+        return;
+    }
+    cairo_pattern_set_matrix(pattern, &pixelsToSource);
+    cairo_set_source(cr, pattern);
+    FillWithAlpha(cr, alpha);
+    cairo_pattern_destroy(pattern);
+    cairo_restore(cr);
+}
+
+void GraphicPainter::DrawTexture(cairo_t* cr, const cairo_matrix_t& localToPixels, const Texture& texture,
+                                 const Rect& region, const Rect& local, const Color& color, float alpha)
+{
+    const float a = std::clamp(color.A * alpha, 0.0f, 1.0f);
+    if (!texture.Pixels() || a <= 0.0f || region.Width <= 0.0f || region.Height <= 0.0f)
+        return;
+    // Pick the pre-scaled copy by how many target pixels one texture pixel becomes.
+    const double scaleX =
+        AxisScale(localToPixels.xx, localToPixels.yx) * std::abs(local.Width) / region.Width;
+    const double scaleY =
+        AxisScale(localToPixels.xy, localToPixels.yy) * std::abs(local.Height) / region.Height;
+    const int x0 = static_cast<int>(std::floor(region.X)), y0 = static_cast<int>(std::floor(region.Y));
+    const int x1 = std::min(texture.Width(), static_cast<int>(std::ceil(region.XMax())));
+    const int y1 = std::min(texture.Height(), static_cast<int>(std::ceil(region.YMax())));
+    const RectInt whole{std::max(0, x0), std::max(0, y0), x1 - std::max(0, x0), y1 - std::max(0, y0)};
+    if (whole.Width < 1 || whole.Height < 1)
+        return;
+    const ScaledSpriteCache::Image image =
+        ScaledSpriteCache::Instance().Get(texture, whole, ScaledSpriteCache::StepFor(scaleX),
+                                          ScaledSpriteCache::StepFor(scaleY), TintOf(color));
+    if (!image.Pixels)
+        return;
+    // Sub-pixel parts of the region (a UV rect) are kept by sampling the copy at fractional offsets.
+    const double kx = image.Pixels.Width() / static_cast<double>(whole.Width);
+    const double ky = image.Pixels.Height() / static_cast<double>(whole.Height);
+    DrawSurface(cr, localToPixels, image.Pixels, (region.X - whole.X) * kx, (region.Y - whole.Y) * ky,
+                region.Width * kx, region.Height * ky, local, a);
+}
+
+void GraphicPainter::DrawSprite(cairo_t* cr, const cairo_matrix_t& localToPixels, const Sprite& sprite,
+                                const Rect& local, const Color& color, float alpha)
+{
+    const std::shared_ptr<Texture>& texture = sprite.GetTexture();
+    if (!texture)
+        return;
+    const Rect& r = sprite.PixelRect();
+    DrawTexture(cr, localToPixels, *texture, {r.X, texture->Height() - r.YMax(), r.Width, r.Height}, local,
+                color, alpha);
+}
+
+void GraphicPainter::DrawSlicedSprite(cairo_t* cr, const cairo_matrix_t& localToPixels, const Sprite& sprite,
+                                      const Rect& local, float unitsPerPixel, const Color& color, float alpha,
+                                      bool fillCenter)
+{
+    const std::shared_ptr<Texture>& texture = sprite.GetTexture();
+    const float a = std::clamp(color.A * alpha, 0.0f, 1.0f);
+    if (!texture || !texture->Pixels() || a <= 0.0f)
+        return;
+    const Rect& r = sprite.PixelRect();
+    const double w = r.Width, h = r.Height;
+    if (w < 1.0 || h < 1.0)
+        return;
+    const RectInt region{static_cast<int>(r.X), static_cast<int>(texture->Height() - r.YMax()),
+                         static_cast<int>(w), static_cast<int>(h)};
+    // Corners are drawn at unitsPerPixel; choose the copy by that scale.
+    const double scaleX = AxisScale(localToPixels.xx, localToPixels.yx) * unitsPerPixel;
+    const double scaleY = AxisScale(localToPixels.xy, localToPixels.yy) * unitsPerPixel;
+    const ScaledSpriteCache::Image image =
+        ScaledSpriteCache::Instance().Get(*texture, region, ScaledSpriteCache::StepFor(scaleX),
+                                          ScaledSpriteCache::StepFor(scaleY), TintOf(color));
+    if (!image.Pixels)
+        return;
+    const double cw = image.Pixels.Width(), ch = image.Pixels.Height();
+    const double ku = cw / w, kv = ch / h;
+    const glm::vec4 border = sprite.Border(); // left, bottom, right, top (pixels)
+
+    double bl = border.x * unitsPerPixel, br = border.z * unitsPerPixel;
+    double bb = border.y * unitsPerPixel, bt = border.w * unitsPerPixel;
+    if (bl + br > local.Width && bl + br > 0.0)
+    {
+        const double f = local.Width / (bl + br);
+        bl *= f;
+        br *= f;
+    }
+    if (bb + bt > local.Height && bb + bt > 0.0)
+    {
+        const double f = local.Height / (bb + bt);
+        bb *= f;
+        bt *= f;
+    }
+    // Columns and rows in copy pixels (rows from the top) and where they land in local units.
+    const double su[4] = {0.0, border.x * ku, (w - border.z) * ku, cw};
+    const double sv[4] = {0.0, border.w * kv, (h - border.y) * kv, ch};
+    const double dx[4] = {local.XMin(), local.XMin() + bl, local.XMax() - br, local.XMax()};
+    const double dy[4] = {local.YMax(), local.YMax() - bt, local.YMin() + bb, local.YMin()}; // top first
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+        {
+            if (row == 1 && col == 1 && !fillCenter)
+                continue;
+            const double uw = su[col + 1] - su[col], vh = sv[row + 1] - sv[row];
+            const double xw = dx[col + 1] - dx[col], yh = dy[row] - dy[row + 1];
+            if (uw <= 0.0 || vh <= 0.0 || xw <= 1e-9 || yh <= 1e-9)
+                continue;
+            const Rect piece{static_cast<float>(dx[col]), static_cast<float>(dy[row + 1]),
+                             static_cast<float>(xw), static_cast<float>(yh)};
+            DrawSurface(cr, localToPixels, image.Pixels, su[col], sv[row], uw, vh, piece, a);
+        }
+}
+} // namespace platform

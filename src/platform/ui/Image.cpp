@@ -1,0 +1,132 @@
+#include "platform/ui/Image.h"
+
+#include "platform/render/Sprite.h"
+#include "platform/ui/GraphicPainter.h"
+#include "platform/ui/RectTransform.h"
+
+#include <cmath>
+
+namespace platform
+{
+void Image::SetSprite(std::shared_ptr<Sprite> sprite)
+{
+    if (sprite == m_Sprite)
+        return;
+    m_Sprite = std::move(sprite);
+    SetAllDirty();
+}
+
+void Image::SetType(Type type)
+{
+    if (type == m_Type)
+        return;
+    m_Type = type;
+    SetAllDirty();
+}
+
+void Image::SetPreserveAspect(bool preserve)
+{
+    if (preserve == m_PreserveAspect)
+        return;
+    m_PreserveAspect = preserve;
+    SetVerticesDirty();
+}
+
+void Image::SetFillCenter(bool fill)
+{
+    if (fill == m_FillCenter)
+        return;
+    m_FillCenter = fill;
+    SetVerticesDirty();
+}
+
+void Image::SetPixelsPerUnitMultiplier(float multiplier)
+{
+    const float value = multiplier > 0.0f && std::isfinite(multiplier) ? multiplier : 1.0f;
+    if (value == m_PixelsPerUnitMultiplier)
+        return;
+    m_PixelsPerUnitMultiplier = value;
+    SetAllDirty();
+}
+
+void Image::SetNativeSize()
+{
+    RectTransform* rect = GetRectTransform();
+    if (!m_Sprite || !rect)
+        return;
+    const glm::vec2 size = m_Sprite->PixelRect().Size() / m_PixelsPerUnitMultiplier;
+    rect->SetAnchorMax(rect->AnchorMin());
+    rect->SetSizeDelta(size);
+}
+
+float Image::PreferredWidth() const
+{
+    if (!m_Sprite)
+        return 0.0f;
+    if (m_Type == Type::Sliced)
+        return (m_Sprite->Border().x + m_Sprite->Border().z) / m_PixelsPerUnitMultiplier;
+    return m_Sprite->PixelRect().Width / m_PixelsPerUnitMultiplier;
+}
+
+float Image::PreferredHeight() const
+{
+    if (!m_Sprite)
+        return 0.0f;
+    if (m_Type == Type::Sliced)
+        return (m_Sprite->Border().y + m_Sprite->Border().w) / m_PixelsPerUnitMultiplier;
+    return m_Sprite->PixelRect().Height / m_PixelsPerUnitMultiplier;
+}
+
+uint64_t Image::ContentVersion() const
+{
+    uint64_t version = m_Version;
+    if (m_Sprite && m_Sprite->GetTexture())
+        version =
+            version * 1000003u ^ m_Sprite->GetTexture()->Id() * 7919u ^ m_Sprite->GetTexture()->Version();
+    return version;
+}
+
+void Image::Draw(cairo_t* cr, const cairo_matrix_t& localToPixels, float alpha) const
+{
+    const RectTransform* rectTransform = GetRectTransform();
+    if (!rectTransform)
+        return;
+    Rect rect = rectTransform->GetRect();
+    const Color color = EffectiveColor();
+    if (!m_Sprite)
+    {
+        GraphicPainter::FillRect(cr, localToPixels, rect, color, alpha);
+        return;
+    }
+    if (m_Type == Type::Sliced && m_Sprite->HasBorder())
+    {
+        GraphicPainter::DrawSlicedSprite(cr, localToPixels, *m_Sprite, rect, 1.0f / m_PixelsPerUnitMultiplier,
+                                         color, alpha, m_FillCenter);
+        return;
+    }
+    if (m_PreserveAspect)
+    {
+        // Fit the sprite inside the rectangle, centred on the pivot's side as the rectangle is.
+        const glm::vec2 spriteSize = m_Sprite->PixelRect().Size();
+        if (spriteSize.x > 0.0f && spriteSize.y > 0.0f && rect.Width > 0.0f && rect.Height > 0.0f)
+        {
+            const float spriteAspect = spriteSize.x / spriteSize.y;
+            const float rectAspect = rect.Width / rect.Height;
+            const glm::vec2 pivot = rectTransform->Pivot();
+            if (spriteAspect > rectAspect)
+            {
+                const float height = rect.Width / spriteAspect;
+                rect.Y += (rect.Height - height) * pivot.y;
+                rect.Height = height;
+            }
+            else
+            {
+                const float width = rect.Height * spriteAspect;
+                rect.X += (rect.Width - width) * pivot.x;
+                rect.Width = width;
+            }
+        }
+    }
+    GraphicPainter::DrawSprite(cr, localToPixels, *m_Sprite, rect, color, alpha);
+}
+} // namespace platform

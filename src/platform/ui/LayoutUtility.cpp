@@ -1,0 +1,76 @@
+#include "platform/ui/LayoutUtility.h"
+
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/ILayout.h"
+
+namespace platform
+{
+namespace
+{
+template <class Getter> float LayoutProperty(const RectTransform& rect, Getter getter, float fallback)
+{
+    const SceneObject& object = rect.GetSceneObject();
+    float value = fallback;
+    int best = -2147483647;
+    for (size_t i = 0; i < object.ComponentCount(); ++i)
+    {
+        const Component& component = object.GetComponentAt(i);
+        const auto* element = dynamic_cast<const ILayoutElement*>(&component);
+        if (!element || !component.IsActiveAndEnabled())
+            continue;
+        const float candidate = getter(*element);
+        if (candidate < 0.0f)
+            continue;
+        const int priority = element->LayoutPriority();
+        if (priority > best)
+        {
+            best = priority;
+            value = candidate;
+        }
+        else if (priority == best && candidate > value)
+            value = candidate;
+    }
+    return value;
+}
+} // namespace
+
+float LayoutUtility::GetMinSize(const RectTransform& rect, int axis)
+{
+    return axis == 0 ? LayoutProperty(
+                           rect, [](const ILayoutElement& e) { return e.MinWidth(); }, 0.0f)
+                     : LayoutProperty(
+                           rect, [](const ILayoutElement& e) { return e.MinHeight(); }, 0.0f);
+}
+
+float LayoutUtility::GetPreferredSize(const RectTransform& rect, int axis)
+{
+    const float preferred =
+        axis == 0 ? LayoutProperty(
+                        rect, [](const ILayoutElement& e) { return e.PreferredWidth(); }, 0.0f)
+                  : LayoutProperty(
+                        rect, [](const ILayoutElement& e) { return e.PreferredHeight(); }, 0.0f);
+    const float min = GetMinSize(rect, axis);
+    return preferred > min ? preferred : min;
+}
+
+float LayoutUtility::GetFlexibleSize(const RectTransform& rect, int axis)
+{
+    return axis == 0 ? LayoutProperty(
+                           rect, [](const ILayoutElement& e) { return e.FlexibleWidth(); }, 0.0f)
+                     : LayoutProperty(
+                           rect, [](const ILayoutElement& e) { return e.FlexibleHeight(); }, 0.0f);
+}
+
+bool LayoutUtility::IsIgnored(const RectTransform& rect)
+{
+    const SceneObject& object = rect.GetSceneObject();
+    for (size_t i = 0; i < object.ComponentCount(); ++i)
+    {
+        const Component& component = object.GetComponentAt(i);
+        const auto* ignorer = dynamic_cast<const ILayoutIgnorer*>(&component);
+        if (ignorer && component.IsActiveAndEnabled() && ignorer->IgnoreLayout())
+            return true;
+    }
+    return false;
+}
+} // namespace platform

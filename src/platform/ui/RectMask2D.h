@@ -1,0 +1,20 @@
+#pragma once
+// Clips everything below it to its own rectangle, for drawing and for pointers alike: a scroll
+// view's viewport carries one so that content scrolled out of view neither shows nor takes taps.
+
+#include "platform/ui/UIBehaviour.h"
+
+#include <glm/glm.hpp>
+
+namespace platform
+{
+class Camera;
+
+class RectMask2D final : public UIBehaviour
+{
+public:
+    // Whether a screen point lies inside the mask's rectangle (seen through `eventCamera`, null for
+    // screen overlays).
+    bool ContainsScreenPoint(glm::vec2 screenPoint, const Camera* eventCamera) const;
+};
+} // namespace platform

@@ -1,0 +1,98 @@
+#pragma once
+// A scroll view: Content (a rectangle larger than the view) moves inside Viewport (the visible
+// part; this object's rectangle when none is set) when dragged or turned with the mouse wheel.
+// After a drag the content keeps its speed, slowing down (inertia); beyond the edges it is pulled
+// back (Elastic), stopped at them (Clamped) or left free (Unrestricted).
+//
+// The normalised position is 0 at the left or bottom end of the content and 1 at the right or top
+// end. Shift turns the wheel sideways.
+
+#include "platform/scene/Ref.h"
+#include "platform/ui/EventHandlers.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIBehaviour.h"
+#include "platform/ui/UiEvent.h"
+
+#include <glm/glm.hpp>
+
+namespace platform
+{
+class ScrollRect final : public UIBehaviour,
+                         public IInitializePotentialDragHandler,
+                         public IBeginDragHandler,
+                         public IDragHandler,
+                         public IEndDragHandler,
+                         public IScrollHandler
+{
+public:
+    enum class MovementType
+    {
+        Unrestricted,
+        Elastic,
+        Clamped
+    };
+
+    Ref<RectTransform> Content;
+    Ref<RectTransform> Viewport;
+    bool Horizontal = true;
+    bool Vertical = true;
+    MovementType Movement = MovementType::Elastic;
+    // Seconds the content takes to come back from beyond an edge (Elastic).
+    float Elasticity = 0.1f;
+    bool Inertia = true;
+    // Share of the speed kept after one second.
+    float DecelerationRate = 0.135f;
+    // Canvas units per wheel step.
+    float ScrollSensitivity = 40.0f;
+    UiEvent<glm::vec2> OnValueChanged;
+
+    glm::vec2 Velocity() const { return m_Velocity; }
+    void SetVelocity(glm::vec2 velocity) { m_Velocity = velocity; }
+    void StopMovement() { m_Velocity = {0.0f, 0.0f}; }
+
+    glm::vec2 NormalizedPosition() const;
+    void SetNormalizedPosition(glm::vec2 position);
+    float HorizontalNormalizedPosition() const { return NormalizedPosition().x; }
+    void SetHorizontalNormalizedPosition(float value) { SetNormalizedPositionOnAxis(value, 0); }
+    float VerticalNormalizedPosition() const { return NormalizedPosition().y; }
+    void SetVerticalNormalizedPosition(float value) { SetNormalizedPositionOnAxis(value, 1); }
+
+    void OnInitializePotentialDrag(PointerEventData& eventData) override;
+    void OnBeginDrag(PointerEventData& eventData) override;
+    void OnDrag(PointerEventData& eventData) override;
+    void OnEndDrag(PointerEventData& eventData) override;
+    void OnScroll(PointerEventData& eventData) override;
+
+protected:
+    void OnDisable() override;
+    void OnLateUpdate() override;
+
+private:
+    struct Bounds
+    {
+        glm::vec2 Min{0.0f}, Max{0.0f};
+        glm::vec2 Size() const { return Max - Min; }
+        bool operator==(const Bounds&) const = default;
+    };
+
+    RectTransform* ViewRect() const;
+    // View and content extents in the view's local space; content smaller than the view is treated
+    // as view-sized (placed by its pivot).
+    void UpdateBounds() const;
+    // How far the content would have to move, after moving by `delta`, to be back within bounds.
+    glm::vec2 CalculateOffset(glm::vec2 delta) const;
+    void SetContentAnchoredPosition(glm::vec2 position);
+    void SetNormalizedPositionOnAxis(float value, int axis);
+
+    mutable Bounds m_ViewBounds;
+    mutable Bounds m_ContentBounds;
+    glm::vec2 m_Velocity{0.0f};
+    bool m_Dragging = false;
+    glm::vec2 m_PointerStartLocal{0.0f};
+    glm::vec2 m_ContentStartPosition{0.0f};
+    glm::vec2 m_PrevPosition{0.0f};
+    Bounds m_PrevViewBounds;
+    Bounds m_PrevContentBounds;
+    bool m_HavePrev = false;
+};
+} // namespace platform

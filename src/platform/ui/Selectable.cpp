@@ -1,0 +1,109 @@
+#include "platform/ui/Selectable.h"
+
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/PointerEventData.h"
+
+namespace platform
+{
+bool Selectable::IsInteractable() const
+{
+    return Interactable && CanvasGroup::Resolve(GetSceneObject()).Interactable;
+}
+
+Selectable::SelectionState Selectable::CurrentSelectionState() const
+{
+    if (!IsInteractable())
+        return SelectionState::Disabled;
+    if (m_Pressed && m_Hovered)
+        return SelectionState::Pressed;
+    if (m_Hovered)
+        return SelectionState::Highlighted;
+    return SelectionState::Normal;
+}
+
+void Selectable::OnCreate()
+{
+    if (!TargetGraphic)
+        TargetGraphic = GetComponent<Graphic>();
+}
+
+void Selectable::OnEnable()
+{
+    RefreshState();
+}
+
+void Selectable::OnDisable()
+{
+    m_Pressed = false;
+    m_Hovered = false;
+    if (Graphic* target = TargetGraphic.Get(); target && TransitionMode == Transition::ColorTint)
+        target->SetTintColor(Color::White());
+}
+
+void Selectable::OnLateUpdate()
+{
+    // Canvas groups and the Interactable field change without telling anyone; look once a frame.
+    RefreshState();
+}
+
+void Selectable::RefreshState()
+{
+    DoStateTransition(CurrentSelectionState());
+}
+
+void Selectable::DoStateTransition(SelectionState state)
+{
+    Graphic* target = TargetGraphic.Get();
+    if (!target || TransitionMode != Transition::ColorTint)
+        return;
+    Color tint = Colors.NormalColor;
+    switch (state)
+    {
+    case SelectionState::Normal:
+        tint = Colors.NormalColor;
+        break;
+    case SelectionState::Highlighted:
+        tint = Colors.HighlightedColor;
+        break;
+    case SelectionState::Pressed:
+        tint = Colors.PressedColor;
+        break;
+    case SelectionState::Disabled:
+        tint = Colors.DisabledColor;
+        break;
+    }
+    const float k = Colors.ColorMultiplier;
+    target->SetTintColor({tint.R * k, tint.G * k, tint.B * k, tint.A * k});
+}
+
+void Selectable::OnPointerDown(PointerEventData& eventData)
+{
+    if (eventData.Button != PointerEventData::InputButton::Left || !IsInteractable())
+        return;
+    m_Pressed = true;
+    m_Hovered = true;
+    RefreshState();
+}
+
+void Selectable::OnPointerUp(PointerEventData& eventData)
+{
+    if (eventData.Button != PointerEventData::InputButton::Left)
+        return;
+    m_Pressed = false;
+    RefreshState();
+}
+
+void Selectable::OnPointerEnter(PointerEventData&)
+{
+    m_Hovered = true;
+    RefreshState();
+}
+
+void Selectable::OnPointerExit(PointerEventData&)
+{
+    m_Hovered = false;
+    RefreshState();
+}
+} // namespace platform

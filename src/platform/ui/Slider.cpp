@@ -1,0 +1,150 @@
+#include "platform/ui/Slider.h"
+
+#include "platform/ui/PointerEventData.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/RectTransformUtility.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform
+{
+int Slider::AxisIndex() const
+{
+    return SliderDirection == Direction::LeftToRight || SliderDirection == Direction::RightToLeft ? 0 : 1;
+}
+
+bool Slider::Reversed() const
+{
+    return SliderDirection == Direction::RightToLeft || SliderDirection == Direction::TopToBottom;
+}
+
+float Slider::ClampValue(float value) const
+{
+    const float low = std::min(MinValue, MaxValue), high = std::max(MinValue, MaxValue);
+    if (!std::isfinite(value))
+        value = low;
+    value = std::clamp(value, low, high);
+    return WholeNumbers ? std::round(value) : value;
+}
+
+float Slider::NormalizedValue() const
+{
+    if (MaxValue == MinValue)
+        return 0.0f;
+    return std::clamp((m_Value - MinValue) / (MaxValue - MinValue), 0.0f, 1.0f);
+}
+
+void Slider::SetNormalizedValue(float value)
+{
+    SetValue(MinValue + (MaxValue - MinValue) * std::clamp(value, 0.0f, 1.0f));
+}
+
+void Slider::SetValue(float value)
+{
+    Set(value, true);
+}
+
+void Slider::SetValueWithoutNotify(float value)
+{
+    Set(value, false);
+}
+
+void Slider::Set(float value, bool notify)
+{
+    const float clamped = ClampValue(value);
+    if (clamped == m_Value)
+    {
+        UpdateVisuals();
+        return;
+    }
+    m_Value = clamped;
+    UpdateVisuals();
+    if (notify)
+        OnValueChanged.Invoke(m_Value);
+}
+
+void Slider::UpdateVisuals()
+{
+    const int axis = AxisIndex();
+    const float n = NormalizedValue();
+    if (RectTransform* fill = FillRect.Get())
+    {
+        glm::vec2 min{0.0f}, max{1.0f};
+        if (Reversed())
+            min[axis] = 1.0f - n;
+        else
+            max[axis] = n;
+        fill->SetAnchors(min, max);
+    }
+    if (RectTransform* handle = HandleRect.Get())
+    {
+        glm::vec2 min{0.0f}, max{1.0f};
+        min[axis] = max[axis] = Reversed() ? 1.0f - n : n;
+        handle->SetAnchors(min, max);
+    }
+}
+
+void Slider::OnEnable()
+{
+    Selectable::OnEnable();
+    m_Value = ClampValue(m_Value);
+    UpdateVisuals();
+}
+
+void Slider::OnLateUpdate()
+{
+    Selectable::OnLateUpdate();
+    // A range changed through the fields shows at once.
+    m_Value = ClampValue(m_Value);
+    UpdateVisuals();
+}
+
+void Slider::UpdateDrag(const PointerEventData& eventData)
+{
+    // The value follows the pointer over the area the handle (or the fill) moves in.
+    const RectTransform* area = nullptr;
+    if (const RectTransform* handle = HandleRect.Get())
+        area = handle->ParentRect();
+    if (!area)
+        if (const RectTransform* fill = FillRect.Get())
+            area = fill->ParentRect();
+    if (!area)
+        area = GetRectTransform();
+    if (!area)
+        return;
+    glm::vec2 local;
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*area, eventData.Position,
+                                                                  eventData.PressEventCamera(), local))
+        return;
+    const Rect rect = area->GetRect();
+    const int axis = AxisIndex();
+    const float size = rect.Size()[axis];
+    if (size <= 0.0f)
+        return;
+    float n = std::clamp((local[axis] - rect.Min()[axis]) / size, 0.0f, 1.0f);
+    if (Reversed())
+        n = 1.0f - n;
+    SetNormalizedValue(n);
+}
+
+void Slider::OnPointerDown(PointerEventData& eventData)
+{
+    Selectable::OnPointerDown(eventData);
+    if (eventData.Button != PointerEventData::InputButton::Left || !IsActiveAndEnabled() || !IsInteractable())
+        return;
+    UpdateDrag(eventData);
+}
+
+void Slider::OnDrag(PointerEventData& eventData)
+{
+    if (eventData.Button != PointerEventData::InputButton::Left || !IsActiveAndEnabled() || !IsInteractable())
+        return;
+    UpdateDrag(eventData);
+}
+
+void Slider::OnInitializePotentialDrag(PointerEventData& eventData)
+{
+    eventData.UseDragThreshold = false;
+}
+} // namespace platform

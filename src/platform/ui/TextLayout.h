@@ -1,0 +1,61 @@
+#pragma once
+// Text shaping, measuring and rasterising with pango (HarfBuzz shaping, fontconfig fallback, so
+// Japanese and emoji find their fonts). Sizes and positions are canvas units; a rendered text is
+// rasterised at the pixel scale it will be shown at and then only copied, so a screen full of
+// labels costs a blit each per frame.
+//
+// Frame thread only (pango's font map is not shared between threads).
+
+#include "platform/render/Color.h"
+#include "platform/render/Surface.h"
+#include "platform/ui/TextAnchor.h"
+
+#include <glm/glm.hpp>
+#include <string>
+
+namespace platform
+{
+class TextLayout
+{
+public:
+    enum class FontStyle
+    {
+        Normal,
+        Bold,
+        Italic,
+        BoldAndItalic
+    };
+
+    struct Style
+    {
+        // A comma-separated family list, tried in order before fontconfig's fallback.
+        std::string Family = "Noto Sans, Noto Sans CJK JP";
+        float Size = 14.0f;
+        FontStyle Weight = FontStyle::Normal;
+        TextAnchor Alignment = TextAnchor::UpperLeft;
+        float LineSpacing = 1.0f;
+        // Pango markup (<b>, <i>, <span foreground=...>); invalid markup is shown as plain text.
+        bool RichText = false;
+        bool operator==(const Style&) const = default;
+    };
+
+    // The logical size of the text, unwrapped (wrapWidth < 0) or wrapped at wrapWidth. Empty text
+    // measures (0, 0). Results are cached.
+    static glm::vec2 Measure(const std::string& text, const Style& style, float wrapWidth);
+
+    struct Rendered
+    {
+        Surface Pixels;
+        // Where the surface's top-left lands, in target pixels from the rectangle's top-left.
+        int OffsetX = 0;
+        int OffsetY = 0;
+    };
+    // Rasterises the text aligned in a box of `boxSize` canvas units at `scaleX` x `scaleY` target
+    // pixels per unit. With `wrap` lines break at the box width; with `truncate` only the lines
+    // that fit the box height entirely are drawn (and aligned as a block).
+    static Rendered Render(const std::string& text, const Style& style, glm::vec2 boxSize, double scaleX,
+                           double scaleY, const Color& color, bool wrap, bool truncate);
+
+    static void ClearCache();
+};
+} // namespace platform
