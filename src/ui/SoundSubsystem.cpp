@@ -20,11 +20,13 @@ bool SoundEnabled()
 
 void SoundSubsystem::InstallOnFirstSceneLoad()
 {
-    platform::SceneManager::AddFirstSceneLoadedHook([] {
-        auto& object = platform::SceneObject::Create("SoundSubsystem");
-        object.KeepAcrossSceneLoads();
-        object.AddComponent<SoundSubsystem>();
-    });
+    platform::SceneManager::AddFirstSceneLoadedHook(
+        []
+        {
+            auto& object = platform::SceneObject::Create("SoundSubsystem");
+            object.KeepAcrossSceneLoads();
+            object.AddComponent<SoundSubsystem>();
+        });
 }
 
 void SoundSubsystem::OnCreate()

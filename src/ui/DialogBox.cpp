@@ -1,0 +1,86 @@
+#include "ui/DialogBox.h"
+
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Button.h"
+#include "ui/UIBlocker.h"
+
+#include <utility>
+
+using platform::Ref;
+
+void DialogBox::OnCreate()
+{
+    IManagedInstanceExt::AddToList<DialogBox>(this);
+}
+
+void DialogBox::OnDestroy()
+{
+    IManagedInstanceExt::RemoveFromList<DialogBox>(this);
+}
+
+void DialogBox::OnStart()
+{
+    // The listeners hold a weak reference: a button that outlives its dialog calls nothing.
+    Ref<DialogBox> self(this);
+    if (platform::Button* yes = Yes.Get())
+        yes->OnClick.AddListener(
+            [self]
+            {
+                if (DialogBox* dialog = self.Get())
+                    dialog->OnAccept();
+            });
+    for (platform::Button* cancel : {No.Get(), Background.Get()})
+        if (cancel)
+            cancel->OnClick.AddListener(
+                [self]
+                {
+                    if (DialogBox* dialog = self.Get())
+                        dialog->OnCancel();
+                });
+    if (!m_ShowCalled && StartHidden)
+        GetSceneObject().SetActive(false);
+    else
+        OnShow();
+}
+
+void DialogBox::Show(std::function<void(bool)> callback)
+{
+    GetSceneObject().SetActive(true);
+    m_Callback = std::move(callback);
+    m_ShowCalled = true;
+    OnShow();
+    UIBlocker::Block();
+}
+
+bool DialogBox::IsShown() const
+{
+    return GetSceneObject().ActiveInHierarchy();
+}
+
+void DialogBox::OnAccept()
+{
+    Close(true);
+}
+
+void DialogBox::OnCancel()
+{
+    Close(false);
+}
+
+void DialogBox::SetResult(bool result)
+{
+    // A copy: the callback may show this dialog again and replace the field while it runs.
+    if (auto callback = m_Callback)
+        callback(result);
+}
+
+void DialogBox::Close()
+{
+    GetSceneObject().SetActive(false);
+}
+
+void DialogBox::Close(bool result)
+{
+    Close();
+    SetResult(result);
+}

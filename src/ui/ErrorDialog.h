@@ -1,0 +1,59 @@
+#pragma once
+// The one error dialog of the run: a message, an optional technical line and an accept button that
+// reads "OK" or "Retry" or is hidden. It is cloned from the preloaded template the first time an
+// error is shown (when no scene provides one) and survives scene loads.
+//
+// A second Open while an error shows reuses the dialog; the earlier callback is dropped, never
+// called. Cancelling (backdrop, cancel button) closes without calling the callback.
+
+#include "platform/text/LocalizedString.h"
+#include "ui/DialogBox.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace platform
+{
+class Text;
+}
+class LocalizedText;
+
+class ErrorDialog : public DialogBox, public IManagedInstance<ErrorDialog>
+{
+public:
+    enum class ButtonType : int32_t
+    {
+        None = 0,
+        OK = 1,
+        Retry = 2
+    };
+
+    platform::Ref<LocalizedText> Text;
+    platform::Ref<platform::Text> ErrorCode;
+    platform::LocalizedString OKText;
+    platform::LocalizedString RetryText;
+
+    // `text` null hides the message line; an empty `errorCode` hides the technical line. Returns
+    // the dialog shown, or null when there is none and none could be cloned.
+    static ErrorDialog* Open(const platform::LocalizedString* text, const std::string& errorCode,
+                             ButtonType buttonType, std::function<void()> callback);
+    static ErrorDialog* Open(const platform::LocalizedString& text, const std::string& errorCode,
+                             ButtonType buttonType, std::function<void()> callback)
+    {
+        return Open(&text, errorCode, buttonType, std::move(callback));
+    }
+
+    // Routes failed user data loads to this dialog: the critical text, the failure as the
+    // technical line, and no button, so the user cannot go on with unread data.
+    static void InstallCriticalErrorHandler();
+
+protected:
+    void OnCreate() override;
+    void OnDestroy() override;
+    void OnAccept() override;
+
+private:
+    static ErrorDialog* FindOrClone();
+    std::function<void()> m_Callback;
+};

@@ -1,0 +1,110 @@
+#include "ui/LoadingIndicator.h"
+
+#include "platform/scene/AsyncOperation.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneObject.h"
+#include "ui/TutorialUI.h"
+
+#include <algorithm>
+#include <utility>
+
+LoadingIndicator::Handle::Handle(LoadingIndicator& indicator) : m_Indicator(&indicator)
+{
+    indicator.Increment();
+}
+
+LoadingIndicator::Handle::Handle(Handle&& other) noexcept
+    : m_Indicator(std::exchange(other.m_Indicator, nullptr))
+{
+}
+
+LoadingIndicator::Handle& LoadingIndicator::Handle::operator=(Handle&& other) noexcept
+{
+    if (this != &other)
+    {
+        Dispose();
+        m_Indicator = std::exchange(other.m_Indicator, nullptr);
+    }
+    return *this;
+}
+
+void LoadingIndicator::Handle::Dispose()
+{
+    LoadingIndicator* indicator = m_Indicator.Get();
+    m_Indicator = nullptr;
+    if (indicator)
+        indicator->Decrement();
+}
+
+LoadingIndicator::Handle LoadingIndicator::Show()
+{
+    LoadingIndicator* current = Current();
+    if (!current)
+        return Handle();
+    current->m_KeepTime = current->KeepTime;
+    return Handle(*current);
+}
+
+void LoadingIndicator::Show(const std::vector<std::shared_ptr<platform::AsyncOperation>>& operations)
+{
+    LoadingIndicator* current = Current();
+    if (!current)
+        return;
+    Handle handle = Show();
+    for (const auto& operation : operations)
+        if (operation)
+            current->m_AsyncOps.push_back(operation);
+    handle.Dispose();
+}
+
+bool LoadingIndicator::IsVisible() const
+{
+    return GetSceneObject().ActiveSelf();
+}
+
+void LoadingIndicator::OnCreate()
+{
+    if (!m_Current)
+        m_Current = this;
+    GetSceneObject().KeepAcrossSceneLoads();
+    GetSceneObject().SetActive(false);
+}
+
+void LoadingIndicator::OnDestroy()
+{
+    if (m_Current.Get() == this)
+        m_Current = nullptr;
+}
+
+void LoadingIndicator::Increment()
+{
+    if (!IsLoading())
+        GetSceneObject().SetActive(true);
+    ++m_LoaderCount;
+}
+
+void LoadingIndicator::Decrement()
+{
+    --m_LoaderCount;
+    if (!IsLoading() && m_KeepTime <= 0.0f)
+        GetSceneObject().SetActive(false);
+}
+
+void LoadingIndicator::OnUpdate()
+{
+    std::erase_if(m_AsyncOps, [](const auto& operation) { return operation->IsDone(); });
+    if (m_KeepTime > 0.0f)
+    {
+        m_KeepTime -= platform::Time::DeltaTime();
+        return;
+    }
+    if (IsLoading())
+        return;
+    GetSceneObject().SetActive(false);
+    if (m_ShowTutorialAfterLoad)
+    {
+        m_ShowTutorialAfterLoad = false;
+        if (TutorialUI* tutorial = DialogBox::FindDialog<TutorialUI>())
+            tutorial->Show({}, true);
+    }
+}

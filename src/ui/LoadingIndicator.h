@@ -1,0 +1,75 @@
+#pragma once
+// The busy overlay: visible while any handle is held or any watched operation is unfinished, and
+// for at least `KeepTime` seconds of visible frames after the latest show request, so quick work
+// does not make it flicker. It can open the tutorial once, the next time it hides.
+//
+// The first indicator created becomes the current one and survives scene loads; without one, the
+// static operations hand out empty handles and ignore operations.
+
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform
+{
+class AsyncOperation;
+}
+
+class LoadingIndicator : public platform::Component
+{
+public:
+    // Counts once while held. Move-only, so one request cannot be given back twice through copies;
+    // disposing (or destroying) it again, or after the indicator is gone, does nothing.
+    class Handle
+    {
+    public:
+        Handle() = default;
+        Handle(Handle&& other) noexcept;
+        Handle& operator=(Handle&& other) noexcept;
+        Handle(const Handle&) = delete;
+        Handle& operator=(const Handle&) = delete;
+        ~Handle() { Dispose(); }
+
+        void Dispose();
+        bool IsHeld() const { return static_cast<bool>(m_Indicator); }
+
+    private:
+        friend class LoadingIndicator;
+        explicit Handle(LoadingIndicator& indicator);
+        platform::Ref<LoadingIndicator> m_Indicator;
+    };
+
+    // Seconds the indicator stays up after the latest show request, at least.
+    float KeepTime = 0.25f;
+
+    static LoadingIndicator* Current() { return m_Current.Get(); }
+
+    static Handle Show();
+    // Keeps the indicator up until every operation reports done (and the keep time has passed).
+    static void Show(const std::vector<std::shared_ptr<platform::AsyncOperation>>& operations);
+    // Opens the tutorial (with its backdrop) the next time the indicator hides.
+    static void ConditionalShowTutorialAfterLoad() { m_ShowTutorialAfterLoad = true; }
+    static bool TutorialAfterLoadRequested() { return m_ShowTutorialAfterLoad; }
+
+    bool IsLoading() const { return m_LoaderCount != 0 || !m_AsyncOps.empty(); }
+    bool IsVisible() const;
+    int32_t LoaderCount() const { return m_LoaderCount; }
+
+protected:
+    void OnCreate() override;
+    void OnDestroy() override;
+    void OnUpdate() override;
+
+private:
+    void Increment();
+    void Decrement();
+
+    static inline platform::Ref<LoadingIndicator> m_Current;
+    static inline bool m_ShowTutorialAfterLoad = false;
+    int32_t m_LoaderCount = 0;
+    float m_KeepTime = 0.0f;
+    std::vector<std::shared_ptr<platform::AsyncOperation>> m_AsyncOps;
+};

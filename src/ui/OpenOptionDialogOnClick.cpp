@@ -1,0 +1,10 @@
+#include "ui/OpenOptionDialogOnClick.h"
+
+#include "platform/ui/Button.h"
+#include "ui/OptionDialog.h"
+
+void OpenOptionDialogOnClick::OnCreate()
+{
+    if (auto* button = GetComponent<platform::Button>())
+        button->OnClick.AddListener([] { OptionDialog::Show(); });
+}

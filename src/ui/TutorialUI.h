@@ -1,0 +1,57 @@
+#pragma once
+// The paged tutorial: one text and one picture per page, previous/next buttons and a "2/5"
+// counter. The current page survives closing, so a reopened tutorial shows where the user left.
+// It opens without its backdrop from the options dialog and with it after the first content load.
+
+#include "platform/render/Color.h"
+#include "platform/text/LocalizedString.h"
+#include "ui/DialogBox.h"
+
+#include <memory>
+#include <vector>
+
+namespace platform
+{
+class Button;
+class Image;
+class RawImage;
+class Text;
+class Texture;
+} // namespace platform
+class LocalizedText;
+
+class TutorialUI : public DialogBox
+{
+public:
+    struct TutorialPage
+    {
+        platform::LocalizedString Text;
+        std::shared_ptr<platform::Texture> Image;
+    };
+
+    platform::Ref<LocalizedText> Text;
+    platform::Ref<platform::RawImage> Image;
+    // Both required.
+    platform::Ref<platform::Button> PrevButton;
+    platform::Ref<platform::Button> NextButton;
+    platform::Ref<platform::Text> PageNum;
+    // At least one page.
+    std::vector<TutorialPage> Pages{TutorialPage{}};
+
+    // `isBGActive` false makes the backdrop transparent (it still catches taps).
+    void Show(std::function<void(bool)> callback, bool isBGActive);
+
+    int PageIndex() const { return m_PageIndex; }
+    void MovePage(int offset);
+
+protected:
+    void OnStart() override;
+
+private:
+    void ReloadText();
+
+    int m_PageIndex = 0;
+    platform::Ref<platform::Image> m_BgImage;
+    platform::Color m_CachedBgColor;
+    bool m_BgCached = false;
+};
