@@ -1,14 +1,18 @@
 // The paperdoll executable: parses the command line, sets up the platform and runs a host.
 
+#include "core/ConfigurationAssets.h"
+#include "platform/assets/AssetService.h"
 #include "platform/device/Log.h"
 #include "platform/device/Paths.h"
-#include "platform/host/TestScene.h"
 #include "platform/host/headless/HeadlessHost.h"
 #include "platform/host/sdl/SdlWindowHost.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/text/LocalizationService.h"
+#include "startup/DepotData.h"
+#include "startup/StartupScene.h"
 
 #include <CLI/CLI.hpp>
 #include <filesystem>
@@ -52,29 +56,6 @@ bool ParseSize(const std::string& text, int& width, int& height)
     return width > 0 && height > 0 && width <= 8192 && height <= 8192;
 }
 
-// Until the app's scenes exist: a start-up scene whose one component reports the frames it saw.
-class StartupProbe : public platform::Component
-{
-protected:
-    void OnStart() override { platform::Log().info("start-up scene running"); }
-    void OnUpdate() override { ++m_Frames; }
-    void OnDestroy() override { platform::Log().info("start-up scene ran {} frames", m_Frames); }
-
-private:
-    uint64_t m_Frames = 0;
-};
-
-void RegisterScenes()
-{
-    platform::SceneManager::Register(
-        "Startup",
-        [](platform::Scene&)
-        {
-            platform::SceneObject::Create("StartupProbe").AddComponent<StartupProbe>();
-            // Until the app's own scenes exist, the start-up scene shows the renderer's test scene.
-            platform::BuildRenderTestScene();
-        });
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -107,10 +88,26 @@ int main(int argc, char** argv)
     if (!options.DataDir.empty())
         platform::SetDataDirectory(options.DataDir);
 
-    RegisterScenes();
+    RegisterStartupScene();
     platform::Engine engine;
     platform::Renderer renderer;
     platform::Screen::SetSize(width, height);
+
+    platform::AssetService assets;
+    RegisterConfigurationTypes(assets);
+    if (!options.ContentRoot.empty())
+    {
+        DepotData settings = DepotData::Current();
+        settings.contentRoot = options.ContentRoot;
+        DepotData::SetCurrent(settings);
+    }
+    assets.SetContentRoot(DepotData::DownloadURL());
+    platform::Log().info("content root: {}", platform::RedactUrl(assets.ContentRoot()));
+
+    auto& localization = platform::LocalizationService::Current();
+    if (!options.Locale.empty())
+        localization.SetLocale(options.Locale);
+    localization.Initialize();
 
     if (!options.Headless)
     {
@@ -135,6 +132,7 @@ int main(int argc, char** argv)
     platform::HeadlessHost::Options run;
     run.Frames = options.Frames ? options.Frames : 60;
     run.OutDir = options.OutDir;
+    run.RealTime = true;
     const uint64_t frames = host.Run(run);
     platform::Log().info("ran {} frames headless", frames);
     for (const auto& written : host.WrittenFrames())

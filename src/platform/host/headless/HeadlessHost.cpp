@@ -5,7 +5,9 @@
 #include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 namespace platform
@@ -43,8 +45,16 @@ uint64_t HeadlessHost::Run(const Options& options)
         if (WriteFrame(path))
             m_Written.push_back(path);
     };
+    using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.DeltaTime));
+    auto next = Clock::now();
     while (frames < options.Frames && !m_Engine.QuitRequested())
     {
+        if (options.RealTime)
+        {
+            next += period;
+            std::this_thread::sleep_until(next);
+        }
         m_Engine.Frame(options.DeltaTime);
         ++frames;
         const uint64_t number = m_Engine.FrameCount();

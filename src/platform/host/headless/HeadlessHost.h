@@ -26,6 +26,9 @@ public:
         // every frame listed in CaptureFrames (or marked with MarkFrameForCapture while running).
         std::filesystem::path OutDir;
         std::set<uint64_t> CaptureFrames;
+        // Paces frames to DeltaTime of wall-clock time, so work that finishes in real time (decodes,
+        // downloads) lands in the frame it would in a window. Tests leave it off and step freely.
+        bool RealTime = false;
     };
 
     explicit HeadlessHost(Engine& engine) : m_Engine(engine) {}

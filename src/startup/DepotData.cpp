@@ -1,0 +1,93 @@
+#include "startup/DepotData.h"
+
+#include "platform/assets/AssetService.h"
+#include "platform/device/Log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+
+namespace
+{
+std::optional<DepotData> g_Current;
+
+std::string Text(const nlohmann::json& json, const char* field)
+{
+    if (!json.contains(field))
+        return {};
+    if (!json[field].is_string())
+        throw std::runtime_error(std::string("Depot Data: field '") + field + "' must be a string");
+    return json[field].get<std::string>();
+}
+
+DepotData::Environment ReadEnvironment(const nlohmann::json& json, const char* field)
+{
+    DepotData::Environment environment;
+    if (!json.contains(field))
+        return environment;
+    if (!json[field].is_object())
+        throw std::runtime_error(std::string("Depot Data: field '") + field + "' must be an object");
+    environment.AndroidBucketID = Text(json[field], "AndroidBucketID");
+    environment.IOSBucketID = Text(json[field], "IOSBucketID");
+    return environment;
+}
+} // namespace
+
+DepotData DepotData::FromJson(const nlohmann::json& json)
+{
+    if (!json.is_object())
+        throw std::runtime_error("Depot Data: the settings must be a JSON object");
+    DepotData data;
+    data.projectID = Text(json, "projectID");
+    data.clientApiHostSuffix = Text(json, "clientApiHostSuffix");
+    data.developmentEnv = ReadEnvironment(json, "developmentEnv");
+    data.productionEnv = ReadEnvironment(json, "productionEnv");
+    if (json.contains("contentRoot") && !json["contentRoot"].is_null())
+        data.contentRoot = Text(json, "contentRoot");
+    return data;
+}
+
+const DepotData& DepotData::Current()
+{
+    if (!g_Current)
+    {
+        g_Current = DepotData{};
+        if (platform::AssetService::Exists())
+        {
+            auto handle = platform::AssetService::Current().LoadAssetAsync<nlohmann::json>("Depot Data");
+            if (handle.WaitForCompletion() == platform::AssetStatus::Succeeded && handle.Result())
+            {
+                try
+                {
+                    g_Current = FromJson(*handle.Result());
+                }
+                catch (const std::exception& e)
+                {
+                    platform::Log().error("{}", e.what());
+                }
+            }
+            else
+                platform::Log().error("Depot Data could not be loaded: {}", handle.Error());
+            handle.Release();
+        }
+    }
+    return *g_Current;
+}
+
+void DepotData::SetCurrent(DepotData data)
+{
+    g_Current = std::move(data);
+}
+
+std::string DepotData::ComposedServiceURL(const DepotData& data)
+{
+    return "https://" + data.projectID + data.clientApiHostSuffix + "/client_api/v1/environments/" +
+           ConnectingEnvName() + "/buckets/" + data.productionEnv.BucketIDOfCurrentPlatform() +
+           "/release_by_badge/latest/entry_by_path/content/?path=" + BuildTarget();
+}
+
+std::string DepotData::DownloadURL()
+{
+    const DepotData& data = Current();
+    return data.contentRoot ? *data.contentRoot : ComposedServiceURL(data);
+}

@@ -1,0 +1,117 @@
+#include "startup/StartupScene.h"
+
+#include "app/AppSeams.h"
+#include "app/AppSubsystem.h"
+#include "app/ServiceContent.h"
+#include "platform/assets/AssetService.h"
+#include "platform/device/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+
+namespace
+{
+// Half the top view's height in world units; the figure (512 units tall at scale 0.5) fills most of it.
+constexpr float ViewHalfHeight = 345.0f;
+} // namespace
+
+void StartupFlow::OnCreate()
+{
+    m_Status.Subscribe([](const std::string& text) { platform::Log().info("start-up: {}", text); });
+    auto& camera = platform::SceneObject::Create("Main Camera").AddComponent<platform::Camera>();
+    camera.GetTransform().SetPosition({0, 0, -10});
+    camera.SetOrthographicSize(ViewHalfHeight);
+    camera.SetMainCamera(true);
+    camera.SetBackgroundColor(platform::Color{0.93f, 0.9f, 0.86f, 1.0f});
+
+    m_Title = platform::AssetService::Current().LoadAssetAsync<platform::Sprite>("title/Title");
+    m_Title.Completed([this](platform::AssetHandle<platform::Sprite> handle) {
+        if (handle.Status() != platform::AssetStatus::Succeeded || m_Stage == Stage::Staged)
+            return;
+        auto& title = platform::SceneObject::Create("Title");
+        title.AddComponent<platform::SpriteRenderer>().SetSprite(handle.Result());
+        m_TitleObject = &title;
+    });
+}
+
+void StartupFlow::OnStart()
+{
+    StartRoutine(Run());
+}
+
+platform::Routine StartupFlow::Run()
+{
+    auto& service = platform::AssetService::Current();
+    auto check = service.CheckForCatalogUpdates();
+    while (!check.IsDone())
+        co_await platform::WaitFrame{};
+    if (check.Status() != platform::AssetStatus::Succeeded && !service.HasCatalog())
+    {
+        platform::Log().error("start-up: the content catalogue could not be read: {}", check.Error());
+        m_Stage = Stage::Failed;
+        co_return;
+    }
+    check.Release();
+
+    const auto locations = service.GetLocations("Preload");
+    const auto bytes = service.GetDownloadSize(locations);
+    m_Stage = Stage::Downloading;
+    if (bytes > 0)
+    {
+        m_Status.SetEntry("Downloading");
+        platform::Log().info("start-up: downloading {} bytes of content", bytes);
+        auto download = service.DownloadDependencies(locations);
+        int lastPercent = -1;
+        while (!download.IsDone())
+        {
+            const int percent = static_cast<int>(download.PercentComplete() * 100.0f);
+            if (percent / 25 != lastPercent / 25)
+                platform::Log().info("start-up: {}% downloaded", percent);
+            lastPercent = percent;
+            co_await platform::WaitFrame{};
+        }
+        if (download.Status() != platform::AssetStatus::Succeeded)
+        {
+            platform::Log().error("start-up: the download failed: {}", download.Error());
+            m_Stage = Stage::Failed;
+            co_return;
+        }
+    }
+    StageDefaultCharacter();
+}
+
+void StartupFlow::StageDefaultCharacter()
+{
+    if (m_TitleObject)
+        m_TitleObject->SetActive(false);
+    m_Content = std::make_unique<ServiceContent>(platform::AssetService::Current());
+    AppSeams::Content = m_Content.get();
+
+    auto& frame = platform::SceneObject::Create("SelectionFrame");
+    frame.AddComponent<platform::SpriteRenderer>();
+    auto& object = platform::SceneObject::Create("AppSubsystem");
+    object.SetActive(false);
+    auto& app = object.AddComponent<AppSubsystem>();
+    app.SelectionFrame = frame.GetComponent<platform::SpriteRenderer>();
+    object.SetActive(true);
+    m_Stage = app.AppData() ? Stage::Staged : Stage::Failed;
+    platform::Log().info(app.AppData() ? "start-up: the default character is on stage"
+                                       : "start-up: the configuration could not be loaded");
+}
+
+void StartupFlow::OnDestroy()
+{
+    if (AppSeams::Content == m_Content.get())
+        AppSeams::Content = nullptr;
+    m_Title.Release();
+}
+
+void RegisterStartupScene()
+{
+    platform::SceneManager::Register("Startup", [](platform::Scene&) {
+        platform::SceneObject::Create("StartupFlow").AddComponent<StartupFlow>();
+    });
+}

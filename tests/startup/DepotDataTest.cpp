@@ -1,0 +1,35 @@
+#include "startup/DepotData.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+TEST(DepotData, ComposesTheServiceUrlUnlessAContentRootIsSet)
+{
+    const auto json = nlohmann::json::parse(R"({
+        "projectID": "proj", "clientApiHostSuffix": ".api.example",
+        "developmentEnv": {"AndroidBucketID": "dev-a", "IOSBucketID": "dev-i"},
+        "productionEnv": {"AndroidBucketID": "prod-a", "IOSBucketID": "prod-i"},
+        "contentRoot": null})");
+    DepotData::SetCurrent(DepotData::FromJson(json));
+    EXPECT_EQ(DepotData::DownloadURL(),
+              "https://proj.api.example/client_api/v1/environments/production/buckets/prod-a/"
+              "release_by_badge/latest/entry_by_path/content/?path=Android");
+    EXPECT_EQ(DepotData::ConnectingBucketID(), "prod-a");
+
+    DepotData withRoot = DepotData::Current();
+    withRoot.contentRoot = "file:///tmp/content-root";
+    DepotData::SetCurrent(withRoot);
+    EXPECT_EQ(DepotData::DownloadURL(), "file:///tmp/content-root");
+}
+
+TEST(DepotData, WrongShapesNameTheField)
+{
+    const char* cases[] = {R"([])", R"({"projectID": 3})", R"({"productionEnv": "x"})",
+                           R"({"productionEnv": {"AndroidBucketID": false}})"};
+    for (const char* text : cases)
+        EXPECT_THROW(DepotData::FromJson(nlohmann::json::parse(text)), std::runtime_error) << text;
+}
+} // namespace
