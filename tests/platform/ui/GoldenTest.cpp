@@ -1,0 +1,146 @@
+// Renders of text and sliced images through the whole path (canvas, renderer, screen frame),
+// compared with goldens and checked at pixels that show the usual faults: seams between slices,
+// stretched corners, text outside its box.
+
+#include "UiTestScene.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/ScaledSpriteCache.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Texture2D.h"
+#include "platform/ui/Text.h"
+#include "render/GoldenImage.h"
+
+#include <cmath>
+
+using namespace platform;
+using render_test::Near;
+using render_test::PixelAt;
+using render_test::Rgba;
+
+namespace
+{
+// A 24 x 24 rounded panel: 3-pixel dark outline, light fill; nine-slice borders of 8 pixels.
+std::shared_ptr<Sprite> PanelSprite()
+{
+    Surface surface(24, 24);
+    cairo_t* cr = cairo_create(surface.Get());
+    const double r = 7.0;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 24 - r, r, r, -M_PI / 2, 0);
+    cairo_arc(cr, 24 - r, 24 - r, r, 0, M_PI / 2);
+    cairo_arc(cr, r, 24 - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, r, r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+    cairo_set_source_rgb(cr, 0.15, 0.20, 0.45);
+    cairo_fill_preserve(cr);
+    cairo_clip(cr);
+    cairo_rectangle(cr, 3, 3, 18, 18);
+    cairo_set_source_rgb(cr, 0.85, 0.90, 1.0);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    surface.MarkDirty();
+    auto texture = Texture2D::FromSurface(surface);
+    return Sprite::Create(texture, Rect(0, 0, 24, 24), {0.5f, 0.5f}, 1.0f, glm::vec4(8.0f));
+}
+
+class Golden : public ui_test::UiScene
+{
+protected:
+    Golden() : UiScene(200, 120), m_Renderer(Settings()) { ScaledSpriteCache::Instance().Clear(); }
+
+    static Renderer::Settings Settings()
+    {
+        Renderer::Settings settings;
+        settings.TileThreads = 0;
+        return settings;
+    }
+
+    const Surface& Render()
+    {
+        Frame();
+        return Screen::Frame();
+    }
+
+    Text& MakeText(Transform& parent, const std::string& content, float x, float y, float w, float h,
+                   float size)
+    {
+        auto& rect = MakeRect("Text", parent, {0, 0}, {0, 0}, {x, y}, {x + w, y + h});
+        auto& text = rect.GetSceneObject().AddComponent<Text>();
+        text.SetText(content);
+        text.SetFontSize(size);
+        return text;
+    }
+
+    Renderer m_Renderer;
+};
+
+TEST_F(Golden, SlicedButtonWithLabelAndTextsInTwoScripts)
+{
+    Canvas& canvas = MakeCanvas();
+    Transform& root = canvas.GetTransform();
+    MakeImage("Background", root, 0, 0, 200, 120).SetColor(Color(0.96f, 0.93f, 0.88f));
+
+    Image& button = MakeImage("Button", root, 10, 70, 110, 40);
+    button.SetSprite(PanelSprite());
+    button.SetType(Image::Type::Sliced);
+    Text& label = MakeText(button.GetTransform(), "Save", 0, 0, 110, 40, 16);
+    label.GetRectTransform()->SetAnchors({0, 0}, {1, 1});
+    label.GetRectTransform()->SetSizeDelta({0, 0});
+    label.GetRectTransform()->SetAnchoredPosition({0, 0});
+    label.SetAlignment(TextAnchor::MiddleCenter);
+
+    MakeText(root, "こんにちは世界", 10, 36, 120, 26, 16).SetColor(Color(0.6f, 0.1f, 0.2f));
+    Text& wrapped = MakeText(root, "The quick brown fox jumps over the lazy dog", 128, 10, 66, 100, 11);
+    wrapped.SetAlignment(TextAnchor::UpperRight);
+
+    const Surface& frame = Render();
+    EXPECT_TRUE(render_test::MatchesGolden("ui_text_and_sliced", frame, 8));
+
+    // The outline keeps its 3 pixels on every side of the stretched panel (rows from the top):
+    // the button spans x 10..120 and rows 10..50.
+    const Rgba outline{38, 51, 115, 255}, fill{217, 230, 255, 255};
+    EXPECT_TRUE(Near(PixelAt(frame, 60, 11), outline, 6));
+    EXPECT_TRUE(Near(PixelAt(frame, 60, 14), fill, 6));
+    EXPECT_TRUE(Near(PixelAt(frame, 11, 30), outline, 6));
+    EXPECT_TRUE(Near(PixelAt(frame, 14, 30), fill, 6));
+    EXPECT_TRUE(Near(PixelAt(frame, 118, 30), outline, 6));
+    // Where the stretched centre meets the edges there is no seam.
+    for (int x = 14; x < 116; ++x)
+        ASSERT_TRUE(Near(PixelAt(frame, x, 18), fill, 6)) << "column " << x;
+    for (int y = 14; y < 46; ++y)
+        ASSERT_TRUE(Near(PixelAt(frame, 18, y), fill, 6)) << "row " << y;
+    // Outside the button the background shows.
+    EXPECT_TRUE(Near(PixelAt(frame, 5, 30), {245, 237, 224, 255}, 3));
+}
+
+TEST_F(Golden, TruncatedTextShowsOnlyWholeLinesAndStaysInItsBox)
+{
+    Canvas& canvas = MakeCanvas();
+    Transform& root = canvas.GetTransform();
+    MakeImage("Background", root, 0, 0, 200, 120).SetColor(Color::White());
+    // Four lines of 12-unit text in a 30-unit box: two lines fit, the rest is cut.
+    Text& text = MakeText(root, "one\ntwo\nthree\nfour", 20, 50, 100, 30, 12);
+    text.SetColor(Color::Black());
+    const Surface& frame = Render();
+    auto inkRows = [&](int y0, int y1)
+    {
+        int ink = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < 200; ++x)
+                ink += PixelAt(frame, x, y).R < 128 ? 1 : 0;
+        return ink;
+    };
+    // The box spans rows 40..70 from the top; nothing is drawn below it, and two lines are.
+    EXPECT_GT(inkRows(40, 70), 40);
+    EXPECT_EQ(inkRows(70, 120), 0);
+    EXPECT_EQ(inkRows(0, 40), 0);
+
+    text.SetVerticalOverflow(Text::VerticalWrapMode::Overflow);
+    const Surface& overflowing = Render();
+    int below = 0;
+    for (int y = 70; y < 120; ++y)
+        for (int x = 0; x < 200; ++x)
+            below += PixelAt(overflowing, x, y).R < 128 ? 1 : 0;
+    EXPECT_GT(below, 20);
+}
+} // namespace
