@@ -5,15 +5,11 @@
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
-
-namespace platform
-{
-class SceneObject;
-}
 
 class ActiveGroupSet : public platform::Component
 {

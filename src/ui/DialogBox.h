@@ -11,14 +11,10 @@
 #include "core/InstanceList.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
+#include "platform/ui/Button.h"
 
 #include <cstdint>
 #include <functional>
-
-namespace platform
-{
-class Button;
-}
 
 class DialogBox : public platform::Component, public IManagedInstance<DialogBox>
 {

@@ -7,17 +7,13 @@
 // called. Cancelling (backdrop, cancel button) closes without calling the callback.
 
 #include "platform/text/LocalizedString.h"
+#include "platform/ui/Text.h"
 #include "ui/DialogBox.h"
+#include "ui/LocalizedText.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
-
-namespace platform
-{
-class Text;
-}
-class LocalizedText;
 
 class ErrorDialog : public DialogBox, public IManagedInstance<ErrorDialog>
 {

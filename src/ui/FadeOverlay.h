@@ -6,14 +6,10 @@
 #include "core/PersistentBehaviour.h"
 #include "platform/render/Color.h"
 #include "platform/scene/Ref.h"
+#include "platform/ui/Graphic.h"
 
 #include <functional>
 #include <vector>
-
-namespace platform
-{
-class Graphic;
-}
 
 class FadeOverlay : public PersistentBehaviour<FadeOverlay>
 {

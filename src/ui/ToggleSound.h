@@ -2,16 +2,12 @@
 // The sound switch: a button that flips the user's sound setting and shows it with two sprites.
 // The change is not saved here; the options dialog saves when it is closed.
 
+#include "platform/render/Sprite.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
+#include "platform/ui/Image.h"
 
 #include <memory>
-
-namespace platform
-{
-class Image;
-class Sprite;
-} // namespace platform
 
 class ToggleSound : public platform::Component
 {

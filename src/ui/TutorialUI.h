@@ -4,21 +4,16 @@
 // It opens without its backdrop from the options dialog and with it after the first content load.
 
 #include "platform/render/Color.h"
+#include "platform/render/Texture.h"
 #include "platform/text/LocalizedString.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/Text.h"
 #include "ui/DialogBox.h"
+#include "ui/LocalizedText.h"
 
 #include <memory>
 #include <vector>
-
-namespace platform
-{
-class Button;
-class Image;
-class RawImage;
-class Text;
-class Texture;
-} // namespace platform
-class LocalizedText;
 
 class TutorialUI : public DialogBox
 {

@@ -9,9 +9,8 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 
 using namespace platform;
 
@@ -22,11 +21,13 @@ std::shared_ptr<AudioClip> SilentClip()
 {
     const uint32_t samples = 800, rate = 8000, dataBytes = samples * 2;
     std::vector<uint8_t> wav;
-    auto put32 = [&](uint32_t v) {
+    auto put32 = [&](uint32_t v)
+    {
         for (int i = 0; i < 4; ++i)
             wav.push_back(static_cast<uint8_t>(v >> (8 * i)));
     };
-    auto put16 = [&](uint16_t v) {
+    auto put16 = [&](uint16_t v)
+    {
         wav.push_back(static_cast<uint8_t>(v));
         wav.push_back(static_cast<uint8_t>(v >> 8));
     };

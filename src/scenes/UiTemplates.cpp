@@ -1,0 +1,305 @@
+#include "scenes/UiTemplates.h"
+
+#include "platform/assets/AssetService.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Texture2D.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "scenes/UiArt.h"
+#include "scenes/UiWidgets.h"
+#include "ui/ErrorDialog.h"
+#include "ui/FadeOverlay.h"
+#include "ui/LoadingIndicator.h"
+#include "ui/LocalizedText.h"
+#include "ui/OpenOptionDialogOnClick.h"
+#include "ui/OptionDialog.h"
+#include "ui/PlaySoundOnClick.h"
+#include "ui/Spinner.h"
+#include "ui/ToggleSound.h"
+#include "ui/TutorialUI.h"
+#include "ui/UIBlocker.h"
+
+using platform::SceneObject;
+using platform::Transform;
+using namespace uiw;
+
+namespace uitemplates
+{
+namespace
+{
+Transform* T(SceneObject& object)
+{
+    return &object.GetTransform();
+}
+
+void ClickSound(platform::Button& button, PredefinedSound sound)
+{
+    button.GetSceneObject().AddComponent<PlaySoundOnClick>().Sound = sound;
+}
+
+// A dialog root: canvas, dimmed backdrop and a centred panel with a title.
+struct DialogFrame
+{
+    SceneObject* Root;
+    platform::Image* Backdrop;
+    platform::Image* Panel;
+};
+
+DialogFrame Frame(Transform* parent, const std::string& name, int order, glm::vec2 panelSize,
+                  const std::string& titleEntry)
+{
+    SceneObject& root = RootCanvas(parent, name, order);
+    root.SetActive(false);
+    platform::Image& backdrop = uiw::Backdrop(T(root));
+    platform::Image& panel = uiw::Panel(T(root), "Panel", panelSize);
+    if (!titleEntry.empty())
+    {
+        SceneObject& title = Child(T(panel.GetSceneObject()), "Title");
+        Place(title, {0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, -16.0f}, {-48.0f, 56.0f}, {0.5f, 1.0f});
+        Label(T(title), "Text", Entry(titleEntry), 30.0f).SetFontStyle(platform::Text::FontStyle::Bold);
+    }
+    return {&root, &backdrop, &panel};
+}
+
+// A button of `size` anchored at the bottom of the panel, offset horizontally.
+platform::Button& BottomButton(platform::Image& panel, const std::string& name, const std::string& entry,
+                               const platform::Color& color, float x, glm::vec2 size = {190.0f, 64.0f})
+{
+    platform::Button& button = uiw::Button(T(panel.GetSceneObject()), name, Entry(entry), color);
+    Place(button.GetSceneObject(), {0.5f, 0.0f}, {0.5f, 0.0f}, {x, 28.0f}, size, {0.5f, 0.0f});
+    return button;
+}
+
+// A message area between the title and the buttons.
+LocalizedText& Message(platform::Image& panel, float top, float bottom, float fontSize = 24.0f)
+{
+    SceneObject& area = Child(T(panel.GetSceneObject()), "Message");
+    Place(area, {0.0f, 0.0f}, {1.0f, 1.0f});
+    auto* rect = area.GetComponent<platform::RectTransform>();
+    rect->SetOffsetMin({32.0f, bottom});
+    rect->SetOffsetMax({-32.0f, -top});
+    return Label(T(area), "Text", {}, fontSize);
+}
+
+// The backdrop as a button: a tap outside the panel cancels.
+platform::Button& BackdropButton(platform::Image& backdrop)
+{
+    auto& button = backdrop.GetSceneObject().AddComponent<platform::Button>();
+    button.TargetGraphic = &backdrop;
+    button.TransitionMode = platform::Selectable::Transition::None;
+    return button;
+}
+} // namespace
+
+SceneObject& BuildErrorDialog(Transform* parent)
+{
+    DialogFrame frame = Frame(parent, "ErrorDialog", ErrorOrder, {460.0f, 380.0f}, "ErrorTitle");
+    LocalizedText& message = Message(*frame.Panel, 80.0f, 160.0f);
+
+    SceneObject& codeArea = Child(T(frame.Panel->GetSceneObject()), "ErrorCode");
+    Place(codeArea, {0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 104.0f}, {-64.0f, 52.0f}, {0.5f, 0.0f});
+    auto& code = codeArea.AddComponent<platform::Text>();
+    code.SetFontSize(16.0f);
+    code.SetColor(palette::Muted);
+    code.SetAlignment(platform::TextAnchor::MiddleCenter);
+    code.RaycastTarget = false;
+
+    platform::Button& yes = BottomButton(*frame.Panel, "Yes", "OK", palette::Accept, 0.0f);
+    ClickSound(yes, PredefinedSound::Accept);
+
+    // No cancel and no backdrop button: the error stays until its button (if any) is pressed.
+    auto& dialog = frame.Root->AddComponent<ErrorDialog>();
+    dialog.Text = &message;
+    dialog.ErrorCode = &code;
+    dialog.Yes = &yes;
+    dialog.OKText = Entry("OK");
+    dialog.RetryText = Entry("Retry");
+    frame.Root->SetActive(true);
+    return *frame.Root;
+}
+
+SceneObject& BuildOptionDialog(Transform* parent)
+{
+    DialogFrame frame = Frame(parent, "OptionDialog", DialogOrder, {440.0f, 470.0f}, "Options");
+    SceneObject& panel = frame.Panel->GetSceneObject();
+
+    SceneObject& soundRow = Child(T(panel), "SoundRow");
+    Place(soundRow, {0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, -96.0f}, {-64.0f, 72.0f}, {0.5f, 1.0f});
+    SceneObject& soundLabel = Child(T(soundRow), "Label");
+    Place(soundLabel, {0.0f, 0.0f}, {0.6f, 1.0f});
+    Label(T(soundLabel), "Text", Entry("Sound"), 26.0f, palette::Ink, platform::TextAnchor::MiddleLeft);
+    SceneObject& toggleObject = Child(T(soundRow), "SoundToggle");
+    Place(toggleObject, {1.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, 0.0f}, {72.0f, 72.0f}, {1.0f, 0.5f});
+    auto& icon = toggleObject.AddComponent<platform::Image>();
+    icon.SetColor(palette::Accept);
+    toggleObject.AddComponent<platform::Button>().TargetGraphic = &icon;
+    auto& toggle = toggleObject.AddComponent<ToggleSound>();
+    toggle.OnSprite = uiart::SoundIcon(true);
+    toggle.OffSprite = uiart::SoundIcon(false);
+    icon.SetSprite(toggle.OnSprite);
+    toggleObject.AddComponent<PlaySoundOnClick>().Sound = PredefinedSound::Accept;
+
+    auto row = [&](const std::string& name, const std::string& entry, float y) -> platform::Button&
+    {
+        platform::Button& button = uiw::Button(T(panel), name, Entry(entry), palette::Neutral);
+        Place(button.GetSceneObject(), {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, y}, {360.0f, 64.0f}, {0.5f, 1.0f});
+        ClickSound(button, PredefinedSound::Accept);
+        return button;
+    };
+    platform::Button& review = row("ReviewButton", "Review", -190.0f);
+    platform::Button& tutorial = row("TutorialButton", "Tutorial", -270.0f);
+
+    platform::Button& close = BottomButton(*frame.Panel, "No", "Close", palette::Accept, 0.0f);
+    ClickSound(close, PredefinedSound::Cancel);
+
+    auto& dialog = frame.Root->AddComponent<OptionDialog>();
+    dialog.No = &close;
+    dialog.Background = &BackdropButton(*frame.Backdrop);
+    dialog.ReviewButton = &review;
+    dialog.TutorialButton = &tutorial;
+    frame.Root->SetActive(true);
+    return *frame.Root;
+}
+
+SceneObject& BuildTutorial(Transform* parent)
+{
+    DialogFrame frame = Frame(parent, "TutorialUI", TutorialOrder, {480.0f, 660.0f}, "TutorialTitle");
+    SceneObject& panel = frame.Panel->GetSceneObject();
+
+    SceneObject& pictureObject = Child(T(panel), "Picture");
+    Place(pictureObject, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -84.0f}, {396.0f, 242.0f}, {0.5f, 1.0f});
+    auto& picture = pictureObject.AddComponent<platform::RawImage>();
+    picture.RaycastTarget = false;
+
+    LocalizedText& text = Message(*frame.Panel, 340.0f, 180.0f, 22.0f);
+
+    auto arrow = [&](const std::string& name, const char* glyph, float x) -> platform::Button&
+    {
+        platform::Button& button = uiw::Button(T(panel), name, {}, palette::Neutral);
+        Place(button.GetSceneObject(), {0.5f, 0.0f}, {0.5f, 0.0f}, {x, 108.0f}, {88.0f, 56.0f}, {0.5f, 0.0f});
+        // An empty reference shows the scene's own text: the arrows need no translation.
+        LocalizedText& label = Label(T(button.GetSceneObject()), "Label", {}, 26.0f);
+        label.platform::Text::SetText(glyph);
+        ClickSound(button, PredefinedSound::Accept);
+        return button;
+    };
+    platform::Button& prev = arrow("PrevButton", "\u25C0", -150.0f);
+    platform::Button& next = arrow("NextButton", "\u25B6", 150.0f);
+
+    SceneObject& pageNumObject = Child(T(panel), "PageNum");
+    Place(pageNumObject, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 108.0f}, {160.0f, 56.0f}, {0.5f, 0.0f});
+    auto& pageNum = pageNumObject.AddComponent<platform::Text>();
+    pageNum.SetFontSize(24.0f);
+    pageNum.SetColor(palette::Muted);
+    pageNum.SetAlignment(platform::TextAnchor::MiddleCenter);
+    pageNum.RaycastTarget = false;
+
+    platform::Button& close = BottomButton(*frame.Panel, "No", "Close", palette::Accept, 0.0f);
+    ClickSound(close, PredefinedSound::Cancel);
+
+    auto& tutorial = frame.Root->AddComponent<TutorialUI>();
+    tutorial.Text = &text;
+    tutorial.Image = &picture;
+    tutorial.PrevButton = &prev;
+    tutorial.NextButton = &next;
+    tutorial.PageNum = &pageNum;
+    tutorial.No = &close;
+    tutorial.Background = &BackdropButton(*frame.Backdrop);
+    tutorial.Pages.clear();
+    for (int page = 0; page < 3; ++page)
+    {
+        TutorialUI::TutorialPage entry;
+        entry.Text = Entry("TutorialPage" + std::to_string(page + 1));
+        entry.Image = uiart::TutorialPicture(page);
+        tutorial.Pages.push_back(std::move(entry));
+    }
+    frame.Root->SetActive(true);
+    return *frame.Root;
+}
+
+SceneObject& BuildConfirmDialog(Transform* parent, int32_t id, const std::string& messageEntry)
+{
+    DialogFrame frame =
+        Frame(parent, "ConfirmDialog" + std::to_string(id), DialogOrder, {440.0f, 300.0f}, {});
+    LocalizedText& message = Message(*frame.Panel, 32.0f, 110.0f);
+    message.SetStringReference(Entry(messageEntry));
+    platform::Button& yes =
+        BottomButton(*frame.Panel, "Yes", "Yes", palette::Accept, 100.0f, {170.0f, 64.0f});
+    platform::Button& no = BottomButton(*frame.Panel, "No", "No", palette::Neutral, -100.0f, {170.0f, 64.0f});
+    ClickSound(yes, PredefinedSound::Accept);
+    ClickSound(no, PredefinedSound::Cancel);
+    auto& dialog = frame.Root->AddComponent<DialogBox>();
+    dialog.ID = id;
+    dialog.Yes = &yes;
+    dialog.No = &no;
+    dialog.Background = &BackdropButton(*frame.Backdrop);
+    frame.Root->SetActive(true);
+    return *frame.Root;
+}
+
+SceneObject& BuildLoadingIndicator(Transform* parent)
+{
+    SceneObject& root = RootCanvas(parent, "LoadingIndicator", LoadingOrder);
+    root.SetActive(false);
+    // The backdrop catches taps, so nothing below reacts while loading.
+    uiw::Backdrop(T(root), {0.10f, 0.08f, 0.10f, 0.35f});
+    SceneObject& spinnerObject = Child(T(root), "Spinner");
+    Place(spinnerObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 24.0f}, {96.0f, 96.0f});
+    auto& spinner = spinnerObject.AddComponent<platform::Image>();
+    spinner.SetSprite(uiart::SpinnerDots());
+    spinner.SetColor({1.0f, 0.98f, 0.95f, 1.0f});
+    spinner.RaycastTarget = false;
+    spinnerObject.AddComponent<Spinner>();
+    SceneObject& caption = Child(T(root), "Caption");
+    Place(caption, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -60.0f}, {400.0f, 48.0f});
+    Label(T(caption), "Text", Entry("Loading"), 24.0f, {1.0f, 0.98f, 0.95f, 1.0f});
+    root.AddComponent<LoadingIndicator>();
+    root.SetActive(true); // the indicator hides itself at creation
+    return root;
+}
+
+SceneObject& BuildUIBlocker(Transform* parent)
+{
+    SceneObject& root = Child(parent, "UIBlocker");
+    root.AddComponent<UIBlocker>();
+    return root;
+}
+
+SceneObject& BuildFadeOverlay(Transform* parent)
+{
+    SceneObject& root = RootCanvas(parent, "FadeOverlay", FadeOrder);
+    auto& image = root.AddComponent<platform::Image>();
+    image.SetColor(platform::Color::Clear());
+    image.RaycastTarget = false;
+    root.AddComponent<FadeOverlay>();
+    return root;
+}
+
+void BuildPersistentOverlays()
+{
+    if (!platform::EventSystem::Current())
+    {
+        SceneObject& events = SceneObject::Create("EventSystem");
+        events.AddComponent<platform::EventSystem>();
+        events.KeepAcrossSceneLoads();
+    }
+    if (UIBlocker::Instances().empty())
+        BuildUIBlocker(nullptr).KeepAcrossSceneLoads();
+    if (!LoadingIndicator::Current())
+        BuildLoadingIndicator(nullptr);
+    if (!FadeOverlay::Current())
+        BuildFadeOverlay(nullptr).KeepAcrossSceneLoads();
+}
+
+void RegisterTemplates(platform::AssetService& assets)
+{
+    assets.RegisterTemplate(ErrorDialogKey,
+                            [](Transform* parent, platform::AssetResolver&) -> SceneObject&
+                            { return BuildErrorDialog(parent); });
+}
+} // namespace uitemplates

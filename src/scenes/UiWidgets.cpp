@@ -1,0 +1,108 @@
+#include "scenes/UiWidgets.h"
+
+#include "platform/render/Camera.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "scenes/UiArt.h"
+#include "ui/LocalizedText.h"
+
+namespace uiw
+{
+platform::SceneObject& Child(platform::Transform* parent, const std::string& name)
+{
+    platform::SceneObject& object = platform::SceneObject::Create(name, parent);
+    object.AddComponent<platform::RectTransform>();
+    return object;
+}
+
+platform::RectTransform& Place(platform::SceneObject& object, glm::vec2 anchorMin, glm::vec2 anchorMax,
+                               glm::vec2 anchoredPosition, glm::vec2 sizeDelta, glm::vec2 pivot)
+{
+    auto* rect = object.GetComponent<platform::RectTransform>();
+    if (!rect)
+        rect = &object.AddComponent<platform::RectTransform>();
+    rect->SetAnchors(anchorMin, anchorMax);
+    rect->SetPivot(pivot);
+    rect->SetSizeDelta(sizeDelta);
+    rect->SetAnchoredPosition(anchoredPosition);
+    return *rect;
+}
+
+platform::RectTransform& Fill(platform::SceneObject& object)
+{
+    return Place(object, {0.0f, 0.0f}, {1.0f, 1.0f});
+}
+
+platform::SceneObject& RootCanvas(platform::Transform* parent, const std::string& name, int sortingOrder)
+{
+    platform::SceneObject& root = Child(parent, name);
+    auto& canvas = root.AddComponent<platform::Canvas>();
+    canvas.SetRenderMode(platform::Canvas::RenderMode::ScreenSpaceOverlay);
+    canvas.SetSortingOrder(sortingOrder);
+    auto& scaler = root.AddComponent<platform::CanvasScaler>();
+    scaler.UiScaleMode = platform::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler.ReferenceResolution = ReferenceSize;
+    scaler.MatchWidthOrHeight = 0.5f;
+    return root;
+}
+
+platform::Image& Panel(platform::Transform* parent, const std::string& name, glm::vec2 size,
+                       const platform::Color& color)
+{
+    platform::SceneObject& object = Child(parent, name);
+    Place(object, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, size);
+    auto& image = object.AddComponent<platform::Image>();
+    image.SetSprite(uiart::RoundedRect());
+    image.SetType(platform::Image::Type::Sliced);
+    image.SetColor(color);
+    return image;
+}
+
+platform::Image& Backdrop(platform::Transform* parent, const platform::Color& color)
+{
+    platform::SceneObject& object = Child(parent, "Backdrop");
+    Fill(object);
+    auto& image = object.AddComponent<platform::Image>();
+    image.SetColor(color);
+    return image;
+}
+
+LocalizedText& Label(platform::Transform* parent, const std::string& name,
+                     const platform::LocalizedString& text, float fontSize, const platform::Color& color,
+                     platform::TextAnchor alignment)
+{
+    platform::SceneObject& object = Child(parent, name);
+    Fill(object);
+    auto& label = object.AddComponent<LocalizedText>();
+    label.SetFontSize(fontSize);
+    label.SetColor(color);
+    label.SetAlignment(alignment);
+    label.RaycastTarget = false;
+    label.SetStringReference(text);
+    return label;
+}
+
+platform::Button& Button(platform::Transform* parent, const std::string& name,
+                         const platform::LocalizedString& label, const platform::Color& color, float fontSize)
+{
+    platform::SceneObject& object = Child(parent, name);
+    auto& image = object.AddComponent<platform::Image>();
+    image.SetSprite(uiart::RoundedRect());
+    image.SetType(platform::Image::Type::Sliced);
+    image.SetColor(color);
+    auto& button = object.AddComponent<platform::Button>();
+    button.TargetGraphic = &image;
+    if (!label.IsEmpty())
+        Label(&object.GetTransform(), "Label", label, fontSize);
+    return button;
+}
+
+platform::LocalizedString Entry(const std::string& entry)
+{
+    return platform::LocalizedString("UI", entry);
+}
+} // namespace uiw

@@ -1,0 +1,171 @@
+#include "ui/DialogBox.h"
+
+#include "UiFixture.h"
+#include "ui/ErrorDialog.h"
+#include "ui/TutorialUI.h"
+
+#include <vector>
+
+using namespace platform;
+
+namespace
+{
+// A plain dialog: a full-screen backdrop button with yes and no buttons on it.
+struct TestDialog
+{
+    DialogBox* Dialog;
+    Button* Yes;
+    Button* No;
+    Button* Background;
+};
+
+template <class T = DialogBox>
+TestDialog MakeDialog(ui_test::UiFixture& fixture, Canvas& canvas, int32_t id, bool active = true)
+{
+    SceneObject& root = SceneObject::Create("Dialog" + std::to_string(id), &canvas.GetTransform());
+    root.SetActive(false);
+    auto& rect = root.AddComponent<RectTransform>();
+    rect.SetAnchors({0, 0}, {1, 1});
+    rect.SetSizeDelta({0, 0});
+    Canvas& own = root.AddComponent<Canvas>();
+    own.SetOverrideSorting(true);
+    own.SetSortingOrder(100 + id);
+    root.AddComponent<Image>();
+    Button& background = root.AddComponent<Button>();
+    Button& yes = fixture.MakeButton("Yes", own, 100, 100);
+    Button& no = fixture.MakeButton("No", own, 300, 100);
+    auto& dialog = root.AddComponent<T>();
+    dialog.ID = id;
+    dialog.Yes = &yes;
+    dialog.No = &no;
+    dialog.Background = &background;
+    root.SetActive(active);
+    return {&dialog, &yes, &no, &background};
+}
+} // namespace
+
+class DialogBoxTest : public ui_test::UiFixture
+{
+};
+
+TEST_F(DialogBoxTest, ShownInsideAClickTheRestOfTheFramesPointerEventsReachNoControl)
+{
+    Canvas& canvas = MakeCanvas();
+    Button& opener = MakeButton("Opener", canvas, 20, 800);
+    Button& other = MakeButton("Other", canvas, 300, 800);
+    TestDialog dialog = MakeDialog(*this, canvas, 1);
+    Frame(); // the dialog hides itself before its first frame
+    ASSERT_FALSE(dialog.Dialog->IsShown());
+
+    int otherClicks = 0;
+    opener.OnClick.AddListener([&] { dialog.Dialog->Show(); });
+    other.OnClick.AddListener([&] { ++otherClicks; });
+    // Two fingers in one frame: the first opens the dialog, the second would hit "Other".
+    QueueTap(CentreOf(opener), 0);
+    QueueTap(CentreOf(other), 1);
+    Frame();
+    EXPECT_TRUE(dialog.Dialog->IsShown());
+    EXPECT_EQ(otherClicks, 0);
+    EXPECT_FALSE(m_Blocker->IsBlocking()) << "the block ends with the frame";
+
+    dialog.Dialog->GetSceneObject().SetActive(false);
+    Tap(other);
+    EXPECT_EQ(otherClicks, 1) << "the next frame is not blocked";
+}
+
+TEST_F(DialogBoxTest, ResultsArriveAfterTheDialogHid)
+{
+    Canvas& canvas = MakeCanvas();
+    TestDialog dialog = MakeDialog(*this, canvas, 1);
+    Frame();
+
+    struct Case
+    {
+        const char* Name;
+        Button* Press;
+        bool Expected;
+    };
+    for (const Case& c : {Case{"yes", dialog.Yes, true}, Case{"no", dialog.No, false},
+                          Case{"background", dialog.Background, false}})
+    {
+        std::vector<bool> results;
+        bool hiddenWhenCalled = false;
+        dialog.Dialog->Show(
+            [&](bool result)
+            {
+                results.push_back(result);
+                hiddenWhenCalled = !dialog.Dialog->IsShown();
+            });
+        Frame(); // the blocker swallows nothing in the frame after Show
+        // The backdrop is the dialog's own rectangle; tap a corner away from the two buttons.
+        if (c.Press == dialog.Background)
+        {
+            QueueTap({500, 900});
+            Frame();
+        }
+        else
+            Tap(*c.Press);
+        ASSERT_EQ(results.size(), 1u) << c.Name;
+        EXPECT_EQ(results[0], c.Expected) << c.Name;
+        EXPECT_TRUE(hiddenWhenCalled) << c.Name;
+    }
+}
+
+TEST_F(DialogBoxTest, ACallbackMayShowTheSameDialogAgain)
+{
+    Canvas& canvas = MakeCanvas();
+    TestDialog dialog = MakeDialog(*this, canvas, 1);
+    Frame();
+    int calls = 0;
+    std::function<void(bool)> again = [&](bool)
+    {
+        if (++calls == 1)
+            dialog.Dialog->Show(again);
+    };
+    dialog.Dialog->Show(again);
+    Frame();
+    Tap(*dialog.Yes);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(dialog.Dialog->IsShown());
+    Frame();
+    Tap(*dialog.No);
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(dialog.Dialog->IsShown());
+}
+
+TEST_F(DialogBoxTest, LookupByClassAndID)
+{
+    Canvas& canvas = MakeCanvas();
+    TestDialog first = MakeDialog(*this, canvas, 1);
+    TestDialog second = MakeDialog(*this, canvas, 2);
+    TestDialog error = MakeDialog<ErrorDialog>(*this, canvas, 3);
+    MakeDialog(*this, canvas, 4, false);
+    Frame();
+
+    EXPECT_EQ(DialogBox::FindDialog<DialogBox>(2), second.Dialog);
+    EXPECT_EQ(DialogBox::FindDialog<DialogBox>(1), first.Dialog);
+    EXPECT_EQ(DialogBox::FindDialog<DialogBox>(), first.Dialog);
+    EXPECT_EQ(DialogBox::FindDialog<ErrorDialog>(), error.Dialog);
+    EXPECT_EQ(DialogBox::FindDialog<ErrorDialog>(1), nullptr) << "the class filter skips a matching ID";
+    EXPECT_EQ(DialogBox::FindDialog<TutorialUI>(), nullptr);
+    EXPECT_EQ(DialogBox::FindDialog<DialogBox>(4), nullptr) << "a dialog inactive at load never registers";
+    DialogBox* found = nullptr;
+    EXPECT_TRUE(DialogBox::TryFindDialog<DialogBox>(2, found));
+    EXPECT_EQ(found, second.Dialog);
+    EXPECT_FALSE(DialogBox::TryFindDialog<DialogBox>(7, found));
+    EXPECT_EQ(found, nullptr);
+
+    SceneObject::Destroy(second.Dialog->GetSceneObject());
+    Frame();
+    EXPECT_EQ(DialogBox::FindDialog<DialogBox>(2), nullptr) << "destruction unregisters";
+}
+
+TEST_F(DialogBoxTest, AStartHiddenFalseDialogIsVisibleFromTheStart)
+{
+    Canvas& canvas = MakeCanvas();
+    SceneObject& root = SceneObject::Create("Dialog", &canvas.GetTransform());
+    root.AddComponent<RectTransform>();
+    root.AddComponent<DialogBox>().StartHidden = false;
+    Frame(2);
+    EXPECT_TRUE(root.ActiveSelf());
+}
