@@ -183,8 +183,9 @@ void ScrollRect::OnBeginDrag(PointerEventData& eventData)
         return;
     UpdateBounds();
     m_PointerStartLocal = {0.0f, 0.0f};
+    // From the press, not from where the threshold was passed: the touched point stays under the finger.
     RectTransformUtility::ScreenPointToLocalPointInRectangle(
-        *view, eventData.Position, eventData.PressEventCamera(), m_PointerStartLocal);
+        *view, eventData.PressPosition, eventData.PressEventCamera(), m_PointerStartLocal);
     m_ContentStartPosition = Content->AnchoredPosition();
     m_Dragging = true;
 }

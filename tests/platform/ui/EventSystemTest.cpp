@@ -1,0 +1,407 @@
+#include "UiTestScene.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectMask2D.h"
+#include "platform/ui/ScrollRect.h"
+
+#include <string>
+#include <vector>
+
+using namespace platform;
+
+namespace
+{
+std::vector<std::string> g_Log;
+
+std::vector<std::string> Take()
+{
+    std::vector<std::string> taken;
+    taken.swap(g_Log);
+    return taken;
+}
+
+// Logs every pointer event it receives as "<tag>.<event>" (with the pointer id for fingers).
+class Recorder : public UIBehaviour,
+                 public IPointerDownHandler,
+                 public IPointerUpHandler,
+                 public IPointerClickHandler,
+                 public IBeginDragHandler,
+                 public IDragHandler,
+                 public IEndDragHandler
+{
+public:
+    std::string Tag = "r";
+    bool UseDown = false;
+    bool WithIds = false;
+
+    void OnPointerDown(PointerEventData& e) override
+    {
+        Log("down", e);
+        if (UseDown)
+            e.Use();
+    }
+    void OnPointerUp(PointerEventData& e) override { Log("up", e); }
+    void OnPointerClick(PointerEventData& e) override { Log("click", e); }
+    void OnBeginDrag(PointerEventData& e) override { Log("begin", e); }
+    void OnDrag(PointerEventData& e) override { Log("drag", e); }
+    void OnEndDrag(PointerEventData& e) override { Log("end", e); }
+
+private:
+    void Log(const char* what, const PointerEventData& e)
+    {
+        g_Log.push_back(Tag + "." + what + (WithIds ? "#" + std::to_string(e.PointerId) : ""));
+    }
+};
+
+// A blocker-style graphic: hits only while Blocking, wherever its rectangle is.
+class Blocker : public Graphic
+{
+public:
+    bool Blocking = false;
+    bool IsRaycastLocationValid(glm::vec2, const Camera*) const override { return Blocking; }
+};
+
+class Events : public ui_test::UiScene
+{
+protected:
+    Events() { g_Log.clear(); }
+
+    Recorder& AddRecorder(Component& on, const std::string& tag)
+    {
+        auto& recorder = on.GetSceneObject().AddComponent<Recorder>();
+        recorder.Tag = tag;
+        return recorder;
+    }
+
+    std::string TopHit(glm::vec2 at)
+    {
+        std::vector<RaycastResult> hits;
+        EventSystem::Current()->RaycastAll(at, hits);
+        return hits.empty() ? std::string("none") : hits.front().Object->Name();
+    }
+
+    void Tap(glm::vec2 at, int id = Input::MousePointerId)
+    {
+        In().PointerDown(id, at);
+        In().PointerUp(id, at);
+        Frame();
+    }
+};
+
+TEST_F(Events, RayTestsFindTheFrontGraphicAcrossCanvases)
+{
+    MakeEventSystem();
+    Camera& camera = SceneObject::Create("Camera").AddComponent<Camera>();
+    camera.GetTransform().SetPosition({0, 0, -10});
+    camera.SetOrthographicSize(150);
+
+    Canvas& world = MakeCanvas("CameraCanvas", 100);
+    world.SetRenderMode(Canvas::RenderMode::ScreenSpaceCamera);
+    world.SetWorldCamera(&camera);
+    MakeImage("camera-image", world.GetTransform(), 0, 0, 400, 300);
+
+    Canvas& low = MakeCanvas("Low", 0);
+    MakeImage("low-back", low.GetTransform(), 0, 0, 200, 200);
+    Image& child = MakeImage("low-front", low.GetTransform(), 50, 50, 50, 50); // later sibling: drawn on top
+    MakeImage("low-grandchild", child.GetTransform(), 0, 0, 10, 10);           // child of low-front at 50, 50
+    Canvas& high = MakeCanvas("High", 5);
+    MakeImage("high", high.GetTransform(), 150, 150, 100, 100);
+    Canvas& tie = MakeCanvas("Tie", 5); // same order, enabled later: in front of High
+    MakeImage("tie", tie.GetTransform(), 230, 230, 100, 60);
+    Image& hidden = MakeImage("not-a-target", tie.GetTransform(), 0, 250, 50, 50);
+    hidden.RaycastTarget = false;
+    Frame();
+
+    // Overlays are in front of camera canvases whatever their orders.
+    EXPECT_EQ(TopHit({10, 10}), "low-back");
+    EXPECT_EQ(TopHit({70, 70}), "low-front");
+    EXPECT_EQ(TopHit({55, 55}), "low-grandchild");
+    EXPECT_EQ(TopHit({160, 160}), "high"); // sorting order 5 over 0
+    EXPECT_EQ(TopHit({240, 240}), "tie");
+    EXPECT_EQ(TopHit({10, 260}), "camera-image"); // the non-target lets the pointer through
+    EXPECT_EQ(TopHit({390, 10}), "camera-image");
+
+    // A group that does not block ray tests hides its subtree from pointers.
+    auto& group = high.GetSceneObject().AddComponent<CanvasGroup>();
+    group.BlocksRaycasts = false;
+    EXPECT_EQ(TopHit({160, 160}), "low-back");
+    // Raising the low canvas above the others brings it forward.
+    group.BlocksRaycasts = true;
+    EXPECT_EQ(TopHit({160, 160}), "high");
+    low.SetSortingOrder(10);
+    EXPECT_EQ(TopHit({160, 160}), "low-back");
+}
+
+TEST_F(Events, MasksClipAndGraphicsCanOverrideTheirRayTest)
+{
+    MakeEventSystem();
+    Canvas& canvas = MakeCanvas();
+    Image& viewport = MakeImage("viewport", canvas.GetTransform(), 100, 100, 100, 100);
+    viewport.GetSceneObject().AddComponent<RectMask2D>();
+    // Content reaching beyond the viewport only takes pointers inside it.
+    MakeRect("content", viewport.GetTransform(), {0, 0}, {0, 0}, {0, 0}, {300, 50})
+        .GetSceneObject()
+        .AddComponent<Image>();
+    auto& blocker =
+        MakeRect("blocker", canvas.GetTransform(), {0, 0}, {1, 1}).GetSceneObject().AddComponent<Blocker>();
+    Frame();
+    EXPECT_EQ(TopHit({150, 120}), "content");
+    EXPECT_EQ(TopHit({250, 120}), "none");
+    blocker.Blocking = true;
+    EXPECT_EQ(TopHit({150, 120}), "blocker");
+    EXPECT_EQ(TopHit({250, 120}), "blocker");
+}
+
+TEST_F(Events, ClickNeedsPressAndReleaseOnTheSameObjectWithoutADrag)
+{
+    MakeEventSystem();
+    Canvas& canvas = MakeCanvas();
+    Image& a = MakeImage("a", canvas.GetTransform(), 0, 0, 100, 100);
+    Image& b = MakeImage("b", canvas.GetTransform(), 200, 0, 100, 100);
+    AddRecorder(a, "a");
+    AddRecorder(b, "b");
+
+    Tap({50, 50});
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a.down", "a.up", "a.click"}));
+
+    // Moving less than the threshold (10 pixels) is still a click; the drag never begins.
+    In().PointerDown(Input::MousePointerId, {50, 50});
+    Frame();
+    In().PointerMove(Input::MousePointerId, {57, 55});
+    Frame();
+    In().PointerUp(Input::MousePointerId, {57, 55});
+    Frame();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a.down", "a.up", "a.click"}));
+
+    // Past the threshold it is a drag: begin, drag on each move, end after the release, no click.
+    In().PointerDown(Input::MousePointerId, {50, 50});
+    Frame();
+    In().PointerMove(Input::MousePointerId, {62, 50});
+    Frame();
+    In().PointerMove(Input::MousePointerId, {70, 50});
+    Frame();
+    In().PointerUp(Input::MousePointerId, {70, 50});
+    Frame();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a.down", "a.begin", "a.drag", "a.drag", "a.up", "a.end"}));
+
+    // Released over another object: the pressed one hears the release, nobody clicks.
+    In().PointerDown(Input::MousePointerId, {50, 50});
+    In().PointerUp(Input::MousePointerId, {250, 50});
+    Frame();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a.down", "a.up"}));
+}
+
+TEST_F(Events, DragThresholdScalesWithScreenDensity)
+{
+    EventSystem& events = MakeEventSystem();
+    Screen::SetDpi(320.0f);
+    EXPECT_FLOAT_EQ(events.DragThreshold(), 20.0f);
+    Canvas& canvas = MakeCanvas();
+    AddRecorder(MakeImage("a", canvas.GetTransform(), 0, 0, 200, 200), "a");
+    In().PointerDown(0, {50, 50});
+    In().PointerMove(0, {65, 50}); // 15 pixels: a drag at density 1, not at density 2
+    In().PointerUp(0, {65, 50});
+    Frame();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a.down", "a.up", "a.click"}));
+}
+
+TEST_F(Events, EventsBubbleToTheNearestHandlerAndStopWhenUsed)
+{
+    MakeEventSystem();
+    Canvas& canvas = MakeCanvas();
+    Image& parent = MakeImage("parent", canvas.GetTransform(), 0, 0, 200, 200);
+    Image& child = MakeImage("child", parent.GetTransform(), 0, 0, 50, 50);
+    Recorder& first = AddRecorder(parent, "first");
+    AddRecorder(parent, "second");
+    (void)child;
+
+    // The child has no handler: its parent's handlers get the events, in component order.
+    Tap({10, 10});
+    EXPECT_EQ(Take(), (std::vector<std::string>{"first.down", "second.down", "first.up", "second.up",
+                                                "first.click", "second.click"}));
+    // A handler that marks the press used keeps it from the handlers after it.
+    first.UseDown = true;
+    Tap({10, 10});
+    EXPECT_EQ(Take(), (std::vector<std::string>{"first.down", "first.up", "second.up", "first.click",
+                                                "second.click"}));
+    // A handler on the child itself is nearer and takes everything.
+    AddRecorder(child, "child");
+    Tap({10, 10});
+    EXPECT_EQ(Take(), (std::vector<std::string>{"child.down", "child.up", "child.click"}));
+}
+
+TEST_F(Events, PointersAreIndependent)
+{
+    MakeEventSystem();
+    Canvas& canvas = MakeCanvas();
+    AddRecorder(MakeImage("a", canvas.GetTransform(), 0, 0, 100, 100), "a").WithIds = true;
+    AddRecorder(MakeImage("b", canvas.GetTransform(), 200, 0, 100, 100), "b").WithIds = true;
+
+    // Two fingers press two objects and lift in the other order; a third finger drags on a.
+    In().PointerDown(0, {50, 50});
+    In().PointerDown(1, {250, 50});
+    Frame();
+    In().PointerUp(1, {250, 50});
+    In().PointerDown(2, {20, 20});
+    In().PointerMove(2, {40, 20});
+    Frame();
+    In().PointerUp(0, {50, 50});
+    In().PointerUp(2, {40, 20});
+    Frame();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a.down#0", "b.down#1", "b.up#1", "b.click#1", "a.down#2",
+                                                "a.begin#2", "a.drag#2", "a.up#0", "a.click#0", "a.up#2",
+                                                "a.end#2"}));
+    // Lifted fingers are forgotten; the mouse stays known.
+    EXPECT_EQ(EventSystem::Current()->GetPointerEventData(0), nullptr);
+}
+
+TEST_F(Events, ButtonsInAScrollViewScrollInsteadOfClickingWhenDragged)
+{
+    MakeEventSystem();
+    Canvas& canvas = MakeCanvas();
+    Image& view = MakeImage("view", canvas.GetTransform(), 0, 0, 200, 100);
+    view.GetSceneObject().AddComponent<RectMask2D>();
+    auto& scroll = view.GetSceneObject().AddComponent<ScrollRect>();
+    auto& content = MakeRect("content", view.GetTransform(), {0, 1}, {0, 1});
+    content.SetPivot({0, 1});
+    content.SetSizeDelta({200, 400});
+    content.SetAnchoredPosition({0, 0});
+    scroll.Content = &content;
+    scroll.Horizontal = false;
+    scroll.Inertia = false;
+    auto& buttonRect = MakeRect("button", content.GetTransform(), {0, 1}, {0, 1}, {0, -50}, {200, 0});
+    buttonRect.GetSceneObject().AddComponent<Image>();
+    auto& button = buttonRect.GetSceneObject().AddComponent<Button>();
+    int clicks = 0;
+    button.OnClick.AddListener([&] { ++clicks; });
+    Frame();
+
+    Tap({100, 75});
+    EXPECT_EQ(clicks, 1);
+
+    In().PointerDown(0, {100, 75});
+    Frame();
+    for (int y = 80; y <= 120; y += 10)
+    {
+        In().PointerMove(0, {100, static_cast<float>(y)});
+        Frame();
+    }
+    In().PointerUp(0, {100, 120});
+    Frame();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FLOAT_EQ(content.AnchoredPosition().y, 45.0f);
+    EXPECT_FALSE(button.IsPressed());
+
+    // The wheel scrolls it too (away from the user shows what is above).
+    In().Wheel({100, 50}, {0, -1}, 0);
+    Frame();
+    EXPECT_FLOAT_EQ(content.AnchoredPosition().y, 85.0f);
+    EXPECT_FALSE(In().GestureActive());
+}
+
+// Tracks where the fingers on it are, like a photo's gesture surface.
+class GestureSurface : public UIBehaviour,
+                       public IPointerDownHandler,
+                       public IPointerUpHandler,
+                       public IDragHandler,
+                       public IPointerMoveHandler,
+                       public IPointerClickHandler
+{
+public:
+    std::map<int, glm::vec2> Fingers;
+    int Clicks = 0;
+    void OnPointerDown(PointerEventData& e) override { Fingers[e.PointerId] = e.Position; }
+    void OnPointerUp(PointerEventData& e) override { Fingers.erase(e.PointerId); }
+    void OnPointerMove(PointerEventData& e) override
+    {
+        if (Fingers.contains(e.PointerId))
+            Fingers[e.PointerId] = e.Position;
+    }
+    void OnDrag(PointerEventData& e) override { OnPointerMove(e); }
+    void OnPointerClick(PointerEventData&) override { ++Clicks; }
+    float Span() const { return glm::length(Fingers.begin()->second - Fingers.rbegin()->second); }
+};
+
+TEST_F(Events, WheelOverADragSurfaceBecomesATwoFingerGesture)
+{
+    MakeEventSystem();
+    Canvas& canvas = MakeCanvas();
+    auto& surface = MakeImage("surface", canvas.GetTransform(), 0, 0, 400, 300)
+                        .GetSceneObject()
+                        .AddComponent<GestureSurface>();
+    Frame();
+
+    In().Wheel({200, 150}, {0, 2}, 0);
+    Frame(); // the wheel is seen; its fingers arrive with the next frame
+    Frame();
+    ASSERT_EQ(surface.Fingers.size(), 2u);
+    EXPECT_NEAR(surface.Span(), Input::GestureSpan * Input::PinchPerStep * Input::PinchPerStep, 0.01f);
+    // The pinch is about the cursor.
+    const glm::vec2 middle = (surface.Fingers.begin()->second + surface.Fingers.rbegin()->second) * 0.5f;
+    EXPECT_NEAR(middle.x, 200.0f, 0.01f);
+    EXPECT_NEAR(middle.y, 150.0f, 0.01f);
+
+    // Shift turns it; the fingers keep their distance and rotate anticlockwise.
+    In().Wheel({200, 150}, {0, 9}, Input::Shift);
+    Frame(2);
+    const glm::vec2 d = surface.Fingers.rbegin()->second - surface.Fingers.begin()->second;
+    EXPECT_NEAR(glm::degrees(std::atan2(d.y, d.x)), 90.0f, 0.01f);
+
+    // Quiet for a while: the fingers lift, and a gesture never clicks what it touched.
+    Frame(static_cast<int>(Input::GestureQuietFrames) + 2);
+    EXPECT_TRUE(surface.Fingers.empty());
+    EXPECT_EQ(surface.Clicks, 0);
+    EXPECT_FALSE(In().GestureActive());
+}
+
+TEST_F(Events, WheelWithTheMouseHeldAddsOneFingerThatLiftsWithTheButton)
+{
+    MakeEventSystem();
+    Canvas& canvas = MakeCanvas();
+    auto& surface = MakeImage("surface", canvas.GetTransform(), 0, 0, 400, 300)
+                        .GetSceneObject()
+                        .AddComponent<GestureSurface>();
+    In().PointerDown(Input::MousePointerId, {100, 100});
+    Frame();
+    In().Wheel({100, 100}, {0, -1}, 0);
+    Frame(2);
+    ASSERT_EQ(surface.Fingers.size(), 2u);
+    EXPECT_NEAR(surface.Span(), Input::GestureSpan / Input::PinchPerStep, 0.01f);
+    // Moving the mouse carries the second finger along.
+    In().PointerMove(Input::MousePointerId, {120, 110});
+    Frame();
+    EXPECT_NEAR(surface.Span(), Input::GestureSpan / Input::PinchPerStep, 0.01f);
+    Frame(static_cast<int>(Input::GestureQuietFrames) + 2);
+    EXPECT_EQ(surface.Fingers.size(), 2u); // held as long as the button is
+    In().PointerUp(Input::MousePointerId, {120, 110});
+    Frame();
+    EXPECT_TRUE(surface.Fingers.empty());
+}
+
+TEST_F(Events, NonInteractableButtonsIgnoreClicksAndShowIt)
+{
+    MakeEventSystem();
+    Canvas& canvas = MakeCanvas();
+    Image& image = MakeImage("button", canvas.GetTransform(), 0, 0, 100, 100);
+    auto& button = image.GetSceneObject().AddComponent<Button>();
+    int clicks = 0;
+    button.OnClick.AddListener([&] { ++clicks; });
+    auto& group = canvas.GetSceneObject().AddComponent<CanvasGroup>();
+    group.Interactable = false;
+    Tap({50, 50});
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(image.TintColor(), button.Colors.DisabledColor);
+
+    group.Interactable = true;
+    In().PointerDown(Input::MousePointerId, {50, 50});
+    Frame();
+    EXPECT_EQ(image.TintColor(), button.Colors.PressedColor);
+    In().PointerUp(Input::MousePointerId, {50, 50});
+    Frame();
+    EXPECT_EQ(clicks, 1);
+    // A clone of the button starts without the original's listeners.
+    Button& copy = SceneObject::Clone(button, &canvas.GetTransform());
+    EXPECT_EQ(copy.OnClick.ListenerCount(), 0u);
+}
+} // namespace
