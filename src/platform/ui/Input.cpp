@@ -38,6 +38,7 @@ void Input::Reset()
 
 void Input::Push(Event event)
 {
+    event.ArrivalFrame = Engine::Exists() ? Engine::Current().FrameCount() : m_FrameNumber;
     if (event.Kind == Event::Type::PointerMove && !m_Queue.empty())
     {
         Event& last = m_Queue.back();
@@ -194,7 +195,10 @@ void Input::BeginFrame(uint64_t frame)
         feeder(frame);
     if (m_Gesture.Active && !m_Gesture.WithMouse && frame > m_Gesture.LastStepFrame + GestureQuietFrames)
         EndGesture();
-    m_Frame.swap(m_Queue);
+    m_Frame.clear();
+    for (Event& event : m_Queue)
+        if (event.ArrivalFrame + 1 >= frame)
+            m_Frame.push_back(std::move(event));
     m_Queue.clear();
 }
 

@@ -8,8 +8,9 @@
 //
 // Frames: the first read in a frame (FrameEvents) takes everything queued since the previous
 // frame's read, after asking the attached feeders (a headless script) for the frame's events.
-// Events arriving later in the frame wait for the next one. Consecutive moves of one pointer are
-// merged, keeping the last position.
+// Events arriving later in the frame wait for the next one; events that no frame read by the end
+// of the next frame are dropped, so a reader that appears later never sees stale input.
+// Consecutive moves of one pointer are merged, keeping the last position.
 //
 // Desktop gestures: a mouse has no second finger, so a wheel turn that no scroll view takes
 // becomes a two-finger gesture about the cursor, made of synthetic pointers going through the same
@@ -82,6 +83,8 @@ public:
         std::string Text;
         int Cursor = 0; // composition cursor, in code points
         bool Synthetic = false;
+        // The engine frame that was running (or had just ended) when the event arrived.
+        uint64_t ArrivalFrame = 0;
     };
 
     static Input& Instance();

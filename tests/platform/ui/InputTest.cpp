@@ -1,0 +1,178 @@
+// The hosts' side of input: SDL events to pointers and keys, and the headless script.
+
+#include "UiTestScene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/InputScript.h"
+#include "platform/ui/SdlInput.h"
+
+#include <SDL.h>
+
+using namespace platform;
+using Type = Input::Event::Type;
+
+namespace
+{
+class HostInput : public ui_test::UiScene
+{
+protected:
+    const std::vector<Input::Event>& Delivered()
+    {
+        Frame();
+        return In().FrameEvents();
+    }
+};
+
+SDL_Event Finger(Uint32 type, SDL_FingerID finger, float x, float y)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.tfinger.fingerId = finger;
+    event.tfinger.x = x;
+    event.tfinger.y = y;
+    return event;
+}
+
+TEST_F(HostInput, EveryFingerIsItsOwnPointerAndTouchMouseEventsAreLeftOut)
+{
+    SdlInput sdl;
+    EXPECT_TRUE(sdl.Handle(Finger(SDL_FINGERDOWN, 77, 0.25f, 0.0f)));
+    EXPECT_TRUE(sdl.Handle(Finger(SDL_FINGERDOWN, 91, 0.5f, 0.5f)));
+    EXPECT_TRUE(sdl.Handle(Finger(SDL_FINGERUP, 77, 0.25f, 0.0f)));
+    EXPECT_TRUE(sdl.Handle(Finger(SDL_FINGERDOWN, 12, 1.0f, 1.0f)));   // takes the free id 0 again
+    EXPECT_FALSE(sdl.Handle(Finger(SDL_FINGERMOTION, 5, 0.1f, 0.1f))); // never went down
+    SDL_Event mouse{};
+    mouse.type = SDL_MOUSEBUTTONDOWN;
+    mouse.button.which = SDL_TOUCH_MOUSEID;
+    mouse.button.button = SDL_BUTTON_LEFT;
+    EXPECT_FALSE(sdl.Handle(mouse));
+
+    const auto& events = Delivered();
+    ASSERT_EQ(events.size(), 4u);
+    const struct
+    {
+        Type Kind;
+        int Id;
+        glm::vec2 Position;
+    } expected[] = {{Type::PointerDown, 0, {100, 300}},
+                    {Type::PointerDown, 1, {200, 150}},
+                    {Type::PointerUp, 0, {100, 300}},
+                    {Type::PointerDown, 0, {400, 0}}};
+    for (size_t i = 0; i < events.size(); ++i)
+    {
+        EXPECT_EQ(events[i].Kind, expected[i].Kind) << i;
+        EXPECT_EQ(events[i].PointerId, expected[i].Id) << i;
+        EXPECT_EQ(events[i].Position, expected[i].Position) << i;
+    }
+}
+
+TEST_F(HostInput, KeysTextAndCompositionComeThrough)
+{
+    SdlInput sdl;
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_RETURN;
+    key.key.keysym.mod = KMOD_LSHIFT;
+    EXPECT_TRUE(sdl.Handle(key));
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof(text.text.text), "%s", "猫");
+    EXPECT_TRUE(sdl.Handle(text));
+    SDL_Event edit{};
+    edit.type = SDL_TEXTEDITING;
+    std::snprintf(edit.edit.text, sizeof(edit.edit.text), "%s", "ねこ");
+    edit.edit.start = 1;
+    EXPECT_TRUE(sdl.Handle(edit));
+    const auto& events = Delivered();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].KeyCode, Input::Key::Enter);
+    EXPECT_EQ(events[0].Modifiers, Input::Shift);
+    EXPECT_EQ(events[1].Text, "猫");
+    EXPECT_EQ(events[2].Kind, Type::TextEditing);
+    EXPECT_EQ(events[2].Cursor, 1);
+}
+
+TEST(InputScriptParse, RefusesMistakesNamingTheLine)
+{
+    const struct
+    {
+        const char* Script;
+        const char* Error;
+    } cases[] = {
+        {"10 tapp 5 5", "s:1: unknown command \"tapp\""},
+        {"# comment\n\n10 tap 5", "s:3: tap expects: X Y [POINTER]"},
+        {"10 tap 5 5\n9 tap 5 5", "s:2: frame 9 comes before the previous line's frame 10"},
+        {"0 tap 5 5", "s:1: frames start at 1"},
+        {"x tap 5 5", "s:1: \"x\" is not a frame number"},
+        {"5 down thumb 1 1", "s:1: \"thumb\" is not a pointer"},
+        {"5 down 1000 1 1", "s:1: \"1000\" is not a pointer"},
+        {"5 move 0 1 nan", "s:1: \"1 nan\" is not a position"},
+        {"5 drag 0 1 1 5% 5 3", "s:1: both ends of a drag use the same units"},
+        {"5 drag 0 1 1 5 5 0", "s:1: \"0\" is not a frame count"},
+        {"5 key hyper", "s:1: \"hyper\" is not a key"},
+        {"5 wheel 1 1 2 meta", "s:1: \"meta\" is not a modifier"},
+        {"5 text", "s:1: text needs the text to type"},
+        {"5 capture now", "s:1: capture expects: no arguments"},
+        {"99999999999 quit", "s:1: frame 99999999999 is beyond"},
+    };
+    for (const auto& c : cases)
+    {
+        std::string error;
+        EXPECT_FALSE(InputScript::Parse(c.Script, error, "s")) << c.Script;
+        EXPECT_EQ(error.rfind(c.Error, 0), 0u) << c.Script << " gave: " << error;
+    }
+}
+
+TEST(InputScriptParse, ExpandsDragsAndKeepsFramesInOrder)
+{
+    std::string error;
+    auto script = InputScript::Parse("# a drag and a tap that overlaps it\n"
+                                     "10 drag 1 0 0 30 60 3\n"
+                                     "+1 tap 5 5\n"
+                                     "+4 key a shift\n"
+                                     "15 text hello  world\n"
+                                     "15 compose\n"
+                                     "16 capture\n"
+                                     "20 quit\n",
+                                     error);
+    ASSERT_TRUE(script) << error;
+    using Kind = InputScript::Step::Kind;
+    std::vector<std::pair<uint64_t, Kind>> steps;
+    for (const auto& step : script->Steps())
+        steps.emplace_back(step.Frame, step.Type);
+    const std::vector<std::pair<uint64_t, Kind>> expected = {
+        {10, Kind::Down}, {11, Kind::Move},    {11, Kind::Down}, {11, Kind::Up},
+        {12, Kind::Move}, {13, Kind::Move},    {13, Kind::Up},   {15, Kind::Key},
+        {15, Kind::Text}, {15, Kind::Compose}, {20, Kind::Quit}};
+    EXPECT_EQ(steps, expected);
+    EXPECT_EQ(script->Steps()[4].X.Value, 20.0f); // two thirds of the way
+    EXPECT_EQ(script->Steps()[7].Modifiers, Input::Shift);
+    EXPECT_EQ(script->Steps()[8].Text, "hello  world");
+    EXPECT_EQ(script->Steps()[9].Text, "");
+    EXPECT_EQ(script->CaptureFrames(), std::vector<uint64_t>{16});
+    EXPECT_EQ(script->QuitFrame(), 20u);
+    EXPECT_EQ(script->LastFrame(), 20u);
+}
+
+TEST_F(HostInput, AScriptTapsAButtonAtItsFrameInFrameImagePixels)
+{
+    MakeEventSystem();
+    Canvas& canvas = MakeCanvas();
+    // The button covers the top-left quarter of the 400 x 300 frame image.
+    auto& button =
+        MakeImage("button", canvas.GetTransform(), 0, 150, 200, 150).GetSceneObject().AddComponent<Button>();
+    std::vector<uint64_t> clicks;
+    button.OnClick.AddListener([&] { clicks.push_back(Time::FrameCount()); });
+    std::string error;
+    auto script = InputScript::Parse("3 tap 10 10\n"   // top-left pixel: on the button
+                                     "4 tap 10 290\n"  // bottom-left: below it
+                                     "6 tap 25% 25%\n" // the middle of the button
+                                     "7 quit\n",
+                                     error);
+    ASSERT_TRUE(script) << error;
+    script->Attach();
+    for (int i = 0; i < 10 && !m_Engine.QuitRequested(); ++i)
+        Frame();
+    EXPECT_EQ(clicks, (std::vector<uint64_t>{3, 6}));
+    EXPECT_EQ(Time::FrameCount(), 7u);
+}
+} // namespace
