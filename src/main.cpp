@@ -11,11 +11,15 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/text/LocalizationService.h"
+#include "platform/ui/InputScript.h"
+#include "platform/ui/SdlInput.h"
 #include "startup/DepotData.h"
 #include "startup/StartupScene.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace
@@ -71,7 +75,8 @@ int main(int argc, char** argv)
     cli.add_option("--content-root", options.ContentRoot,
                    "content root URL or directory, instead of the settings'");
     cli.add_option("--script", options.Script,
-                   "headless input script (pointer and key events at frame numbers)");
+                   "headless input script (pointer and key events at frame numbers); format below");
+    cli.footer(std::string("Input script format (--script):\n") + platform::InputScript::FormatHelp());
     cli.add_option("--locale", options.Locale, "the locale, instead of the system's (en, ja)");
     cli.add_option("--size", options.Size, "window or frame size in logical pixels, WIDTHxHEIGHT");
     cli.add_option("--screenshot", options.Screenshot,
@@ -112,6 +117,8 @@ int main(int argc, char** argv)
     if (!options.Headless)
     {
         platform::SdlWindowHost window(engine);
+        platform::SdlInput input;
+        window.SetEventHandler([&input](const SDL_Event& event) { input.Handle(event); });
         platform::SdlWindowHost::Options windowOptions;
         windowOptions.LogicalWidth = width;
         windowOptions.LogicalHeight = height;
@@ -127,10 +134,32 @@ int main(int argc, char** argv)
         platform::Log().warn("no window could be opened; running headless");
     }
 
+    std::optional<platform::InputScript> script;
+    if (!options.Script.empty())
+    {
+        std::string error;
+        script = platform::InputScript::Load(options.Script, error);
+        if (!script)
+        {
+            platform::Log().error("{}", error);
+            return 2;
+        }
+        script->Attach();
+    }
+
     platform::SceneManager::LoadScene("Startup");
     platform::HeadlessHost host(engine);
     platform::HeadlessHost::Options run;
     run.Frames = options.Frames ? options.Frames : 60;
+    if (script)
+    {
+        for (uint64_t frame : script->CaptureFrames())
+            run.CaptureFrames.insert(frame);
+        if (script->QuitFrame())
+            run.Frames = std::min(run.Frames, *script->QuitFrame());
+        else if (!options.Frames)
+            run.Frames = std::max<uint64_t>(run.Frames, script->LastFrame() + 1);
+    }
     run.OutDir = options.OutDir;
     run.RealTime = true;
     const uint64_t frames = host.Run(run);
