@@ -185,6 +185,9 @@ SceneObject& BuildTutorial(Transform* parent)
         // An empty reference shows the scene's own text: the arrows need no translation.
         LocalizedText& label = Label(T(button.GetSceneObject()), "Label", {}, 26.0f);
         label.platform::Text::SetText(glyph);
+        // The glyph shows the button's state, so a page end reads as a greyed arrow.
+        button.TargetGraphic = &label;
+        button.Colors.DisabledColor = {1.0f, 1.0f, 1.0f, 0.25f};
         ClickSound(button, PredefinedSound::Accept);
         return button;
     };

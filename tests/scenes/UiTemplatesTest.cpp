@@ -1,0 +1,370 @@
+// The UI templates through the engine: the flows a user meets (the options dialog, the tutorial,
+// the loading indicator over a scene load, the critical error of a broken save) and a render of
+// every template in both locales. The PNGs land in $PAPERDOLL_TEST_OUT/ui/ for a person to look at.
+
+#include "scenes/UiTemplates.h"
+
+#include "app/AppSeams.h"
+#include "core/PreloadedData.h"
+#include "data/UserData.h"
+#include "data/UserDataManager.h"
+#include "platform/assets/AssetService.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/device/Paths.h"
+#include "platform/render/Camera.h"
+#include "platform/render/PngCodec.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/ScaledSpriteCache.h"
+#include "platform/render/Screen.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/text/LocalizationService.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/RectTransform.h"
+#include "scenes/InstallUiSeams.h"
+#include "scenes/UiArt.h"
+#include "ui/ErrorDialog.h"
+#include "ui/LoadingIndicator.h"
+#include "ui/OptionDialog.h"
+#include "ui/SoundSubsystem.h"
+#include "ui/ToggleSound.h"
+#include "ui/TutorialUI.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+namespace
+{
+std::vector<char> ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+} // namespace
+
+class UiTemplatesTest : public ::testing::TestWithParam<const char*>
+{
+public:
+    void SetUp() override
+    {
+        m_Dir = fs::temp_directory_path() / ("paperdoll-uitemplates-" + std::to_string(::getpid()));
+        fs::remove_all(m_Dir);
+        fs::create_directories(m_Dir / "data");
+        SetDataDirectory(m_Dir / "data");
+        if (UserDataManager::HasCurrent())
+            UserDataManager::Current().Disable();
+
+        m_Engine = std::make_unique<Engine>();
+        Renderer::Settings settings;
+        settings.TileThreads = 0;
+        m_Renderer = std::make_unique<Renderer>(settings);
+        Input::Instance().Reset();
+        Screen::SetSize(540, 960);
+        Screen::SetDpi(160.0f);
+        Screen::ResetSafeArea();
+        ScaledSpriteCache::Instance().Clear();
+
+        auto& localization = LocalizationService::Current();
+        localization.Reset();
+        localization.SetLocale(Locale());
+        auto loading = localization.Initialize(fs::path(PAPERDOLL_SOURCE_DIR) / "content" / "strings");
+        for (int i = 0; i < 2000 && !loading->IsDone(); ++i)
+        {
+            Frame();
+            usleep(1000);
+        }
+        ASSERT_TRUE(localization.IsReady());
+
+        AssetService::Options options;
+        options.ResourcesDirectory = m_Dir / "resources";
+        options.CacheDirectory = m_Dir / "cache";
+        options.Workers = 1;
+        m_Assets = std::make_unique<AssetService>(options);
+
+        m_Preloaded.ErrorDialogTemplate = uitemplates::ErrorDialogKey;
+        m_Preloaded.CriticalErrorText = {"UI", "CriticalError"};
+        m_Preloaded.OnLoaded();
+
+        InstallUiSeams();
+        uitemplates::BuildPersistentOverlays();
+    }
+
+    void TearDown() override
+    {
+        UserDataManager::SetCriticalErrorHandler({});
+        AppSeams::Clear();
+        OptionDialog::OpenReview = nullptr;
+        if (UserDataManager::HasCurrent())
+            UserDataManager::Current().Disable();
+        m_Renderer.reset();
+        m_Engine.reset();
+        m_Assets.reset();
+        m_Preloaded.OnUnloaded();
+        LocalizationService::Current().Reset();
+        Input::Instance().Reset();
+        fs::remove_all(m_Dir);
+    }
+
+    static const char* Locale() { return GetParam(); }
+
+    void Frame(int count = 1, float delta = 1.0f / 60.0f)
+    {
+        for (int i = 0; i < count; ++i)
+            m_Engine->Frame(delta);
+    }
+
+    static glm::vec2 CentreOf(const Component& component)
+    {
+        Canvas::ForceUpdateCanvases();
+        std::array<glm::vec3, 4> corners;
+        component.GetSceneObject().GetComponent<RectTransform>()->GetWorldCorners(corners);
+        return {(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
+    }
+    void TapAt(glm::vec2 at)
+    {
+        Input::Instance().PointerDown(Input::MousePointerId, at);
+        Input::Instance().PointerUp(Input::MousePointerId, at);
+        Frame();
+    }
+    void Tap(const Component& target) { TapAt(CentreOf(target)); }
+
+    // Renders a frame and keeps it as ui/<name>-<locale>.png.
+    void Shot(const std::string& name)
+    {
+        Frame();
+        const char* out = std::getenv("PAPERDOLL_TEST_OUT");
+        const fs::path dir = (out ? fs::path(out) : fs::temp_directory_path()) / "ui";
+        fs::create_directories(dir);
+        const std::vector<uint8_t> png = png::EncodeSurface(Screen::Frame(), false);
+        std::ofstream(dir / (name + "-" + Locale() + ".png"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    }
+
+    // A plain backdrop scene to put the dialogs over.
+    static void BuildBackdropScene()
+    {
+        SceneObject& root = uiw_Backdrop();
+        (void)root;
+    }
+    static SceneObject& uiw_Backdrop();
+
+    fs::path m_Dir;
+    std::unique_ptr<Engine> m_Engine;
+    std::unique_ptr<Renderer> m_Renderer;
+    std::unique_ptr<AssetService> m_Assets;
+    PreloadedData m_Preloaded;
+};
+
+SceneObject& UiTemplatesTest::uiw_Backdrop()
+{
+    SceneObject& root = SceneObject::Create("Screen");
+    root.AddComponent<RectTransform>();
+    root.AddComponent<Canvas>();
+    auto& image = root.AddComponent<Image>();
+    image.SetColor({0.82f, 0.90f, 0.95f, 1.0f});
+    return root;
+}
+
+TEST_P(UiTemplatesTest, ErrorDialogModes)
+{
+    BuildBackdropScene();
+    const LocalizedString message("UI", "NetworkError");
+    struct Case
+    {
+        const char* Name;
+        ErrorDialog::ButtonType Type;
+        std::string Code;
+        const char* Label; // entry of the button label, null when hidden
+    };
+    const Case cases[] = {{"ok", ErrorDialog::ButtonType::OK, "", "OK"},
+                          {"retry", ErrorDialog::ButtonType::Retry, "HTTP 503", "Retry"},
+                          {"none", ErrorDialog::ButtonType::None, "E42", nullptr}};
+    for (const Case& c : cases)
+    {
+        int accepted = 0;
+        ErrorDialog* dialog = ErrorDialog::Open(message, c.Code, c.Type, [&] { ++accepted; });
+        ASSERT_NE(dialog, nullptr) << "cloned from the preloaded template";
+        Frame();
+        EXPECT_EQ(dialog, DialogBox::FindDialog<ErrorDialog>()) << "one error dialog serves every error";
+        EXPECT_TRUE(dialog->IsShown()) << c.Name;
+        EXPECT_EQ(dialog->ErrorCode->GetSceneObject().ActiveSelf(), !c.Code.empty()) << c.Name;
+        EXPECT_EQ(dialog->Text->StringReference().Entry(), "NetworkError");
+        EXPECT_EQ(dialog->Yes->GetSceneObject().ActiveSelf(), c.Label != nullptr) << c.Name;
+        Shot(std::string("error-") + c.Name);
+        if (!c.Label)
+            continue;
+        auto* label = dialog->Yes->GetSceneObject().GetComponentInChildren<LocalizedText>();
+        EXPECT_EQ(label->StringReference().Entry(), c.Label) << c.Name;
+        Tap(*dialog->Yes);
+        EXPECT_EQ(accepted, 1) << c.Name;
+        EXPECT_FALSE(dialog->IsShown()) << c.Name;
+    }
+}
+
+TEST_P(UiTemplatesTest, TheErrorDialogSurvivesSceneLoads)
+{
+    SceneManager::Register("UiTest.A", [](Scene&) { uiw_Backdrop(); });
+    SceneManager::Register("UiTest.B", [](Scene&) { uiw_Backdrop(); });
+    SceneManager::LoadScene("UiTest.A");
+    Frame();
+    ErrorDialog* dialog =
+        ErrorDialog::Open(LocalizedString("UI", "NetworkError"), "", ErrorDialog::ButtonType::OK, {});
+    ASSERT_NE(dialog, nullptr);
+    SceneManager::LoadScene("UiTest.B");
+    Frame(2);
+    EXPECT_EQ(DialogBox::FindDialog<ErrorDialog>(), dialog);
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_NE(LoadingIndicator::Current(), nullptr);
+}
+
+TEST_P(UiTemplatesTest, ABrokenSaveShowsTheCriticalErrorWithoutAButtonAndIsLeftUntouched)
+{
+    BuildBackdropScene();
+    const fs::path file = m_Dir / "data" / "USERDATA";
+    std::ofstream(file, std::ios::binary) << "not a save file at all";
+    const std::vector<char> before = ReadAll(file);
+
+    UserData::Current(); // the first touch loads the file
+    Frame();
+    ErrorDialog* dialog = DialogBox::FindDialog<ErrorDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_FALSE(dialog->Yes->GetSceneObject().ActiveSelf()) << "no way on with unread data";
+    EXPECT_EQ(dialog->Text->GetText(), LocalizationService::Current().GetString("UI", "CriticalError"));
+    const std::string code = dialog->ErrorCode->GetText();
+    EXPECT_NE(code.find("\nFormatVersion:"), std::string::npos) << code;
+    Shot("critical-error");
+    EXPECT_EQ(ReadAll(file), before);
+}
+
+TEST_P(UiTemplatesTest, OptionsDialogTogglesSoundAndSavesWhenClosedByItsBackdrop)
+{
+    BuildBackdropScene();
+    SoundSubsystem& sound = SceneObject::Create("SoundSubsystem").AddComponent<SoundSubsystem>();
+    uitemplates::BuildOptionDialog(nullptr);
+    uitemplates::BuildTutorial(nullptr);
+    Frame();
+    OptionDialog* options = DialogBox::FindDialog<OptionDialog>();
+    ASSERT_NE(options, nullptr);
+    EXPECT_FALSE(options->IsShown()) << "dialogs hide before their first frame";
+
+    OptionDialog::Show();
+    Frame();
+    Shot("options");
+    auto* toggle = options->GetSceneObject().GetComponentInChildren<ToggleSound>();
+    ASSERT_NE(toggle, nullptr);
+    ASSERT_TRUE(UserData::Current().EnableSound);
+    Tap(*toggle);
+    EXPECT_FALSE(UserData::Current().EnableSound);
+    EXPECT_TRUE(sound.SFXChannel()->Mute());
+    EXPECT_EQ(toggle->SoundImage()->GetSprite(), toggle->OffSprite);
+    Shot("options-sound-off");
+    Tap(*toggle);
+    EXPECT_TRUE(UserData::Current().EnableSound);
+    EXPECT_EQ(toggle->SoundImage()->GetSprite(), toggle->OnSprite);
+    Tap(*toggle);
+    EXPECT_FALSE(fs::exists(m_Dir / "data" / "USERDATA")) << "the switch itself does not save";
+
+    TapAt({20.0f, 20.0f}); // the backdrop, outside the panel
+    EXPECT_FALSE(options->IsShown());
+    ASSERT_TRUE(fs::exists(m_Dir / "data" / "USERDATA"));
+    UserData reloaded;
+    reloaded.LoadFrom(m_Dir / "data" / "USERDATA");
+    EXPECT_FALSE(reloaded.EnableSound);
+}
+
+TEST_P(UiTemplatesTest, TutorialPagesAndKeepsItsPageWhenReopened)
+{
+    BuildBackdropScene();
+    uitemplates::BuildOptionDialog(nullptr);
+    uitemplates::BuildTutorial(nullptr);
+    Frame();
+    TutorialUI* tutorial = DialogBox::FindDialog<TutorialUI>();
+    ASSERT_NE(tutorial, nullptr);
+    ASSERT_EQ(tutorial->Pages.size(), 3u);
+
+    // Opened from the options dialog: over it, without the dimmed backdrop.
+    OptionDialog::Show();
+    Frame();
+    Tap(*DialogBox::FindDialog<OptionDialog>()->TutorialButton);
+    ASSERT_TRUE(tutorial->IsShown());
+    EXPECT_FLOAT_EQ(tutorial->Background->GetComponent<Image>()->GetColor().A, 0.0f);
+    EXPECT_EQ(tutorial->PageNum->GetText(), "1/3");
+    EXPECT_FALSE(tutorial->PrevButton->Interactable);
+    EXPECT_TRUE(tutorial->NextButton->Interactable);
+    Shot("tutorial-1");
+
+    Tap(*tutorial->NextButton);
+    Tap(*tutorial->NextButton);
+    EXPECT_EQ(tutorial->PageNum->GetText(), "3/3");
+    EXPECT_EQ(tutorial->Text->StringReference().Entry(), "TutorialPage3");
+    EXPECT_EQ(tutorial->Image->GetTexture(), tutorial->Pages[2].Image);
+    EXPECT_FALSE(tutorial->NextButton->Interactable);
+    Tap(*tutorial->NextButton);
+    EXPECT_EQ(tutorial->PageIndex(), 2) << "past the last page stays there";
+    Shot("tutorial-3");
+
+    Tap(*tutorial->No);
+    EXPECT_FALSE(tutorial->IsShown());
+    tutorial->Show({}, true);
+    Frame();
+    EXPECT_EQ(tutorial->PageNum->GetText(), "3/3");
+    EXPECT_GT(tutorial->Background->GetComponent<Image>()->GetColor().A, 0.0f);
+}
+
+TEST_P(UiTemplatesTest, TheLoadingIndicatorCoversASceneLoad)
+{
+    SceneManager::Register("UiTest.Next", [](Scene&) { uiw_Backdrop(); });
+    LoadingIndicator* indicator = LoadingIndicator::Current();
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_FALSE(indicator->IsVisible());
+
+    auto load = SceneManager::LoadSceneAsync("UiTest.Next");
+    AppSeams::ShowLoadingFor({load});
+    EXPECT_TRUE(indicator->IsVisible());
+    Shot("loading");
+    int frames = 0;
+    while (indicator->IsVisible() && frames < 100)
+    {
+        Frame();
+        ++frames;
+        if (!load->IsDone())
+        {
+            EXPECT_TRUE(indicator->IsVisible());
+        }
+    }
+    EXPECT_TRUE(load->IsDone());
+    EXPECT_FALSE(indicator->IsVisible());
+    EXPECT_GE(frames, static_cast<int>(indicator->KeepTime * 60.0f)) << "up for at least the keep time";
+
+    LoadingHandle handle = AppSeams::ShowLoading();
+    EXPECT_TRUE(indicator->IsVisible());
+    handle.Dispose();
+    EXPECT_EQ(indicator->LoaderCount(), 0);
+}
+
+TEST_P(UiTemplatesTest, ConfirmDialogOpensThroughTheAppSeam)
+{
+    BuildBackdropScene();
+    uitemplates::BuildConfirmDialog(nullptr, 5, "CacheClearConfirm");
+    Frame();
+    std::vector<bool> answers;
+    AppSeams::OpenDialog(5, [&](bool yes) { answers.push_back(yes); });
+    AppSeams::OpenDialog(6, [&](bool yes) { answers.push_back(yes); }); // no such dialog: nothing
+    Frame();
+    Shot("confirm");
+    Tap(*DialogBox::FindDialog<DialogBox>(5)->Yes);
+    EXPECT_EQ(answers, (std::vector<bool>{true}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, UiTemplatesTest, ::testing::Values("en", "ja"),
+                         [](const auto& info) { return std::string(info.param); });
