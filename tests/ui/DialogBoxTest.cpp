@@ -1,6 +1,7 @@
 #include "ui/DialogBox.h"
 
 #include "UiFixture.h"
+#include "platform/text/LocalizedString.h"
 #include "ui/ErrorDialog.h"
 #include "ui/TutorialUI.h"
 
@@ -168,4 +169,50 @@ TEST_F(DialogBoxTest, AStartHiddenFalseDialogIsVisibleFromTheStart)
     root.AddComponent<DialogBox>().StartHidden = false;
     Frame(2);
     EXPECT_TRUE(root.ActiveSelf());
+}
+
+TEST_F(DialogBoxTest, ErrorDialogCallsItsCallbackOnlyOnAcceptAndOnlyTheLatestOne)
+{
+    Canvas& canvas = MakeCanvas();
+    TestDialog error = MakeDialog<ErrorDialog>(*this, canvas, 0);
+    Frame();
+    int first = 0, second = 0;
+    const LocalizedString message("UI", "NetworkError");
+
+    ErrorDialog::Open(message, "", ErrorDialog::ButtonType::OK, [&] { ++first; });
+    Frame();
+    Tap(*error.No);
+    EXPECT_FALSE(error.Dialog->IsShown());
+    EXPECT_EQ(first, 0) << "cancelling does not call the callback";
+
+    ErrorDialog::Open(message, "", ErrorDialog::ButtonType::OK, [&] { ++first; });
+    ErrorDialog::Open(&message, "", ErrorDialog::ButtonType::Retry, [&] { ++second; });
+    Frame();
+    Tap(*error.Yes);
+    EXPECT_EQ(first, 0) << "a replaced callback is never called";
+    EXPECT_EQ(second, 1);
+    Frame();
+    Tap(*error.Yes);
+    EXPECT_EQ(second, 1) << "a hidden dialog's button is not hit";
+}
+
+TEST_F(DialogBoxTest, TutorialWithOnePageCannotMove)
+{
+    Canvas& canvas = MakeCanvas();
+    TestDialog dialog = MakeDialog<TutorialUI>(*this, canvas, 0);
+    auto& tutorial = static_cast<TutorialUI&>(*dialog.Dialog);
+    Button& prev = MakeButton("Prev", canvas, 20, 400);
+    Button& next = MakeButton("Next", canvas, 300, 400);
+    Text& pageNum = SceneObject::Create("PageNum", &canvas.GetTransform()).AddComponent<Text>();
+    tutorial.PrevButton = &prev;
+    tutorial.NextButton = &next;
+    tutorial.PageNum = &pageNum;
+    Frame();
+    EXPECT_FALSE(prev.Interactable);
+    EXPECT_FALSE(next.Interactable);
+    EXPECT_EQ(pageNum.GetText(), "1/1");
+    tutorial.MovePage(+1);
+    tutorial.MovePage(-3);
+    EXPECT_EQ(tutorial.PageIndex(), 0);
+    EXPECT_EQ(pageNum.GetText(), "1/1");
 }
