@@ -1,12 +1,16 @@
 #include "ContactSheet.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cairo.h>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <memory>
+#include <png.h>
 #include <stdexcept>
+#include <thread>
 #include <tuple>
 
 namespace contentbuild
@@ -53,26 +57,38 @@ Surface ToSurface(const RgbaImage& image)
 class SurfaceCache
 {
 public:
-    cairo_surface_t* Get(const BakedSprite& sprite, std::array<int, 3> offset)
+    // The sprite tinted by offset and scaled once by scale with the GOOD filter; later draws are plain
+    // copies, which keeps a faded body repeated in every cell cheap.
+    cairo_surface_t* Get(const BakedSprite& sprite, std::array<int, 3> offset, double scale = 1)
     {
-        const auto key = std::make_tuple(&sprite, offset[0], offset[1], offset[2]);
+        const auto key = std::make_tuple(&sprite, offset[0], offset[1], offset[2], std::lround(scale * 4096));
         auto it = m_Surfaces.find(key);
-        if (it == m_Surfaces.end())
-        {
-            const bool tinted = offset != std::array<int, 3>{0, 0, 0};
-            it =
-                m_Surfaces.emplace(key, ToSurface(tinted ? OffsetColors(sprite.Image, offset) : sprite.Image))
-                    .first;
-        }
-        return it->second.get();
+        if (it != m_Surfaces.end())
+            return it->second.get();
+        const bool tinted = offset != std::array<int, 3>{0, 0, 0};
+        Surface full = ToSurface(tinted ? OffsetColors(sprite.Image, offset) : sprite.Image);
+        if (scale == 1)
+            return m_Surfaces.emplace(key, std::move(full)).first->second.get();
+        const int width = std::max(1, static_cast<int>(std::ceil(sprite.Image.Width * scale)));
+        const int height = std::max(1, static_cast<int>(std::ceil(sprite.Image.Height * scale)));
+        Surface scaled(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+        std::unique_ptr<cairo_t, CairoDestroy> cr(cairo_create(scaled.get()));
+        cairo_scale(cr.get(), scale, scale);
+        cairo_set_source_surface(cr.get(), full.get(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_GOOD);
+        cairo_paint(cr.get());
+        cairo_surface_flush(scaled.get());
+        return m_Surfaces.emplace(key, std::move(scaled)).first->second.get();
     }
 
 private:
-    std::map<std::tuple<const BakedSprite*, int, int, int>, Surface> m_Surfaces;
+    std::map<std::tuple<const BakedSprite*, int, int, int, long>, Surface> m_Surfaces;
 };
 
 struct SectionLayout
 {
+    int IconColumn = 0; // left of each figure, when the section shows icons
+    int FigureWidth = 1, FigureHeight = 1;
     int CellWidth = 1, CellHeight = 1, Columns = 1, Rows = 0;
 
     int Width() const { return Columns * CellWidth; }
@@ -82,8 +98,13 @@ struct SectionLayout
 SectionLayout Layout(const SheetSection& section, int maxWidth)
 {
     SectionLayout layout;
-    layout.CellWidth = std::max(1, static_cast<int>(std::ceil(section.View.Width() * section.Scale)));
-    layout.CellHeight = std::max(1, static_cast<int>(std::ceil(section.View.Height() * section.Scale)));
+    const bool icons = std::any_of(section.Figures.begin(), section.Figures.end(),
+                                   [](const SheetFigure& figure) { return figure.Icon != nullptr; });
+    layout.IconColumn = icons ? IconBox + 4 : 0;
+    layout.FigureWidth = std::max(1, static_cast<int>(std::ceil(section.View.Width() * section.Scale)));
+    layout.FigureHeight = std::max(1, static_cast<int>(std::ceil(section.View.Height() * section.Scale)));
+    layout.CellWidth = layout.IconColumn + layout.FigureWidth;
+    layout.CellHeight = std::max(layout.FigureHeight, icons ? IconBox + 4 : 0);
     const int count = static_cast<int>(section.Figures.size());
     layout.Columns = std::clamp(maxWidth / layout.CellWidth, 1, std::max(1, count));
     layout.Rows = (count + layout.Columns - 1) / layout.Columns;
@@ -108,7 +129,7 @@ void DrawIcon(cairo_t* cr, SurfaceCache& cache, const BakedSprite& icon, double 
         return;
     const double scale = std::min(1.0, (IconBox - 8.0) / std::max(geometry.Width, geometry.Height));
     cairo_save(cr);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
+    cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_rectangle(cr, left + 2, top + 2, IconBox, IconBox);
     cairo_fill(cr);
     cairo_translate(cr, left + 2 + (IconBox - geometry.Width * scale) / 2,
@@ -116,6 +137,52 @@ void DrawIcon(cairo_t* cr, SurfaceCache& cache, const BakedSprite& icon, double 
     cairo_scale(cr, scale, scale);
     DrawSprite(cr, cache.Get(icon, {0, 0, 0}), 0, 0, 1);
     cairo_restore(cr);
+}
+
+// An opaque RGB file: a third smaller than one with an alpha channel nobody needs.
+void WriteRgbPng(const std::filesystem::path& path, cairo_surface_t* surface, int compression)
+{
+    const int width = cairo_image_surface_get_width(surface),
+              height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+    if (!file)
+        throw std::runtime_error("cannot write the contact sheet " + path.string());
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = png && info;
+    if (ok && setjmp(png_jmpbuf(png)))
+        ok = false;
+    else if (ok)
+    {
+        png_init_io(png, file.get());
+        png_set_compression_level(png, compression);
+        // Choosing a filter per row is most of the time at low levels, and buys little there.
+        if (compression < 6)
+            png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                     PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < height; ++y)
+        {
+            const auto* in =
+                reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+            for (int x = 0; x < width; ++x)
+            {
+                row[static_cast<std::size_t>(x) * 3 + 0] = static_cast<png_byte>(in[x] >> 16);
+                row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<png_byte>(in[x] >> 8);
+                row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<png_byte>(in[x]);
+            }
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+    }
+    png_destroy_write_struct(&png, &info);
+    if (!ok)
+        throw std::runtime_error("cannot encode the contact sheet " + path.string());
 }
 
 void DrawText(cairo_t* cr, const std::string& text, double x, double y, double size, bool bold)
@@ -157,20 +224,26 @@ void DrawSection(cairo_t* cr, SurfaceCache& cache, const SheetSection& section, 
         cairo_clip(cr);
         cairo_set_source_rgb(cr, 0.86, 0.86, 0.86);
         cairo_paint(cr);
-        // Sprite space is y up, the sheet y down.
-        cairo_translate(cr, left - section.View.Left * section.Scale, top + section.View.Top * section.Scale);
-        cairo_scale(cr, section.Scale, section.Scale);
+        // Sprite space is y up, the sheet y down; the figure sits right of the icon column. Layers land on
+        // whole pixels, so each is a plain copy of its scaled surface.
+        const double originX = left + layout.IconColumn - section.View.Left * section.Scale;
+        const double originY = top + section.View.Top * section.Scale;
         std::vector<SheetLayer> layers = figure.Layers;
         std::stable_sort(layers.begin(), layers.end(),
-                         [](const SheetLayer& a, const SheetLayer& b) { return a.Priority < b.Priority; });
+                         [](const SheetLayer& a, const SheetLayer& b)
+                         {
+                             const bool contextA = a.Opacity < 1, contextB = b.Opacity < 1;
+                             return contextA != contextB ? contextA : a.Priority < b.Priority;
+                         });
         for (const SheetLayer& layer : layers)
         {
             if (!layer.Sprite)
                 continue;
             const SpriteGeometry& geometry = layer.Sprite->Geometry;
-            const double x = layer.X - geometry.Pivot[0];
-            const double y = -(layer.Y + (geometry.Height - geometry.Pivot[1]));
-            DrawSprite(cr, cache.Get(*layer.Sprite, layer.ColorOffset), x, y, layer.Opacity);
+            const double x = originX + (layer.X - geometry.Pivot[0]) * section.Scale;
+            const double y = originY - (layer.Y + (geometry.Height - geometry.Pivot[1])) * section.Scale;
+            DrawSprite(cr, cache.Get(*layer.Sprite, layer.ColorOffset, section.Scale), std::round(x),
+                       std::round(y), layer.Opacity);
         }
         cairo_restore(cr);
         if (figure.Icon)
@@ -219,8 +292,34 @@ RgbaImage OffsetColors(const RgbaImage& image, std::array<int, 3> offset)
     return tinted;
 }
 
+std::vector<SheetSection> Pages(const SheetSection& section, double maxPixels)
+{
+    const SectionLayout layout = Layout(section, std::numeric_limits<int>::max());
+    const double cell = static_cast<double>(layout.CellWidth) * (layout.CellHeight + LabelHeight);
+    const std::size_t perPage = std::max<std::size_t>(1, static_cast<std::size_t>(maxPixels / cell));
+    const std::size_t count = section.Figures.size();
+    const std::size_t pages = std::max<std::size_t>(1, (count + perPage - 1) / perPage);
+    if (pages == 1)
+        return {section};
+    // Even pages rather than full ones and a stub.
+    const std::size_t size = (count + pages - 1) / pages;
+    std::vector<SheetSection> out;
+    for (std::size_t page = 0; page < pages; ++page)
+    {
+        SheetSection part = section;
+        const auto first =
+            section.Figures.begin() + static_cast<std::ptrdiff_t>(std::min(count, page * size));
+        const auto last =
+            section.Figures.begin() + static_cast<std::ptrdiff_t>(std::min(count, (page + 1) * size));
+        part.Figures.assign(first, last);
+        part.Title += " (" + std::to_string(page + 1) + "/" + std::to_string(pages) + ")";
+        out.push_back(std::move(part));
+    }
+    return out;
+}
+
 void WriteContactSheet(const std::filesystem::path& path, const std::vector<SheetSection>& sections,
-                       int maxWidth)
+                       int compression, int maxWidth)
 {
     std::vector<SectionLayout> layouts;
     int width = MinWidth, height = 0;
@@ -230,7 +329,6 @@ void WriteContactSheet(const std::filesystem::path& path, const std::vector<Shee
         width = std::max(width, layouts.back().Width());
         height += layouts.back().Height();
     }
-    // Opaque: an RGB file is a third smaller than one with an alpha channel nobody needs.
     Surface sheet(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, std::max(1, height)));
     if (cairo_surface_status(sheet.get()) != CAIRO_STATUS_SUCCESS)
         throw std::runtime_error("the contact sheet is too large to draw; split it into smaller sections");
@@ -238,15 +336,38 @@ void WriteContactSheet(const std::filesystem::path& path, const std::vector<Shee
     cairo_set_source_rgb(cairo.get(), 0.75, 0.75, 0.75);
     cairo_paint(cairo.get());
 
-    SurfaceCache cache;
+    // Sections are drawn side by side on worker threads, each into its own surface with its own cache of
+    // tinted sprites, then stacked: the sheet is written on every build, so it must not hold the build up.
+    std::vector<Surface> drawn(sections.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&]
+    {
+        SurfaceCache cache;
+        for (std::size_t i = next++; i < sections.size(); i = next++)
+        {
+            drawn[i].reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, layouts[i].Height()));
+            std::unique_ptr<cairo_t, CairoDestroy> cr(cairo_create(drawn[i].get()));
+            cairo_set_source_rgb(cr.get(), 0.75, 0.75, 0.75);
+            cairo_paint(cr.get());
+            DrawSection(cr.get(), cache, sections[i], layouts[i], 0);
+        }
+    };
+    {
+        const unsigned jobs = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+        std::vector<std::jthread> workers;
+        for (unsigned i = 1; i < jobs && i < sections.size(); ++i)
+            workers.emplace_back(work);
+        work();
+    }
     double top = 0;
     for (std::size_t i = 0; i < sections.size(); ++i)
     {
-        DrawSection(cairo.get(), cache, sections[i], layouts[i], top);
+        cairo_surface_flush(drawn[i].get());
+        cairo_set_source_surface(cairo.get(), drawn[i].get(), 0, top);
+        cairo_paint(cairo.get());
         top += layouts[i].Height();
     }
     cairo_surface_flush(sheet.get());
-    if (cairo_surface_write_to_png(sheet.get(), path.c_str()) != CAIRO_STATUS_SUCCESS)
-        throw std::runtime_error("cannot write the contact sheet " + path.string());
+    WriteRgbPng(path, sheet.get(), compression);
 }
 } // namespace contentbuild

@@ -19,7 +19,8 @@ struct SheetLayer
     int Priority = 0;    // lower draws further back
     // Added to every pixel's straight colour (units of 1/255), as the app's sprite material does.
     std::array<int, 3> ColorOffset{0, 0, 0};
-    // Below 1 for context (the figure under a piece); context does not count towards a cell's framing.
+    // Below 1 for context (the figure under a piece): context is drawn first, behind the piece, and does
+    // not count towards a cell's framing.
     double Opacity = 1;
 };
 
@@ -56,8 +57,13 @@ SheetBox FramingBox(const std::vector<SheetFigure>& figures, double margin);
 // unchanged.
 RgbaImage OffsetColors(const RgbaImage& image, std::array<int, 3> offset);
 
-// The sections one under the other, cells in rows of at most maxWidth pixels. Throws
+// The section split into pages whose cells cover at most maxPixels together, titled "Title (n/m)" when
+// there is more than one; a section that fits stays one page.
+std::vector<SheetSection> Pages(const SheetSection& section, double maxPixels);
+
+// The sections one under the other, cells in rows of at most maxWidth pixels. compression is zlib's
+// level: 9 for pictures kept in the repository, low for the one every build writes. Throws
 // std::runtime_error when the file cannot be written.
 void WriteContactSheet(const std::filesystem::path& path, const std::vector<SheetSection>& sections,
-                       int maxWidth = 1600);
+                       int compression = 9, int maxWidth = 1600);
 } // namespace contentbuild

@@ -931,15 +931,24 @@ private:
         std::vector<SheetSection> sections = composer.CategorySections();
         sections.insert(sections.begin(), composer.OutfitSection(m_Outfits));
         if (!m_Options.ContactSheet.empty())
-            WriteContactSheet(m_Options.ContactSheet, sections);
+            WriteContactSheet(m_Options.ContactSheet, sections, 1); // written on every build: fast over small
         if (m_Options.ReviewDir.empty())
             return;
-        // One small picture per section, so each stays easy to look at and to keep in the repository.
+        // Small pictures, one per section or page of a section, so each stays easy to look at and to keep
+        // in the repository.
+        constexpr double PagePixels = 1.1e6;
         fs::create_directories(m_Options.ReviewDir);
         for (std::size_t i = 0; i < sections.size(); ++i)
         {
             const std::string name = i == 0 ? std::string("Outfits") : sections[i].Title;
-            WriteContactSheet(m_Options.ReviewDir / (name + ".png"), {sections[i]});
+            const std::vector<SheetSection> pages =
+                i == 0 ? std::vector<SheetSection>{sections[i]} : Pages(sections[i], PagePixels);
+            for (std::size_t page = 0; page < pages.size(); ++page)
+            {
+                const std::string file =
+                    pages.size() > 1 ? fmt::format("{}-{}.png", name, page + 1) : name + ".png";
+                WriteContactSheet(m_Options.ReviewDir / file, {pages[page]});
+            }
         }
     }
 

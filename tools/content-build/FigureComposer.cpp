@@ -13,8 +13,8 @@ constexpr double ContextOpacity = 0.35;
 constexpr double CellMargin = 8;
 // A catalogue cell is at most this big, so a category of small pieces (eyes) shows them 1:1 and one
 // of whole-figure pieces (dresses) still fits many to a row.
-constexpr double MaxCellWidth = 240, MaxCellHeight = 320;
-constexpr double FigureScale = 0.5;
+constexpr double MaxCellWidth = 190, MaxCellHeight = 250;
+constexpr double FigureScale = 0.375;
 
 std::string ShortName(const std::string& key)
 {
