@@ -8,6 +8,8 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/Button.h"
+#include "ui/PlaySoundOnClick.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -147,3 +149,17 @@ TEST(SoundStartUp, TheSubsystemAppearsAfterTheFirstSceneAndSurvivesLoads)
     EXPECT_EQ(first->GetSceneObject().Name(), "SoundSubsystem");
 }
 } // namespace
+
+TEST_F(Sound, ButtonsPlayTheirClickSoundUnlessNone)
+{
+    Data().EnableSound = true;
+    for (PredefinedSound sound : {PredefinedSound::None, PredefinedSound::Cancel})
+    {
+        m_Sound->SFXChannel()->Stop();
+        SceneObject& object = SceneObject::Create("Button");
+        auto& button = object.AddComponent<platform::Button>();
+        object.AddComponent<PlaySoundOnClick>().Sound = sound;
+        button.OnClick.Invoke();
+        EXPECT_EQ(m_Sound->SFXChannel()->IsPlaying(), sound != PredefinedSound::None);
+    }
+}
