@@ -19,6 +19,14 @@
 class DialogBox : public platform::Component, public IManagedInstance<DialogBox>
 {
 public:
+    DialogBox() = default;
+    // A copy (a cloned template) takes the configuration, not the callback or the shown state.
+    DialogBox(const DialogBox& other)
+        : Component(other), ID(other.ID), StartHidden(other.StartHidden), Yes(other.Yes), No(other.No),
+          Background(other.Background)
+    {
+    }
+
     // Tells apart several dialogs of one class (the review and the slot-reset dialogs).
     int32_t ID = 0;
     // A dialog not shown by its first frame hides itself then.

@@ -25,6 +25,13 @@ public:
         Retry = 2
     };
 
+    ErrorDialog() = default;
+    ErrorDialog(const ErrorDialog& other)
+        : DialogBox(other), Text(other.Text), ErrorCode(other.ErrorCode), OKText(other.OKText),
+          RetryText(other.RetryText)
+    {
+    }
+
     platform::Ref<LocalizedText> Text;
     platform::Ref<platform::Text> ErrorCode;
     platform::LocalizedString OKText;

@@ -14,6 +14,14 @@
 class FadeOverlay : public PersistentBehaviour<FadeOverlay>
 {
 public:
+    FadeOverlay() = default;
+    // A copy is idle: a running fade and its callbacks stay with the original.
+    FadeOverlay(const FadeOverlay& other)
+        : PersistentBehaviour(other), DefaultFadeDuration(other.DefaultFadeDuration),
+          DefaultFadeColor(other.DefaultFadeColor)
+    {
+    }
+
     float DefaultFadeDuration = 0.5f;
     platform::Color DefaultFadeColor = platform::Color::Black();
 

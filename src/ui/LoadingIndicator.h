@@ -42,6 +42,10 @@ public:
         platform::Ref<LoadingIndicator> m_Indicator;
     };
 
+    LoadingIndicator() = default;
+    // A copy counts nothing: handles belong to the indicator that gave them out.
+    LoadingIndicator(const LoadingIndicator& other) : Component(other), KeepTime(other.KeepTime) {}
+
     // Seconds the indicator stays up after the latest show request, at least.
     float KeepTime = 0.25f;
 

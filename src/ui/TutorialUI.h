@@ -24,6 +24,14 @@ public:
         std::shared_ptr<platform::Texture> Image;
     };
 
+    TutorialUI() = default;
+    // A copy starts at the first page and caches its own backdrop colour.
+    TutorialUI(const TutorialUI& other)
+        : DialogBox(other), Text(other.Text), Image(other.Image), PrevButton(other.PrevButton),
+          NextButton(other.NextButton), PageNum(other.PageNum), Pages(other.Pages)
+    {
+    }
+
     platform::Ref<LocalizedText> Text;
     platform::Ref<platform::RawImage> Image;
     // Both required.

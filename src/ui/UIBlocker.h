@@ -15,6 +15,10 @@ class UIBlocker : public platform::Graphic
 public:
     static constexpr int SortingOrder = 32767;
 
+    UIBlocker() = default;
+    // A copy does not inherit a block in progress.
+    UIBlocker(const UIBlocker& other) : Graphic(other) {}
+
     // Blocks through the first enabled blocker; nothing without one.
     static void Block();
     // The enabled blockers, in enable order.

@@ -216,3 +216,28 @@ TEST_F(DialogBoxTest, TutorialWithOnePageCannotMove)
     EXPECT_EQ(tutorial.PageIndex(), 0);
     EXPECT_EQ(pageNum.GetText(), "1/1");
 }
+
+TEST_F(DialogBoxTest, ACloneOfAShownDialogStartsHiddenWithItsOwnButtons)
+{
+    Canvas& canvas = MakeCanvas();
+    TestDialog original = MakeDialog(*this, canvas, 1);
+    Frame();
+    int originalResults = 0;
+    original.Dialog->Show([&](bool) { ++originalResults; });
+    Frame();
+
+    DialogBox& copy = SceneObject::Clone(*original.Dialog, &canvas.GetTransform());
+    Frame();
+    EXPECT_FALSE(copy.IsShown()) << "the copy was never shown";
+    EXPECT_EQ(InstanceList<DialogBox>::All().size(), 2u);
+    ASSERT_NE(copy.Yes.Get(), original.Yes);
+    EXPECT_EQ(&copy.Yes->GetSceneObject().GetTransform().Parent()->GetSceneObject(), &copy.GetSceneObject());
+
+    std::vector<bool> results;
+    copy.Show([&](bool yes) { results.push_back(yes); });
+    original.Dialog->GetSceneObject().SetActive(false);
+    Frame();
+    Tap(*copy.Yes);
+    EXPECT_EQ(results, (std::vector<bool>{true}));
+    EXPECT_EQ(originalResults, 0);
+}
