@@ -70,8 +70,10 @@ def sneakers(doc, colour, sole="#ffffff", lace="#ffffff"):
     parts = []
     for s, pts in zip((1, -1), both(shoe_right(930, 6))):
         cx = 292 if s > 0 else 220
-        inner = ('<rect x="150" y="994" width="212" height="20" fill="%s"/>' % sole +
-                 stroke("M140 994 H372", outline_for(sole), 2.5))
+        toe = ellipse(cx + 2 * s, 1000, 22, 12)
+        inner = (fill(toe, light(colour, 0.55)) + stroke(toe, outline_for(colour), 2.5) +
+                 '<rect x="150" y="998" width="212" height="20" fill="%s"/>' % sole +
+                 stroke("M140 998 H372", outline_for(sole), 2.5))
         over = "".join(stroke("M%.1f %.1f h%.1f" % (cx - 10, y, 20), lace, 3.5) for y in (950, 962, 974))
         parts.append(part(smooth(pts), colour, inner=inner, over=over))
     doc.add(draw_parts(doc, parts))
@@ -341,15 +343,21 @@ def crossbody_bag(doc, colour, strap=None):
 # --- back accessories ---------------------------------------------------------------------------------------
 
 def angel_wings(doc, colour="#ffffff"):
+    """Feathered wings: a rounded top edge sweeping up and out, a fringe of long feathers underneath."""
+    shade_c = mix(colour, "#b8c4ec", 0.55)
+    line = outline_for("#b0b8e0")
     parts = []
     for s in (1, -1):
-        pts = [(CX + 40 * s, 360), (CX + 90 * s, 300), (CX + 170 * s, 250), (CX + 230 * s, 260, "c"), (CX + 214 * s, 320),
-               (CX + 226 * s, 360, "c"), (CX + 200 * s, 400), (CX + 210 * s, 440, "c"), (CX + 176 * s, 470),
-               (CX + 180 * s, 510, "c"), (CX + 140 * s, 520), (CX + 80 * s, 470)]
-        feathers = "".join(fold("M%.1f %.1f Q%.1f %.1f %.1f %.1f" % (CX + 90 * s, 380 + k * 30, CX + 150 * s, 360 + k * 34,
-                                                                   CX + 200 * s, 340 + k * 40), "#d8dcf0", 3)
-                           for k in range(4))
-        parts.append(Part(smooth(pts), colour, "#d4daf0", (-10 * s, -6), inner=feathers, line=outline_for("#c0c8e8")))
+        def p(x, y, c=None):
+            return (CX + x * s, y, "c") if c else (CX + x * s, y)
+        # feather tips along the lower edge, from the wing tip back towards the body
+        pts = [p(40, 380), p(90, 316), p(160, 262), p(222, 240), p(236, 262, 1), p(222, 300), p(232, 318, 1),
+               p(212, 346), p(220, 366, 1), p(196, 390), p(200, 412, 1), p(172, 428), p(172, 452, 1), p(144, 458),
+               p(138, 480, 1), p(112, 474), p(96, 490, 1), p(80, 462)]
+        rows = "".join(fold("M%.1f %.1f Q%.1f %.1f %.1f %.1f" % (CX + (60 + 10 * k) * s, 392 + 16 * k, CX + (130 + 6 * k) * s,
+                                                                   340 + 22 * k, CX + (210 - 14 * k) * s, 300 + 30 * k),
+                                 shade_c, 3) for k in range(4))
+        parts.append(Part(smooth(pts), colour, shade_c, (-12 * s, -10), inner=rows, line=line))
     doc.add(draw_parts(doc, parts))
 
 

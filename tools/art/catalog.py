@@ -393,7 +393,8 @@ OUTFITS = [
     ("School day", "Black", "Porcelain", [("Body01", 0), ("HairFrontPrincess", 0), ("HairBackLong", 0), ("EyesAlmond", 3),
                                           ("BrowsStraight", 0), ("MouthSmile", 0), ("TopSailor", 0), ("SkirtPleated", 0),
                                           ("SocksKnee", 1), ("BootsAnkle", 1), ("Backpack", 0)]),
-    ("Rainy walk", "Red", "Tan", [("Body01", 0), ("HairFrontCowlick", 0), ("EyesRound", 2), ("BrowsWorried", 0),
+    # the hood hides the long back hair
+    ("Rainy walk", "Red", "Tan", [("Body01", 0), ("HairFrontCowlick", 0), ("HairBackLong", 0), ("EyesRound", 2), ("BrowsWorried", 0),
                                   ("MouthOh", 0), ("FaceFreckles", 0), ("TopTurtleneck", 1), ("Culottes", 1),
                                   ("RainBoots", 0), ("HoodBear", 0), ("BagCrossbody", 0), ("SocksKnee", 0)]),
     ("Night out", "Pink", "Deep", [("Body01", 0), ("HairFrontWavy", 0), ("HairBackWaves", 0), ("EyesCat", 3),

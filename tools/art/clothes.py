@@ -359,8 +359,9 @@ def tutu(doc, colour, trim):
             x = x_hem + (256 - x_hem) * t
             pts.append((x, h + (10 if i % 2 == 0 else -4)))
         layers.append(part(sym(r[:2] + [(x_hem - 10, h - 30)] + pts), light(colour, 0.25 * k), shift=(-8, -6)))
-    band = part(sym([(256, WAIST - 4), (side_x(WAIST, 4.5), WAIST - 4, "c"), (side_x(WAIST + 18, 5), WAIST + 18, "c"),
-                     (256, WAIST + 18)]), trim)
+    band_colour = shade(colour, 0.12)
+    band = part(sym([(256, WAIST - 2), (side_x(WAIST, 4.5), WAIST - 2, "c"), (side_x(WAIST + 12, 5), WAIST + 12, "c"),
+                     (256, WAIST + 12)]), band_colour, over=bow(292, WAIST + 6, trim, 0.45))
     doc.add(draw_parts(doc, layers + [band]))
 
 
@@ -546,12 +547,13 @@ def hoodie(doc, colour, string="#ffffff"):
     pocket_l = stroke("M242 486 L194 486 L182 536", outline_for(colour), 3)
     panels = [part(smooth(r2), colour, inner=pocket), part(smooth(mirror(r2)), colour, inner=pocket_l)]
     sl = both_sleeves(606, colour, 9, 4, 4, cuff=colour)
-    hood = part(smooth([(214, 336), (232, 314), (256, 310), (280, 314), (298, 336), (330, 348), (314, 362), (256, 356),
-                        (198, 362), (182, 348)]), shade(colour, 0.1))
+    # the hood lies round the back of the neck; the fronts cover its lower part
+    hood = part(smooth([(198, 356, "c"), (206, 318), (230, 300), (256, 296), (282, 300), (306, 318), (314, 356, "c"),
+                        (288, 334), (256, 328), (224, 334)]), shade(colour, 0.1))
     zip_ = stroke("M256 360 V%d" % hem, "#b0b0b8", 3)
     strings = stroke("M244 356 Q240 400 246 424", string, 3) + stroke("M268 356 Q272 400 266 424", string, 3)
     rib = stroke("M%.1f %d H%.1f" % (2 * CX - side_x(hem, 9) + 4, hem - 10, side_x(hem, 9) - 4), shade(colour, 0.3), 3)
-    doc.add(draw_parts(doc, sl + panels + [hood]) + zip_ + strings + rib)
+    doc.add(draw_parts(doc, [hood] + sl + panels) + zip_ + strings + rib)
 
 
 def blazer(doc, colour, pocket_colour):

@@ -90,9 +90,9 @@ def _open_eye(doc, style, side, iris):
     ex = CX + EYE_DX * side
     out += '<g transform="translate(%.1f %.1f) scale(%.2f) translate(%.1f %.1f)">%s</g>' % (
         ex, EYE_Y, k, -ex, -EYE_Y, stroke(lid, LASH, lid_w))
-    # lower lash: a short soft line under the eye
-    lx = ix
-    out += stroke("M%.1f %.1f q%.1f 5 %.1f 0" % (lx - 8, iy + ry + 6, 8, 16), LASH, 2.5, 0.8)
+    # lower lash: a short soft line along the bottom of the eye
+    bx, by = max(sclera, key=lambda p: p[1])[:2]
+    out += stroke("M%.1f %.1f Q%.1f %.1f %.1f %.1f" % (bx - 8, by - 2, bx, by + 1.5, bx + 8, by - 2), "#6a4446", 2.5, 0.7)
     if style in ("Sparkle", "Round"):
         ox = CX + (EYE_DX + 24) * side
         out += stroke("M%.1f %.1f l%.1f -7" % (ox, EYE_Y - 4 + (0 if style == "Round" else -4), 7 * side), LASH, 3.5)

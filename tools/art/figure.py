@@ -201,11 +201,12 @@ def undersuit(doc):
     c = "#f4f1ec"
     sh = "#d9d3cc"
     ln = outline_for(c)
-    ys = [384, 400, 420, 445, 470, 492]
-    top = symmetric([(256, 382)] + [(side_x(y, 1), y) for y in ys[:-1]] + [(side_x(500, 1.5), 500, "c"),
-                                                                            (256, 502)])
-    straps = (stroke("M%.0f 386 L%.0f 336" % (CX + 40, CX + 44), ln, 5) +
-              stroke("M%.0f 386 L%.0f 336" % (CX - 40, CX - 44), ln, 5))
+    # A bandeau that starts below every sleeveless top's neckline, so none shows it at the sides.
+    ys = [404, 420, 445, 470, 492]
+    top = symmetric([(256, 400)] + [(side_x(y, -1.5), y) for y in ys[:-1]] + [(side_x(500, 0), 500, "c"),
+                                                                               (256, 502)])
+    straps = (stroke("M%.0f 404 L%.0f 336" % (CX + 36, CX + 42), ln, 5) +
+              stroke("M%.0f 404 L%.0f 336" % (CX - 36, CX - 42), ln, 5))
     o, i = leg_x(640, 1, 2.5)
     shorts_r = [(256, 488), (side_x(490, 1.5), 490), (side_x(530, 2), 530), (side_x(566, 2.5), 566),
                 (o, 640, "c"), ((o + i) / 2, 643), (i, 640, "c"), (262, 630), (256, 628, "c")]

@@ -259,19 +259,22 @@ def back_styles():
                    'stroke-linecap="round"/><path d="M214 66 Q256 84 298 66" fill="none" stroke="%s" '
                    'stroke-width="5" stroke-linecap="round"/>' % (outline_for(TIE), TIE))))
 
-    # Two braids over the shoulders, in front.
+    # Two braids over the shoulders, in front: each a chain of overlapping lobes.
     def braid(x0, y0, x1, y1, n=7, w=20):
         pts_r, pts_l, lines = [], [], []
         for i in range(n + 1):
             t = i / float(n)
             x = x0 + (x1 - x0) * t
             y = y0 + (y1 - y0) * t
-            ww = w * (1 - 0.35 * t)
-            pts_r.append((x + ww, y))
-            pts_l.append((x - ww, y))
+            ww = w * (1 - 0.3 * t)
+            bulge = 4 if i % 2 else 0
+            pts_r.append((x + ww + bulge, y))
+            pts_l.append((x - ww - (4 - bulge), y))
             if 0 < i <= n:
-                lines.append("M%.1f %.1f Q%.1f %.1f %.1f %.1f" % (x - ww, y - 22, x, y - 6, x + ww, y - 18))
-        tip = [(x1 + 8, y1 + 30, "c"), (x1, y1 + 44, "c"), (x1 - 8, y1 + 30, "c")]
+                side = 1 if i % 2 else -1
+                lines.append("M%.1f %.1f Q%.1f %.1f %.1f %.1f" % (x - ww * side, y - 26, x + ww * 0.2 * side, y - 12,
+                                                                 x + ww * side, y - 2))
+        tip = [(x1 + 9, y1 + 14), (x1 + 6, y1 + 40, "c"), (x1, y1 + 30), (x1 - 6, y1 + 42, "c"), (x1 - 9, y1 + 14)]
         return pts_r + tip + list(reversed(pts_l)), lines
 
     br, lines_r = braid(372, 250, 366, 470)

@@ -315,3 +315,21 @@ TEST(ContactSheet, BuildWritesReviewPicturesAndIgnoresTheReviewFolder)
     EXPECT_THAT(refused.Errors.front(), HasSubstr("review/Outfits.json: Outfits[0].Decorations[0]"));
     fs::remove_all(root);
 }
+
+TEST(ContactSheet, LongSectionsSplitIntoEvenPages)
+{
+    const BakedSprite square = Square(100, {1, 2, 3, 255});
+    SheetSection section;
+    section.Title = "Tops";
+    section.View = {0, 0, 100, 100};
+    for (int i = 0; i < 25; ++i)
+        section.Figures.push_back({std::to_string(i), {{&square, 0, 0, 0}}, nullptr});
+    // A cell is 100 x (100 + its label): ten fit the budget, so three pages of 9, 9 and 7.
+    const std::vector<SheetSection> pages = Pages(section, 10 * 100 * 118);
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(pages[0].Figures.size(), 9u);
+    EXPECT_EQ(pages[2].Figures.size(), 7u);
+    EXPECT_EQ(pages[2].Figures.front().Label, "18");
+    EXPECT_EQ(pages[1].Title, "Tops (2/3)");
+    EXPECT_EQ(Pages(section, 1e9).front().Title, "Tops") << "a section that fits keeps its title";
+}
