@@ -284,7 +284,8 @@ garment("SkirtTutu", "Bottoms", C.tutu, [("#f4b0d0", "#ffffff"), ("#c8b0f0", "#f
 garment("Jeans", "Bottoms", C.jeans, [("#4a6aa8",), ("#3a3a4a",)], TROUSERS)
 garment("Shorts", "Bottoms", C.shorts, [("#e0d0a8", True), ("#4a6aa8", True), ("#f4a0b8", None)], (128, 470, 256, 200))
 garment("Culottes", "Bottoms", C.culottes, [("#5a8a6a",), ("#e0b070",)], (112, 470, 288, 360))
-garment("TrousersWide", "Bottoms", C.jeans, [("#e8e0d0", True), ("#3a3a4a", True)], TROUSERS)
+garment("TrousersWide", "Bottoms", C.wide_trousers, [("#e8e0d0", "#8a6a4a"), ("#3a3a4a", "#2a2a2a"), ("#c8506a", None)],
+        (112, 470, 288, 490))
 
 DRESS = (88, 292, 336, 420)
 garment("DressSun", "Dresses", C.sundress,

@@ -200,7 +200,8 @@ def trousers_right(waist, hem, grow=4.0, flare=0.0):
             continue
         t = (y - 600) / float(hem - 600)
         pts.append((leg_x(y, 1, grow)[1] - flare * 0.4 * t, y))
-    pts += [(262, 634), (256, 630, "c")]
+    # a rounded crotch: the two legs meet in a soft arch, not a notch
+    pts += [(263, 634), (256, 628)]
     return pts
 
 
@@ -373,8 +374,7 @@ def jeans(doc, colour, wide=False):
              seam("M%.1f 500 H%.1f" % (2 * CX - side_x(WAIST, 3.5) + 4, side_x(WAIST, 3.5) - 4), colour) +
              fold("M256 500 V600", colour, 3) +
              stroke("M300 504 Q304 540 326 548", outline_for(colour), 2.5) +
-             stroke("M212 504 Q208 540 186 548", outline_for(colour), 2.5) +
-             fold("M300 780 Q290 792 304 800", colour) + fold("M212 780 Q222 792 208 800", colour))
+             stroke("M212 504 Q208 540 186 548", outline_for(colour), 2.5))
     band = stroke("M%.1f %d H%.1f" % (2 * CX - side_x(WAIST, 3.5) + 2, WAIST + 12, side_x(WAIST, 3.5) - 2),
                   outline_for(colour), 2.5)
     doc.add(draw_parts(doc, [part(sym(r), colour, inner=seams + band, over=button(256, WAIST + 7, "#d8b040", 4.5))]))
@@ -390,6 +390,21 @@ def shorts(doc, colour, cuff=None, pattern=""):
         inner += stroke("M%.1f %d L%.1f %d" % (o + 10, hem - 14, i - 4, hem - 13), outline_for(colour), 2.5)
         inner += stroke("M%.1f %d L%.1f %d" % (2 * CX - o - 10, hem - 14, 2 * CX - i + 4, hem - 13), outline_for(colour), 2.5)
     doc.add(draw_parts(doc, [part(sym(r), colour, inner=inner)]))
+
+
+def wide_trousers(doc, colour, belt=None):
+    hem = 944
+    r = trousers_right(WAIST, hem, 7.0, 34)
+    creases = fold("M300 600 Q304 760 314 936", colour) + fold("M212 600 Q208 760 198 936", colour) + \
+        fold("M256 500 V600", colour, 3)
+    parts = [part(sym(r), colour, inner=creases)]
+    if belt:
+        parts.append(part(sym([(256, WAIST - 2), (side_x(WAIST, 5), WAIST - 2, "c"), (side_x(WAIST + 14, 5.5),
+                                                                                     WAIST + 14, "c"),
+                               (256, WAIST + 14)]), belt,
+                          over=('<rect x="246" y="%d" width="20" height="20" rx="3" fill="none" stroke="#e0c060" '
+                                'stroke-width="4"/>' % (WAIST - 5))))
+    doc.add(draw_parts(doc, parts))
 
 
 def culottes(doc, colour):
