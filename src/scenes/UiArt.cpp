@@ -85,47 +85,69 @@ std::shared_ptr<platform::Sprite> SpinnerDots()
 
 std::shared_ptr<platform::Sprite> SoundIcon(bool on)
 {
-    static const std::shared_ptr<platform::Sprite> sprites[2] = {
-        Whole(Draw(64, 64,
-                   [](cairo_t* cr)
-                   {
-                       cairo_set_source_rgba(cr, 1, 1, 1, 1);
-                       cairo_move_to(cr, 8, 24);
-                       cairo_line_to(cr, 20, 24);
-                       cairo_line_to(cr, 34, 10);
-                       cairo_line_to(cr, 34, 54);
-                       cairo_line_to(cr, 20, 40);
-                       cairo_line_to(cr, 8, 40);
-                       cairo_close_path(cr);
-                       cairo_fill(cr);
-                       cairo_set_line_width(cr, 5);
-                       cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-                       cairo_move_to(cr, 42, 22);
-                       cairo_line_to(cr, 58, 42);
-                       cairo_move_to(cr, 58, 22);
-                       cairo_line_to(cr, 42, 42);
-                       cairo_stroke(cr);
-                   })),
-        Whole(Draw(64, 64,
-                   [](cairo_t* cr)
-                   {
-                       cairo_set_source_rgba(cr, 1, 1, 1, 1);
-                       cairo_move_to(cr, 8, 24);
-                       cairo_line_to(cr, 20, 24);
-                       cairo_line_to(cr, 34, 10);
-                       cairo_line_to(cr, 34, 54);
-                       cairo_line_to(cr, 20, 40);
-                       cairo_line_to(cr, 8, 40);
-                       cairo_close_path(cr);
-                       cairo_fill(cr);
-                       cairo_set_line_width(cr, 4.5);
-                       cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-                       cairo_arc(cr, 34, 32, 12, -Pi / 4, Pi / 4);
-                       cairo_stroke(cr);
-                       cairo_arc(cr, 34, 32, 22, -Pi / 4, Pi / 4);
-                       cairo_stroke(cr);
-                   }))};
+    auto draw = [](bool withWaves)
+    {
+        return Whole(Draw(64, 64,
+                          [withWaves](cairo_t* cr)
+                          {
+                              cairo_set_source_rgba(cr, 1, 1, 1, 1);
+                              cairo_move_to(cr, 8, 24);
+                              cairo_line_to(cr, 20, 24);
+                              cairo_line_to(cr, 34, 10);
+                              cairo_line_to(cr, 34, 54);
+                              cairo_line_to(cr, 20, 40);
+                              cairo_line_to(cr, 8, 40);
+                              cairo_close_path(cr);
+                              cairo_fill(cr);
+                              cairo_set_line_width(cr, 5);
+                              cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+                              if (withWaves)
+                              {
+                                  cairo_arc(cr, 34, 32, 12, -Pi / 4, Pi / 4);
+                                  cairo_stroke(cr);
+                                  cairo_arc(cr, 34, 32, 22, -Pi / 4, Pi / 4);
+                              }
+                              else
+                              {
+                                  cairo_move_to(cr, 42, 22);
+                                  cairo_line_to(cr, 58, 42);
+                                  cairo_move_to(cr, 58, 22);
+                                  cairo_line_to(cr, 42, 42);
+                              }
+                              cairo_stroke(cr);
+                          }));
+    };
+    static const std::shared_ptr<platform::Sprite> sprites[2] = {draw(false), draw(true)};
     return sprites[on ? 1 : 0];
+}
+
+std::shared_ptr<platform::Sprite> Gear()
+{
+    static const std::shared_ptr<platform::Sprite> sprite = []
+    {
+        constexpr int Size = 64;
+        auto texture = Draw(Size, Size,
+                            [](cairo_t* cr)
+                            {
+                                const double c = Size / 2.0;
+                                constexpr int Teeth = 8;
+                                for (int i = 0; i < 2 * Teeth; ++i)
+                                {
+                                    // Alternate outer and inner radii, each held for a short arc, trace the
+                                    // teeth.
+                                    const double radius = (i % 2 == 0) ? 28.0 : 21.0;
+                                    const double a0 = i * Pi / Teeth, a1 = (i + 1) * Pi / Teeth;
+                                    cairo_arc(cr, c, c, radius, a0 + 0.06, a1 - 0.06);
+                                }
+                                cairo_close_path(cr);
+                                cairo_new_sub_path(cr);
+                                cairo_arc_negative(cr, c, c, 9.0, 2 * Pi, 0);
+                                cairo_set_source_rgba(cr, 1, 1, 1, 1);
+                                cairo_fill(cr);
+                            });
+        return Whole(std::move(texture));
+    }();
+    return sprite;
 }
 
 std::shared_ptr<platform::Texture2D> TutorialPicture(int page)

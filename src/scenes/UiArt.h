@@ -18,6 +18,8 @@ std::shared_ptr<platform::Sprite> RoundedRect();
 std::shared_ptr<platform::Sprite> SpinnerDots();
 // A loudspeaker with sound waves, or crossed out.
 std::shared_ptr<platform::Sprite> SoundIcon(bool on);
+// A cog: the options button.
+std::shared_ptr<platform::Sprite> Gear();
 // The tutorial's pictures, one per page (0, 1, 2).
 std::shared_ptr<platform::Texture2D> TutorialPicture(int page);
 } // namespace uiart

@@ -245,6 +245,19 @@ SceneObject& BuildConfirmDialog(Transform* parent, int32_t id, const std::string
     return *frame.Root;
 }
 
+SceneObject& BuildOptionsButton(Transform* parent)
+{
+    SceneObject& object = Child(parent, "OptionsButton");
+    Place(object, {1.0f, 1.0f}, {1.0f, 1.0f}, {-20.0f, -20.0f}, {72.0f, 72.0f}, {1.0f, 1.0f});
+    auto& image = object.AddComponent<platform::Image>();
+    image.SetSprite(uiart::Gear());
+    image.SetColor(palette::Ink);
+    object.AddComponent<platform::Button>().TargetGraphic = &image;
+    object.AddComponent<OpenOptionDialogOnClick>();
+    object.AddComponent<PlaySoundOnClick>().Sound = PredefinedSound::Accept;
+    return object;
+}
+
 SceneObject& BuildLoadingIndicator(Transform* parent)
 {
     SceneObject& root = RootCanvas(parent, "LoadingIndicator", LoadingOrder);

@@ -31,6 +31,8 @@ platform::SceneObject& BuildTutorial(platform::Transform* parent);
 // A plain yes/no dialog with `id` showing the entry `messageEntry` of the UI table.
 platform::SceneObject& BuildConfirmDialog(platform::Transform* parent, int32_t id,
                                           const std::string& messageEntry);
+// A round cog button for a screen's top-right corner that opens the options dialog.
+platform::SceneObject& BuildOptionsButton(platform::Transform* parent);
 platform::SceneObject& BuildLoadingIndicator(platform::Transform* parent);
 platform::SceneObject& BuildUIBlocker(platform::Transform* parent);
 platform::SceneObject& BuildFadeOverlay(platform::Transform* parent);

@@ -11,8 +11,8 @@
 #include "platform/assets/AssetService.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/device/Paths.h"
+#include "platform/host/headless/HeadlessHost.h"
 #include "platform/render/Camera.h"
-#include "platform/render/PngCodec.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/ScaledSpriteCache.h"
 #include "platform/render/Screen.h"
@@ -37,6 +37,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <map>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -137,16 +138,18 @@ public:
     }
     void Tap(const Component& target) { TapAt(CentreOf(target)); }
 
+    static fs::path OutPath(const std::string& name)
+    {
+        const char* out = std::getenv("PAPERDOLL_TEST_OUT");
+        const fs::path dir = (out ? fs::path(out) : fs::temp_directory_path()) / "ui";
+        fs::create_directories(dir);
+        return dir / (name + "-" + Locale() + ".png");
+    }
     // Renders a frame and keeps it as ui/<name>-<locale>.png.
     void Shot(const std::string& name)
     {
         Frame();
-        const char* out = std::getenv("PAPERDOLL_TEST_OUT");
-        const fs::path dir = (out ? fs::path(out) : fs::temp_directory_path()) / "ui";
-        fs::create_directories(dir);
-        const std::vector<uint8_t> png = png::EncodeSurface(Screen::Frame(), false);
-        std::ofstream(dir / (name + "-" + Locale() + ".png"), std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        ASSERT_TRUE(HeadlessHost::WriteFrame(OutPath(name)));
     }
 
     // A plain backdrop scene to put the dialogs over.
@@ -368,3 +371,54 @@ TEST_P(UiTemplatesTest, ConfirmDialogOpensThroughTheAppSeam)
 
 INSTANTIATE_TEST_SUITE_P(Locales, UiTemplatesTest, ::testing::Values("en", "ja"),
                          [](const auto& info) { return std::string(info.param); });
+
+// The title-screen flow as a user runs it, through the headless host with a script of taps: the cog
+// opens the options, the switch turns sound off, a tap outside closes and saves.
+TEST_P(UiTemplatesTest, OptionsFlowThroughTheHeadlessHost)
+{
+    SceneManager::Register("UiTest.Title",
+                           [](Scene&)
+                           {
+                               SceneObject& screen = uiw_Backdrop();
+                               uitemplates::BuildOptionsButton(&screen.GetTransform());
+                               uitemplates::BuildOptionDialog(nullptr);
+                               uitemplates::BuildTutorial(nullptr);
+                           });
+    SceneManager::LoadScene("UiTest.Title");
+    const uint64_t start = m_Engine->FrameCount();
+    const std::map<uint64_t, glm::vec2> taps = {
+        {5, {484.0f, 904.0f}}, {10, {422.0f, 583.0f}}, {15, {20.0f, 20.0f}}};
+    const uint64_t feeder = Input::Instance().AddFeeder(
+        [&](uint64_t frame)
+        {
+            if (auto found = taps.find(frame - start); found != taps.end())
+            {
+                Input::Instance().PointerDown(Input::MousePointerId, found->second);
+                Input::Instance().PointerUp(Input::MousePointerId, found->second);
+            }
+        });
+    HeadlessHost host(*m_Engine);
+    HeadlessHost::Options options;
+    options.Frames = 20;
+    options.RealTime = false;
+    host.SetAfterFrame(
+        [&](uint64_t frame)
+        {
+            if (frame - start == 8)
+            {
+                EXPECT_TRUE(DialogBox::FindDialog<OptionDialog>()->IsShown()) << "the cog opened the options";
+            }
+            if (frame - start == 12)
+            {
+                EXPECT_FALSE(UserData::Current().EnableSound) << "the switch turned sound off";
+                HeadlessHost::WriteFrame(OutPath("headless-options"));
+            }
+        });
+    host.Run(options);
+    Input::Instance().RemoveFeeder(feeder);
+
+    EXPECT_FALSE(DialogBox::FindDialog<OptionDialog>()->IsShown());
+    UserData reloaded;
+    reloaded.LoadFrom(m_Dir / "data" / "USERDATA");
+    EXPECT_FALSE(reloaded.EnableSound) << "closing by the backdrop saved the switch";
+}
