@@ -10,6 +10,7 @@
 #include "ui/ErrorDialog.h"
 #include "ui/LoadingIndicator.h"
 #include "ui/OptionDialog.h"
+#include "ui/SoundSubsystem.h"
 #include "ui/UIBlocker.h"
 
 #include <memory>
@@ -42,5 +43,6 @@ void InstallUiSeams()
     ErrorDialog::InstallCriticalErrorHandler();
     if (platform::AssetService::Exists())
         uitemplates::RegisterTemplates(platform::AssetService::Current());
+    SoundSubsystem::InstallOnFirstSceneLoad();
     platform::SceneManager::AddFirstSceneLoadedHook([] { uitemplates::BuildPersistentOverlays(); });
 }

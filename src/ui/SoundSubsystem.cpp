@@ -23,6 +23,9 @@ void SoundSubsystem::InstallOnFirstSceneLoad()
     platform::SceneManager::AddFirstSceneLoadedHook(
         []
         {
+            // One subsystem per run, however many start-up paths installed the hook.
+            if (Current())
+                return;
             auto& object = platform::SceneObject::Create("SoundSubsystem");
             object.KeepAcrossSceneLoads();
             object.AddComponent<SoundSubsystem>();

@@ -19,7 +19,8 @@ class SoundSubsystem : public PersistentBehaviour<SoundSubsystem>
 {
 public:
     // Registers the start-up hook that makes the subsystem once the first scene has loaded: a scene
-    // object "SoundSubsystem" kept across scene loads. Call once at start-up, before the first load.
+    // object "SoundSubsystem" kept across scene loads, unless one exists. Call at start-up, before the first
+    // load.
     static void InstallOnFirstSceneLoad();
 
     void SetEnable(bool enable);
