@@ -123,7 +123,7 @@ def torso_right(neck, hem, grow=5.0, flare=0.0, sleeved=True, hem_points=None):
 
 def sleeve_right(end, grow=5.0, puff=0.0, flare=0.0):
     """Right sleeve from the shoulder seam down to end (y), following the arm."""
-    top = [(306, 334), (342, 338 - grow * 0.4), (360 + grow + puff * 0.6, 354), (366 + grow + puff, 384)]
+    top = [(318, 337), (342, 338 - grow * 0.4), (360 + grow + puff * 0.6, 354), (366 + grow + puff, 384)]
     ys = [y for y in (410, 440, 470, 500, 530, 560, 590) if y < end - 8]
     n = max(1, len(ys))
     outer = []
@@ -134,7 +134,8 @@ def sleeve_right(end, grow=5.0, puff=0.0, flare=0.0):
     end_out = (arm_outer_x(end) + grow + flare * te, end, "c")
     end_in = (arm_inner_x(end) - grow - flare * te * 0.6, end + 2, "c")
     inner = [(arm_inner_x(y) - grow, y) for y in reversed(ys) if y > 400]
-    back = [(arm_inner_x(402) - grow, 402), (318, 380), (306, 350)]
+    # The seam curves up round the front of the shoulder, so the sleeve stays on the arm.
+    back = [(arm_inner_x(402) - grow, 402), (326, 380), (320, 356)]
     return top + outer + [end_out, end_in] + inner + back
 
 

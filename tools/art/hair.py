@@ -92,7 +92,8 @@ def front_styles():
     styles = []
 
     # Bob: blunt fringe, straight sides to the jaw, full back to the nape.
-    fringe = _fringe([163, 166, 164, 167, 164, 166, 163], [151, 152, 150, 150, 152, 151])
+    # blunt: shallow notches between softly rounded strand ends
+    fringe = _fringe([164, 166, 165, 167, 165, 166, 164], [157, 158, 157, 157, 158, 157], pointed=False)
     front = _front_full(_lock_r(300), fringe, _lock_l(300))
     strands = _strands(["M256 70 Q236 100 226 150", "M256 70 Q276 100 286 150", "M300 74 Q334 110 320 150",
                         "M212 74 Q178 110 192 150", "M360 150 Q372 220 370 280", "M152 150 Q140 220 142 280"])

@@ -53,12 +53,11 @@ Surface ToSurface(const RgbaImage& image)
     return surface;
 }
 
-// Tinted copies are made once per sprite and offset: the same piece shows up in many cells.
+// Each sprite is tinted and scaled (with the GOOD filter) once per offset and scale; later draws are
+// plain copies, which keeps a piece repeated in many cells (the faded body) cheap.
 class SurfaceCache
 {
 public:
-    // The sprite tinted by offset and scaled once by scale with the GOOD filter; later draws are plain
-    // copies, which keeps a faded body repeated in every cell cheap.
     cairo_surface_t* Get(const BakedSprite& sprite, std::array<int, 3> offset, double scale = 1)
     {
         const auto key = std::make_tuple(&sprite, offset[0], offset[1], offset[2], std::lround(scale * 4096));
@@ -121,7 +120,7 @@ void DrawSprite(cairo_t* cr, cairo_surface_t* surface, double x, double y, doubl
         cairo_paint_with_alpha(cr, alpha);
 }
 
-// The icon fitted into a box in the cell's top-left corner, on a white tile like a palette button.
+// The icon fitted into the cell's icon column, on a white tile like a palette button.
 void DrawIcon(cairo_t* cr, SurfaceCache& cache, const BakedSprite& icon, double left, double top)
 {
     const SpriteGeometry& geometry = icon.Geometry;
