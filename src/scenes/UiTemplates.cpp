@@ -5,8 +5,11 @@
 #include "platform/render/Texture2D.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutElement.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -98,18 +101,33 @@ platform::Button& BackdropButton(platform::Image& backdrop)
 
 SceneObject& BuildErrorDialog(Transform* parent)
 {
-    DialogFrame frame = Frame(parent, "ErrorDialog", ErrorOrder, {460.0f, 380.0f}, "ErrorTitle");
-    LocalizedText& message = Message(*frame.Panel, 80.0f, 160.0f);
+    // The panel is a column that fits its contents: hiding the error line or the button (a
+    // critical error has none) shrinks it instead of leaving a gap.
+    DialogFrame frame = Frame(parent, "ErrorDialog", ErrorOrder, {460.0f, 0.0f}, {});
+    SceneObject& panel = frame.Panel->GetSceneObject();
+    auto& column = panel.AddComponent<platform::VerticalLayoutGroup>();
+    column.Padding = {32, 32, 28, 32};
+    column.Spacing = 20.0f;
+    column.ChildAlignment = platform::TextAnchor::UpperCenter;
+    column.ChildForceExpandWidth = false;
+    column.ChildForceExpandHeight = false;
+    auto& fitter = panel.AddComponent<platform::ContentSizeFitter>();
+    fitter.VerticalFit = platform::ContentSizeFitter::FitMode::PreferredSize;
 
-    SceneObject& codeArea = Child(T(frame.Panel->GetSceneObject()), "ErrorCode");
-    Place(codeArea, {0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 104.0f}, {-64.0f, 52.0f}, {0.5f, 0.0f});
-    auto& code = codeArea.AddComponent<platform::Text>();
+    Label(T(panel), "Title", Entry("ErrorTitle"), 30.0f).SetFontStyle(platform::Text::FontStyle::Bold);
+    LocalizedText& message = Label(T(panel), "Message", {}, 24.0f);
+
+    SceneObject& codeObject = Child(T(panel), "ErrorCode");
+    auto& code = codeObject.AddComponent<platform::Text>();
     code.SetFontSize(16.0f);
     code.SetColor(palette::Muted);
     code.SetAlignment(platform::TextAnchor::MiddleCenter);
     code.RaycastTarget = false;
 
-    platform::Button& yes = BottomButton(*frame.Panel, "Yes", "OK", palette::Accept, 0.0f);
+    platform::Button& yes = uiw::Button(T(panel), "Yes", Entry("OK"), palette::Accept);
+    auto& size = yes.GetSceneObject().AddComponent<platform::LayoutElement>();
+    size.SetPreferredWidth(190.0f);
+    size.SetPreferredHeight(64.0f);
     ClickSound(yes, PredefinedSound::Accept);
 
     // No cancel and no backdrop button: the error stays until its button (if any) is pressed.
