@@ -92,6 +92,9 @@ protected:
 
     ~AppSubsystemTest() override
     {
+        // The app holds loading handles whose release touches this fixture: it goes first.
+        if (m_App)
+            platform::SceneObject::Destroy(m_App->GetSceneObject());
         AppSeams::Clear();
         std::filesystem::remove_all(m_Dir);
     }
