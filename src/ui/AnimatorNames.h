@@ -1,17 +1,19 @@
 #pragma once
 // A state or parameter name of an animation controller, kept as its name hash (0: none chosen).
+// The two kinds are distinct types so a state name cannot be passed where a parameter is meant.
 
 #include "ui/HashedName.h"
 
 #include <cstdint>
 #include <string_view>
 
-class AnimatorStateName
+template <class Kind>
+class AnimatorName
 {
 public:
-    constexpr AnimatorStateName() = default;
-    constexpr explicit AnimatorStateName(int32_t hash) : m_Hash(hash) {}
-    static AnimatorStateName FromName(std::string_view name) { return AnimatorStateName(HashName(name)); }
+    constexpr AnimatorName() = default;
+    constexpr explicit AnimatorName(int32_t hash) : m_Hash(hash) {}
+    static AnimatorName FromName(std::string_view name) { return AnimatorName(HashName(name)); }
 
     constexpr operator int32_t() const { return m_Hash; }
     constexpr explicit operator bool() const { return m_Hash != 0; }
@@ -20,19 +22,5 @@ private:
     int32_t m_Hash = 0;
 };
 
-class AnimatorParameterName
-{
-public:
-    constexpr AnimatorParameterName() = default;
-    constexpr explicit AnimatorParameterName(int32_t hash) : m_Hash(hash) {}
-    static AnimatorParameterName FromName(std::string_view name)
-    {
-        return AnimatorParameterName(HashName(name));
-    }
-
-    constexpr operator int32_t() const { return m_Hash; }
-    constexpr explicit operator bool() const { return m_Hash != 0; }
-
-private:
-    int32_t m_Hash = 0;
-};
+using AnimatorStateName = AnimatorName<struct AnimatorStateKind>;
+using AnimatorParameterName = AnimatorName<struct AnimatorParameterKind>;
