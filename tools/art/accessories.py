@@ -25,8 +25,9 @@ def socks(doc, colour, top, pattern="", frill=None, cuff=True):
             extra += stroke("M%.1f %.1f L%.1f %.1f" % (o, top + 14, i, top + 14), shade(colour, 0.3), 2.5)
         if frill:
             extra += stroke("M%.1f %.1f L%.1f %.1f" % (o + 3 * s, top + 2, i - 3 * s, top + 2), frill, 8)
-            extra += stroke("M%.1f %.1f L%.1f %.1f" % (o + 3 * s, top + 2, i - 3 * s, top + 2), outline_for(frill), 2,
-                            0.0 if False else 1.0).replace('stroke-width="2.0"', 'stroke-width="2.0" stroke-dasharray="2 5"')
+            # the frill's scalloped edge
+            extra += ('<path d="M%.1f %.1f L%.1f %.1f" fill="none" stroke="%s" stroke-width="2" stroke-dasharray="2 5"/>'
+                      % (o + 3 * s, top + 2, i - 3 * s, top + 2, outline_for(frill)))
     doc.add(draw_parts(doc, parts) + extra)
 
 
@@ -36,7 +37,6 @@ def tights(doc, colour, pattern=""):
     r = [p for p in r if p[1] < 940]
     foot = scale_about(FOOT_R, 1.08, 1.03, 292, 978)
     o, i = leg_x(940, 1, 1.5)
-    body = [p for p in r if not (p[1] > 620 and p[0] > 262)]  # waist and outer hip
     right_leg = [(o, 940)] + foot[1:-1] + [(i, 940)]
     pts = r[:5] + [(leg_x(y, 1, 1.5)[0], y) for y in (660, 720, 790, 850, 900)] + right_leg + \
         [(leg_x(y, 1, 1.5)[1], y) for y in (900, 850, 790, 720, 660)] + [(262, 634), (256, 630, "c")]

@@ -509,7 +509,7 @@ def open_front(hem, grow, gap, neck_y=330, lapel=None, flare=0.0):
 def jacket(doc, colour, hem=560, grow=10.0, gap=12, lapel="notch", sleeve_end=604, inner_colour=None,
            extra="", flare=0.0):
     r = open_front(hem, grow, gap, lapel=lapel, flare=flare)
-    panels = [part(smooth(r), colour, inner=extra), part(smooth(mirror(r)), colour, inner=extra.replace("M3", "M1") if False else "")]
+    panels = [part(smooth(r), colour, inner=extra), part(smooth(mirror(r)), colour)]
     sl = both_sleeves(sleeve_end, colour, grow, 2, 6, cuff=colour)
     parts = sl + panels
     if lapel:

@@ -77,32 +77,6 @@ def _turn(points):
 ARM_R = _turn(ARM_R)
 ARM_L = mirror(ARM_R)
 
-# Where clothes meet the limbs: the arm's centre line and half-width going down, per side.
-def arm_outline(side, y0, y1, grow=0.0):
-    """Polygon points of the right (side=1) or left (side=-1) arm between heights y0 and y1, grown
-    outwards by grow pixels; used for sleeves."""
-    outer = [(365, 384), (369, 432), (372, 492), (380, 552), (384, 610)]
-    inner = [(330, 410), (335, 444), (342, 498), (350, 554), (358, 612)]
-    top_outer = [(340, 345), (357, 358)]
-
-    def at(line, y):
-        for a, b in zip(line, line[1:]):
-            if a[1] <= y <= b[1]:
-                t = (y - a[1]) / float(b[1] - a[1])
-                return a[0] + (b[0] - a[0]) * t
-        if y < line[0][1]:
-            return line[0][0]
-        return line[-1][0]
-
-    ys = [y0 + (y1 - y0) * i / 6.0 for i in range(7)]
-    right = [(at(outer, y) + grow, y) for y in ys]
-    left = [(at(inner, y) - grow, y) for y in reversed(ys)]
-    pts = right + left
-    if side < 0:
-        pts = mirror(pts)
-    return pts
-
-
 def leg_x(y, side, grow=0.0):
     """Outer and inner x of a leg at height y (side 1 = right on the canvas), grown by grow."""
     outer = [(336, 600), (335, 640), (329, 720), (320, 790), (322, 842), (315, 900), (306, 950)]
