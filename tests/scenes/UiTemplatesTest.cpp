@@ -213,6 +213,16 @@ TEST_P(UiTemplatesTest, ErrorDialogModes)
     }
 }
 
+TEST_P(UiTemplatesTest, AnErrorWithoutAMessageHidesTheMessageLine)
+{
+    ErrorDialog* dialog = ErrorDialog::Open(nullptr, "E7", ErrorDialog::ButtonType::OK, {});
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->Text->GetSceneObject().ActiveSelf());
+    ErrorDialog::Open(LocalizedString("UI", "NetworkError"), "", ErrorDialog::ButtonType::OK, {});
+    EXPECT_TRUE(dialog->Text->GetSceneObject().ActiveSelf());
+    EXPECT_FALSE(dialog->ErrorCode->GetSceneObject().ActiveSelf());
+}
+
 TEST_P(UiTemplatesTest, TheErrorDialogSurvivesSceneLoads)
 {
     SceneManager::Register("UiTest.A", [](Scene&) { uiw_Backdrop(); });
