@@ -13,6 +13,7 @@
 #include "platform/text/LocalizationService.h"
 #include "platform/ui/InputScript.h"
 #include "platform/ui/SdlInput.h"
+#include "scenes/InstallUiSeams.h"
 #include "startup/DepotData.h"
 #include "startup/StartupScene.h"
 
@@ -113,6 +114,9 @@ int main(int argc, char** argv)
     if (!options.Locale.empty())
         localization.SetLocale(options.Locale);
     localization.Initialize();
+    // Dialogs, loading indicator, input blocker, sound and the critical-error handler, before the
+    // first scene loads (the sound subsystem appears with it).
+    InstallUiSeams();
 
     if (!options.Headless)
     {

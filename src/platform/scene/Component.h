@@ -83,3 +83,6 @@ private:
     size_t m_LiveIndex = static_cast<size_t>(-1); // position in the engine's update list
 };
 } // namespace platform
+
+// Component::GetComponent<T> is defined with SceneObject; every user of a component gets both.
+#include "platform/scene/SceneObject.h"
