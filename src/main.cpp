@@ -1,6 +1,7 @@
 // The paperdoll executable: parses the command line, sets up the platform and runs a host.
 
 #include "core/ConfigurationAssets.h"
+#include "core/PreloadedData.h"
 #include "platform/assets/AssetService.h"
 #include "platform/device/Log.h"
 #include "platform/device/Paths.h"
@@ -95,11 +96,12 @@ int main(int argc, char** argv)
         platform::SetDataDirectory(options.DataDir);
 
     RegisterStartupScene();
+    // Declared first so it is destroyed last: scene objects release their asset handles into it
+    // when the engine goes, and the renderer leaves before the engine.
+    platform::AssetService assets;
     platform::Engine engine;
     platform::Renderer renderer;
     platform::Screen::SetSize(width, height);
-
-    platform::AssetService assets;
     RegisterConfigurationTypes(assets);
     if (!options.ContentRoot.empty())
     {
@@ -117,6 +119,14 @@ int main(int argc, char** argv)
     // Dialogs, loading indicator, input blocker, sound and the critical-error handler, before the
     // first scene loads (the sound subsystem appears with it).
     InstallUiSeams();
+
+    // The assets needed from the first screen on (error dialog, critical error text, sounds) load
+    // with the app and stay loaded for the whole run.
+    auto preloaded = assets.LoadAssetAsync<PreloadedData>("PreloadedData");
+    if (preloaded.WaitForCompletion() == platform::AssetStatus::Succeeded && preloaded.Result())
+        preloaded.Result()->OnLoaded();
+    else
+        platform::Log().error("PreloadedData could not be loaded: {}", preloaded.Error());
 
     if (!options.Headless)
     {
