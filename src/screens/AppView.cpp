@@ -1,0 +1,96 @@
+#include "screens/AppView.h"
+
+#include "app/AppSeams.h"
+#include "app/AppSubsystem.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/RectTransform.h"
+
+#include <algorithm>
+
+void AppView::OnCreate()
+{
+    PersistentBehaviour<AppView>::OnCreate();
+    AppSeams::AppViewHeight = []
+    { return AppView::Current() ? AppView::Current()->CachedAppViewHeight() : 1385.0f; };
+    AppSeams::SetAppViewActive = [](bool active)
+    {
+        if (AppView* view = AppView::Current(); view && view->GetSceneObject().ActiveSelf() != active)
+            view->GetSceneObject().SetActive(active);
+    };
+}
+
+void AppView::OnDestroy()
+{
+    PersistentBehaviour<AppView>::OnDestroy();
+    if (!AppView::Current())
+    {
+        AppSeams::AppViewHeight = nullptr;
+        AppSeams::SetAppViewActive = nullptr;
+    }
+}
+
+float AppView::AppAreaHeight() const
+{
+    const auto* rect = GetSceneObject().GetComponent<platform::RectTransform>();
+    return rect ? rect->Size().y : 0.0f;
+}
+
+float AppView::CachedAppViewHeight()
+{
+    if (!m_CachedAppViewHeight)
+        m_CachedAppViewHeight = AppAreaHeight();
+    return *m_CachedAppViewHeight;
+}
+
+void AppView::SetSplitSize(float size, float renderScale)
+{
+    const float height = AppAreaHeight();
+    size = std::clamp(size, 0.0f, std::max(height, 0.0f));
+
+    if (platform::RectTransform* top = Top.Get())
+    {
+        if (size > 0.0f)
+        {
+            top->SetSizeWithCurrentAnchors(platform::RectTransform::Axis::Vertical, size);
+            top->GetSceneObject().SetActive(true);
+        }
+        else
+            top->GetSceneObject().SetActive(false);
+    }
+    if (platform::RectTransform* bottom = Bottom.Get())
+    {
+        if (height > size)
+        {
+            bottom->SetSizeWithCurrentAnchors(platform::RectTransform::Axis::Vertical, height - size);
+            bottom->GetSceneObject().SetActive(true);
+        }
+        else
+            bottom->GetSceneObject().SetActive(false);
+    }
+
+    if (platform::Camera* camera = platform::Camera::Main())
+    {
+        const float share = height > 0.0f ? size / height : 0.0f;
+        camera->SetViewportRect(platform::Rect{0.0f, 1.0f - share, 1.0f, share});
+        camera->SetOrthographicSize(size * 0.5f / (renderScale > 0.0f ? renderScale : 1.0f));
+    }
+
+    ::TopViewInfo info;
+    if (platform::RectTransform* top = Top.Get())
+        info.SetSize(top->Size());
+    OnUpdateTopViewInfo(info);
+}
+
+void AppView::AdjustSplitSize()
+{
+    SetSplitSize(AppAreaHeight() * TopViewRatio, 1.0f);
+}
+
+void AppView::OnUpdateTopViewInfo(const ::TopViewInfo& info)
+{
+    m_TopViewInfo.OnUpdateInfo(info);
+    // Expanded decorations (backgrounds) fill the top view the stage reports.
+    if (AppSubsystem* app = AppSubsystem::Current())
+        app->GetTopViewInfo().OnUpdateInfo(info);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The app area of the editing screens, split vertically: the top view, where the main camera
+// shows the stage, and the bottom view with the toolbar and palettes. One instance in the main
+// scene; the screens size the split through it.
+
+#include "character/TopViewInfo.h"
+#include "core/PersistentBehaviour.h"
+#include "platform/scene/Ref.h"
+
+#include <optional>
+
+namespace platform
+{
+class RectTransform;
+}
+
+class AppView final : public PersistentBehaviour<AppView>
+{
+public:
+    platform::Ref<platform::RectTransform> Top;    // height set by the split
+    platform::Ref<platform::RectTransform> Bottom; // height set by the split
+    // Share of the app area's height the top view gets in the normal layout.
+    float TopViewRatio = 0.5f;
+    // The app-area height the default character's scale was authored for.
+    float BaseTopViewHeight = 1385.0f;
+
+    static AppView* Current() { return PersistentBehaviour<AppView>::Current(); }
+
+    // The last reported top-view size (none before the first split).
+    const ::TopViewInfo& GetTopViewInfo() const { return m_TopViewInfo; }
+    // The app area's height at the first read; never refreshed, so the default character keeps
+    // one scale for the whole run.
+    float CachedAppViewHeight();
+    // Gives the top view `size` UI units (clamped to the app area), the bottom view the rest, fits
+    // the main camera's viewport to the top view and shows 1 / `renderScale` world units per UI unit.
+    void SetSplitSize(float size, float renderScale);
+    // The normal layout: TopViewRatio of the app area at render scale 1.
+    void AdjustSplitSize();
+    void OnUpdateTopViewInfo(const ::TopViewInfo& info);
+
+protected:
+    void OnCreate() override;
+    void OnDestroy() override;
+
+private:
+    float AppAreaHeight() const;
+
+    ::TopViewInfo m_TopViewInfo;
+    std::optional<float> m_CachedAppViewHeight;
+};

@@ -1,0 +1,181 @@
+#include "screens/DecorationPalette.h"
+
+#include "app/AppSubsystem.h"
+#include "core/DecorationAsset.h"
+#include "core/DecorationCatalog.h"
+#include "data/UserData.h"
+#include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "screens/ToggleButton.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+void SetActiveSafe(platform::SceneObject* object, bool active)
+{
+    if (object && object->ActiveSelf() != active)
+        object->SetActive(active);
+}
+
+bool IsNew(const DecorationAsset& asset)
+{
+    const AppSubsystem* app = AppSubsystem::Current();
+    if (!app || !app->AppData() || asset.ReleaseVersion != app->AppData()->Version)
+        return false;
+    return !UserData::Current().IsAssetTouched(asset.GUID);
+}
+} // namespace
+
+void DecorationPalette::OnCreate()
+{
+    IManagedInstanceExt::AddToList(this);
+    if (ToggleButton* templateButton = ButtonTemplate.Get())
+    {
+        auto& entry = templateButton->GetSceneObject().AddComponent<DecorationButton>();
+        entry.Button = templateButton;
+        entry.Icon = ButtonIcon;
+        entry.VariantIcon = VariantIcon;
+        entry.NewIcon = NewIcon;
+        m_ButtonTemplate = &entry;
+        templateButton->GetSceneObject().SetActive(false);
+    }
+    if (ToggleButton* remove = RemoveButton.Get())
+        remove->OnClick.AddListener(
+            [this]
+            {
+                if (!OnRemoveClick)
+                    return;
+                Select(nullptr);
+                OnRemoveClick();
+            });
+    UpdateGridRows();
+}
+
+void DecorationPalette::OnDestroy()
+{
+    IManagedInstanceExt::RemoveFromList(this);
+}
+
+DecorationPalette::DecorationButton& DecorationPalette::AddButton()
+{
+    if (m_NumActiveButtons == static_cast<int>(m_Buttons.size()))
+    {
+        auto& clone = platform::SceneObject::Clone(*m_ButtonTemplate.Get(), &Content->GetTransform());
+        platform::Ref<DecorationButton> ref = &clone;
+        if (clone.Button)
+            clone.Button->OnClick.AddListener(
+                [this, ref]
+                {
+                    DecorationButton* button = ref.Get();
+                    if (button && button->Asset && m_Action)
+                        m_Action(*button->Asset);
+                });
+        m_Buttons.push_back(ref);
+    }
+    return *m_Buttons[static_cast<size_t>(m_NumActiveButtons++)];
+}
+
+void DecorationPalette::SetCategory(const DecorationCatalog& catalog, const DecorationCategory* category,
+                                    const DecorationAsset* selection, Action action)
+{
+    m_Action = std::move(action);
+    m_NumActiveButtons = 0;
+    if (m_ButtonTemplate && Content)
+        for (const DecorationAsset* asset : catalog.Items)
+        {
+            if (!asset || asset->Category != category)
+                continue;
+            DecorationButton& button = AddButton();
+            button.Asset = asset;
+            if (button.Icon)
+                button.Icon->SetSprite(asset->ThumbnailIcons.empty() ? nullptr
+                                                                     : asset->ThumbnailIcons[0].Sprite);
+            SetActiveSafe(button.VariantIcon.Get(), asset->ThumbnailIcons.size() > 1);
+            SetActiveSafe(button.NewIcon.Get(), IsNew(*asset));
+            button.GetSceneObject().SetActive(true);
+        }
+    for (size_t i = static_cast<size_t>(m_NumActiveButtons); i < m_Buttons.size(); ++i)
+        if (DecorationButton* button = m_Buttons[i].Get())
+            SetActiveSafe(&button->GetSceneObject(), false);
+
+    const bool removable = category && category->Removable;
+    if (ToggleButton* remove = RemoveButton.Get())
+        SetActiveSafe(&remove->GetSceneObject(), removable);
+    Select(selection);
+    if (!selection && removable && RemoveButton)
+        RemoveButton->SetIsOn(true);
+
+    SetActiveSafe(&GetSceneObject(), true);
+    if (platform::ScrollRect* scroll = ContentScrollRect.Get())
+    {
+        scroll->StopMovement();
+        scroll->SetHorizontalNormalizedPosition(0.0f);
+    }
+}
+
+void DecorationPalette::Select(const DecorationAsset* selection)
+{
+    if (ToggleButton* remove = RemoveButton.Get())
+        remove->SetIsOn(selection == nullptr);
+    for (int i = 0; i < m_NumActiveButtons; ++i)
+    {
+        DecorationButton* button = m_Buttons[static_cast<size_t>(i)].Get();
+        if (!button)
+            continue;
+        const bool on = selection && button->Asset == selection;
+        if (button->Button)
+            button->Button->SetIsOn(on);
+        if (on && button->NewIcon && button->NewIcon->ActiveSelf() &&
+            UserData::Current().IsAssetTouched(selection->GUID))
+            button->NewIcon->SetActive(false);
+    }
+}
+
+void DecorationPalette::Hide()
+{
+    SetActiveSafe(&GetSceneObject(), false);
+}
+
+DecorationPalette::DecorationButton* DecorationPalette::ButtonAt(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_Buttons.size()))
+        return nullptr;
+    return m_Buttons[static_cast<size_t>(index)].Get();
+}
+
+int DecorationPalette::Rows() const
+{
+    const auto* grid = GetSceneObject().GetComponentInChildren<platform::GridLayoutGroup>(true);
+    return grid ? grid->ConstraintCount : 0;
+}
+
+void DecorationPalette::OnRectTransformDimensionsChange()
+{
+    UpdateGridRows();
+}
+
+void DecorationPalette::UpdateGridRows()
+{
+    const platform::RectTransform* rect = GetRectTransform();
+    if (!rect)
+        return;
+    const float height = rect->Size().y;
+    auto* grid = GetSceneObject().GetComponentInChildren<platform::GridLayoutGroup>(true);
+    if (height > 0.0f && grid)
+    {
+        const float fit = (height - static_cast<float>(grid->Padding.Vertical()) + grid->Spacing.y) /
+                          (grid->CellSize.y + grid->Spacing.y);
+        grid->ConstraintMode = platform::GridLayoutGroup::Constraint::FixedRowCount;
+        grid->ConstraintCount = std::max(1, static_cast<int>(std::floor(fit)));
+    }
+    if (platform::RectTransform* area = ScrollAreaRect.Get())
+    {
+        area->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+        area->SetSizeDelta({0.0f, 0.0f});
+        area->SetAnchoredPosition({0.0f, 0.0f});
+    }
+}

@@ -1,0 +1,79 @@
+#pragma once
+// The assets of one category as a horizontally scrolling grid of thumbnail buttons, with a
+// variants marker and a new-item marker per button, and a remove toggle for categories that may be
+// left empty. As many rows as fit its height. It keeps only which button shows as selected: the
+// screen decides what a pick does and calls Select once it has been applied.
+
+#include "core/PersistentBehaviour.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/UIBehaviour.h"
+
+#include <functional>
+#include <vector>
+
+namespace platform
+{
+class Image;
+class RectTransform;
+class ScrollRect;
+} // namespace platform
+class DecorationCatalog;
+struct DecorationAsset;
+struct DecorationCategory;
+class ToggleButton;
+
+class DecorationPalette final : public platform::UIBehaviour, public IManagedInstance<DecorationPalette>
+{
+public:
+    using Action = std::function<void(const DecorationAsset&)>;
+
+    class DecorationButton final : public platform::Component
+    {
+    public:
+        platform::Ref<ToggleButton> Button;
+        platform::Ref<platform::Image> Icon;
+        platform::Ref<platform::SceneObject> VariantIcon;
+        platform::Ref<platform::SceneObject> NewIcon;
+        const DecorationAsset* Asset = nullptr;
+    };
+
+    platform::Ref<platform::SceneObject> Content;
+    platform::Ref<ToggleButton> ButtonTemplate;
+    platform::Ref<platform::Image> ButtonIcon;
+    platform::Ref<platform::SceneObject> VariantIcon; // the template's markers
+    platform::Ref<platform::SceneObject> NewIcon;
+    platform::Ref<ToggleButton> RemoveButton; // stands for "no decoration of this category"
+    platform::Ref<platform::ScrollRect> ContentScrollRect;
+    platform::Ref<platform::RectTransform> ScrollAreaRect;
+    std::function<void()> OnRemoveClick; // set by the screens
+
+    static DecorationPalette* Current() { return InstanceList<DecorationPalette>::FirstOrNull(); }
+
+    void SetCategory(const DecorationCatalog& catalog, const DecorationCategory* category,
+                     const DecorationAsset* selection, Action action);
+    // Turns on the button of `selection` (the remove toggle for none) and, once the user has
+    // applied it, hides its new-item marker.
+    void Select(const DecorationAsset* selection);
+    void Hide();
+
+    int NumActiveButtons() const { return m_NumActiveButtons; }
+    size_t PoolSize() const { return m_Buttons.size(); }
+    DecorationButton* ButtonAt(int index) const;
+    // Rows the grid was last given.
+    int Rows() const;
+
+protected:
+    void OnCreate() override;
+    void OnDestroy() override;
+    void OnRectTransformDimensionsChange() override;
+
+private:
+    DecorationButton& AddButton();
+    void UpdateGridRows();
+
+    platform::Ref<DecorationButton> m_ButtonTemplate;
+    std::vector<platform::Ref<DecorationButton>> m_Buttons;
+    int m_NumActiveButtons = 0;
+    Action m_Action;
+};

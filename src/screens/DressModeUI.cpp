@@ -1,0 +1,325 @@
+#include "screens/DressModeUI.h"
+
+#include "app/AppUtilities.h"
+#include "character/Character.h"
+#include "core/DecorationCatalog.h"
+#include "core/DecorationCategory.h"
+#include "data/UserData.h"
+#include "platform/ui/Button.h"
+#include "screens/ColorPalette.h"
+#include "screens/DecorationPalette.h"
+#include "screens/ToggleButton.h"
+#include "screens/Toolbar.h"
+#include "screens/VariantSelector.h"
+#include "ui/UIBlocker.h"
+
+#include <algorithm>
+
+namespace
+{
+bool Contains(const std::vector<const DecorationCategory*>& list, const DecorationCategory* category)
+{
+    return std::find(list.begin(), list.end(), category) != list.end();
+}
+
+const AppDataSet* AppData()
+{
+    const AppSubsystem* app = AppSubsystem::Current();
+    return app ? app->AppData() : nullptr;
+}
+} // namespace
+
+void DressModeUI::OnCreate()
+{
+    ModeUI<DressModeUI>::OnCreate();
+    AppSeams::DressScreen = this;
+    GetSceneObject().SetActive(false);
+
+    if (platform::Button* button = OpenSaveMenuButton.Get())
+        button->OnClick.AddListener(
+            []
+            {
+                UIBlocker::Block();
+                if (AppSubsystem* app = AppSubsystem::Current())
+                    app->SetMode<CharacterSaveLoadMode>();
+            });
+    if (ToggleButton* button = FlipDecorationButton.Get())
+        button->OnClick.AddListener([this] { OnFlip(); });
+    if (platform::Button* button = ShareButton.Get())
+        ComponentExtension::SetSceneObjectActiveSafe(button, false);
+    if (platform::Button* button = EditModeButton.Get())
+        button->OnClick.AddListener(
+            []
+            {
+                UIBlocker::Block();
+                if (AppSubsystem* app = AppSubsystem::Current())
+                {
+                    app->RestorePhotoData();
+                    app->SetMode<PhotoMode>();
+                }
+            });
+    if (platform::Button* button = UndoButton.Get())
+    {
+        button->OnClick.AddListener([this] { OnUndo(); });
+        button->Interactable = false;
+    }
+
+    m_OnColorSelect = [this](const std::string& id) { OnColorSelect(id); };
+    m_OnAssetSelect = [this](const DecorationAsset& asset) { OnAssetSelect(asset); };
+    m_OnVariantSelect = [this](int index) { OnVariantSelect(index); };
+    m_OnAssetRemove = [this] { OnAssetRemove(); };
+    m_OnToolbarSelect = [this](const void* userData) { OnToolbarSelect(userData); };
+}
+
+void DressModeUI::OnDestroy()
+{
+    if (AppSeams::DressScreen == this)
+        AppSeams::DressScreen = nullptr;
+    ModeUI<DressModeUI>::OnDestroy();
+}
+
+Character* DressModeUI::EditedCharacter()
+{
+    AppSubsystem* app = AppSubsystem::Current();
+    if (!app || app->Characters().empty())
+        return nullptr;
+    return app->Characters()[0];
+}
+
+void DressModeUI::Show()
+{
+    if (ColorPalette* palette = ColorPalette::Current())
+        palette->Hide();
+    if (VariantSelector* selector = VariantSelector::Current())
+        selector->Hide();
+    m_Fullscreen = false;
+    if (platform::Button* button = ToggleFullscreenButton.Get())
+        button->GetTransform().SetLocalScale({1.0f, 1.0f, 1.0f});
+    ComponentExtension::SetSceneObjectActiveSafe(ShareButton.Get(), false);
+    UpdateViewportSize(false);
+
+    // The slot window and the photo screen come in later; their buttons show once they exist.
+    ComponentExtension::SetSceneObjectActiveSafe(OpenSaveMenuButton.Get(),
+                                                 AppSeams::CharacterSlotWindow != nullptr);
+    ComponentExtension::SetSceneObjectActiveSafe(EditModeButton.Get(), AppSeams::PhotoScreen != nullptr);
+
+    const AppDataSet* data = AppData();
+    const DecorationCatalog* catalog = data ? data->DressCatalog : nullptr;
+    if (Toolbar* toolbar = Toolbar::Current())
+    {
+        toolbar->Clear();
+        if (catalog)
+            for (const DecorationCategory* category : catalog->Categories)
+                if (category)
+                    toolbar->AddButton(category->CategoryIcon.Sprite, m_OnToolbarSelect, category);
+    }
+    if (catalog && !catalog->Categories.empty() && catalog->Categories.front())
+        OnCategoryClick(catalog->Categories.front());
+
+    ModeUI<DressModeUI>::GetSceneObject().SetActive(true);
+}
+
+void DressModeUI::Hide()
+{
+    ModeUI<DressModeUI>::GetSceneObject().SetActive(false);
+}
+
+void DressModeUI::OnToolbarSelect(const void* userData)
+{
+    OnCategoryClick(static_cast<const DecorationCategory*>(userData));
+}
+
+void DressModeUI::OnCategoryClick(const DecorationCategory* category)
+{
+    UIBlocker::Block();
+    const AppDataSet* data = AppData();
+    Character* character = EditedCharacter();
+
+    ColorPalette* colors = ColorPalette::Current();
+    if (data && Contains(data->HairCategories, category))
+    {
+        if (colors)
+            colors->SetColors(data->HairColors, data->BaseHairColor, character ? character->HairColor() : "",
+                              m_OnColorSelect);
+        m_ColorPaletteType = DecorationImageColor::Hair;
+    }
+    else if (data && Contains(data->SkinCategories, category))
+    {
+        if (colors)
+            colors->SetColors(data->SkinColors, data->BaseSkinColor, character ? character->SkinColor() : "",
+                              m_OnColorSelect);
+        m_ColorPaletteType = DecorationImageColor::Skin;
+    }
+    else
+    {
+        if (colors)
+            colors->Hide();
+        m_ColorPaletteType = DecorationImageColor::None;
+    }
+
+    m_SelectedCategory = category;
+    m_SelectedVariantIndex = 0;
+    bool flipped = false;
+    m_SelectedAsset =
+        character ? character->GetDecoration(category, m_SelectedVariantIndex, flipped) : nullptr;
+    if (!m_SelectedAsset)
+        m_SelectedVariantIndex = 0, flipped = false;
+
+    if (VariantSelector* selector = VariantSelector::Current())
+        selector->Hide();
+    if (DecorationPalette* palette = DecorationPalette::Current(); palette && data && data->DressCatalog)
+    {
+        palette->SetCategory(*data->DressCatalog, category, m_SelectedAsset, m_OnAssetSelect);
+        palette->OnRemoveClick = m_OnAssetRemove;
+    }
+
+    if (ToggleButton* flip = FlipDecorationButton.Get())
+    {
+        if (category && category->Movable)
+            flip->SetIsOn(flipped);
+        UpdateFlipButtonVisibility();
+    }
+}
+
+void DressModeUI::OnColorSelect(const std::string& colorId)
+{
+    UIBlocker::Block();
+    Character* character = EditedCharacter();
+    if (!character)
+        return;
+    if (m_ColorPaletteType == DecorationImageColor::Skin && character->SkinColor() != colorId)
+    {
+        character->SetSkinColor(colorId);
+        RecordModification();
+    }
+    else if (m_ColorPaletteType == DecorationImageColor::Hair && character->HairColor() != colorId)
+    {
+        character->SetHairColor(colorId);
+        RecordModification();
+    }
+}
+
+void DressModeUI::OnAssetSelect(const DecorationAsset& asset)
+{
+    UIBlocker::Block();
+    Character* character = EditedCharacter();
+    const DecorationAsset* worn = nullptr;
+    if (character)
+        worn = character->GetDecoration(m_SelectedCategory, m_SelectedVariantIndex);
+    m_SelectedAsset = &asset;
+    if (asset.ThumbnailIcons.size() < 2)
+    {
+        OnVariantSelect(0);
+        return;
+    }
+    if (VariantSelector* selector = VariantSelector::Current())
+        selector->Show(asset, worn == &asset ? m_SelectedVariantIndex : -1, m_OnVariantSelect);
+}
+
+void DressModeUI::OnVariantSelect(int index)
+{
+    UIBlocker::Block();
+    m_SelectedVariantIndex = index;
+    if (!AppSubsystem::Current() || !m_SelectedAsset)
+        return;
+    Character* character = EditedCharacter();
+    if (!character)
+        return;
+    UserData::Current().TouchAsset(m_SelectedAsset->GUID);
+
+    bool flip = false;
+    if (!character->TryGetFlipCategory(m_SelectedAsset->Category, flip))
+        flip = FlipDecorationButton ? FlipDecorationButton->IsOn() : false;
+    character->AddDecoration(*m_SelectedAsset, index, flip);
+
+    if (VariantSelector* selector = VariantSelector::Current())
+        selector->Hide();
+    if (DecorationPalette* palette = DecorationPalette::Current())
+        palette->Select(m_SelectedAsset);
+    RecordModification();
+}
+
+void DressModeUI::OnAssetRemove()
+{
+    UIBlocker::Block();
+    Character* character = EditedCharacter();
+    if (!character)
+        return;
+    character->RemoveDecoration(m_SelectedCategory);
+    RecordModification();
+}
+
+void DressModeUI::OnFlip()
+{
+    UIBlocker::Block();
+    Toolbar* toolbar = Toolbar::Current();
+    const auto* category =
+        toolbar ? static_cast<const DecorationCategory*>(toolbar->SelectedUserData()) : nullptr;
+    Character* character = EditedCharacter();
+    if (!category || !character)
+        return;
+    const bool flipped = character->FlipCategory(category);
+    if (FlipDecorationButton)
+        FlipDecorationButton->SetIsOn(flipped);
+    RecordModification();
+}
+
+void DressModeUI::OnUndo()
+{
+    UIBlocker::Block();
+    AppSubsystem* app = AppSubsystem::Current();
+    if (!app || !app->CharacterDataBuffer().CanUndo())
+        return;
+    app->CharacterDataBuffer().Undo();
+    UpdateUndoButton();
+    RefreshSelections();
+}
+
+void DressModeUI::RefreshSelections()
+{
+    Character* character = EditedCharacter();
+    if (!character)
+        return;
+    int variant = 0;
+    bool flipped = false;
+    const DecorationAsset* worn = character->GetDecoration(m_SelectedCategory, variant, flipped);
+    if (DecorationPalette* palette = DecorationPalette::Current())
+        palette->Select(worn);
+    if (ColorPalette* colors = ColorPalette::Current())
+    {
+        if (m_ColorPaletteType == DecorationImageColor::Hair)
+            colors->UpdateSelection(character->HairColor());
+        else if (m_ColorPaletteType == DecorationImageColor::Skin)
+            colors->UpdateSelection(character->SkinColor());
+    }
+    if (FlipDecorationButton && worn)
+        FlipDecorationButton->SetIsOn(flipped);
+}
+
+void DressModeUI::RecordModification()
+{
+    if (AppSubsystem* app = AppSubsystem::Current())
+        app->CharacterDataBuffer().Record();
+    UpdateUndoButton();
+}
+
+void DressModeUI::UpdateUndoButton()
+{
+    AppSubsystem* app = AppSubsystem::Current();
+    if (platform::Button* button = UndoButton.Get())
+        button->Interactable = app && app->CharacterDataBuffer().CanUndo();
+}
+
+void DressModeUI::UpdateFlipButtonVisibility()
+{
+    const bool show = !m_Fullscreen && m_SelectedCategory && m_SelectedCategory->Movable;
+    ComponentExtension::SetSceneObjectActiveSafe(FlipDecorationButton.Get(), show);
+}
+
+void DressModeUI::OnToggleFullscreen()
+{
+    UIBlocker::Block();
+    ModeUI<DressModeUI>::OnToggleFullscreen();
+    ComponentExtension::SetSceneObjectActiveSafe(ShareButton.Get(), m_Fullscreen);
+    UpdateFlipButtonVisibility();
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The dress screen: edits the first character on stage. The toolbar picks a category, the
+// decoration palette an asset, the variant selector a variant and the colour palette a hair or
+// skin colour; the screen can also remove and mirror the category's decoration and undo. Every
+// tap handler first blocks the rest of the frame's input, and every edit records one step into the
+// dress undo history, from which the stage is rebuilt on undo.
+
+#include "app/AppSeams.h"
+#include "core/DecorationAsset.h"
+#include "platform/scene/Ref.h"
+#include "screens/ModeUI.h"
+
+#include <functional>
+#include <string>
+
+namespace platform
+{
+class Button;
+}
+class Character;
+class ToggleButton;
+struct DecorationCategory;
+
+class DressModeUI final : public ModeUI<DressModeUI>, public ModeScreen
+{
+public:
+    // Controls set in the scene; every one is optional except the flip toggle.
+    platform::Ref<platform::Button> OpenSaveMenuButton; // the character slot window
+    platform::Ref<ToggleButton> FlipDecorationButton;   // its state is the flip of new decorations
+    platform::Ref<platform::Button> ShareButton;        // shown in full screen only
+    StringTableEntryRef ShareText;
+    platform::Ref<platform::Button> EditModeButton; // on to the photo screen
+    platform::Ref<platform::Button> UndoButton;     // interactable while there is a step to undo
+
+    static DressModeUI* Current() { return ModeUI<DressModeUI>::Current(); }
+
+    void Show() override;
+    void Hide() override;
+
+    // The handlers the pickers call (public so scene tests can drive them like a tap does).
+    void OnToolbarSelect(const void* userData);
+    void OnCategoryClick(const DecorationCategory* category);
+    void OnColorSelect(const std::string& colorId);
+    void OnAssetSelect(const DecorationAsset& asset);
+    void OnVariantSelect(int index);
+    void OnAssetRemove();
+    void OnFlip();
+    void OnUndo();
+
+    const DecorationCategory* SelectedCategory() const { return m_SelectedCategory; }
+    const DecorationAsset* SelectedAsset() const { return m_SelectedAsset; }
+    int SelectedVariantIndex() const { return m_SelectedVariantIndex; }
+    DecorationImageColor ColorPaletteType() const { return m_ColorPaletteType; }
+
+protected:
+    void OnCreate() override;
+    void OnDestroy() override;
+    void OnToggleFullscreen() override;
+
+private:
+    static Character* EditedCharacter();
+    void RecordModification();
+    void UpdateUndoButton();
+    void UpdateFlipButtonVisibility();
+    // After an undo the stage shows an older record: the pickers' marks follow it.
+    void RefreshSelections();
+
+    std::function<void(const std::string&)> m_OnColorSelect;
+    std::function<void(const DecorationAsset&)> m_OnAssetSelect;
+    std::function<void(int)> m_OnVariantSelect;
+    std::function<void()> m_OnAssetRemove;
+    std::function<void(const void*)> m_OnToolbarSelect;
+
+    DecorationImageColor m_ColorPaletteType = DecorationImageColor::None;
+    const DecorationCategory* m_SelectedCategory = nullptr;
+    const DecorationAsset* m_SelectedAsset = nullptr;
+    int32_t m_SelectedVariantIndex = 0;
+};
