@@ -9,6 +9,7 @@
 #include "platform/ui/LayoutRebuilder.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiComponents.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,17 +41,16 @@ bool SameMatrix(const cairo_matrix_t& a, const cairo_matrix_t& b)
 // A canvas below the walked one that draws its own subtree.
 bool IsSeparateCanvas(const SceneObject& object)
 {
-    const Canvas* canvas = object.GetComponent<Canvas>();
+    const Canvas* canvas = UiComponents::Of(object).OwnCanvas;
     return canvas && canvas->IsActiveAndEnabled() && canvas->DrawsItself();
 }
 
 // The combined effect of the canvas groups on one object on what comes from above.
 void ApplyGroups(const SceneObject& object, float& alpha, bool& blocks)
 {
-    for (size_t i = 0; i < object.ComponentCount(); ++i)
+    for (const CanvasGroup* group : UiComponents::Of(object).Groups)
     {
-        const auto* group = dynamic_cast<const CanvasGroup*>(&object.GetComponentAt(i));
-        if (!group || !group->IsActiveAndEnabled())
+        if (!group->IsActiveAndEnabled())
             continue;
         if (group->IgnoreParentGroups)
         {
@@ -173,7 +173,7 @@ Canvas* Canvas::RootCanvas() const
 {
     const Canvas* root = this;
     for (const Transform* at = GetTransform().Parent(); at; at = at->Parent())
-        if (const Canvas* canvas = at->GetSceneObject().GetComponent<Canvas>();
+        if (const Canvas* canvas = UiComponents::Of(at->GetSceneObject()).OwnCanvas;
             canvas && canvas->IsActiveAndEnabled())
             root = canvas;
     return const_cast<Canvas*>(root);
@@ -342,15 +342,15 @@ void Canvas::BuildDrawList() const
                 return;
             bool blocks = true;
             ApplyGroups(object, alpha, blocks);
-            const RectTransform* rect = object.GetComponent<RectTransform>();
+            const UiComponents& roles = UiComponents::Of(object);
+            const RectTransform* rect = roles.Rect;
             if (rect)
-                rect->EnsureUpToDate();
+                rect->EnsureUpToDateBelowParent();
             bool haveMatrix = false;
             cairo_matrix_t localToWorld;
-            for (size_t i = 0; i < object.ComponentCount(); ++i)
+            for (const Graphic* graphic : roles.Graphics)
             {
-                const auto* graphic = dynamic_cast<const Graphic*>(&object.GetComponentAt(i));
-                if (!graphic || !graphic->IsActiveAndEnabled() || !graphic->HasContent() || alpha <= 0.0f)
+                if (!graphic->IsActiveAndEnabled() || !graphic->HasContent() || alpha <= 0.0f)
                     continue;
                 if (!haveMatrix)
                     localToWorld = Affine(transform.LocalToWorld());
@@ -358,8 +358,7 @@ void Canvas::BuildDrawList() const
                 Entries.push_back({graphic, graphic->ContentVersion(), localToWorld, alpha, clip});
             }
             if (rect)
-                if (const RectMask2D* mask = object.GetComponent<RectMask2D>();
-                    mask && mask->IsActiveAndEnabled())
+                if (const RectMask2D* mask = roles.Mask; mask && mask->IsActiveAndEnabled())
                 {
                     Clips.push_back({Affine(transform.LocalToWorld()), rect->GetRect(), clip});
                     clip = static_cast<int>(Clips.size()) - 1;
@@ -376,6 +375,8 @@ void Canvas::BuildDrawList() const
     if (!IsRootCanvas())
         if (const Transform* parent = GetTransform().Parent())
             alpha = CanvasGroup::Resolve(parent->GetSceneObject()).Alpha;
+    if (const RectTransform* rect = GetRectTransform())
+        rect->EnsureUpToDate(); // the walk brings the rest up to date, parents first
     walker.Visit(GetTransform(), alpha, -1, true);
     if (!(m_ScratchEntries == m_Entries) || !(m_ScratchClips == m_Clips))
     {
@@ -399,14 +400,11 @@ void Canvas::CollectRaycastCandidates(std::vector<RaycastCandidate>& candidates,
             if (!object.ActiveInHierarchy() || (!isRoot && IsSeparateCanvas(object)))
                 return;
             ApplyGroups(object, alpha, blocks);
-            for (size_t i = 0; i < object.ComponentCount(); ++i)
-            {
-                const auto* graphic = dynamic_cast<const Graphic*>(&object.GetComponentAt(i));
-                if (graphic && graphic->IsActiveAndEnabled() && graphic->RaycastTarget)
+            const UiComponents& roles = UiComponents::Of(object);
+            for (const Graphic* graphic : roles.Graphics)
+                if (graphic->IsActiveAndEnabled() && graphic->RaycastTarget)
                     Candidates.push_back({graphic, blocks, clip});
-            }
-            if (const RectMask2D* mask = object.GetComponent<RectMask2D>();
-                mask && mask->IsActiveAndEnabled())
+            if (const RectMask2D* mask = roles.Mask; mask && mask->IsActiveAndEnabled())
             {
                 Masks.push_back({mask, clip});
                 clip = static_cast<int>(Masks.size()) - 1;

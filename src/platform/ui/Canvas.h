@@ -16,6 +16,7 @@
 // Before each draw the canvas runs the layout of its tree and rebuilds its draw list; the renderer
 // skips the frame when the list (graphics, their versions, matrices, alphas, clips) is unchanged.
 
+#include "platform/render/Camera.h"
 #include "platform/render/Drawable.h"
 #include "platform/render/Rect.h"
 #include "platform/scene/Ref.h"
@@ -28,7 +29,6 @@
 
 namespace platform
 {
-class Camera;
 class Graphic;
 class RectMask2D;
 

@@ -1,6 +1,7 @@
 #include "platform/ui/CanvasGroup.h"
 
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/UiComponents.h"
 
 #include <vector>
 
@@ -9,13 +10,10 @@ namespace platform
 CanvasGroup::Combined CanvasGroup::Resolve(const SceneObject& object)
 {
     Combined combined;
-    std::vector<CanvasGroup*> groups;
     for (const Transform* at = &object.GetTransform(); at; at = at->Parent())
     {
-        groups.clear();
-        at->GetSceneObject().GetComponents(groups);
         bool stop = false;
-        for (const CanvasGroup* group : groups)
+        for (const CanvasGroup* group : UiComponents::Of(at->GetSceneObject()).Groups)
         {
             if (!group->IsActiveAndEnabled())
                 continue;

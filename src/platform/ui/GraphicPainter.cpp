@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace platform
 {
@@ -51,6 +52,87 @@ double AxisScale(double a, double b)
 {
     return std::hypot(a, b);
 }
+
+// Nine-slice images composed once per size: a button drawn every frame is then one exact copy
+// instead of nine filtered stretches (most of a screen of pooled buttons' drawing time).
+struct SliceKey
+{
+    uint64_t Texture, Version;
+    int X, Y, Width, Height, StepX, StepY;
+    int W, H, Left, Right, Top, Bottom;
+    int32_t Tint[3];
+    bool Center;
+    bool operator==(const SliceKey&) const = default;
+};
+
+struct SliceKeyHash
+{
+    size_t operator()(const SliceKey& k) const
+    {
+        size_t h = std::hash<uint64_t>{}(k.Texture) ^ (std::hash<uint64_t>{}(k.Version) << 1);
+        for (int v : {k.X, k.Y, k.Width, k.Height, k.StepX, k.StepY, k.W, k.H, k.Left, k.Right, k.Top,
+                      k.Bottom, k.Tint[0], k.Tint[1], k.Tint[2], static_cast<int>(k.Center)})
+            h = h * 1000003u ^ static_cast<size_t>(v);
+        return h;
+    }
+};
+
+struct SliceEntry
+{
+    Surface Pixels;
+    uint64_t LastUse;
+};
+
+class SliceCache
+{
+public:
+    static SliceCache& Instance()
+    {
+        static SliceCache cache;
+        return cache;
+    }
+
+    const Surface* Find(const SliceKey& key)
+    {
+        auto it = m_Entries.find(key);
+        if (it == m_Entries.end())
+            return nullptr;
+        it->second.LastUse = ++m_Clock;
+        return &it->second.Pixels;
+    }
+
+    const Surface& Insert(const SliceKey& key, Surface pixels)
+    {
+        m_Bytes += pixels.ByteSize();
+        SliceEntry& entry = m_Entries[key];
+        entry = {std::move(pixels), ++m_Clock};
+        Evict(key);
+        return entry.Pixels;
+    }
+
+private:
+    // Least recently used first, never the one just made.
+    void Evict(const SliceKey& keep)
+    {
+        while (m_Bytes > Budget && m_Entries.size() > 1)
+        {
+            auto oldest = m_Entries.end();
+            for (auto it = m_Entries.begin(); it != m_Entries.end(); ++it)
+                if (!(it->first == keep) &&
+                    (oldest == m_Entries.end() || it->second.LastUse < oldest->second.LastUse))
+                    oldest = it;
+            if (oldest == m_Entries.end())
+                break;
+            m_Bytes -= oldest->second.Pixels.ByteSize();
+            m_Entries.erase(oldest);
+        }
+    }
+
+    static constexpr size_t Budget = size_t(48) << 20;
+    std::unordered_map<SliceKey, SliceEntry, SliceKeyHash> m_Entries;
+    size_t m_Bytes = 0;
+    uint64_t m_Clock = 0;
+};
 } // namespace
 
 void GraphicPainter::FillRect(cairo_t* cr, const cairo_matrix_t& localToPixels, const Rect& local,
@@ -216,6 +298,77 @@ void GraphicPainter::DrawSlicedSprite(cairo_t* cr, const cairo_matrix_t& localTo
     // Columns and rows in copy pixels (rows from the top) and where they land in local units.
     const double su[4] = {0.0, border.x * ku, (w - border.z) * ku, cw};
     const double sv[4] = {0.0, border.w * kv, (h - border.y) * kv, ch};
+
+    const cairo_matrix_t& m = localToPixels;
+    if (IsAxisAligned(m) && m.xx > 0.0 && m.yy < 0.0)
+    {
+        // Upright: compose the nine pieces at their pixel size once, then copy them.
+        const SnappedRect s = Snap(m, local);
+        const int width = static_cast<int>(s.Right - s.Left), height = static_cast<int>(s.Bottom - s.Top);
+        if (width <= 0 || height <= 0)
+            return;
+        if (static_cast<int64_t>(width) * height <= 1024 * 1024)
+        {
+            const int left = std::min(width, static_cast<int>(std::lround(bl * m.xx)));
+            const int right = std::min(width - left, static_cast<int>(std::lround(br * m.xx)));
+            const int top = std::min(height, static_cast<int>(std::lround(bt * -m.yy)));
+            const int bottom = std::min(height - top, static_cast<int>(std::lround(bb * -m.yy)));
+            const pixels::Tint tint = TintOf(color);
+            const SliceKey key{texture->Id(),
+                               texture->Version(),
+                               region.X,
+                               region.Y,
+                               region.Width,
+                               region.Height,
+                               ScaledSpriteCache::StepFor(scaleX),
+                               ScaledSpriteCache::StepFor(scaleY),
+                               width,
+                               height,
+                               left,
+                               right,
+                               top,
+                               bottom,
+                               {static_cast<int32_t>(std::lround(tint.Multiply[0] * 1024.0f)),
+                                static_cast<int32_t>(std::lround(tint.Multiply[1] * 1024.0f)),
+                                static_cast<int32_t>(std::lround(tint.Multiply[2] * 1024.0f))},
+                               fillCenter};
+            const Surface* composed = SliceCache::Instance().Find(key);
+            if (!composed)
+            {
+                Surface made(width, height);
+                cairo_t* target = cairo_create(made.Get());
+                cairo_matrix_t device;
+                cairo_matrix_init(&device, 1.0, 0.0, 0.0, -1.0, 0.0, 0.0);
+                const int px[4] = {0, left, width - right, width};
+                const int py[4] = {0, top, height - bottom, height};
+                for (int row = 0; row < 3; ++row)
+                    for (int col = 0; col < 3; ++col)
+                    {
+                        if (row == 1 && col == 1 && !fillCenter)
+                            continue;
+                        const double uw = su[col + 1] - su[col], vh = sv[row + 1] - sv[row];
+                        const int xw = px[col + 1] - px[col], yh = py[row + 1] - py[row];
+                        if (uw <= 0.0 || vh <= 0.0 || xw <= 0 || yh <= 0)
+                            continue;
+                        DrawSurface(target, device, image.Pixels, su[col], sv[row], uw, vh,
+                                    Rect(static_cast<float>(px[col]), static_cast<float>(-py[row + 1]),
+                                         static_cast<float>(xw), static_cast<float>(yh)),
+                                    1.0f);
+                    }
+                cairo_destroy(target);
+                made.MarkDirty();
+                composed = &SliceCache::Instance().Insert(key, std::move(made));
+            }
+            cairo_matrix_t device;
+            cairo_matrix_init(&device, 1.0, 0.0, 0.0, -1.0, 0.0, 0.0);
+            DrawSurface(cr, device, *composed, 0.0, 0.0, width, height,
+                        Rect(static_cast<float>(s.Left), static_cast<float>(-s.Bottom),
+                             static_cast<float>(width), static_cast<float>(height)),
+                        a);
+            return;
+        }
+    }
+
     const double dx[4] = {local.XMin(), local.XMin() + bl, local.XMax() - br, local.XMax()};
     const double dy[4] = {local.YMax(), local.YMax() - bt, local.YMin() + bb, local.YMin()}; // top first
     for (int row = 0; row < 3; ++row)

@@ -3,6 +3,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/LayoutUtility.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiComponents.h"
 
 namespace platform
 {
@@ -15,7 +16,7 @@ void LayoutGroup::CalculateLayoutInputHorizontal()
         const SceneObject& child = transform.GetChild(i).GetSceneObject();
         if (!child.ActiveInHierarchy())
             continue;
-        RectTransform* rect = child.GetComponent<RectTransform>();
+        RectTransform* rect = UiComponents::Of(child).Rect;
         if (rect && !LayoutUtility::IsIgnored(*rect))
             m_RectChildren.push_back(rect);
     }

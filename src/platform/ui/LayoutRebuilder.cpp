@@ -3,6 +3,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/ILayout.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiComponents.h"
 
 #include <vector>
 
@@ -18,11 +19,14 @@ void CalculateInputs(const Transform& transform, bool horizontal)
         return;
     for (size_t i = 0; i < transform.ChildCount(); ++i)
         CalculateInputs(transform.GetChild(i), horizontal);
-    for (size_t i = 0; i < object.ComponentCount(); ++i)
+    const UiComponents& roles = UiComponents::Of(object);
+    if (roles.LayoutElements.empty())
+        return;
+    // A copy: the elements' code may change the object's components.
+    const auto elements = roles.LayoutElements;
+    for (const auto& [component, element] : elements)
     {
-        Component& component = object.GetComponentAt(i);
-        auto* element = dynamic_cast<ILayoutElement*>(&component);
-        if (!element || !component.IsActiveAndEnabled())
+        if (!component->IsActiveAndEnabled())
             continue;
         if (horizontal)
             element->CalculateLayoutInputHorizontal();
@@ -32,44 +36,36 @@ void CalculateInputs(const Transform& transform, bool horizontal)
 }
 
 // Parents first: an object sizes itself (self-controllers) before its groups place the children.
-void Control(const Transform& transform, bool horizontal, std::vector<ILayoutController*>& scratch)
+void Control(const Transform& transform, bool horizontal)
 {
     const SceneObject& object = transform.GetSceneObject();
     if (!object.ActiveInHierarchy())
         return;
-    scratch.clear();
-    for (int pass = 0; pass < 2; ++pass)
-        for (size_t i = 0; i < object.ComponentCount(); ++i)
-        {
-            Component& component = object.GetComponentAt(i);
-            auto* controller = dynamic_cast<ILayoutController*>(&component);
-            if (!controller || !component.IsActiveAndEnabled())
-                continue;
-            const bool self = dynamic_cast<ILayoutSelfController*>(controller) != nullptr;
-            if (self == (pass == 0))
-                scratch.push_back(controller);
-        }
-    // The scratch list is reused by the children; this object's controllers run first.
-    const std::vector<ILayoutController*> controllers = scratch;
-    for (ILayoutController* controller : controllers)
+    if (const UiComponents& roles = UiComponents::Of(object); !roles.LayoutControllers.empty())
     {
-        if (horizontal)
-            controller->SetLayoutHorizontal();
-        else
-            controller->SetLayoutVertical();
+        // A copy: a controller may change the object's components.
+        const auto controllers = roles.LayoutControllers;
+        for (const auto& [component, controller] : controllers)
+        {
+            if (!component->IsActiveAndEnabled())
+                continue;
+            if (horizontal)
+                controller->SetLayoutHorizontal();
+            else
+                controller->SetLayoutVertical();
+        }
     }
     for (size_t i = 0; i < transform.ChildCount(); ++i)
-        Control(transform.GetChild(i), horizontal, scratch);
+        Control(transform.GetChild(i), horizontal);
 }
 } // namespace
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& root)
 {
     const Transform& transform = root.GetTransform();
-    std::vector<ILayoutController*> scratch;
     CalculateInputs(transform, true);
-    Control(transform, true, scratch);
+    Control(transform, true);
     CalculateInputs(transform, false);
-    Control(transform, false, scratch);
+    Control(transform, false);
 }
 } // namespace platform

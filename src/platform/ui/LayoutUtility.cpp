@@ -2,6 +2,7 @@
 
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/ILayout.h"
+#include "platform/ui/UiComponents.h"
 
 namespace platform
 {
@@ -9,14 +10,11 @@ namespace
 {
 template <class Getter> float LayoutProperty(const RectTransform& rect, Getter getter, float fallback)
 {
-    const SceneObject& object = rect.GetSceneObject();
     float value = fallback;
     int best = -2147483647;
-    for (size_t i = 0; i < object.ComponentCount(); ++i)
+    for (const auto& [component, element] : UiComponents::Of(rect.GetSceneObject()).LayoutElements)
     {
-        const Component& component = object.GetComponentAt(i);
-        const auto* element = dynamic_cast<const ILayoutElement*>(&component);
-        if (!element || !component.IsActiveAndEnabled())
+        if (!component->IsActiveAndEnabled())
             continue;
         const float candidate = getter(*element);
         if (candidate < 0.0f)
@@ -63,14 +61,9 @@ float LayoutUtility::GetFlexibleSize(const RectTransform& rect, int axis)
 
 bool LayoutUtility::IsIgnored(const RectTransform& rect)
 {
-    const SceneObject& object = rect.GetSceneObject();
-    for (size_t i = 0; i < object.ComponentCount(); ++i)
-    {
-        const Component& component = object.GetComponentAt(i);
-        const auto* ignorer = dynamic_cast<const ILayoutIgnorer*>(&component);
-        if (ignorer && component.IsActiveAndEnabled() && ignorer->IgnoreLayout())
+    for (const auto& [component, ignorer] : UiComponents::Of(rect.GetSceneObject()).Ignorers)
+        if (component->IsActiveAndEnabled() && ignorer->IgnoreLayout())
             return true;
-    }
     return false;
 }
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/UIBehaviour.h"
+#include "platform/ui/UiComponents.h"
 
 #include <algorithm>
 #include <iterator>
@@ -11,7 +12,7 @@ namespace platform
 {
 RectTransform* UIBehaviour::GetRectTransform() const
 {
-    return GetComponent<RectTransform>();
+    return UiComponents::Of(GetSceneObject()).Rect;
 }
 
 RectTransform::RectTransform(const RectTransform& other)
@@ -24,7 +25,7 @@ RectTransform::RectTransform(const RectTransform& other)
 RectTransform* RectTransform::ParentRect() const
 {
     const Transform* parent = GetTransform().Parent();
-    return parent ? parent->GetSceneObject().GetComponent<RectTransform>() : nullptr;
+    return parent ? UiComponents::Of(parent->GetSceneObject()).Rect : nullptr;
 }
 
 void RectTransform::EnsureUpToDate() const
@@ -51,16 +52,16 @@ void RectTransform::Sync(bool force, bool children) const
     if (!stale)
         return;
     const Rect before = m_Rect;
-    Apply();
+    Apply(parent);
     if (children && !(before == m_Rect))
         for (size_t i = 0; i < GetTransform().ChildCount(); ++i)
-            if (const auto* child = GetTransform().GetChild(i).GetSceneObject().GetComponent<RectTransform>())
+            if (const RectTransform* child =
+                    UiComponents::Of(GetTransform().GetChild(i).GetSceneObject()).Rect)
                 child->Sync(false, true);
 }
 
-void RectTransform::Apply() const
+void RectTransform::Apply(const RectTransform* parent) const
 {
-    const RectTransform* parent = ParentRect();
     const Rect parentRect = parent ? parent->m_Rect : Rect{};
     const glm::vec2 parentSize = parentRect.Size();
     const glm::vec2 size = parentSize * (m_AnchorMax - m_AnchorMin) + m_SizeDelta;
@@ -86,9 +87,8 @@ void RectTransform::Apply() const
 
 void RectTransform::NotifyDimensionsChanged() const
 {
-    const SceneObject& object = GetSceneObject();
-    std::vector<UIBehaviour*> listeners;
-    object.GetComponents(listeners);
+    // A copy: a listener may add components to this object.
+    const std::vector<UIBehaviour*> listeners = UiComponents::Of(GetSceneObject()).Behaviours;
     for (UIBehaviour* listener : listeners)
         if (listener->IsActiveAndEnabled())
             listener->OnRectTransformDimensionsChange();

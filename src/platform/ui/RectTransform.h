@@ -77,6 +77,9 @@ public:
 
     // Re-derives this rectangle and its ancestors if anything they depend on changed. Readers call it.
     void EnsureUpToDate() const;
+    // The same for this rectangle alone, when its parent is known to be up to date (tree walks that
+    // visit parents first).
+    void EnsureUpToDateBelowParent() const { Sync(false, false); }
 
 protected:
     void OnEnable() override;
@@ -85,7 +88,7 @@ private:
     // Brings this rectangle up to date assuming its parent is: adopts a direct move of the Transform,
     // recomputes when forced or when the parent changed; with `children`, descendants follow.
     void Sync(bool force, bool children) const;
-    void Apply() const;
+    void Apply(const RectTransform* parent) const;
     void NotifyDimensionsChanged() const;
     // Setters: catch up first, change, then push the result down the subtree.
     template <class F> void Change(F&& change);

@@ -1,0 +1,45 @@
+#pragma once
+// The UI components of one scene object, sorted by role and remembered. Layout passes, canvas walks
+// and ray tests visit every UI object every frame; finding each role by casting every component
+// each time costs more than all the rest of a layout pass. The lists are rebuilt whenever the object's
+// components change (one was added, removed or destroyed); whether each one is enabled is still for
+// the reader to check.
+//
+// Frame thread only. A returned reference stays valid while the object lives and its components do
+// not change; code that calls out to components while walking a list walks a copy.
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace platform
+{
+class Canvas;
+class CanvasGroup;
+class Component;
+class Graphic;
+class ILayoutController;
+class ILayoutElement;
+class ILayoutIgnorer;
+class RectMask2D;
+class RectTransform;
+class SceneObject;
+class UIBehaviour;
+struct ObjectLife;
+
+struct UiComponents
+{
+    RectTransform* Rect = nullptr;
+    Canvas* OwnCanvas = nullptr;
+    RectMask2D* Mask = nullptr;
+    std::vector<Graphic*> Graphics;
+    std::vector<CanvasGroup*> Groups;
+    std::vector<UIBehaviour*> Behaviours;
+    std::vector<std::pair<Component*, ILayoutElement*>> LayoutElements;
+    // Self-controllers (size fitters) first, then the others, each in component order.
+    std::vector<std::pair<Component*, ILayoutController*>> LayoutControllers;
+    std::vector<std::pair<Component*, ILayoutIgnorer*>> Ignorers;
+
+    static const UiComponents& Of(const SceneObject& object);
+};
+} // namespace platform
