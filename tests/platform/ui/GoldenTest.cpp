@@ -3,9 +3,11 @@
 // stretched corners, text outside its box.
 
 #include "UiTestScene.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/ScaledSpriteCache.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture2D.h"
 #include "platform/ui/Text.h"
 #include "render/GoldenImage.h"
@@ -142,5 +144,63 @@ TEST_F(Golden, TruncatedTextShowsOnlyWholeLinesAndStaysInItsBox)
         for (int x = 0; x < 200; ++x)
             below += PixelAt(overflowing, x, y).R < 128 ? 1 : 0;
     EXPECT_GT(below, 20);
+}
+
+TEST_F(Golden, CanvasesSortAmongSpritesAndNestedCanvasesByTheirOwnOrder)
+{
+    // A camera showing the world 1:1 with its origin at the screen centre.
+    auto& camera = SceneObject::Create("Camera").AddComponent<Camera>();
+    camera.GetTransform().SetPosition({0, 0, -10});
+    camera.SetOrthographicSize(60);
+    camera.SetBackgroundColor(Color::White());
+    auto square = [](const char* name, glm::vec2 at, int order, Color color)
+    {
+        auto& sprite = SceneObject::Create(name).AddComponent<SpriteRenderer>();
+        Surface pixels(40, 40);
+        pixels.Fill(Color::ToByte(color.R), Color::ToByte(color.G), Color::ToByte(color.B), 255);
+        sprite.SetSprite(
+            Sprite::Create(Texture2D::FromSurface(pixels), Rect(0, 0, 40, 40), {0.5f, 0.5f}, 1.0f));
+        sprite.GetTransform().SetPosition({at, 0});
+        sprite.SetSortingOrder(order);
+    };
+    square("red", {-20, 0}, 0, {1, 0, 0});
+    square("blue", {20, 0}, 2, {0, 0, 1});
+    // A world-space canvas (a speech bubble) at sorting order 1: over red, under blue.
+    Canvas& world = MakeCanvas("Bubble", 1);
+    world.SetRenderMode(Canvas::RenderMode::WorldSpace);
+    RectTransform& bubble = *world.GetRectTransform();
+    bubble.SetSizeDelta({40, 40});
+    bubble.SetAnchoredPosition({0, 0}); // it was made as a screen overlay, centred on the screen
+    MakeRect("Fill", bubble.GetTransform(), {0, 0}, {1, 1})
+        .GetSceneObject()
+        .AddComponent<Image>()
+        .SetColor({0, 1, 0});
+
+    // An overlay whose nested canvas sorts itself below its parent: the child's image, drawn later
+    // in the hierarchy, ends up underneath.
+    Canvas& overlay = MakeCanvas("Overlay", 0);
+    MakeImage("Top", overlay.GetTransform(), 160, 80, 30, 30).SetColor({1, 1, 0});
+    auto& nestedRect = MakeRect("Nested", overlay.GetTransform(), {0, 0}, {1, 1});
+    Canvas& nested = nestedRect.GetSceneObject().AddComponent<Canvas>();
+    nested.SetOverrideSorting(true);
+    nested.SetSortingOrder(-1);
+    MakeImage("Under", nestedRect.GetTransform(), 170, 70, 30, 30).SetColor({1, 0, 1});
+
+    const Surface& frame = Render();
+    // Rows from the top: the world origin is at (100, 60).
+    EXPECT_TRUE(Near(PixelAt(frame, 70, 60), {255, 0, 0, 255}, 2));    // red alone
+    EXPECT_TRUE(Near(PixelAt(frame, 90, 60), {0, 255, 0, 255}, 2));    // the canvas over red
+    EXPECT_TRUE(Near(PixelAt(frame, 110, 60), {0, 0, 255, 255}, 2));   // blue over the canvas
+    EXPECT_TRUE(Near(PixelAt(frame, 175, 25), {255, 255, 0, 255}, 2)); // parent over its nested canvas
+    EXPECT_TRUE(Near(PixelAt(frame, 195, 45), {255, 0, 255, 255}, 2)); // the nested canvas alone
+
+    // The renderer skips a frame in which nothing changed, and redraws when a graphic does.
+    const uint64_t version = Screen::FrameVersion();
+    Render();
+    EXPECT_EQ(Screen::FrameVersion(), version);
+    bubble.GetSceneObject().GetTransform().GetChild(0).GetSceneObject().GetComponent<Image>()->SetColor(
+        {0, 0.5f, 0});
+    EXPECT_TRUE(Near(PixelAt(Render(), 90, 60), {0, 128, 0, 255}, 2));
+    EXPECT_NE(Screen::FrameVersion(), version);
 }
 } // namespace
