@@ -15,6 +15,8 @@
 #include "platform/ui/InputScript.h"
 #include "platform/ui/SdlInput.h"
 #include "scenes/InstallUiSeams.h"
+#include "scenes/MainScene.h"
+#include "scenes/UIScene.h"
 #include "startup/DepotData.h"
 #include "startup/StartupScene.h"
 
@@ -96,6 +98,8 @@ int main(int argc, char** argv)
         platform::SetDataDirectory(options.DataDir);
 
     RegisterStartupScene();
+    RegisterMainScene();
+    RegisterUIScene();
     // Declared first so it is destroyed last: scene objects release their asset handles into it
     // when the engine goes, and the renderer leaves before the engine.
     platform::AssetService assets;

@@ -34,6 +34,8 @@ void DressModeUI::OnCreate()
     ModeUI<DressModeUI>::OnCreate();
     AppSeams::DressScreen = this;
     GetSceneObject().SetActive(false);
+    if (platform::SceneObject* controls = TopControls.Get())
+        controls->SetActive(false);
 
     if (platform::Button* button = OpenSaveMenuButton.Get())
         button->OnClick.AddListener(
@@ -88,6 +90,10 @@ Character* DressModeUI::EditedCharacter()
 
 void DressModeUI::Show()
 {
+    // Shown first: the pickers inside are created (and register) on their first activation.
+    ModeUI<DressModeUI>::GetSceneObject().SetActive(true);
+    if (platform::SceneObject* controls = TopControls.Get(); controls && !controls->ActiveSelf())
+        controls->SetActive(true);
     if (ColorPalette* palette = ColorPalette::Current())
         palette->Hide();
     if (VariantSelector* selector = VariantSelector::Current())
@@ -115,13 +121,13 @@ void DressModeUI::Show()
     }
     if (catalog && !catalog->Categories.empty() && catalog->Categories.front())
         OnCategoryClick(catalog->Categories.front());
-
-    ModeUI<DressModeUI>::GetSceneObject().SetActive(true);
 }
 
 void DressModeUI::Hide()
 {
     ModeUI<DressModeUI>::GetSceneObject().SetActive(false);
+    if (platform::SceneObject* controls = TopControls.Get(); controls && controls->ActiveSelf())
+        controls->SetActive(false);
 }
 
 void DressModeUI::OnToolbarSelect(const void* userData)
@@ -320,6 +326,8 @@ void DressModeUI::OnToggleFullscreen()
 {
     UIBlocker::Block();
     ModeUI<DressModeUI>::OnToggleFullscreen();
+    if (VariantSelector* selector = VariantSelector::Current())
+        selector->Hide();
     ComponentExtension::SetSceneObjectActiveSafe(ShareButton.Get(), m_Fullscreen);
     UpdateFlipButtonVisibility();
 }

@@ -8,6 +8,7 @@
 #include "app/AppSeams.h"
 #include "core/DecorationAsset.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
 #include "screens/ModeUI.h"
 
 #include <functional>
@@ -31,6 +32,9 @@ public:
     StringTableEntryRef ShareText;
     platform::Ref<platform::Button> EditModeButton; // on to the photo screen
     platform::Ref<platform::Button> UndoButton;     // interactable while there is a step to undo
+    // The screen's controls over the top view (the pickers live in the bottom view, which full
+    // screen hides); shown and hidden with the screen.
+    platform::Ref<platform::SceneObject> TopControls;
 
     static DressModeUI* Current() { return ModeUI<DressModeUI>::Current(); }
 

@@ -85,21 +85,11 @@ platform::Routine StartupFlow::Run()
 
 void StartupFlow::StageDefaultCharacter()
 {
-    if (m_TitleObject)
-        m_TitleObject->SetActive(false);
-    m_Content = std::make_unique<ServiceContent>(platform::AssetService::Current());
-    AppSeams::Content = m_Content.get();
-
-    auto& frame = platform::SceneObject::Create("SelectionFrame");
-    frame.AddComponent<platform::SpriteRenderer>();
-    auto& object = platform::SceneObject::Create("AppSubsystem");
-    object.SetActive(false);
-    auto& app = object.AddComponent<AppSubsystem>();
-    app.SelectionFrame = frame.GetComponent<platform::SpriteRenderer>();
-    object.SetActive(true);
-    m_Stage = app.AppData() ? Stage::Staged : Stage::Failed;
-    platform::Log().info(app.AppData() ? "start-up: the default character is on stage"
-                                       : "start-up: the configuration could not be loaded");
+    // The content is here: the main scene takes over (it brings its own content service, stage
+    // and screens, and loads the UI scene beside it).
+    m_Stage = Stage::Staged;
+    platform::Log().info("start-up: content ready, loading the main scene");
+    platform::SceneManager::LoadScene("Main");
 }
 
 void StartupFlow::OnDestroy()

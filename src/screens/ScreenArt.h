@@ -1,0 +1,40 @@
+#pragma once
+// The editing screens' own pictures, drawn with cairo once and shared: cell frames for the
+// pickers' on and off states, the swatch disc and ring, the markers and the control icons. Icons
+// are drawn in white so the image colour tints them; cell frames carry their own colours.
+
+#include <memory>
+
+namespace platform
+{
+class Sprite;
+}
+
+namespace screenart
+{
+enum class Icon
+{
+    Undo,
+    Flip,
+    Fullscreen,
+    Remove,
+    Save,
+    Photo,
+    Share
+};
+
+// Nine-slice rounded cells: a quiet frame when off, a thick accent frame and a tinted fill when on.
+std::shared_ptr<platform::Sprite> CellOff();
+std::shared_ptr<platform::Sprite> CellOn();
+// A filled disc (tinted with the colour) and the rings around a swatch.
+std::shared_ptr<platform::Sprite> Disc();
+std::shared_ptr<platform::Sprite> RingOff();
+std::shared_ptr<platform::Sprite> RingOn();
+// Three stacked cards in a cell's corner: the asset comes in variants.
+std::shared_ptr<platform::Sprite> VariantMarker();
+// A star badge: released in this version and not yet tried.
+std::shared_ptr<platform::Sprite> NewMarker();
+// A rounded bar under the selected toolbar button.
+std::shared_ptr<platform::Sprite> Highlight();
+std::shared_ptr<platform::Sprite> IconSprite(Icon icon);
+} // namespace screenart
