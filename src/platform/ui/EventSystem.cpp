@@ -5,6 +5,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
@@ -125,7 +126,9 @@ void EventSystem::RaycastAll(glm::vec2 screenPosition, std::vector<RaycastResult
     std::vector<Canvas*> canvases;
     for (Canvas* canvas : Canvas::ActiveCanvases())
         if (canvas->DrawsItself())
-            canvases.push_back(canvas);
+            if (const auto* raycaster = canvas->GetComponent<GraphicRaycaster>();
+                raycaster && raycaster->IsActiveAndEnabled())
+                canvases.push_back(canvas);
     // Front first: overlays are drawn over every camera; camera-drawn canvases by camera depth.
     struct Key
     {

@@ -14,6 +14,7 @@
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutElement.h"
@@ -260,6 +261,7 @@ void BuildUiDemo(Scene&)
     auto& canvasObject = SceneObject::Create("Canvas");
     canvasObject.AddComponent<RectTransform>();
     canvasObject.AddComponent<Canvas>();
+    canvasObject.AddComponent<GraphicRaycaster>();
     auto& scaler = canvasObject.AddComponent<CanvasScaler>();
     scaler.UiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
     scaler.ReferenceResolution = {1080, 1920};

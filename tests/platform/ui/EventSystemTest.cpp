@@ -122,6 +122,11 @@ TEST_F(Events, RayTestsFindTheFrontGraphicAcrossCanvases)
     EXPECT_EQ(TopHit({10, 260}), "camera-image"); // the non-target lets the pointer through
     EXPECT_EQ(TopHit({390, 10}), "camera-image");
 
+    // A canvas without a ray tester is drawn but takes no pointers.
+    SceneObject::Destroy(*tie.GetComponent<GraphicRaycaster>());
+    Frame();
+    EXPECT_EQ(TopHit({240, 240}), "high");
+
     // A group that does not block ray tests hides its subtree from pointers.
     auto& group = high.GetSceneObject().AddComponent<CanvasGroup>();
     group.BlocksRaycasts = false;
@@ -403,5 +408,7 @@ TEST_F(Events, NonInteractableButtonsIgnoreClicksAndShowIt)
     // A clone of the button starts without the original's listeners.
     Button& copy = SceneObject::Clone(button, &canvas.GetTransform());
     EXPECT_EQ(copy.OnClick.ListenerCount(), 0u);
+    // ... and tints its own image, not the template's.
+    EXPECT_EQ(copy.TargetGraphic.Get(), copy.GetComponent<Image>());
 }
 } // namespace

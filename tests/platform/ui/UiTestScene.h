@@ -7,6 +7,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/RectTransform.h"
@@ -28,12 +29,13 @@ protected:
     }
     ~UiScene() override { platform::Input::Instance().Reset(); }
 
-    // An overlay canvas covering the screen.
+    // An overlay canvas covering the screen, taking pointers.
     platform::Canvas& MakeCanvas(const std::string& name = "Canvas", int sortingOrder = 0)
     {
         platform::SceneObject& object = platform::SceneObject::Create(name);
         object.AddComponent<platform::RectTransform>();
         auto& canvas = object.AddComponent<platform::Canvas>();
+        object.AddComponent<platform::GraphicRaycaster>();
         canvas.SetSortingOrder(sortingOrder);
         return canvas;
     }
