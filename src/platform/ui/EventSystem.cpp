@@ -127,7 +127,7 @@ void EventSystem::RaycastAll(glm::vec2 screenPosition, std::vector<RaycastResult
     for (Canvas* canvas : Canvas::ActiveCanvases())
         if (canvas->DrawsItself())
             if (const auto* raycaster = canvas->GetComponent<GraphicRaycaster>();
-                raycaster && raycaster->IsActiveAndEnabled())
+                !raycaster || raycaster->Enabled())
                 canvases.push_back(canvas);
     // Front first: overlays are drawn over every camera; camera-drawn canvases by camera depth.
     struct Key

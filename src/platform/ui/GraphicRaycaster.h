@@ -1,7 +1,8 @@
 #pragma once
-// Makes the canvas on its object take pointers: the event system ray-tests the graphics of canvases
-// that carry one (a nested canvas that sorts itself needs its own). Canvases without one are only
-// drawn, so decorative world-space text never catches a tap meant for what lies behind it.
+// The pointer switch of the canvas on its object. Every canvas that draws itself is ray-tested by
+// the event system; one whose GraphicRaycaster is disabled is only drawn (decorative world-space
+// text that must not catch a tap meant for what lies behind it). Adding one to a canvas changes
+// nothing until it is disabled.
 
 #include "platform/ui/UIBehaviour.h"
 

@@ -122,9 +122,8 @@ TEST_F(Events, RayTestsFindTheFrontGraphicAcrossCanvases)
     EXPECT_EQ(TopHit({10, 260}), "camera-image"); // the non-target lets the pointer through
     EXPECT_EQ(TopHit({390, 10}), "camera-image");
 
-    // A canvas without a ray tester is drawn but takes no pointers.
-    SceneObject::Destroy(*tie.GetComponent<GraphicRaycaster>());
-    Frame();
+    // A canvas whose ray tester is switched off is drawn but takes no pointers.
+    tie.GetComponent<GraphicRaycaster>()->SetEnabled(false);
     EXPECT_EQ(TopHit({240, 240}), "high");
 
     // A group that does not block ray tests hides its subtree from pointers.

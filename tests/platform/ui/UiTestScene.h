@@ -29,7 +29,7 @@ protected:
     }
     ~UiScene() override { platform::Input::Instance().Reset(); }
 
-    // An overlay canvas covering the screen, taking pointers.
+    // An overlay canvas covering the screen, with its pointer switch.
     platform::Canvas& MakeCanvas(const std::string& name = "Canvas", int sortingOrder = 0)
     {
         platform::SceneObject& object = platform::SceneObject::Create(name);
