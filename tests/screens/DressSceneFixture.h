@@ -1,0 +1,206 @@
+#pragma once
+// The main scene with the built content, the UI scene beside it and the real dress screen, driven
+// frame by frame with pointer events through the input service. Renders land in
+// $PAPERDOLL_TEST_OUT/screens/ for a person to look at.
+
+#include "app/AppSeams.h"
+#include "app/AppSubsystem.h"
+#include "core/DecorationCatalog.h"
+#include "core/DecorationCategory.h"
+#include "data/UserDataManager.h"
+#include "platform/assets/AssetService.h"
+#include "platform/device/Paths.h"
+#include "platform/host/headless/HeadlessHost.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/ScaledSpriteCache.h"
+#include "platform/render/Screen.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Scene.h"
+#include "platform/text/LocalizationService.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/RectTransform.h"
+#include "scenes/InstallUiSeams.h"
+#include "scenes/MainScene.h"
+#include "scenes/UIScene.h"
+#include "screens/DressModeUI.h"
+
+#include <array>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace dress_test
+{
+namespace fs = std::filesystem;
+
+struct RunSettings
+{
+    int Width = 540;
+    int Height = 960;
+    std::string Locale = "en";
+};
+
+class DressScene
+{
+public:
+    explicit DressScene(const RunSettings& settings = {}) : m_Settings(settings) {}
+
+    // False (with a gtest failure) when the content or the scene does not come up.
+    bool Start()
+    {
+        m_Dir = fs::temp_directory_path() / ("paperdoll-dress-" + std::to_string(::getpid()));
+        fs::remove_all(m_Dir);
+        fs::create_directories(m_Dir / "data");
+        platform::SetDataDirectory(m_Dir / "data");
+        if (UserDataManager::HasCurrent())
+            UserDataManager::Current().Disable();
+
+        m_Engine = std::make_unique<platform::Engine>();
+        platform::Renderer::Settings renderSettings;
+        renderSettings.TileThreads = 0;
+        m_Renderer = std::make_unique<platform::Renderer>(renderSettings);
+        platform::Input::Instance().Reset();
+        platform::Screen::SetSize(m_Settings.Width, m_Settings.Height);
+        platform::Screen::SetDpi(160.0f);
+        platform::Screen::ResetSafeArea();
+        platform::ScaledSpriteCache::Instance().Clear();
+
+        auto& localization = platform::LocalizationService::Current();
+        localization.Reset();
+        localization.SetLocale(m_Settings.Locale);
+        auto loading = localization.Initialize(fs::path(PAPERDOLL_SOURCE_DIR) / "content" / "strings");
+        for (int i = 0; i < 2000 && !loading->IsDone(); ++i)
+        {
+            Frame();
+            usleep(1000);
+        }
+
+        platform::AssetService::Options options;
+        options.ResourcesDirectory = fs::path(PAPERDOLL_BUILD_DIR) / "src" / "resources";
+        options.CacheDirectory = m_Dir / "cache";
+        options.ContentRoot = "file://" + (fs::path(PAPERDOLL_BUILD_DIR) / "content-root").string();
+        options.Workers = 2;
+        m_Assets = std::make_unique<platform::AssetService>(options);
+        auto check = m_Assets->CheckForCatalogUpdates();
+        EXPECT_EQ(check.WaitForCompletion(), platform::AssetStatus::Succeeded) << check.Error();
+        auto download = m_Assets->DownloadDependencies(m_Assets->GetLocations("Preload"));
+        EXPECT_EQ(download.WaitForCompletion(), platform::AssetStatus::Succeeded) << download.Error();
+
+        InstallUiSeams();
+        RegisterMainScene();
+        RegisterUIScene();
+        platform::SceneManager::LoadScene("Main");
+        for (int i = 0; i < 600 && !Ready(); ++i)
+        {
+            Frame();
+            usleep(1000);
+        }
+        EXPECT_TRUE(Ready()) << "the dress screen came up with a dressed character";
+        // Let the mode's loading overlay go.
+        Frame(90);
+        return Ready();
+    }
+
+    ~DressScene()
+    {
+        // Leave through an empty scene so every component unregisters before the engine goes.
+        platform::SceneManager::Register("DressTest.Empty", [](platform::Scene&) {});
+        platform::SceneManager::LoadScene("DressTest.Empty");
+        Frame(2);
+        AppSeams::Clear();
+        if (UserDataManager::HasCurrent())
+            UserDataManager::Current().Disable();
+        m_Engine.reset();
+        m_Renderer.reset();
+        m_Assets.reset();
+        platform::LocalizationService::Current().Reset();
+        platform::Input::Instance().Reset();
+        std::error_code ignored;
+        fs::remove_all(m_Dir, ignored);
+    }
+
+    bool Ready() const
+    {
+        AppSubsystem* app = AppSubsystem::Current();
+        return app && DressModeUI::Current() && DressModeUI::Current()->GetSceneObject().ActiveSelf() &&
+               !app->Characters().empty() && !app->Characters()[0]->IsLoading();
+    }
+
+    void Frame(int count = 1)
+    {
+        for (int i = 0; i < count; ++i)
+            m_Engine->Frame(1.0f / 60.0f);
+    }
+    // Frames until the edited character has applied what it was given.
+    void Settle()
+    {
+        Frame();
+        for (int i = 0; i < 500 && Character() && Character()->IsLoading(); ++i)
+        {
+            Frame();
+            usleep(1000);
+        }
+        Frame();
+    }
+
+    static AppSubsystem& App() { return *AppSubsystem::Current(); }
+    static DressModeUI& Screen() { return *DressModeUI::Current(); }
+    static ::Character* Character()
+    {
+        AppSubsystem* app = AppSubsystem::Current();
+        return app && !app->Characters().empty() ? app->Characters()[0] : nullptr;
+    }
+    static const AppDataSet& Data() { return *App().AppData(); }
+    static const DecorationCategory* Category(const std::string& key)
+    {
+        for (const DecorationCategory* category : Data().DressCatalog->Categories)
+            if (category && category->Key.ends_with("/" + key))
+                return category;
+        return nullptr;
+    }
+    static int Index(const DecorationCategory* category)
+    {
+        const auto& list = Data().DressCatalog->Categories;
+        return static_cast<int>(std::find(list.begin(), list.end(), category) - list.begin());
+    }
+
+    // The centre of a control in screen pixels (bottom-left origin), as the input service counts.
+    static glm::vec2 CentreOf(const platform::Component& component)
+    {
+        platform::Canvas::ForceUpdateCanvases();
+        std::array<glm::vec3, 4> corners;
+        component.GetSceneObject().GetComponent<platform::RectTransform>()->GetWorldCorners(corners);
+        return {(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
+    }
+    void TapAt(glm::vec2 at)
+    {
+        platform::Input::Instance().PointerDown(platform::Input::MousePointerId, at);
+        platform::Input::Instance().PointerUp(platform::Input::MousePointerId, at);
+        Frame();
+    }
+    void Tap(const platform::Component& target) { TapAt(CentreOf(target)); }
+
+    fs::path OutPath(const std::string& name) const
+    {
+        const char* out = std::getenv("PAPERDOLL_TEST_OUT");
+        const fs::path dir = (out ? fs::path(out) : fs::temp_directory_path()) / "screens";
+        fs::create_directories(dir);
+        return dir / (name + ".png");
+    }
+    void Shot(const std::string& name)
+    {
+        Frame();
+        EXPECT_TRUE(platform::HeadlessHost::WriteFrame(OutPath(name)));
+    }
+
+private:
+    RunSettings m_Settings;
+    fs::path m_Dir;
+    std::unique_ptr<platform::Engine> m_Engine;
+    std::unique_ptr<platform::Renderer> m_Renderer;
+    std::unique_ptr<platform::AssetService> m_Assets;
+};
+} // namespace dress_test
