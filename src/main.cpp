@@ -14,6 +14,8 @@
 #include "platform/text/LocalizationService.h"
 #include "platform/ui/InputScript.h"
 #include "platform/ui/SdlInput.h"
+#include "platform/ui/UiDemoScene.h"
+#include "platform/host/TestScene.h"
 #include "scenes/InstallUiSeams.h"
 #include "scenes/MainScene.h"
 #include "scenes/UIScene.h"
@@ -39,6 +41,7 @@ struct Options
     std::string Locale;
     std::string Size = "540x960";
     std::string Screenshot;
+    std::string Scene = "Startup";
 };
 
 // "WIDTHxHEIGHT" with both parts positive; false for anything else.
@@ -83,6 +86,8 @@ int main(int argc, char** argv)
     cli.footer(std::string("Input script format (--script):\n") + platform::InputScript::FormatHelp());
     cli.add_option("--locale", options.Locale, "the locale, instead of the system's (en, ja)");
     cli.add_option("--size", options.Size, "window or frame size in logical pixels, WIDTHxHEIGHT");
+    cli.add_option("--scene", options.Scene,
+                   "the first scene: Startup (the app), UiDemo (the UI toolkit's controls) or RenderTest");
     cli.add_option("--screenshot", options.Screenshot,
                    "window: write what the window shows as PNG when it stops");
     CLI11_PARSE(cli, argc, argv);
@@ -100,6 +105,14 @@ int main(int argc, char** argv)
     RegisterStartupScene();
     RegisterMainScene();
     RegisterUIScene();
+    // Developer scenes: the platform's own demonstrations, reachable with --scene.
+    platform::RegisterUiDemoScene();
+    platform::SceneManager::Register("RenderTest", [](platform::Scene&) { platform::BuildRenderTestScene(); });
+    if (!platform::SceneManager::IsRegistered(options.Scene))
+    {
+        platform::Log().error("--scene {}: no such scene (Startup, UiDemo, RenderTest)", options.Scene);
+        return 2;
+    }
     // Declared first so it is destroyed last: scene objects release their asset handles into it
     // when the engine goes, and the renderer leaves before the engine.
     platform::AssetService assets;
@@ -144,7 +157,7 @@ int main(int argc, char** argv)
         windowOptions.Screenshot = options.Screenshot;
         if (window.Open(windowOptions))
         {
-            platform::SceneManager::LoadScene("Startup");
+            platform::SceneManager::LoadScene(options.Scene);
             const uint64_t frames = window.Run();
             platform::Log().info("window closed after {} frames", frames);
             return 0;
@@ -165,7 +178,7 @@ int main(int argc, char** argv)
         script->Attach();
     }
 
-    platform::SceneManager::LoadScene("Startup");
+    platform::SceneManager::LoadScene(options.Scene);
     platform::HeadlessHost host(engine);
     platform::HeadlessHost::Options run;
     run.Frames = options.Frames ? options.Frames : 60;
