@@ -186,8 +186,9 @@ int main(int argc, char** argv)
     {
         for (uint64_t frame : script->CaptureFrames())
             run.CaptureFrames.insert(frame);
+        // A script's quit ends the run there, before a --frames limit but not cut by the default.
         if (script->QuitFrame())
-            run.Frames = std::min(run.Frames, *script->QuitFrame());
+            run.Frames = options.Frames ? std::min(run.Frames, *script->QuitFrame()) : *script->QuitFrame();
         else if (!options.Frames)
             run.Frames = std::max<uint64_t>(run.Frames, script->LastFrame() + 1);
     }

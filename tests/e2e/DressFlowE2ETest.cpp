@@ -1,0 +1,121 @@
+// The paperdoll executable through the dress flow of dress-flow.script: headless with the script,
+// and in a real window under Xvfb clicked with xdotool. The frames are compared with each other
+// (each edit changes the picture, undo brings the previous one back) and the window's last
+// picture with the headless one. Pictures land in $PAPERDOLL_TEST_OUT/e2e/.
+
+#include "platform/render/PngCodec.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fmt/format.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+fs::path OutDir(const std::string& name)
+{
+    const char* out = std::getenv("PAPERDOLL_TEST_OUT");
+    const fs::path dir = (out ? fs::path(out) : fs::temp_directory_path()) / "e2e" / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+platform::png::Image Load(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    platform::png::Image image;
+    EXPECT_TRUE(platform::png::Decode(bytes, image)) << path;
+    return image;
+}
+
+// Share of the pixels in rows [top, bottom) whose largest channel difference is above `tolerance`.
+double Changed(const platform::png::Image& a, const platform::png::Image& b, int top, int bottom,
+               int tolerance = 24)
+{
+    if (a.Width != b.Width || a.Height != b.Height || a.Width == 0)
+        return 1.0;
+    size_t changed = 0, total = 0;
+    for (int y = top; y < bottom && y < a.Height; ++y)
+        for (int x = 0; x < a.Width; ++x)
+        {
+            const size_t at = (static_cast<size_t>(y) * a.Width + x) * 4;
+            int worst = 0;
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(int(a.Rgba[at + c]) - int(b.Rgba[at + c])));
+            changed += worst > tolerance ? 1 : 0;
+            ++total;
+        }
+    return total ? double(changed) / double(total) : 0.0;
+}
+
+std::string Quoted(const fs::path& path)
+{
+    return "'" + path.string() + "'";
+}
+
+bool HasTool(const char* name)
+{
+    return std::system(fmt::format("command -v {} >/dev/null 2>&1", name).c_str()) == 0;
+}
+
+constexpr int TopView = 480;       // rows of the top view at 540 x 960
+constexpr int AboveControls = 390; // rows of the top view above its round controls
+
+fs::path RunHeadless(const fs::path& dir)
+{
+    const std::string command =
+        fmt::format("{} --headless --out {} --data-dir {} --content-root file://{} --script {} > {} 2>&1",
+                    Quoted(PAPERDOLL_EXE), Quoted(dir), Quoted(dir / "data"), PAPERDOLL_CONTENT_ROOT,
+                    Quoted(fs::path(E2E_DIR) / "dress-flow.script"), Quoted(dir / "headless.log"));
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return dir;
+}
+} // namespace
+
+TEST(DressFlowE2E, HeadlessScriptEditsAndUndoes)
+{
+    const fs::path dir = RunHeadless(OutDir("headless"));
+    const auto start = Load(dir / "frame-110.png");
+    const auto eyes = Load(dir / "frame-190.png");
+    const auto colour = Load(dir / "frame-240.png");
+    const auto fringe = Load(dir / "frame-270.png");
+    const auto flipped = Load(dir / "frame-300.png");
+    const auto undone = Load(dir / "frame-330.png");
+    ASSERT_EQ(start.Width, 540);
+    ASSERT_EQ(start.Height, 960);
+
+    EXPECT_GT(Changed(start, eyes, 0, TopView), 0.0005) << "the green eyes show";
+    EXPECT_GT(Changed(eyes, colour, 0, TopView), 0.01) << "the hair turned dark";
+    EXPECT_GT(Changed(colour, fringe, 0, TopView), 0.002) << "the fringe changed";
+    EXPECT_GT(Changed(fringe, flipped, 0, TopView), 0.002) << "the fringe is mirrored";
+    // The stage above the controls (the pointer's hover tints the control it rests on).
+    EXPECT_LT(Changed(fringe, undone, 0, AboveControls, 8), 0.0005)
+        << "undo shows the character before the flip";
+    EXPECT_GT(Changed(start, eyes, TopView, 960), 0.05) << "the palette shows the eyes";
+}
+
+TEST(DressFlowE2E, WindowUnderXvfbClickedWithXdotool)
+{
+    if (!HasTool("xvfb-run") || !HasTool("xdotool"))
+        GTEST_SKIP() << "xvfb-run and xdotool are needed";
+    const fs::path headless = RunHeadless(OutDir("reference"));
+    const fs::path dir = OutDir("window");
+    const std::string command =
+        fmt::format("xvfb-run -a -s '-screen 0 1280x1024x24' {} {} {} {} > {} 2>&1",
+                    Quoted(fs::path(E2E_DIR) / "xvfb-dress-flow.sh"), Quoted(PAPERDOLL_EXE),
+                    Quoted(PAPERDOLL_CONTENT_ROOT), Quoted(dir), Quoted(dir / "xvfb.log"));
+    ASSERT_EQ(std::system(command.c_str()), 0) << command << "\nsee " << dir / "xvfb.log";
+
+    const auto window = Load(dir / "window.png");
+    const auto undone = Load(headless / "frame-330.png");
+    ASSERT_EQ(window.Width, 540);
+    ASSERT_EQ(window.Height, 960);
+    // The same clicks give the same character and the same screen as the scripted run.
+    EXPECT_LT(Changed(window, undone, 0, 960), 0.01);
+}
