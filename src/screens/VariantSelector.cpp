@@ -2,6 +2,7 @@
 
 #include "core/DecorationAsset.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "screens/AppView.h"
@@ -25,6 +26,11 @@ void VariantSelector::Show(const DecorationAsset& asset, int selection, Action a
 {
     m_Action = std::move(action);
     m_NumActiveButtons = 0;
+    // Shown and laid out first: the palette area's height comes from its layout group, which may
+    // not have run since the palette was last refilled.
+    if (!GetSceneObject().ActiveSelf())
+        GetSceneObject().SetActive(true);
+    platform::Canvas::ForceUpdateCanvases();
 
     if (platform::RectTransform* background = SelectorBgRect.Get())
     {
@@ -72,8 +78,6 @@ void VariantSelector::Show(const DecorationAsset& asset, int selection, Action a
             else if (button->Button)
                 button->Button->SetIsOn(static_cast<int>(i) == selection);
         }
-    if (!GetSceneObject().ActiveSelf())
-        GetSceneObject().SetActive(true);
 }
 
 void VariantSelector::Hide()
