@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -92,14 +93,20 @@ struct TaskState<void> : TaskStateBase
 };
 
 template <class T>
-struct PromiseBase
+struct PromiseStorage
 {
     std::shared_ptr<TaskState<T>> State = std::make_shared<TaskState<T>>();
 
     std::suspend_never initial_suspend() noexcept { return {}; }
-    std::suspend_never final_suspend() noexcept { return {}; }
     void unhandled_exception() { State->Failure = std::current_exception(); }
-    ~PromiseBase()
+    // Continuations run only once the body has left (value set or failure recorded).
+    std::suspend_never final_suspend() noexcept
+    {
+        if (!State->Done)
+            State->Finish();
+        return {};
+    }
+    ~PromiseStorage()
     {
         if (!State->Done)
         {
@@ -107,6 +114,22 @@ struct PromiseBase
             State->Continuations.clear();
         }
     }
+};
+
+template <class T>
+struct PromiseBase : PromiseStorage<T>
+{
+    template <class U>
+    void return_value(U&& value)
+    {
+        this->State->Value.emplace(std::forward<U>(value));
+    }
+};
+
+template <>
+struct PromiseBase<void> : PromiseStorage<void>
+{
+    void return_void() {}
 };
 } // namespace detail
 
@@ -117,18 +140,6 @@ public:
     struct promise_type : detail::PromiseBase<T>
     {
         Task get_return_object() { return Task(this->State); }
-        template <class U>
-        void return_value(U&& value)
-        {
-            this->State->Value.emplace(std::forward<U>(value));
-        }
-        // Continuations run only once the body has left (value set or failure recorded).
-        auto final_suspend() noexcept
-        {
-            if (!this->State->Done)
-                this->State->Finish();
-            return std::suspend_never{};
-        }
     };
 
     Task() = default;
@@ -137,14 +148,15 @@ public:
     bool IsDone() const { return m_State && m_State->Done; }
     bool IsFaulted() const { return IsDone() && m_State->Failure != nullptr; }
     std::exception_ptr Failure() const { return m_State ? m_State->Failure : nullptr; }
-    // The value of a finished task; rethrows its failure.
-    T& Result() const
+    // The value of a finished task (nothing for Task<void>); rethrows its failure.
+    decltype(auto) Result() const
     {
         if (!IsDone())
             throw std::logic_error("Task::Result: the task has not finished");
         if (m_State->Failure)
             std::rethrow_exception(m_State->Failure);
-        return *m_State->Value;
+        if constexpr (!std::is_void_v<T>)
+            return static_cast<T&>(*m_State->Value);
     }
 
     // Runs `work` on the frame thread when the task finishes (at once if it has).
@@ -159,57 +171,16 @@ public:
 
     bool await_ready() const noexcept { return IsDone(); }
     void await_suspend(std::coroutine_handle<> awaiting) const { m_State->Continuations.emplace_back(awaiting); }
-    T await_resume() const { return std::move(Result()); }
+    T await_resume() const
+    {
+        if constexpr (std::is_void_v<T>)
+            Result();
+        else
+            return std::move(Result());
+    }
 
 private:
     std::shared_ptr<detail::TaskState<T>> m_State;
-};
-
-template <>
-class [[nodiscard]] Task<void>
-{
-public:
-    struct promise_type : detail::PromiseBase<void>
-    {
-        Task get_return_object() { return Task(this->State); }
-        void return_void() {}
-        auto final_suspend() noexcept
-        {
-            if (!this->State->Done)
-                this->State->Finish();
-            return std::suspend_never{};
-        }
-    };
-
-    Task() = default;
-    explicit Task(std::shared_ptr<detail::TaskState<void>> state) : m_State(std::move(state)) {}
-
-    bool IsDone() const { return m_State && m_State->Done; }
-    bool IsFaulted() const { return IsDone() && m_State->Failure != nullptr; }
-    std::exception_ptr Failure() const { return m_State ? m_State->Failure : nullptr; }
-    void Result() const
-    {
-        if (!IsDone())
-            throw std::logic_error("Task::Result: the task has not finished");
-        if (m_State->Failure)
-            std::rethrow_exception(m_State->Failure);
-    }
-
-    void ContinueWith(std::function<void(const Task&)> work) const
-    {
-        Task self = *this;
-        if (IsDone())
-            work(self);
-        else
-            m_State->Continuations.emplace_back(std::function<void()>([self, work] { work(self); }));
-    }
-
-    bool await_ready() const noexcept { return IsDone(); }
-    void await_suspend(std::coroutine_handle<> awaiting) const { m_State->Continuations.emplace_back(awaiting); }
-    void await_resume() const { Result(); }
-
-private:
-    std::shared_ptr<detail::TaskState<void>> m_State;
 };
 
 // Waits `seconds` of frame time; resumes in the routine phase of a later frame.
