@@ -5,6 +5,7 @@
 #include "core/PersistentBehaviour.h"
 #include "platform/render/Color.h"
 #include "platform/scene/Ref.h"
+#include "screens/ButtonPool.h"
 
 #include <functional>
 #include <glm/vec4.hpp>
@@ -47,15 +48,13 @@ public:
     void UpdateSelection(const std::string& selection);
     void Hide();
 
-    int NumActiveButtons() const { return m_NumActiveButtons; }
-    ColorButton* ButtonAt(int index) const;
+    int NumActiveButtons() const { return m_Buttons.NumActive(); }
+    ColorButton* ButtonAt(int index) const { return m_Buttons.At(index); }
 
 protected:
     void OnCreate() override;
 
 private:
-    platform::Ref<ColorButton> m_ButtonTemplate;
-    std::vector<platform::Ref<ColorButton>> m_Buttons;
-    int m_NumActiveButtons = 0;
+    ButtonPool<ColorButton> m_Buttons;
     Action m_Action;
 };

@@ -35,13 +35,11 @@ void DecorationPalette::OnCreate()
     IManagedInstanceExt::AddToList(this);
     if (ToggleButton* templateButton = ButtonTemplate.Get())
     {
-        auto& entry = templateButton->GetSceneObject().AddComponent<DecorationButton>();
+        DecorationButton& entry = m_Buttons.Prepare(templateButton->GetSceneObject());
         entry.Button = templateButton;
         entry.Icon = ButtonIcon;
         entry.VariantIcon = VariantIcon;
         entry.NewIcon = NewIcon;
-        m_ButtonTemplate = &entry;
-        templateButton->GetSceneObject().SetActive(false);
     }
     if (ToggleButton* remove = RemoveButton.Get())
         remove->OnClick.AddListener(
@@ -60,47 +58,30 @@ void DecorationPalette::OnDestroy()
     IManagedInstanceExt::RemoveFromList(this);
 }
 
-DecorationPalette::DecorationButton& DecorationPalette::AddButton()
-{
-    if (m_NumActiveButtons == static_cast<int>(m_Buttons.size()))
-    {
-        auto& clone = platform::SceneObject::Clone(*m_ButtonTemplate.Get(), &Content->GetTransform());
-        platform::Ref<DecorationButton> ref = &clone;
-        if (clone.Button)
-            clone.Button->OnClick.AddListener(
-                [this, ref]
-                {
-                    DecorationButton* button = ref.Get();
-                    if (button && button->Asset && m_Action)
-                        m_Action(*button->Asset);
-                });
-        m_Buttons.push_back(ref);
-    }
-    return *m_Buttons[static_cast<size_t>(m_NumActiveButtons++)];
-}
-
 void DecorationPalette::SetCategory(const DecorationCatalog& catalog, const DecorationCategory* category,
                                     const DecorationAsset* selection, Action action)
 {
     m_Action = std::move(action);
-    m_NumActiveButtons = 0;
-    if (m_ButtonTemplate && Content)
+    m_Buttons.Begin();
+    if (m_Buttons.IsPrepared() && Content)
         for (const DecorationAsset* asset : catalog.Items)
         {
             if (!asset || asset->Category != category)
                 continue;
-            DecorationButton& button = AddButton();
+            DecorationButton& button = m_Buttons.Add(Content->GetTransform(),
+                                                     [this](DecorationButton& clicked)
+                                                     {
+                                                         if (clicked.Asset && m_Action)
+                                                             m_Action(*clicked.Asset);
+                                                     });
             button.Asset = asset;
             if (button.Icon)
                 button.Icon->SetSprite(asset->ThumbnailIcons.empty() ? nullptr
                                                                      : asset->ThumbnailIcons[0].Sprite);
             SetActiveSafe(button.VariantIcon.Get(), asset->ThumbnailIcons.size() > 1);
             SetActiveSafe(button.NewIcon.Get(), IsNew(*asset));
-            button.GetSceneObject().SetActive(true);
         }
-    for (size_t i = static_cast<size_t>(m_NumActiveButtons); i < m_Buttons.size(); ++i)
-        if (DecorationButton* button = m_Buttons[i].Get())
-            SetActiveSafe(&button->GetSceneObject(), false);
+    m_Buttons.HideSurplus();
 
     const bool removable = category && category->Removable;
     if (ToggleButton* remove = RemoveButton.Get())
@@ -121,9 +102,9 @@ void DecorationPalette::Select(const DecorationAsset* selection)
 {
     if (ToggleButton* remove = RemoveButton.Get())
         remove->SetIsOn(selection == nullptr);
-    for (int i = 0; i < m_NumActiveButtons; ++i)
+    for (int i = 0; i < m_Buttons.NumActive(); ++i)
     {
-        DecorationButton* button = m_Buttons[static_cast<size_t>(i)].Get();
+        DecorationButton* button = m_Buttons.At(i);
         if (!button)
             continue;
         const bool on = selection && button->Asset == selection;
@@ -138,13 +119,6 @@ void DecorationPalette::Select(const DecorationAsset* selection)
 void DecorationPalette::Hide()
 {
     SetActiveSafe(&GetSceneObject(), false);
-}
-
-DecorationPalette::DecorationButton* DecorationPalette::ButtonAt(int index) const
-{
-    if (index < 0 || index >= static_cast<int>(m_Buttons.size()))
-        return nullptr;
-    return m_Buttons[static_cast<size_t>(index)].Get();
 }
 
 int DecorationPalette::Rows() const

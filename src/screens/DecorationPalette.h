@@ -8,6 +8,7 @@
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/UIBehaviour.h"
+#include "screens/ButtonPool.h"
 
 #include <functional>
 #include <vector>
@@ -57,9 +58,9 @@ public:
     void Select(const DecorationAsset* selection);
     void Hide();
 
-    int NumActiveButtons() const { return m_NumActiveButtons; }
-    size_t PoolSize() const { return m_Buttons.size(); }
-    DecorationButton* ButtonAt(int index) const;
+    int NumActiveButtons() const { return m_Buttons.NumActive(); }
+    size_t PoolSize() const { return m_Buttons.Size(); }
+    DecorationButton* ButtonAt(int index) const { return m_Buttons.At(index); }
     // Rows the grid was last given.
     int Rows() const;
 
@@ -69,11 +70,8 @@ protected:
     void OnRectTransformDimensionsChange() override;
 
 private:
-    DecorationButton& AddButton();
     void UpdateGridRows();
 
-    platform::Ref<DecorationButton> m_ButtonTemplate;
-    std::vector<platform::Ref<DecorationButton>> m_Buttons;
-    int m_NumActiveButtons = 0;
+    ButtonPool<DecorationButton> m_Buttons;
     Action m_Action;
 };

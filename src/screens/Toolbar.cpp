@@ -9,11 +9,9 @@ void Toolbar::OnCreate()
     PersistentBehaviour<Toolbar>::OnCreate();
     if (platform::Button* templateButton = ButtonTemplate.Get())
     {
-        auto& entry = templateButton->GetSceneObject().AddComponent<ToolbarButton>();
+        ToolbarButton& entry = m_Buttons.Prepare(templateButton->GetSceneObject());
         entry.Button = templateButton;
         entry.Icon = ButtonIcon;
-        m_ButtonTemplate = &entry;
-        templateButton->GetSceneObject().SetActive(false);
     }
     if (platform::SceneObject* hilit = Hilit.Get())
         hilit->SetActive(false);
@@ -21,37 +19,22 @@ void Toolbar::OnCreate()
 
 void Toolbar::Clear()
 {
-    for (auto& button : m_Buttons)
-        if (button)
-            button->GetSceneObject().SetActive(false);
-    m_NumActiveButtons = 0;
+    m_Buttons.HideSurplus(true);
+    m_Buttons.Begin();
     m_Selection = -1;
 }
 
 void Toolbar::AddButton(std::shared_ptr<platform::Sprite> icon, Action action, const void* userData)
 {
-    if (!m_ButtonTemplate || !Content)
+    if (!m_Buttons.IsPrepared() || !Content)
         return;
-    if (m_NumActiveButtons == static_cast<int>(m_Buttons.size()))
-    {
-        auto& clone = platform::SceneObject::Clone(*m_ButtonTemplate.Get(), &Content->GetTransform());
-        platform::Ref<ToolbarButton> ref = &clone;
-        if (clone.Button)
-            clone.Button->OnClick.AddListener(
-                [this, ref]
-                {
-                    if (ToolbarButton* button = ref.Get())
-                        OnClick(*button);
-                });
-        m_Buttons.push_back(ref);
-    }
-    ToolbarButton& button = *m_Buttons[static_cast<size_t>(m_NumActiveButtons)];
-    button.Index = m_NumActiveButtons++;
+    ToolbarButton& button =
+        m_Buttons.Add(Content->GetTransform(), [this](ToolbarButton& clicked) { OnClick(clicked); });
+    button.Index = m_Buttons.NumActive() - 1;
     if (button.Icon)
         button.Icon->SetSprite(std::move(icon));
     button.OnSelect = std::move(action);
     button.UserData = userData;
-    button.GetSceneObject().SetActive(true);
     if (button.Index == 0)
         Select(0);
 }
@@ -60,13 +43,6 @@ const void* Toolbar::SelectedUserData() const
 {
     ToolbarButton* button = ButtonAt(m_Selection);
     return button ? button->UserData : nullptr;
-}
-
-Toolbar::ToolbarButton* Toolbar::ButtonAt(int index) const
-{
-    if (index < 0 || index >= static_cast<int>(m_Buttons.size()))
-        return nullptr;
-    return m_Buttons[static_cast<size_t>(index)].Get();
 }
 
 void Toolbar::Select(int index)

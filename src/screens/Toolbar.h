@@ -6,6 +6,7 @@
 #include "core/PersistentBehaviour.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
+#include "screens/ButtonPool.h"
 
 #include <functional>
 #include <memory>
@@ -48,9 +49,9 @@ public:
     void SetSelectedIndex(int index) { Select(index); }
     // Null when nothing is selected.
     const void* SelectedUserData() const;
-    int NumActiveButtons() const { return m_NumActiveButtons; }
-    size_t PoolSize() const { return m_Buttons.size(); }
-    ToolbarButton* ButtonAt(int index) const;
+    int NumActiveButtons() const { return m_Buttons.NumActive(); }
+    size_t PoolSize() const { return m_Buttons.Size(); }
+    ToolbarButton* ButtonAt(int index) const { return m_Buttons.At(index); }
 
 protected:
     void OnCreate() override;
@@ -59,8 +60,6 @@ private:
     void Select(int index);
     void OnClick(ToolbarButton& button);
 
-    platform::Ref<ToolbarButton> m_ButtonTemplate;
-    std::vector<platform::Ref<ToolbarButton>> m_Buttons;
-    int m_NumActiveButtons = 0;
+    ButtonPool<ToolbarButton> m_Buttons;
     int m_Selection = -1;
 };

@@ -13,11 +13,9 @@ void VariantSelector::OnCreate()
     PersistentBehaviour<VariantSelector>::OnCreate();
     if (ToggleButton* templateButton = ButtonTemplate.Get())
     {
-        auto& entry = templateButton->GetSceneObject().AddComponent<VariantButton>();
+        VariantButton& entry = m_Buttons.Prepare(templateButton->GetSceneObject());
         entry.Button = templateButton;
         entry.Icon = ButtonIcon;
-        m_ButtonTemplate = &entry;
-        templateButton->GetSceneObject().SetActive(false);
     }
     Hide();
 }
@@ -25,7 +23,7 @@ void VariantSelector::OnCreate()
 void VariantSelector::Show(const DecorationAsset& asset, int selection, Action action)
 {
     m_Action = std::move(action);
-    m_NumActiveButtons = 0;
+    m_Buttons.Begin();
     // Shown and laid out first: the palette area's height comes from its layout group, which may
     // not have run since the palette was last refilled.
     if (!GetSceneObject().ActiveSelf())
@@ -44,40 +42,23 @@ void VariantSelector::Show(const DecorationAsset& asset, int selection, Action a
         }
     }
 
-    if (m_ButtonTemplate && Content)
+    if (m_Buttons.IsPrepared() && Content)
         for (int i = 0; i < asset.CountVariants(); ++i)
         {
-            if (m_NumActiveButtons == static_cast<int>(m_Buttons.size()))
-            {
-                auto& clone = platform::SceneObject::Clone(*m_ButtonTemplate.Get(), &Content->GetTransform());
-                platform::Ref<VariantButton> ref = &clone;
-                if (clone.Button)
-                    clone.Button->OnClick.AddListener(
-                        [this, ref]
-                        {
-                            if (VariantButton* button = ref.Get(); button && m_Action)
-                                m_Action(button->Index);
-                        });
-                m_Buttons.push_back(ref);
-            }
-            VariantButton& button = *m_Buttons[static_cast<size_t>(m_NumActiveButtons++)];
+            VariantButton& button = m_Buttons.Add(Content->GetTransform(),
+                                                  [this](VariantButton& clicked)
+                                                  {
+                                                      if (m_Action)
+                                                          m_Action(clicked.Index);
+                                                  });
             button.Asset = &asset;
             button.Index = i;
             if (button.Icon)
                 button.Icon->SetSprite(asset.ThumbnailIcons[static_cast<size_t>(i)].Sprite);
-            button.GetSceneObject().SetActive(true);
+            if (button.Button)
+                button.Button->SetIsOn(i == selection);
         }
-    for (size_t i = 0; i < m_Buttons.size(); ++i)
-        if (VariantButton* button = m_Buttons[i].Get())
-        {
-            if (static_cast<int>(i) >= m_NumActiveButtons)
-            {
-                if (button->GetSceneObject().ActiveSelf())
-                    button->GetSceneObject().SetActive(false);
-            }
-            else if (button->Button)
-                button->Button->SetIsOn(static_cast<int>(i) == selection);
-        }
+    m_Buttons.HideSurplus();
 }
 
 void VariantSelector::Hide()
@@ -89,13 +70,6 @@ void VariantSelector::Hide()
 bool VariantSelector::IsShown() const
 {
     return GetSceneObject().ActiveSelf();
-}
-
-VariantSelector::VariantButton* VariantSelector::ButtonAt(int index) const
-{
-    if (index < 0 || index >= static_cast<int>(m_Buttons.size()))
-        return nullptr;
-    return m_Buttons[static_cast<size_t>(index)].Get();
 }
 
 void VariantSelector::OnPointerClick(platform::PointerEventData&)

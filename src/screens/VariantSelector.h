@@ -6,6 +6,7 @@
 #include "core/PersistentBehaviour.h"
 #include "platform/scene/Ref.h"
 #include "platform/ui/EventHandlers.h"
+#include "screens/ButtonPool.h"
 
 #include <functional>
 #include <vector>
@@ -47,8 +48,8 @@ public:
     void Hide();
     bool IsShown() const;
 
-    int NumActiveButtons() const { return m_NumActiveButtons; }
-    VariantButton* ButtonAt(int index) const;
+    int NumActiveButtons() const { return m_Buttons.NumActive(); }
+    VariantButton* ButtonAt(int index) const { return m_Buttons.At(index); }
 
     void OnPointerClick(platform::PointerEventData& eventData) override;
 
@@ -56,8 +57,6 @@ protected:
     void OnCreate() override;
 
 private:
-    platform::Ref<VariantButton> m_ButtonTemplate;
-    std::vector<platform::Ref<VariantButton>> m_Buttons;
-    int m_NumActiveButtons = 0;
+    ButtonPool<VariantButton> m_Buttons;
     Action m_Action;
 };
