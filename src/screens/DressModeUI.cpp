@@ -264,10 +264,14 @@ void DressModeUI::OnFlip()
     Character* character = EditedCharacter();
     if (!category || !character)
         return;
+    bool wasFlipped = false;
+    const bool wears = character->TryGetFlipCategory(category, wasFlipped);
     const bool flipped = character->FlipCategory(category);
     if (FlipDecorationButton)
         FlipDecorationButton->SetIsOn(flipped);
-    RecordModification();
+    // Nothing worn in the category: nothing changed, so no undo step that would undo nothing.
+    if (wears)
+        RecordModification();
 }
 
 void DressModeUI::OnUndo()

@@ -259,6 +259,9 @@ TEST_F(DressModeUITest, NewDecorationTakesTheToggleFlipAReplacementKeepsTheOld)
     ASSERT_EQ(Worn(hats), nullptr) << "the default character wears no hat";
     DressModeUI& screen = DressScene::Screen();
     TapCategory(hats);
+    // Flipping with nothing worn changes nothing and records nothing.
+    m_Scene.Tap(*screen.FlipDecorationButton);
+    EXPECT_EQ(Records(), 1);
     screen.FlipDecorationButton->SetIsOn(true); // the state a new decoration is given
 
     auto* first = PaletteButton([](const DecorationAsset&) { return true; });
