@@ -221,6 +221,11 @@ TEST_F(DressModeUITest, OnlyTheFirstTapOfAFrameReachesTheScreen)
     EXPECT_EQ(DressScene::Screen().SelectedCategory(), DressScene::Data().DressCatalog->Categories[1]);
     m_Scene.TapAt(eyes);
     EXPECT_EQ(toolbar.SelectedIndex(), 3) << "the next frame's tap goes through";
+    // A finger works like the mouse.
+    input.PointerDown(0, hair);
+    input.PointerUp(0, hair);
+    m_Scene.Frame();
+    EXPECT_EQ(toolbar.SelectedIndex(), 1);
 }
 
 TEST_F(DressModeUITest, RemoveToggleTakesTheDecorationOffAndUndoBringsItBack)
