@@ -20,6 +20,7 @@
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
+#include "scenes/UiWidgets.h"
 #include "screens/AppView.h"
 #include "screens/ColorPalette.h"
 #include "screens/DecorationPalette.h"
@@ -63,6 +64,7 @@ constexpr float Spacing = 12.0f;
 constexpr int Padding = 12;
 constexpr float ControlSize = 92.0f;
 constexpr float ControlMargin = 22.0f;
+constexpr float TitleHeight = 56.0f;
 
 Transform* T(SceneObject& object)
 {
@@ -270,11 +272,14 @@ void BuildVariantSelector(SceneObject& appView, SceneObject& paletteArea)
     // Pivot at the bottom: the selector moves only its top edge to cover the palette area.
     SceneObject& background = Rect(T(root), "SelectorBg", {0, 0}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 0});
     AddImage(background, nullptr, colors::Paper);
+    SceneObject& title = Rect(T(background), "Title", {0, 1}, {1, 1}, {0, -Padding},
+                              {-4.0f * Padding, TitleHeight}, {0.5f, 1});
+    uiw::Label(T(title), "Label", uiw::Entry("VariantTitle"), 30.0f, colors::Soft);
     SceneObject& content = Fill(T(background), "Content");
     auto& grid = content.AddComponent<platform::GridLayoutGroup>();
     grid.CellSize = {PaletteCell, PaletteCell};
     grid.Spacing = {Spacing, Spacing};
-    grid.Padding = {Padding * 2, Padding * 2, Padding * 2, Padding * 2};
+    grid.Padding = {Padding * 2, Padding * 2, Padding * 2 + int(TitleHeight), Padding * 2};
     grid.ChildAlignment = platform::TextAnchor::MiddleCenter;
 
     ToggleButton& cell = CellToggle(T(content), "VariantButton");
