@@ -151,7 +151,7 @@ void WriteRgbPng(const std::filesystem::path& path, cairo_surface_t* surface, in
         throw std::runtime_error("cannot write the contact sheet " + path.string());
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info;
+    volatile bool ok = png && info; // volatile: it must survive the longjmp of a libpng error
     if (ok && setjmp(png_jmpbuf(png)))
         ok = false;
     else if (ok)

@@ -2,6 +2,7 @@
 
 #include "platform/device/Assert.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -92,12 +93,10 @@ void Surface::Fill(uint8_t r, uint8_t g, uint8_t b, uint8_t a) const
         return;
     cairo_surface_flush(m_Surface);
     const uint32_t pixel = PremultipliedPixel(r, g, b, a);
-    for (int y = 0; y < Height(); ++y)
-    {
-        uint32_t* row = Row(y);
-        for (int x = 0; x < Width(); ++x)
-            row[x] = pixel;
-    }
+    // Width() asks cairo each time; read it once so the row loop is a plain vectorised fill.
+    const int width = Width(), height = Height();
+    for (int y = 0; y < height; ++y)
+        std::fill_n(Row(y), width, pixel);
     MarkDirty();
 }
 } // namespace platform
