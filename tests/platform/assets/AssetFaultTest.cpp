@@ -153,7 +153,10 @@ TEST_F(AssetFaultTest, AFailedDownloadCachesNothingAndARetrySucceeds)
         auto retry = service.DownloadDependencies(locations);
         ASSERT_EQ(Pump(retry), AssetStatus::Succeeded) << retry.Error();
         EXPECT_EQ(service.GetDownloadSize(locations), 0u);
-        EXPECT_EQ(CachedBundles(), 2u) << "two verified bundles, no staging leftovers";
+        // A transfer cancelled by the failure removes its temporary file on the download worker,
+        // so give that a moment; what must never happen is a leftover that stays.
+        EXPECT_TRUE(test::PumpUntil([&] { return CachedBundles() == 2u; }))
+            << "two verified bundles, no staging leftovers; found " << CachedBundles();
         auto sprite = service.LoadAssetAsync<Sprite>("sprites/Red");
         ASSERT_EQ(sprite.WaitForCompletion(), AssetStatus::Succeeded) << sprite.Error();
         EXPECT_EQ(sprite.Result()->PixelRect(), platform::Rect(0, 0, 8, 4));
