@@ -175,7 +175,10 @@ struct HttpClient::Transfer : std::enable_shared_from_this<HttpClient::Transfer>
     std::shared_ptr<std::atomic<bool>> ClientAlive; // false once the client is being destroyed
     std::weak_ptr<Engine> Owner;
 
-    // Any thread.
+    // Any thread. Cancelling takes SettleLock, and the final rename happens under it only when not
+    // cancelled: once Cancel returns, a download's destination either already exists (the caller
+    // may delete it) or never will.
+    std::mutex SettleLock;
     std::atomic<bool> Cancelled{false};
     std::atomic<std::uint64_t> ProgressNow{0};
     std::atomic<std::uint64_t> ProgressTotal{0};
@@ -547,6 +550,14 @@ struct HttpClient::Transfer : std::enable_shared_from_this<HttpClient::Transfer>
         }
         ::close(File);
         File = -1;
+        std::lock_guard settle(SettleLock);
+        if (Cancelled.load())
+        {
+            response.Result = HttpResponse::ResultKind::ConnectionError;
+            response.Error = "cancelled";
+            DiscardFile();
+            return;
+        }
         std::error_code error;
         std::filesystem::rename(TempPath, Destination, error);
         if (error)
@@ -762,7 +773,10 @@ void HttpClient::Request::Cancel()
     }
     if (!m_Transfer->Finished)
     {
-        m_Transfer->Cancelled.store(true);
+        {
+            std::lock_guard settle(m_Transfer->SettleLock);
+            m_Transfer->Cancelled.store(true);
+        }
         // Captured state goes now, on the frame thread, not whenever the worker lets go.
         m_Transfer->Done = nullptr;
         m_Transfer->Progress = nullptr;
