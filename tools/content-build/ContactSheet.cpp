@@ -1,14 +1,15 @@
 #include "ContactSheet.h"
 
+#include "platform/render/PngCodec.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cairo.h>
 #include <cmath>
-#include <cstdio>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <memory>
-#include <png.h>
 #include <stdexcept>
 #include <thread>
 #include <tuple>
@@ -138,50 +139,38 @@ void DrawIcon(cairo_t* cr, SurfaceCache& cache, const BakedSprite& icon, double 
     cairo_restore(cr);
 }
 
-// An opaque RGB file: a third smaller than one with an alpha channel nobody needs.
+// An opaque RGB file: a third smaller than one with an alpha channel nobody needs. The sheet is
+// opaque, so its premultiplied pixels are already straight colour.
 void WriteRgbPng(const std::filesystem::path& path, cairo_surface_t* surface, int compression)
 {
     const int width = cairo_image_surface_get_width(surface),
               height = cairo_image_surface_get_height(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
-    std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-    if (!file)
-        throw std::runtime_error("cannot write the contact sheet " + path.string());
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    volatile bool ok = png && info; // volatile: it must survive the longjmp of a libpng error
-    if (ok && setjmp(png_jmpbuf(png)))
-        ok = false;
-    else if (ok)
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+    std::vector<std::uint8_t> rgb(rowBytes * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
     {
-        png_init_io(png, file.get());
-        png_set_compression_level(png, compression);
-        // Choosing a filter per row is most of the time at low levels, and buys little there.
-        if (compression < 6)
-            png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                     PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                     PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < height; ++y)
+        const auto* in = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        std::uint8_t* out = rgb.data() + rowBytes * static_cast<std::size_t>(y);
+        for (int x = 0; x < width; ++x)
         {
-            const auto* in =
-                reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-            for (int x = 0; x < width; ++x)
-            {
-                row[static_cast<std::size_t>(x) * 3 + 0] = static_cast<png_byte>(in[x] >> 16);
-                row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<png_byte>(in[x] >> 8);
-                row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<png_byte>(in[x]);
-            }
-            png_write_row(png, row.data());
+            out[x * 3 + 0] = static_cast<std::uint8_t>(in[x] >> 16);
+            out[x * 3 + 1] = static_cast<std::uint8_t>(in[x] >> 8);
+            out[x * 3 + 2] = static_cast<std::uint8_t>(in[x]);
         }
-        png_write_end(png, nullptr);
     }
-    png_destroy_write_struct(&png, &info);
-    if (!ok)
-        throw std::runtime_error("cannot encode the contact sheet " + path.string());
+    platform::png::EncodeOptions options;
+    options.Level = compression;
+    // Choosing a filter per row is most of the time at low levels, and buys little there.
+    options.RowFilter = compression < 6 ? platform::png::EncodeOptions::Filter::Sub
+                                        : platform::png::EncodeOptions::Filter::Adaptive;
+    const std::vector<std::uint8_t> png =
+        platform::png::Encode(rgb.data(), static_cast<std::ptrdiff_t>(rowBytes), width, height, 3, options);
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    if (png.empty() || !file)
+        throw std::runtime_error("cannot write the contact sheet " + path.string());
 }
 
 void DrawText(cairo_t* cr, const std::string& text, double x, double y, double size, bool bold)

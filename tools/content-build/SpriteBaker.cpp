@@ -1,13 +1,13 @@
 #include "SpriteBaker.h"
 
+#include "platform/render/PngCodec.h"
+
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
-#include <csetjmp>
 #include <fmt/format.h>
 #include <librsvg/rsvg.h>
 #include <memory>
-#include <png.h>
 #include <stdexcept>
 
 namespace contentbuild
@@ -38,29 +38,6 @@ std::string TakeMessage(GError* error)
     return message;
 }
 
-void AppendBytes(png_structp png, png_bytep data, png_size_t length)
-{
-    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-
-// Kept free of C++ objects with destructors: libpng reports errors by longjmp back to setjmp here.
-bool WritePng(png_structp png, png_infop info, const RgbaImage& image, std::vector<std::uint8_t>* out)
-{
-    if (setjmp(png_jmpbuf(png)))
-        return false;
-    png_set_write_fn(png, out, AppendBytes, nullptr);
-    png_set_compression_level(png, 9);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.Width), static_cast<png_uint_32>(image.Height), 8,
-                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    const std::size_t stride = static_cast<std::size_t>(image.Width) * 4;
-    for (int y = 0; y < image.Height; ++y)
-        png_write_row(png, const_cast<png_bytep>(image.Pixels.data() + stride * static_cast<std::size_t>(y)));
-    png_write_end(png, nullptr);
-    return true;
-}
 } // namespace
 
 std::optional<PixelBox> VisibleBounds(const RgbaImage& image)
@@ -200,14 +177,13 @@ BakedSprite BakeSprite(const SpriteDescription& description)
 
 std::vector<std::uint8_t> EncodePng(const RgbaImage& image)
 {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png)
-        throw std::runtime_error("cannot start the PNG encoder");
-    png_infop info = png_create_info_struct(png);
-    std::vector<std::uint8_t> out;
-    const bool ok = info && WritePng(png, info, image, &out);
-    png_destroy_write_struct(&png, &info);
-    if (!ok)
+    // Sprites are encoded once, at content-build time: the smallest files are worth the time.
+    platform::png::EncodeOptions options;
+    options.Level = 9;
+    options.RowFilter = platform::png::EncodeOptions::Filter::Adaptive;
+    std::vector<std::uint8_t> out = platform::png::Encode(
+        image.Pixels.data(), static_cast<std::ptrdiff_t>(image.Width) * 4, image.Width, image.Height, 4, options);
+    if (out.empty())
         throw std::runtime_error("cannot encode PNG");
     return out;
 }
