@@ -5,6 +5,7 @@
 #include "platform/assets/AssetService.h"
 #include "platform/device/Log.h"
 #include "platform/device/Paths.h"
+#include "platform/host/TestScene.h"
 #include "platform/host/headless/HeadlessHost.h"
 #include "platform/host/sdl/SdlWindowHost.h"
 #include "platform/render/Renderer.h"
@@ -15,8 +16,7 @@
 #include "platform/ui/InputScript.h"
 #include "platform/ui/SdlInput.h"
 #include "platform/ui/UiDemoScene.h"
-#include "platform/host/TestScene.h"
-#include "scenes/InstallUiSeams.h"
+#include "scenes/AppWiring.h"
 #include "scenes/MainScene.h"
 #include "scenes/UIScene.h"
 #include "startup/DepotData.h"
@@ -133,9 +133,9 @@ int main(int argc, char** argv)
     if (!options.Locale.empty())
         localization.SetLocale(options.Locale);
     localization.Initialize();
-    // Dialogs, loading indicator, input blocker, sound and the critical-error handler, before the
-    // first scene loads (the sound subsystem appears with it).
-    InstallUiSeams();
+    // The critical-error dialog, the dialog templates and sound, before the first scene loads (the
+    // sound subsystem appears with it).
+    const AppWiring wiring;
 
     // The assets needed from the first screen on (error dialog, critical error text, sounds) load
     // with the app and stay loaded for the whole run.

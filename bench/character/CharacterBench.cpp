@@ -96,8 +96,10 @@ private:
         Record.HairColor = "Brown";
         Record.SkinColor = "Fair";
         Record.Scale = 0.5f;
-        CharacterStage::SetCurrent(this);
+        m_Registration = CharacterStage::SetCurrent(*this);
     }
+
+    SeamRegistration m_Registration;
 };
 
 void BM_CharacterLoadSync(benchmark::State& state)

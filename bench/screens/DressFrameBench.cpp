@@ -2,7 +2,6 @@
 // drawn without skipping unchanged frames), next to a frame that draws only the character in the
 // same scene, and a category switch (palette refill of 8 assets plus the frame that shows it).
 
-#include "app/AppSeams.h"
 #include "app/AppSubsystem.h"
 #include "core/DecorationCatalog.h"
 #include "core/DecorationCategory.h"
@@ -16,7 +15,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/text/LocalizationService.h"
-#include "scenes/InstallUiSeams.h"
+#include "scenes/AppWiring.h"
 #include "scenes/MainScene.h"
 #include "scenes/UIScene.h"
 #include "screens/AppView.h"
@@ -25,6 +24,7 @@
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -62,7 +62,7 @@ public:
         m_Assets->CheckForCatalogUpdates().WaitForCompletion();
         m_Assets->DownloadDependencies(m_Assets->GetLocations("Preload")).WaitForCompletion();
 
-        InstallUiSeams();
+        m_Wiring.emplace();
         RegisterMainScene();
         RegisterUIScene();
         platform::SceneManager::LoadScene("Main");
@@ -78,7 +78,7 @@ public:
         platform::SceneManager::LoadScene("Bench.Empty");
         Frame();
         Frame();
-        AppSeams::Clear();
+        m_Wiring.reset();
         if (UserDataManager::HasCurrent())
             UserDataManager::Current().Disable();
         m_Renderer.reset();
@@ -126,6 +126,7 @@ public:
 private:
     fs::path m_Dir;
     std::unique_ptr<platform::AssetService> m_Assets;
+    std::optional<AppWiring> m_Wiring;
     std::unique_ptr<platform::Engine> m_Engine;
     std::unique_ptr<platform::Renderer> m_Renderer;
 };

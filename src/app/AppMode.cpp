@@ -1,6 +1,8 @@
 #include "app/AppMode.h"
 
+#include "app/AppFrame.h"
 #include "app/AppSubsystem.h"
+#include "ui/UIBlocker.h"
 
 namespace
 {
@@ -13,11 +15,9 @@ void Deselect()
 
 void ScreenMode::OnEnter()
 {
-    m_LoadHandle = AppSeams::ShowLoading ? AppSeams::ShowLoading() : LoadingHandle();
-    if (ModeScreen* screen = Screen())
-        screen->Show();
-    if (AppSeams::BlockInput)
-        AppSeams::BlockInput();
+    m_LoadHandle = LoadingIndicator::Show();
+    Screen().Show();
+    UIBlocker::Block();
 }
 
 void ScreenMode::OnUpdate()
@@ -27,8 +27,7 @@ void ScreenMode::OnUpdate()
 
 void ScreenMode::OnExit()
 {
-    if (ModeScreen* screen = Screen())
-        screen->Hide();
+    Screen().Hide();
 }
 
 void PhotoMode::OnEnter()
@@ -47,13 +46,10 @@ SaveLoadMode::SaveLoadMode() : m_OnWindowClose([this] { OnClose(); }) {}
 
 void SaveLoadMode::OnEnter()
 {
-    m_LoadHandle = AppSeams::ShowLoading ? AppSeams::ShowLoading() : LoadingHandle();
-    if (AppSeams::SetAppViewActive)
-        AppSeams::SetAppViewActive(false);
-    if (SlotWindow* window = Window())
-        window->Open(m_OnWindowClose);
-    if (AppSeams::BlockInput)
-        AppSeams::BlockInput();
+    m_LoadHandle = LoadingIndicator::Show();
+    AppFrame::Current().SetAppViewActive(false);
+    Window().Open(m_OnWindowClose);
+    UIBlocker::Block();
 }
 
 void SaveLoadMode::OnUpdate()

@@ -4,7 +4,8 @@
 // switch with the loading overlay (released on the mode's first update) and swallows the rest of
 // the frame's input, so the tap that switched does not reach the new screen.
 
-#include "app/AppSeams.h"
+#include "app/ModeViews.h"
+#include "ui/LoadingIndicator.h"
 
 #include <functional>
 
@@ -26,16 +27,16 @@ public:
     void OnExit() override;
 
 protected:
-    virtual ModeScreen* Screen() const = 0;
+    virtual ModeScreen& Screen() const = 0;
 
 private:
-    LoadingHandle m_LoadHandle;
+    LoadingIndicator::Handle m_LoadHandle;
 };
 
 class DressMode final : public ScreenMode
 {
 protected:
-    ModeScreen* Screen() const override { return AppSeams::DressScreen; }
+    ModeScreen& Screen() const override { return ModeScreen::Of<DressMode>(); }
 };
 
 // Entering and leaving the photo deselect, so no selection frame outlives the screen.
@@ -46,7 +47,7 @@ public:
     void OnExit() override;
 
 protected:
-    ModeScreen* Screen() const override { return AppSeams::PhotoScreen; }
+    ModeScreen& Screen() const override { return ModeScreen::Of<PhotoMode>(); }
 };
 
 // A mode that opens a slot window over the hidden app view; the window's close leads on.
@@ -58,19 +59,19 @@ public:
     void OnUpdate() override;
 
 protected:
-    virtual SlotWindow* Window() const = 0;
+    virtual SlotWindow& Window() const = 0;
     virtual void OnClose() = 0;
 
 private:
     std::function<void()> m_OnWindowClose; // bound once, handed to the window on every visit
-    LoadingHandle m_LoadHandle;
+    LoadingIndicator::Handle m_LoadHandle;
 };
 
 // The slot window for characters; closing it goes back to dressing.
 class CharacterSaveLoadMode final : public SaveLoadMode
 {
 protected:
-    SlotWindow* Window() const override { return AppSeams::CharacterSlotWindow; }
+    SlotWindow& Window() const override { return SlotWindow::Of<CharacterSaveLoadMode>(); }
     void OnClose() override;
 };
 
@@ -78,6 +79,6 @@ protected:
 class PhotoSaveLoadMode final : public SaveLoadMode
 {
 protected:
-    SlotWindow* Window() const override { return AppSeams::PhotoSlotWindow; }
+    SlotWindow& Window() const override { return SlotWindow::Of<PhotoSaveLoadMode>(); }
     void OnClose() override;
 };

@@ -1,43 +1,27 @@
 #include "app/AppSubsystem.h"
 
+#include "app/AppContent.h"
+#include "app/AppFrame.h"
 #include "app/AppUtilities.h"
 #include "character/SpriteRequest.h"
 #include "core/DecorationAsset.h"
 #include "data/UserData.h"
 #include "platform/device/Log.h"
-#include "platform/device/UrlOpener.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
+#include "platform/text/LocalizationService.h"
+#include "ui/LoadingIndicator.h"
 
 #include <algorithm>
-
-namespace
-{
-// A request that could not start: finished, without a sprite.
-class FailedSpriteRequest final : public SpriteRequest
-{
-public:
-    bool IsDone() const override { return true; }
-    void WaitForCompletion() override {}
-    std::shared_ptr<platform::Sprite> Result() const override { return nullptr; }
-};
-
-constexpr float BaseTopViewHeight = 1385.0f;
-} // namespace
-
-AppSubsystem::~AppSubsystem()
-{
-    if (CharacterStage::Current() == this)
-        CharacterStage::SetCurrent(nullptr);
-}
 
 void AppSubsystem::OnCreate()
 {
     PersistentBehaviour<AppSubsystem>::OnCreate();
-    CharacterStage::SetCurrent(this);
+    m_StageRegistration = CharacterStage::SetCurrent(*this);
 
-    if (AppSeams::Content)
-        m_AppData = AppSeams::Content->LoadAppData(AppDataKey);
+    m_AppData = AppContent::Current().LoadAppData(AppDataKey);
+    m_ReviewPrompt.SetAppData(m_AppData.get());
+    m_ReviewRegistration = ReviewPage::SetCurrent(m_ReviewPrompt);
     if (m_AppData)
     {
         platform::Log().info("AppData: {} (AppDataSet)", AppDataKey);
@@ -57,26 +41,6 @@ void AppSubsystem::OnCreate()
     else
         platform::Log().error("AppSubsystem: the configuration {} could not be loaded", AppDataKey);
 
-    // A new user's character comes from the configuration, scaled to this screen's app view.
-    CharacterData::SetDefaultsProvider(
-        []
-        {
-            CharacterDefaults defaults;
-            AppSubsystem* app = AppSubsystem::Current();
-            const AppDataSet* data = app ? app->AppData() : nullptr;
-            if (!data)
-                return defaults;
-            defaults.HairColor = data->DefaultHairColorID;
-            defaults.SkinColor = data->DefaultSkinColorID;
-            for (const DecorationAsset* asset : data->DefaultCharacterAssets)
-                if (asset)
-                    defaults.DecorationGUIDs.push_back(asset->GUID);
-            defaults.CharacterScale = data->DefaultCharacterScale;
-            defaults.BaseViewHeight = BaseTopViewHeight;
-            defaults.ViewHeight = AppSeams::AppViewHeight ? AppSeams::AppViewHeight() : BaseTopViewHeight;
-            return defaults;
-        });
-
     const int32_t capacity = std::max(MaxUndoCount, int32_t(1));
     m_CharacterDataBuffer = std::make_unique<UndoBuffer<CharacterData>>(
         capacity, [this] { RestoreCharacterDataBuffer(); },
@@ -93,8 +57,7 @@ void AppSubsystem::OnCreate()
         if (scene.empty())
             continue;
         auto operation = platform::SceneManager::LoadSceneAsync(scene, platform::LoadSceneMode::Additive);
-        if (AppSeams::ShowLoadingFor)
-            AppSeams::ShowLoadingFor({operation});
+        LoadingIndicator::Show({operation});
     }
 
     ComponentExtension::SetSceneObjectActiveSafe(SelectionFrame.Get(), false);
@@ -118,7 +81,7 @@ void AppSubsystem::OnStart()
         UserData::Current().Setup(m_AppData->MaxCharacterSlots, m_AppData->MaxPhotoSlots);
     ResetBackgroundColor();
     ClearPhotoDataBuffer();
-    ClearCharacterDataBuffer(CharacterData::CreateDefault());
+    ClearCharacterDataBuffer(DefaultCharacter());
     SetMode<DressMode>();
 }
 
@@ -137,8 +100,9 @@ void AppSubsystem::OnLateUpdate()
 void AppSubsystem::OnDestroy()
 {
     PersistentBehaviour<AppSubsystem>::OnDestroy();
-    if (CharacterStage::Current() == this)
-        CharacterStage::SetCurrent(nullptr);
+    m_StageRegistration.Release();
+    m_ReviewRegistration.Release();
+    m_ReviewPrompt.SetAppData(nullptr);
     m_AppData.reset();
 }
 
@@ -153,52 +117,29 @@ void AppSubsystem::ResetBackgroundColor()
 
 std::unique_ptr<SpriteRequest> AppSubsystem::LoadSprite(const std::string& key)
 {
-    if (AppSeams::Content)
-        if (std::unique_ptr<SpriteRequest> request = AppSeams::Content->LoadSprite(key))
-            return request;
-    return std::make_unique<FailedSpriteRequest>();
+    return AppContent::Current().LoadSprite(key);
 }
 
 std::string AppSubsystem::TextPlaceholderText() const
 {
-    return AppSeams::Localize ? AppSeams::Localize(TextPlaceholder) : std::string();
+    return platform::LocalizationService::Current().GetString(TextPlaceholder.Table, TextPlaceholder.Entry);
 }
 
-// --- Review prompt ---------------------------------------------------------------------------------
-
-void AppSubsystem::IncrementReviewCondition()
+CharacterData AppSubsystem::DefaultCharacter() const
 {
-    UserData& user = UserData::Current();
-    if (user.HasReviewedApp() || m_ShouldIncrementReviewCondition)
-        return;
-    m_ShouldIncrementReviewCondition = true;
-    ++user.ReviewCondition;
-    if (m_AppData && std::find(m_AppData->AppReviewConditions.begin(), m_AppData->AppReviewConditions.end(),
-                               user.ReviewCondition) != m_AppData->AppReviewConditions.end())
-        m_OpenReviewDialog = true;
-}
-
-void AppSubsystem::ConditionalOpenReviewURL()
-{
-    if (!UserData::Current().HasReviewedApp() && m_OpenReviewDialog && AppSeams::OpenDialog)
-        AppSeams::OpenDialog(ReviewDialogID,
-                             [](bool accepted)
-                             {
-                                 if (accepted)
-                                     if (AppSubsystem* app = AppSubsystem::Current())
-                                         app->OpenReviewURL();
-                             });
-    m_ShouldIncrementReviewCondition = false;
-    m_OpenReviewDialog = false;
-}
-
-void AppSubsystem::OpenReviewURL()
-{
-    UserData& user = UserData::Current();
-    user.SetHasReviewedApp(true);
-    user.Save();
+    CharacterDefaults defaults;
     if (m_AppData)
-        platform::OpenURL(m_AppData->AppReviewURL());
+    {
+        defaults.HairColor = m_AppData->DefaultHairColorID;
+        defaults.SkinColor = m_AppData->DefaultSkinColorID;
+        for (const DecorationAsset* asset : m_AppData->DefaultCharacterAssets)
+            if (asset)
+                defaults.DecorationGUIDs.push_back(asset->GUID);
+        defaults.CharacterScale = m_AppData->DefaultCharacterScale;
+        defaults.BaseViewHeight = AppFrame::ReferenceHeight;
+        defaults.ViewHeight = AppFrame::Current().AppViewHeight();
+    }
+    return CharacterData::CreateDefault(defaults);
 }
 
 // --- Roster ----------------------------------------------------------------------------------------

@@ -9,12 +9,15 @@
 // character's objects and layers is the expensive part.
 
 #include "app/AppMode.h"
+#include "app/ReviewPrompt.h"
 #include "character/Character.h"
 #include "character/CharacterStage.h"
 #include "character/TextAttachment.h"
 #include "character/TopViewInfo.h"
 #include "core/AppDataSet.h"
 #include "core/PersistentBehaviour.h"
+#include "core/PreloadedData.h"
+#include "core/Seam.h"
 #include "data/CharacterData.h"
 #include "data/PhotoData.h"
 #include "data/UndoBuffer.h"
@@ -43,7 +46,6 @@ public:
 
     AppSubsystem() = default;
     AppSubsystem(const AppSubsystem&) = delete;
-    ~AppSubsystem() override;
 
     static AppSubsystem* Current() { return PersistentBehaviour<AppSubsystem>::Current(); }
 
@@ -60,10 +62,14 @@ public:
     size_t ModeCount() const { return m_Modes.size(); }
     void ResetBackgroundColor();
 
-    // Review prompt.
-    void IncrementReviewCondition();
-    void ConditionalOpenReviewURL();
-    void OpenReviewURL();
+    // The character a new user starts with: the configured decorations and colours, scaled to
+    // this screen's app view.
+    CharacterData DefaultCharacter() const;
+
+    // Review prompt (see ReviewPrompt).
+    void IncrementReviewCondition() { m_ReviewPrompt.IncrementCondition(); }
+    void ConditionalOpenReviewURL() { m_ReviewPrompt.ConditionalOpen(ReviewDialogID); }
+    void OpenReviewURL() { m_ReviewPrompt.OpenReviewURL(); }
 
     // Roster.
     const std::vector<Character*>& Characters() const { return m_ActiveCharacters; }
@@ -119,9 +125,10 @@ private:
     platform::Ref<TextAttachment> m_TextAttachmentTemplate;
     std::vector<platform::Ref<TextAttachment>> m_TextAttachments;
     int m_NumActiveTextAttachments = 0;
-    bool m_ShouldIncrementReviewCondition = false;
-    bool m_OpenReviewDialog = false;
+    ReviewPrompt m_ReviewPrompt;
     TopViewInfo m_TopViewInfo;
+    SeamRegistration m_StageRegistration;
+    SeamRegistration m_ReviewRegistration;
 };
 
 template <class T> void AppSubsystem::SetMode()

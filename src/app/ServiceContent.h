@@ -3,7 +3,7 @@
 // configuration type, sprites are sprite assets. Releasing what it hands out releases the asset
 // handles.
 
-#include "app/AppSeams.h"
+#include "app/AppContent.h"
 
 namespace platform
 {

@@ -17,8 +17,7 @@ namespace
 {
 const AppDataSet* AppData()
 {
-    CharacterStage* stage = CharacterStage::Current();
-    return stage ? stage->AppData() : nullptr;
+    return CharacterStage::Current().AppData();
 }
 
 glm::vec4 TintOf(DecorationImageColor color, const glm::vec3& hair, const glm::vec3& skin)
@@ -97,8 +96,8 @@ void Character::AddDecoration(const DecorationAsset& asset, int variantIndex, bo
     decoration->IsFlipped = flip;
 
     m_TempImages.clear();
-    CharacterStage* stage = CharacterStage::Current();
-    const AppDataSet* app = stage ? stage->AppData() : nullptr;
+    CharacterStage& stage = CharacterStage::Current();
+    const AppDataSet* app = stage.AppData();
     const DecorationCategory* category = asset.Category;
     if (category)
     {
@@ -114,7 +113,7 @@ void Character::AddDecoration(const DecorationAsset& asset, int variantIndex, bo
                     continue;
                 ImageRef& ref = m_TempImages.emplace_back();
                 ref.Image = &image;
-                ref.Request = stage ? stage->LoadSprite(key) : nullptr;
+                ref.Request = stage.LoadSprite(key);
                 // A negative layer index must land below every known layer, so multiply rather
                 // than shift a negative value.
                 ref.Priority = layerIndex * 256 + ordinal;
@@ -178,8 +177,7 @@ bool Character::ProcessLoading(bool loadImmediately)
     if (applied)
     {
         LayoutTextAttachment();
-        if (CharacterStage* stage = CharacterStage::Current())
-            stage->SortCharacters();
+        CharacterStage::Current().SortCharacters();
         UpdateMasks();
     }
     return false;
@@ -353,8 +351,7 @@ void Character::OnRemove()
     s_IsLoadingCharacter = false;
     if (TextAttachment* attachment = m_TextAttachment.Get())
     {
-        if (CharacterStage* stage = CharacterStage::Current())
-            stage->ReleaseTextAttachment(attachment);
+        CharacterStage::Current().ReleaseTextAttachment(attachment);
         m_TextAttachment = nullptr;
     }
 }
@@ -483,8 +480,7 @@ void Character::UpdateFlipState(DecorationData& decoration)
 
 void Character::ExpandSprite(platform::SpriteRenderer& renderer, float baseScale)
 {
-    CharacterStage* stage = CharacterStage::Current();
-    const glm::vec2 view = stage ? stage->TopViewSize() : glm::vec2(0.0f);
+    const glm::vec2 view = CharacterStage::Current().TopViewSize();
     const platform::Sprite* sprite = renderer.GetSprite().get();
     float f = 0.0f;
     if (sprite && sprite->PixelRect().Width > 0 && sprite->PixelRect().Height > 0 && view.x > 0.0f)
@@ -611,15 +607,15 @@ void Character::LayoutTextAttachment()
     DecorationData& first = *m_Decorations.front();
     if (!first.IsLoaded || !first.Asset->IsTextContainer)
         return;
-    CharacterStage* stage = CharacterStage::Current();
+    CharacterStage& stage = CharacterStage::Current();
     TextAttachment* attachment = m_TextAttachment.Get();
     if (!attachment)
     {
-        if (!stage || !(attachment = stage->CreateTextAttachment()))
+        if (!(attachment = stage.CreateTextAttachment()))
             return;
         m_TextAttachment = attachment;
         attachment->GetTransform().SetParent(&GetTransform(), false);
-        stage->SortCharacters();
+        stage.SortCharacters();
     }
 
     const bool hasText = m_AttachedText && !m_AttachedText->empty();
@@ -655,8 +651,7 @@ void Character::LayoutTextAttachment()
 
     // The font shrinks with the length the user sees, counted in UTF-16 units like the keyboard's
     // limit; an empty text counts as one character.
-    std::string counted =
-        m_AttachedText ? *m_AttachedText : (stage ? stage->TextPlaceholderText() : std::string());
+    std::string counted = m_AttachedText ? *m_AttachedText : stage.TextPlaceholderText();
     int count = 0;
     if (utf8::is_valid(counted.begin(), counted.end()))
         count = static_cast<int>(utf8::utf8to16(counted).size());

@@ -1,16 +1,8 @@
 #include "character/CharacterStage.h"
 
-namespace
-{
-CharacterStage* g_Stage = nullptr;
-}
+#include "character/SpriteRequest.h"
 
-CharacterStage* CharacterStage::Current()
+std::unique_ptr<SpriteRequest> CharacterStage::LoadSprite(const std::string&)
 {
-    return g_Stage;
-}
-
-void CharacterStage::SetCurrent(CharacterStage* stage)
-{
-    g_Stage = stage;
+    return SpriteRequest::Failed();
 }

@@ -20,4 +20,7 @@ public:
     virtual void WaitForCompletion() = 0;
     // The sprite of a finished, successful load; null while loading or after a failure.
     virtual std::shared_ptr<platform::Sprite> Result() const = 0;
+
+    // A load that could not start: finished, without a sprite.
+    static std::unique_ptr<SpriteRequest> Failed();
 };

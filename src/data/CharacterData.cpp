@@ -3,15 +3,6 @@
 #include "data/ArchiveExtension.h"
 #include "platform/device/Assert.h"
 
-namespace
-{
-CharacterData::DefaultsProvider& Provider()
-{
-    static CharacterData::DefaultsProvider provider;
-    return provider;
-}
-} // namespace
-
 CharacterData CharacterData::CreateEmpty()
 {
     CharacterData data;
@@ -20,11 +11,8 @@ CharacterData CharacterData::CreateEmpty()
     return data;
 }
 
-CharacterData CharacterData::CreateDefault()
+CharacterData CharacterData::CreateDefault(const CharacterDefaults& defaults)
 {
-    PD_ASSERT(Provider(), "CharacterData::CreateDefault needs CharacterData::SetDefaultsProvider() to be "
-                          "called with the app configuration first");
-    const CharacterDefaults defaults = Provider()();
     PD_ASSERT(defaults.BaseViewHeight > 0.0f, "CharacterDefaults::BaseViewHeight must be positive");
 
     CharacterData data = CreateEmpty();
@@ -35,11 +23,6 @@ CharacterData CharacterData::CreateDefault()
     for (const std::string& guid : defaults.DecorationGUIDs)
         data.Decorations.emplace_back(guid, 0, false);
     return data;
-}
-
-void CharacterData::SetDefaultsProvider(DefaultsProvider provider)
-{
-    Provider() = std::move(provider);
 }
 
 void CharacterData::CopyFrom(const CharacterData& source)

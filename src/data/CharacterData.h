@@ -9,13 +9,12 @@
 #include "data/Archive.h"
 #include "data/DecorationRef.h"
 
-#include <functional>
 #include <glm/vec2.hpp>
 #include <string>
 #include <vector>
 
-// What a new user's character is made of. The application layer supplies it from its configuration
-// and the current view through CharacterData::SetDefaultsProvider().
+// What a new user's character is made of. The application fills it from its configuration and the
+// current view.
 struct CharacterDefaults
 {
     std::string HairColor;                    // hair colour ID of a new character
@@ -40,15 +39,11 @@ struct CharacterData final : IArchivable
     // IsValid, both colours, an empty decoration count, position, rotation, scale and flip.
     static constexpr std::size_t MinEncodedSize = 1 + 1 + 1 + 4 + 4 * 4 + 1;
 
-    using DefaultsProvider = std::function<CharacterDefaults()>;
-
     // Valid, no colours, at the origin, rotation 0, scale 1, not mirrored, no decorations.
     static CharacterData CreateEmpty();
-    // The character a user starts with, from the defaults provider (which must be set). Its scale
-    // is the configured one times ViewHeight / BaseViewHeight, so it keeps its size relative to
-    // the view on every screen.
-    static CharacterData CreateDefault();
-    static void SetDefaultsProvider(DefaultsProvider provider);
+    // The character a user starts with. Its scale is the configured one times
+    // ViewHeight / BaseViewHeight, so it keeps its size relative to the view on every screen.
+    static CharacterData CreateDefault(const CharacterDefaults& defaults);
 
     // Makes this record equal to `source`, reusing this record's own storage.
     void CopyFrom(const CharacterData& source);

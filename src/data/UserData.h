@@ -46,7 +46,7 @@ public:
     void Setup(std::int32_t maxCharacterSlots, std::int32_t maxPhotoSlots);
 
     // Reads USERDATA if there is one. On a failure the values read so far stay, HasError() is set
-    // and the critical error handler of UserDataManager receives "<message>\nFormatVersion:<n>".
+    // and the registered CriticalErrorSink receives "<message>\nFormatVersion:<n>".
     void Load();
     // Writes everything to USERDATA, replacing the old file only once the new one is complete.
     // Failures (ArchiveError) reach the caller; the old file is then unchanged.

@@ -17,12 +17,6 @@ std::unique_ptr<UserDataManager>& Retired()
     static std::unique_ptr<UserDataManager> retired;
     return retired;
 }
-
-UserDataManager::CriticalErrorHandler& Handler()
-{
-    static UserDataManager::CriticalErrorHandler handler;
-    return handler;
-}
 } // namespace
 
 UserDataManager& UserDataManager::Current()
@@ -41,16 +35,10 @@ bool UserDataManager::HasCurrent()
     return Instance() != nullptr;
 }
 
-void UserDataManager::SetCriticalErrorHandler(CriticalErrorHandler handler)
-{
-    Handler() = std::move(handler);
-}
-
 void UserDataManager::ReportCriticalError(const std::string& text)
 {
     platform::Log().error("The user data cannot be read: {}", text);
-    if (Handler())
-        Handler()(text);
+    CriticalErrorSink::Current().OnCriticalError(text);
 }
 
 void UserDataManager::OnEnable()

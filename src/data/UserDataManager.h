@@ -6,25 +6,30 @@
 // Holding a UserData reference beyond the current call is not safe: after Disable() the next
 // Current() replaces the manager and its user data.
 
+#include "core/Seam.h"
 #include "data/UserData.h"
 
-#include <functional>
 #include <memory>
 #include <string>
+
+// Where a failed user data load is shown: the UI registers the critical error dialog (a dialog
+// without buttons). Without one the failure is only logged.
+class CriticalErrorSink : public Seam<CriticalErrorSink>
+{
+public:
+    virtual ~CriticalErrorSink() = default;
+    // `text` is "<message>\nFormatVersion:<n>".
+    virtual void OnCriticalError(const std::string& /*text*/) {}
+};
 
 class UserDataManager
 {
 public:
-    // Receives the text of a failed user data load: "<message>\nFormatVersion:<n>". The UI layer
-    // sets it to open the critical error dialog (a dialog without buttons).
-    using CriticalErrorHandler = std::function<void(const std::string& text)>;
-
     // The manager in use; creates one (which loads the file) when there is none.
     static UserDataManager& Current();
     static bool HasCurrent();
 
-    static void SetCriticalErrorHandler(CriticalErrorHandler handler);
-    // Logs the text and hands it to the handler, if one is set.
+    // Logs the text and hands it to the registered sink.
     static void ReportCriticalError(const std::string& text);
 
     // A fresh UserData, loaded from the file. Current() calls this on the manager it creates.

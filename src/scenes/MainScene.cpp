@@ -1,6 +1,5 @@
 #include "scenes/MainScene.h"
 
-#include "app/AppSeams.h"
 #include "app/AppSubsystem.h"
 #include "app/Bootstrap.h"
 #include "app/ServiceContent.h"
@@ -313,17 +312,13 @@ class MainContent final : public platform::Component
 protected:
     void OnCreate() override
     {
-        if (!AppSeams::Content && platform::AssetService::Exists())
+        if (!AppContent::HasCurrent() && platform::AssetService::Exists())
         {
             m_Content = std::make_unique<ServiceContent>(platform::AssetService::Current());
-            AppSeams::Content = m_Content.get();
+            m_Registration = AppContent::SetCurrent(*m_Content);
         }
     }
-    void OnDestroy() override
-    {
-        if (m_Content && AppSeams::Content == m_Content.get())
-            AppSeams::Content = nullptr;
-    }
+    void OnDestroy() override { m_Registration.Release(); }
 
 public:
     MainContent() = default;
@@ -331,6 +326,7 @@ public:
 
 private:
     std::unique_ptr<ServiceContent> m_Content;
+    SeamRegistration m_Registration;
 };
 } // namespace
 

@@ -1,6 +1,5 @@
 #include "screens/AppView.h"
 
-#include "app/AppSeams.h"
 #include "app/AppSubsystem.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneObject.h"
@@ -11,23 +10,19 @@
 void AppView::OnCreate()
 {
     PersistentBehaviour<AppView>::OnCreate();
-    AppSeams::AppViewHeight = []
-    { return AppView::Current() ? AppView::Current()->CachedAppViewHeight() : 1385.0f; };
-    AppSeams::SetAppViewActive = [](bool active)
-    {
-        if (AppView* view = AppView::Current(); view && view->GetSceneObject().ActiveSelf() != active)
-            view->GetSceneObject().SetActive(active);
-    };
+    m_Registration = AppFrame::SetCurrent(*this);
 }
 
 void AppView::OnDestroy()
 {
     PersistentBehaviour<AppView>::OnDestroy();
-    if (!AppView::Current())
-    {
-        AppSeams::AppViewHeight = nullptr;
-        AppSeams::SetAppViewActive = nullptr;
-    }
+    m_Registration.Release();
+}
+
+void AppView::SetAppViewActive(bool active)
+{
+    if (GetSceneObject().ActiveSelf() != active)
+        GetSceneObject().SetActive(active);
 }
 
 float AppView::AppAreaHeight() const

@@ -3,6 +3,7 @@
 // shows the stage, and the bottom view with the toolbar and palettes. One instance in the main
 // scene; the screens size the split through it.
 
+#include "app/AppFrame.h"
 #include "character/TopViewInfo.h"
 #include "core/PersistentBehaviour.h"
 #include "platform/scene/Ref.h"
@@ -14,7 +15,7 @@ namespace platform
 class RectTransform;
 }
 
-class AppView final : public PersistentBehaviour<AppView>
+class AppView final : public PersistentBehaviour<AppView>, public AppFrame
 {
 public:
     platform::Ref<platform::RectTransform> Top;    // height set by the split
@@ -31,6 +32,9 @@ public:
     // The app area's height at the first read; never refreshed, so the default character keeps
     // one scale for the whole run.
     float CachedAppViewHeight();
+    float AppViewHeight() override { return CachedAppViewHeight(); }
+    // Slot windows hide the frame while they cover the screen.
+    void SetAppViewActive(bool active) override;
     // Gives the top view `size` UI units (clamped to the app area), the bottom view the rest, fits
     // the main camera's viewport to the top view and shows 1 / `renderScale` world units per UI unit.
     void SetSplitSize(float size, float renderScale);
@@ -47,4 +51,5 @@ private:
 
     ::TopViewInfo m_TopViewInfo;
     std::optional<float> m_CachedAppViewHeight;
+    SeamRegistration m_Registration;
 };

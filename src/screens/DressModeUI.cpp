@@ -32,7 +32,7 @@ const AppDataSet* AppData()
 void DressModeUI::OnCreate()
 {
     ModeUI<DressModeUI>::OnCreate();
-    AppSeams::DressScreen = this;
+    m_Registration = ModeScreen::Register<DressMode>(*this);
     GetSceneObject().SetActive(false);
     if (platform::SceneObject* controls = TopControls.Get())
         controls->SetActive(false);
@@ -75,8 +75,7 @@ void DressModeUI::OnCreate()
 
 void DressModeUI::OnDestroy()
 {
-    if (AppSeams::DressScreen == this)
-        AppSeams::DressScreen = nullptr;
+    m_Registration.Release();
     ModeUI<DressModeUI>::OnDestroy();
 }
 
@@ -106,8 +105,8 @@ void DressModeUI::Show()
 
     // The slot window and the photo screen come in later; their buttons show once they exist.
     ComponentExtension::SetSceneObjectActiveSafe(OpenSaveMenuButton.Get(),
-                                                 AppSeams::CharacterSlotWindow != nullptr);
-    ComponentExtension::SetSceneObjectActiveSafe(EditModeButton.Get(), AppSeams::PhotoScreen != nullptr);
+                                                 SlotWindow::Exists<CharacterSaveLoadMode>());
+    ComponentExtension::SetSceneObjectActiveSafe(EditModeButton.Get(), ModeScreen::Exists<PhotoMode>());
 
     const AppDataSet* data = AppData();
     const DecorationCatalog* catalog = data ? data->DressCatalog : nullptr;

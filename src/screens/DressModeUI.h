@@ -5,7 +5,7 @@
 // tap handler first blocks the rest of the frame's input, and every edit records one step into the
 // dress undo history, from which the stage is rebuilt on undo.
 
-#include "app/AppSeams.h"
+#include "app/ModeViews.h"
 #include "core/DecorationAsset.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
@@ -79,4 +79,5 @@ private:
     const DecorationCategory* m_SelectedCategory = nullptr;
     const DecorationAsset* m_SelectedAsset = nullptr;
     int32_t m_SelectedVariantIndex = 0;
+    SeamRegistration m_Registration; // as the dress mode's screen
 };

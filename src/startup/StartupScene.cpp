@@ -1,8 +1,5 @@
 #include "startup/StartupScene.h"
 
-#include "app/AppSeams.h"
-#include "app/AppSubsystem.h"
-#include "app/ServiceContent.h"
 #include "platform/assets/AssetService.h"
 #include "platform/device/Log.h"
 #include "platform/render/Camera.h"
@@ -94,8 +91,6 @@ void StartupFlow::StageDefaultCharacter()
 
 void StartupFlow::OnDestroy()
 {
-    if (AppSeams::Content == m_Content.get())
-        AppSeams::Content = nullptr;
     m_Title.Release();
 }
 

@@ -8,13 +8,10 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/text/LocalizedString.h"
 
-#include <memory>
-
 namespace platform
 {
 class Sprite;
 }
-class ServiceContent;
 
 class StartupFlow : public platform::Component
 {
@@ -42,7 +39,6 @@ private:
     platform::LocalizedString m_Status{"UI", "CheckingUpdates"};
     platform::AssetHandle<platform::Sprite> m_Title;
     platform::Ref<platform::SceneObject> m_TitleObject;
-    std::unique_ptr<ServiceContent> m_Content;
 };
 
 // Registers "Startup". Needs an AssetService, a Renderer and the localisation service.

@@ -98,16 +98,12 @@ ErrorDialog* ErrorDialog::Open(const platform::LocalizedString* text, const std:
     return dialog;
 }
 
-void ErrorDialog::InstallCriticalErrorHandler()
+void CriticalErrorDialog::OnCriticalError(const std::string& failure)
 {
-    UserDataManager::SetCriticalErrorHandler(
-        [](const std::string& failure)
-        {
-            const PreloadedData* preloaded = PreloadedData::Current();
-            if (!preloaded)
-                return;
-            const platform::LocalizedString message(preloaded->CriticalErrorText.Table,
-                                                    preloaded->CriticalErrorText.Entry);
-            Open(&message, failure, ButtonType::None, {});
-        });
+    const PreloadedData* preloaded = PreloadedData::Current();
+    if (!preloaded)
+        return;
+    const platform::LocalizedString message(preloaded->CriticalErrorText.Table,
+                                            preloaded->CriticalErrorText.Entry);
+    ErrorDialog::Open(&message, failure, ErrorDialog::ButtonType::None, {});
 }

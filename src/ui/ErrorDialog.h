@@ -6,6 +6,7 @@
 // A second Open while an error shows reuses the dialog; the earlier callback is dropped, never
 // called. Cancelling (backdrop, cancel button) closes without calling the callback.
 
+#include "data/UserDataManager.h"
 #include "platform/text/LocalizedString.h"
 #include "platform/ui/Text.h"
 #include "ui/DialogBox.h"
@@ -47,10 +48,6 @@ public:
         return Open(&text, errorCode, buttonType, std::move(callback));
     }
 
-    // Routes failed user data loads to this dialog: the critical text, the failure as the
-    // technical line, and no button, so the user cannot go on with unread data.
-    static void InstallCriticalErrorHandler();
-
 protected:
     void OnCreate() override;
     void OnDestroy() override;
@@ -59,4 +56,12 @@ protected:
 private:
     static ErrorDialog* FindOrClone();
     std::function<void()> m_Callback;
+};
+
+// Shows a failed user data load in the error dialog: the critical text, the failure as the
+// technical line, and no button, so the user cannot go on with unread data.
+class CriticalErrorDialog final : public CriticalErrorSink
+{
+public:
+    void OnCriticalError(const std::string& failure) override;
 };

@@ -9,12 +9,7 @@ void OptionDialog::OnCreate()
     DialogBox::OnCreate();
     IManagedInstanceExt::AddToList<OptionDialog>(this);
     if (ReviewButton)
-        ReviewButton->OnClick.AddListener(
-            []
-            {
-                if (OpenReview)
-                    OpenReview();
-            });
+        ReviewButton->OnClick.AddListener([] { ReviewPage::Current().Open(); });
     if (TutorialButton)
         TutorialButton->OnClick.AddListener(
             []

@@ -3,19 +3,23 @@
 // cancel or backdrop button saves the user data, so settings changed inside it reach storage;
 // accepting does not save.
 
+#include "core/Seam.h"
 #include "ui/DialogBox.h"
 
-#include <functional>
+// What the review button opens: the application records that the user reviewed the app, saves the
+// user data and opens the review page. Nothing happens while no application provides it.
+class ReviewPage : public Seam<ReviewPage>
+{
+public:
+    virtual ~ReviewPage() = default;
+    virtual void Open() {}
+};
 
 class OptionDialog : public DialogBox, public IManagedInstance<OptionDialog>
 {
 public:
     platform::Ref<platform::Button> ReviewButton;
     platform::Ref<platform::Button> TutorialButton;
-
-    // What the review button does: the application layer records the review, saves and opens the
-    // review page. Empty: the button does nothing.
-    static inline std::function<void()> OpenReview;
 
     // Shows the first registered options dialog; nothing without one.
     static void Show();

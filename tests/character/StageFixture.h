@@ -120,7 +120,7 @@ class CatalogFixture : public ::testing::Test
 protected:
     platform::Engine m_Engine;
     FakeStage m_Stage;
-    ScopedCharacterStage m_Registration{m_Stage};
+    SeamRegistration m_Registration = CharacterStage::SetCurrent(m_Stage);
     std::deque<DecorationCategory> m_Categories;
     std::deque<DecorationAsset> m_Assets;
     DecorationCatalog m_Dress, m_Photo;

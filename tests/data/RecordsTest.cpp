@@ -58,20 +58,14 @@ TEST(CharacterData, CreateEmptyIsAValidBlankCharacter)
 
 TEST(CharacterData, CreateDefaultScalesWithTheViewHeight)
 {
-    CharacterData::SetDefaultsProvider(
-        []
-        {
-            CharacterDefaults d;
-            d.HairColor = "brown";
-            d.SkinColor = "light";
-            d.DecorationGUIDs = {"body", "hair", "dress"};
-            d.CharacterScale = 0.5f;
-            d.ViewHeight = 2770.0f; // twice the reference height
-            d.BaseViewHeight = 1385.0f;
-            return d;
-        });
-    const CharacterData c = CharacterData::CreateDefault();
-    CharacterData::SetDefaultsProvider({});
+    CharacterDefaults d;
+    d.HairColor = "brown";
+    d.SkinColor = "light";
+    d.DecorationGUIDs = {"body", "hair", "dress"};
+    d.CharacterScale = 0.5f;
+    d.ViewHeight = 2770.0f; // twice the reference height
+    d.BaseViewHeight = 1385.0f;
+    const CharacterData c = CharacterData::CreateDefault(d);
 
     EXPECT_TRUE(c.IsValid);
     EXPECT_EQ(c.HairColor, "brown");
@@ -80,12 +74,6 @@ TEST(CharacterData, CreateDefaultScalesWithTheViewHeight)
     EXPECT_EQ(c.Decorations,
               (std::vector<DecorationRef>{DecorationRef("body", 0, false), DecorationRef("hair", 0, false),
                                           DecorationRef("dress", 0, false)}));
-}
-
-TEST(CharacterDataDeathTest, CreateDefaultWithoutProviderNamesTheFix)
-{
-    CharacterData::SetDefaultsProvider({});
-    EXPECT_DEATH(CharacterData::CreateDefault(), "SetDefaultsProvider");
 }
 
 TEST(CharacterData, CopyFromNeverShares)

@@ -14,23 +14,25 @@ namespace
 class UserDataFile : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        platform::SetDataDirectory(Dir.Path());
-        UserDataManager::SetCriticalErrorHandler([this](const std::string& text)
-                                                 { Reports.push_back(text); });
-    }
+    void SetUp() override { platform::SetDataDirectory(Dir.Path()); }
     void TearDown() override
     {
         if (UserDataManager::HasCurrent())
             UserDataManager::Current().Disable();
-        UserDataManager::SetCriticalErrorHandler({});
         platform::SetDataDirectory({});
     }
     std::filesystem::path File() const { return UserData::UserDataPath(); }
 
+    // The failures the app would show in its critical error dialog.
+    struct Reporter final : CriticalErrorSink
+    {
+        std::vector<std::string> Texts;
+        void OnCriticalError(const std::string& text) override { Texts.push_back(text); }
+    };
+
     ScratchDirectory Dir;
-    std::vector<std::string> Reports;
+    Reporter Errors;
+    SeamRegistration Registration = CriticalErrorSink::SetCurrent(Errors);
 };
 
 TEST_F(UserDataFile, AFreshInstallStartsEmptyAndSavesAnEmptyVersion3File)
@@ -50,7 +52,7 @@ TEST_F(UserDataFile, AFreshInstallStartsEmptyAndSavesAnEmptyVersion3File)
     EXPECT_EQ(ReadFileBytes(File()),
               Bytes().I32(3).I32(0).I32(0).I32(0).I32(0).Bool(true).I32(0).I32(0).I32(0).Data());
     EXPECT_EQ(Dir.Entries(), std::vector<std::string>{"USERDATA"});
-    EXPECT_TRUE(Reports.empty());
+    EXPECT_TRUE(Errors.Texts.empty());
 }
 
 TEST_F(UserDataFile, ReadsVersions1To3AndSavesVersion3)
@@ -93,20 +95,20 @@ TEST_F(UserDataFile, ReadsVersions1To3AndSavesVersion3)
         EXPECT_EQ(again.Photos()[0].Characters, data.Photos()[0].Characters);
         EXPECT_EQ(again.CharacterSlots(), data.CharacterSlots());
     }
-    EXPECT_TRUE(Reports.empty());
+    EXPECT_TRUE(Errors.Texts.empty());
 }
 
 TEST_F(UserDataFile, UnsupportedVersionsReportTheVersionRead)
 {
     for (std::int32_t version : {0, 4, -1})
     {
-        Reports.clear();
+        Errors.Texts.clear();
         WriteFileBytes(File(), Bytes().I32(version).Append(ByteVector(64, 0)));
         UserData data;
         data.Load();
         EXPECT_TRUE(data.HasError());
-        EXPECT_EQ(Reports, std::vector<std::string>{"Unsupported format version\nFormatVersion:" +
-                                                    std::to_string(version)});
+        EXPECT_EQ(Errors.Texts, std::vector<std::string>{"Unsupported format version\nFormatVersion:" +
+                                                         std::to_string(version)});
     }
 }
 
@@ -115,15 +117,15 @@ TEST_F(UserDataFile, EveryTruncationFailsCleanly)
     const ByteVector full = HandMadeFile(3);
     for (std::size_t cut = 0; cut < full.size(); ++cut)
     {
-        Reports.clear();
+        Errors.Texts.clear();
         WriteFileBytes(File(), ByteVector(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut)));
         UserData data;
         data.Load();
         EXPECT_TRUE(data.HasError()) << "cut at " << cut;
-        ASSERT_EQ(Reports.size(), 1u) << "cut at " << cut;
+        ASSERT_EQ(Errors.Texts.size(), 1u) << "cut at " << cut;
         const std::string expectedTail = cut < 4 ? "\nFormatVersion:0" : "\nFormatVersion:3";
-        EXPECT_TRUE(Reports[0].ends_with(expectedTail)) << Reports[0];
-        EXPECT_GT(Reports[0].size(), expectedTail.size()) << "the first line names the failure";
+        EXPECT_TRUE(Errors.Texts[0].ends_with(expectedTail)) << Errors.Texts[0];
+        EXPECT_GT(Errors.Texts[0].size(), expectedTail.size()) << "the first line names the failure";
         EXPECT_EQ(ReadFileBytes(File()).size(), cut) << "a failed load leaves the file alone";
     }
 }
@@ -147,13 +149,13 @@ TEST_F(UserDataFile, CutsAndDamageNameTheirCause)
     };
     for (const Case& c : cases)
     {
-        Reports.clear();
+        Errors.Texts.clear();
         WriteFileBytes(File(), c.Bytes);
         UserData data;
         data.Load();
         EXPECT_TRUE(data.HasError()) << c.Name;
-        ASSERT_EQ(Reports.size(), 1u) << c.Name;
-        EXPECT_TRUE(Reports[0].starts_with(c.FirstLineStart)) << c.Name << ": " << Reports[0];
+        ASSERT_EQ(Errors.Texts.size(), 1u) << c.Name;
+        EXPECT_TRUE(Errors.Texts[0].starts_with(c.FirstLineStart)) << c.Name << ": " << Errors.Texts[0];
     }
 }
 
@@ -163,9 +165,9 @@ TEST_F(UserDataFile, AFileThatCannotBeOpenedIsAnError)
     UserData data;
     data.Load();
     EXPECT_TRUE(data.HasError());
-    ASSERT_EQ(Reports.size(), 1u);
-    EXPECT_TRUE(Reports[0].starts_with("Cannot open the file")) << Reports[0];
-    EXPECT_TRUE(Reports[0].ends_with("\nFormatVersion:0")) << Reports[0];
+    ASSERT_EQ(Errors.Texts.size(), 1u);
+    EXPECT_TRUE(Errors.Texts[0].starts_with("Cannot open the file")) << Errors.Texts[0];
+    EXPECT_TRUE(Errors.Texts[0].ends_with("\nFormatVersion:0")) << Errors.Texts[0];
 }
 
 TEST_F(UserDataFile, SetupKeepsTheRecordsThatFit)
@@ -230,7 +232,7 @@ TEST_F(UserDataFile, ADisabledManagerIsReplacedByOneThatReloads)
     UserDataManager::Current().Disable();
     WriteFileBytes(File(), Bytes().I32(9));
     EXPECT_TRUE(UserData::Current().HasError());
-    EXPECT_EQ(Reports, std::vector<std::string>{"Unsupported format version\nFormatVersion:9"});
+    EXPECT_EQ(Errors.Texts, std::vector<std::string>{"Unsupported format version\nFormatVersion:9"});
 }
 
 // A save that fails for any reason leaves the previous file byte for byte.

@@ -4,7 +4,6 @@
 
 #include "scenes/UiTemplates.h"
 
-#include "app/AppSeams.h"
 #include "core/PreloadedData.h"
 #include "data/UserData.h"
 #include "data/UserDataManager.h"
@@ -24,7 +23,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/RectTransform.h"
-#include "scenes/InstallUiSeams.h"
+#include "scenes/AppWiring.h"
 #include "scenes/UiArt.h"
 #include "ui/ErrorDialog.h"
 #include "ui/LoadingIndicator.h"
@@ -38,6 +37,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -95,15 +95,13 @@ public:
         m_Preloaded.CriticalErrorText = {"UI", "CriticalError"};
         m_Preloaded.OnLoaded();
 
-        InstallUiSeams();
+        m_Wiring.emplace();
         uitemplates::BuildPersistentOverlays();
     }
 
     void TearDown() override
     {
-        UserDataManager::SetCriticalErrorHandler({});
-        AppSeams::Clear();
-        OptionDialog::OpenReview = nullptr;
+        m_Wiring.reset();
         if (UserDataManager::HasCurrent())
             UserDataManager::Current().Disable();
         m_Renderer.reset();
@@ -165,6 +163,7 @@ public:
     std::unique_ptr<Renderer> m_Renderer;
     std::unique_ptr<AssetService> m_Assets;
     PreloadedData m_Preloaded;
+    std::optional<AppWiring> m_Wiring;
 };
 
 SceneObject& UiTemplatesTest::uiw_Backdrop()
@@ -342,7 +341,7 @@ TEST_P(UiTemplatesTest, TheLoadingIndicatorCoversASceneLoad)
     EXPECT_FALSE(indicator->IsVisible());
 
     auto load = SceneManager::LoadSceneAsync("UiTest.Next");
-    AppSeams::ShowLoadingFor({load});
+    LoadingIndicator::Show({load});
     EXPECT_TRUE(indicator->IsVisible());
     Shot("loading");
     int frames = 0;
@@ -359,20 +358,22 @@ TEST_P(UiTemplatesTest, TheLoadingIndicatorCoversASceneLoad)
     EXPECT_FALSE(indicator->IsVisible());
     EXPECT_GE(frames, static_cast<int>(indicator->KeepTime * 60.0f)) << "up for at least the keep time";
 
-    LoadingHandle handle = AppSeams::ShowLoading();
+    LoadingIndicator::Handle handle = LoadingIndicator::Show();
     EXPECT_TRUE(indicator->IsVisible());
     handle.Dispose();
     EXPECT_EQ(indicator->LoaderCount(), 0);
 }
 
-TEST_P(UiTemplatesTest, ConfirmDialogOpensThroughTheAppSeam)
+TEST_P(UiTemplatesTest, ConfirmDialogFoundByIdReportsTheAnswer)
 {
     BuildBackdropScene();
     uitemplates::BuildConfirmDialog(nullptr, 5, "CacheClearConfirm");
     Frame();
     std::vector<bool> answers;
-    AppSeams::OpenDialog(5, [&](bool yes) { answers.push_back(yes); });
-    AppSeams::OpenDialog(6, [&](bool yes) { answers.push_back(yes); }); // no such dialog: nothing
+    DialogBox* dialog = nullptr;
+    ASSERT_TRUE(DialogBox::TryFindDialog<DialogBox>(5, dialog));
+    EXPECT_FALSE(DialogBox::TryFindDialog<DialogBox>(6, dialog)) << "no such dialog";
+    DialogBox::FindDialog<DialogBox>(5)->Show([&](bool yes) { answers.push_back(yes); });
     Frame();
     Shot("confirm");
     Tap(*DialogBox::FindDialog<DialogBox>(5)->Yes);

@@ -3,7 +3,6 @@
 // frame by frame with pointer events through the input service. Renders land in
 // $PAPERDOLL_TEST_OUT/screens/ for a person to look at.
 
-#include "app/AppSeams.h"
 #include "app/AppSubsystem.h"
 #include "core/DecorationCatalog.h"
 #include "core/DecorationCategory.h"
@@ -20,7 +19,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/RectTransform.h"
-#include "scenes/InstallUiSeams.h"
+#include "scenes/AppWiring.h"
 #include "scenes/MainScene.h"
 #include "scenes/UIScene.h"
 #include "screens/DressModeUI.h"
@@ -29,6 +28,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -89,7 +89,7 @@ public:
         auto download = m_Assets->DownloadDependencies(m_Assets->GetLocations("Preload"));
         EXPECT_EQ(download.WaitForCompletion(), platform::AssetStatus::Succeeded) << download.Error();
 
-        InstallUiSeams();
+        m_Wiring.emplace();
         RegisterMainScene();
         RegisterUIScene();
         platform::SceneManager::LoadScene("Main");
@@ -110,7 +110,7 @@ public:
         platform::SceneManager::Register("DressTest.Empty", [](platform::Scene&) {});
         platform::SceneManager::LoadScene("DressTest.Empty");
         Frame(2);
-        AppSeams::Clear();
+        m_Wiring.reset();
         if (UserDataManager::HasCurrent())
             UserDataManager::Current().Disable();
         m_Engine.reset();
@@ -202,5 +202,6 @@ private:
     std::unique_ptr<platform::Engine> m_Engine;
     std::unique_ptr<platform::Renderer> m_Renderer;
     std::unique_ptr<platform::AssetService> m_Assets;
+    std::optional<AppWiring> m_Wiring;
 };
 } // namespace dress_test

@@ -16,6 +16,14 @@
 
 namespace
 {
+// Keeps the text the app would show in its critical error dialog.
+class FailureText final : public CriticalErrorSink
+{
+public:
+    std::string Text;
+    void OnCriticalError(const std::string& text) override { Text = text; }
+};
+
 // Reads the file the way the app does, without the app's fallback for a missing file.
 bool Read(const std::filesystem::path& path, UserData& data, std::int32_t& formatVersion)
 {
@@ -53,14 +61,13 @@ int Check(const std::filesystem::path& path)
         std::int32_t version = 0;
         return Read(path, data, version) ? 0 : 1;
     }
-    std::string failure;
-    UserDataManager::SetCriticalErrorHandler([&](const std::string& text) { failure = text; });
+    FailureText failure;
+    const SeamRegistration registration = CriticalErrorSink::SetCurrent(failure);
     UserData data;
     data.LoadFrom(path);
-    UserDataManager::SetCriticalErrorHandler({});
     if (data.HasError())
     {
-        std::cerr << failure << "\n";
+        std::cerr << failure.Text << "\n";
         return 1;
     }
     return 0;

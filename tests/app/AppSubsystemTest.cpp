@@ -1,8 +1,13 @@
 #include "app/AppSubsystem.h"
 
-#include "StageFixture.h"
+#include "app/AppContent.h"
+#include "app/AppFrame.h"
+#include "character/StageFixture.h"
 #include "data/UserDataManager.h"
 #include "platform/device/Paths.h"
+#include "platform/device/UrlOpener.h"
+#include "ui/DialogBox.h"
+#include "ui/LoadingIndicator.h"
 
 #include <filesystem>
 
@@ -36,15 +41,25 @@ public:
     void Hide() override { ++Hidden; }
 };
 
+// A dialog the test answers as the user would.
+class AnswerableDialog final : public DialogBox
+{
+public:
+    using DialogBox::OnAccept;
+    using DialogBox::OnCancel;
+};
+
 class AppSubsystemTest : public CatalogFixture
 {
 protected:
     FixtureContent m_Content{m_Stage};
     CountingScreen m_DressScreen;
+    SeamRegistration m_ContentRegistration = AppContent::SetCurrent(m_Content);
+    SeamRegistration m_ScreenRegistration = ModeScreen::Register<DressMode>(m_DressScreen);
     std::filesystem::path m_Dir;
     AppSubsystem* m_App = nullptr;
     platform::SpriteRenderer* m_Frame = nullptr;
-    int m_LoadingHandles = 0;
+    LoadingIndicator* m_Loading = nullptr;
 
     AppSubsystemTest()
     {
@@ -66,13 +81,7 @@ protected:
         m_Stage.Data.DefaultHairColorID = "Black";
         m_Stage.Data.DefaultSkinColorID = "Tan";
 
-        AppSeams::Content = &m_Content;
-        AppSeams::DressScreen = &m_DressScreen;
-        AppSeams::ShowLoading = [this]
-        {
-            ++m_LoadingHandles;
-            return LoadingHandle([this] { --m_LoadingHandles; });
-        };
+        m_Loading = &platform::SceneObject::Create("Loading").AddComponent<LoadingIndicator>();
 
         platform::SceneObject& frame = platform::SceneObject::Create("SelectionFrame");
         m_Frame = &frame.AddComponent<platform::SpriteRenderer>();
@@ -92,10 +101,8 @@ protected:
 
     ~AppSubsystemTest() override
     {
-        // The app holds loading handles whose release touches this fixture: it goes first.
         if (m_App)
             platform::SceneObject::Destroy(m_App->GetSceneObject());
-        AppSeams::Clear();
         std::filesystem::remove_all(m_Dir);
     }
 
@@ -124,7 +131,7 @@ TEST_F(AppSubsystemTest, FirstFrameStartsBothHistoriesAndEntersDressMode)
 
     EXPECT_NE(dynamic_cast<DressMode*>(m_App->CurrentMode()), nullptr);
     EXPECT_EQ(m_DressScreen.Shown, 1);
-    EXPECT_EQ(m_LoadingHandles, 0) << "released on the mode's first update";
+    EXPECT_EQ(m_Loading->LoaderCount(), 0) << "released on the mode's first update";
     AppMode* dress = m_App->CurrentMode();
     m_App->SetMode<DressMode>();
     EXPECT_EQ(m_App->CurrentMode(), dress);
@@ -263,19 +270,95 @@ TEST_F(AppSubsystemTest, BubblePoolHandsOutAndTakesBackInOrder)
     EXPECT_FALSE(a->OverrideText().has_value());
 }
 
-TEST_F(AppSubsystemTest, ReviewPromptCountsOneSavingVisitAtATime)
+TEST_F(AppSubsystemTest, ModeSwitchesHoldTheLoadingIndicatorUntilTheModesFirstUpdate)
 {
-    int opened = 0;
-    AppSeams::OpenDialog = [&](int, std::function<void(bool)>) { ++opened; };
+    m_App->SetMode<PhotoMode>();
+    EXPECT_EQ(m_Loading->LoaderCount(), 1);
+    Frame();
+    EXPECT_EQ(m_Loading->LoaderCount(), 0);
+    EXPECT_EQ(m_DressScreen.Hidden, 1);
+}
+
+// The slot window and the screen frame are found through their registrations; the window's close
+// leads back to dressing. Without a window the mode still hides the frame and opens nothing.
+TEST_F(AppSubsystemTest, SlotModeHidesTheFrameOpensItsWindowAndGoesBackOnClose)
+{
+    struct FakeFrame final : AppFrame
+    {
+        std::vector<bool> Active;
+        void SetAppViewActive(bool active) override { Active.push_back(active); }
+    } frame;
+    struct Window final : SlotWindow
+    {
+        std::function<void()> OnClose;
+        void Open(std::function<void()> onClose) override { OnClose = std::move(onClose); }
+    } window;
+    const SeamRegistration frameRegistration = AppFrame::SetCurrent(frame);
+
+    m_App->SetMode<CharacterSaveLoadMode>();
+    EXPECT_EQ(frame.Active, std::vector<bool>{false});
+    EXPECT_EQ(m_DressScreen.Hidden, 1);
+    m_App->SetMode<DressMode>();
+
+    const SeamRegistration windowRegistration = SlotWindow::Register<CharacterSaveLoadMode>(window);
+    EXPECT_FALSE(SlotWindow::Exists<PhotoSaveLoadMode>()) << "each mode has its own window";
+    m_App->SetMode<CharacterSaveLoadMode>();
+    ASSERT_TRUE(window.OnClose);
+    const int shown = m_DressScreen.Shown;
+    window.OnClose();
+    EXPECT_NE(dynamic_cast<DressMode*>(m_App->CurrentMode()), nullptr);
+    EXPECT_EQ(m_DressScreen.Shown, shown + 1);
+}
+
+TEST_F(AppSubsystemTest, ReviewPromptCountsOneSavingVisitAtATimeAndOpensThePageOnYes)
+{
+    platform::SceneObject& object = platform::SceneObject::Create("ReviewDialog");
+    auto& dialog = object.AddComponent<AnswerableDialog>();
+    dialog.ID = m_App->ReviewDialogID = 7;
+    Frame(); // the dialog hides itself on its first frame
+    std::vector<std::string> opened;
+    platform::SetUrlHandler([&](const std::string& url) { return opened.push_back(url), true; });
+    m_Stage.Data.AndroidReviewURL = "https://example.com/review";
+
     UserData::Current().ReviewCondition = 19;
     m_App->IncrementReviewCondition();
     m_App->IncrementReviewCondition();
     EXPECT_EQ(UserData::Current().ReviewCondition, 20);
     m_App->ConditionalOpenReviewURL();
-    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(dialog.IsShown());
+    dialog.OnCancel();
+    EXPECT_TRUE(opened.empty()) << "refusing opens nothing";
+
     m_App->IncrementReviewCondition();
     m_App->ConditionalOpenReviewURL();
     EXPECT_EQ(UserData::Current().ReviewCondition, 21);
-    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(dialog.IsShown()) << "21 is no threshold";
+
+    UserData::Current().ReviewCondition = 39;
+    m_App->IncrementReviewCondition();
+    m_App->ConditionalOpenReviewURL();
+    dialog.OnAccept();
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.com/review"});
+    EXPECT_TRUE(UserData::Current().HasReviewedApp());
+    platform::SetUrlHandler({});
+}
+
+// The options dialog's review button reaches the prompt of the running app, and nothing once the
+// app is gone.
+TEST_F(AppSubsystemTest, TheReviewPageIsTheRunningAppsPrompt)
+{
+    std::vector<std::string> opened;
+    platform::SetUrlHandler([&](const std::string& url) { return opened.push_back(url), true; });
+    m_Stage.Data.AndroidReviewURL = "https://example.com/review";
+    ReviewPage::Current().Open();
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(UserData::Current().HasReviewedApp());
+
+    platform::SceneObject::Destroy(m_App->GetSceneObject());
+    m_App = nullptr;
+    Frame();
+    ReviewPage::Current().Open();
+    EXPECT_EQ(opened.size(), 1u);
+    platform::SetUrlHandler({});
 }
 } // namespace

@@ -48,6 +48,7 @@ protected:
     std::unique_ptr<platform::Renderer> m_Renderer;
     std::unique_ptr<platform::AssetService> m_Service;
     std::unique_ptr<ServiceContent> m_Content;
+    SeamRegistration m_ContentRegistration;
     AppSubsystem* m_App = nullptr;
 
     void SetUp() override
@@ -77,7 +78,7 @@ protected:
         ASSERT_EQ(download.WaitForCompletion(), platform::AssetStatus::Succeeded) << download.Error();
 
         m_Content = std::make_unique<ServiceContent>(*m_Service);
-        AppSeams::Content = m_Content.get();
+        m_ContentRegistration = AppContent::SetCurrent(*m_Content);
 
         // One world unit per pixel, the character origin at the picture's centre.
         platform::SceneObject& cameraObject = platform::SceneObject::Create("Main Camera");
@@ -99,7 +100,7 @@ protected:
 
     void TearDown() override
     {
-        AppSeams::Clear();
+        m_ContentRegistration.Release();
         m_Engine.reset(); // objects first, they hold sprite requests
         m_Content.reset();
         m_Service.reset();

@@ -1,0 +1,47 @@
+#include "app/ReviewPrompt.h"
+
+#include "core/AppDataSet.h"
+#include "data/UserData.h"
+#include "platform/device/UrlOpener.h"
+#include "ui/DialogBox.h"
+
+#include <algorithm>
+
+void ReviewPrompt::IncrementCondition()
+{
+    UserData& user = UserData::Current();
+    if (user.HasReviewedApp() || m_ShouldIncrementCondition)
+        return;
+    m_ShouldIncrementCondition = true;
+    ++user.ReviewCondition;
+    if (m_AppData && std::find(m_AppData->AppReviewConditions.begin(), m_AppData->AppReviewConditions.end(),
+                               user.ReviewCondition) != m_AppData->AppReviewConditions.end())
+        m_OpenDialog = true;
+}
+
+void ReviewPrompt::ConditionalOpen(int32_t dialogId)
+{
+    DialogBox* dialog = nullptr;
+    if (!UserData::Current().HasReviewedApp() && m_OpenDialog &&
+        DialogBox::TryFindDialog<DialogBox>(dialogId, dialog))
+    {
+        // The answer may come after the prompt is gone: it goes to whoever provides the page then.
+        dialog->Show(
+            [](bool accepted)
+            {
+                if (accepted)
+                    ReviewPage::Current().Open();
+            });
+    }
+    m_ShouldIncrementCondition = false;
+    m_OpenDialog = false;
+}
+
+void ReviewPrompt::OpenReviewURL()
+{
+    UserData& user = UserData::Current();
+    user.SetHasReviewedApp(true);
+    user.Save();
+    if (m_AppData)
+        platform::OpenURL(m_AppData->AppReviewURL());
+}

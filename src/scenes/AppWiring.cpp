@@ -1,0 +1,14 @@
+#include "scenes/AppWiring.h"
+
+#include "platform/assets/AssetService.h"
+#include "platform/scene/Scene.h"
+#include "scenes/UiTemplates.h"
+#include "ui/SoundSubsystem.h"
+
+AppWiring::AppWiring() : m_CriticalErrorRegistration(CriticalErrorSink::SetCurrent(m_CriticalErrors))
+{
+    if (platform::AssetService::Exists())
+        uitemplates::RegisterTemplates(platform::AssetService::Current());
+    SoundSubsystem::InstallOnFirstSceneLoad();
+    platform::SceneManager::AddFirstSceneLoadedHook([] { uitemplates::BuildPersistentOverlays(); });
+}
