@@ -135,11 +135,14 @@ template <class T> void AppSubsystem::SetMode()
 {
     AppMode* mode = nullptr;
     for (const auto& existing : m_Modes)
-        if (typeid(*existing) == typeid(T)) // the exact class: a subclass is another mode
+    {
+        const AppMode& candidate = *existing;
+        if (typeid(candidate) == typeid(T)) // the exact class: a subclass is another mode
         {
             mode = existing.get();
             break;
         }
+    }
     if (!mode)
         mode = m_Modes.emplace_back(std::make_unique<T>()).get();
     if (m_CurrentMode)
