@@ -63,7 +63,8 @@ CATEGORIES = [
     Category("Hats", ["Hat"], movable=True),
     Category("Hoods", ["Hat", "BackAccessory"], hides=["BackHair"]),
     Category("Neck", ["Neck"], movable=True),
-    Category("FrontAccessories", ["FrontAccessory"], movable=True, folder="accessories/front"),
+    # Glasses, headphones and bags go over everything, hats included; clips sit in the hair, under a hat.
+    Category("FrontAccessories", ["FrontAccessory", "HairAccessory"], movable=True, folder="accessories/front"),
     Category("BackAccessories", ["BackAccessory", "Neck"], movable=True, folder="accessories/back"),
 ]
 CATEGORY = {c.name: c for c in CATEGORIES}
@@ -247,11 +248,14 @@ for st in hair.back_styles():
 # --- clothes --------------------------------------------------------------------------------------------------------
 
 
-def garment(key, category, fn, variants, view, release=1, back=None):
+def garment(key, category, fn, variants, view, release=1, back=None, second_layer=False):
     """A single-image garment: fn(doc, *variant) draws variant; back(doc, *variant) optionally draws a piece
-    on the category's second layer."""
+    on the category's second layer. With second_layer the piece itself goes on the category's second layer
+    and the first stays empty."""
     def draw(v):
         sets = [[Image(str(v) if len(variants) > 1 else "", doc_of(fn, *variants[v]))]]
+        if second_layer:
+            sets.insert(0, [])
         if back:
             sets.append([Image("Back" + (str(v) if len(variants) > 1 else ""), doc_of(back, *variants[v][:1]))])
         return sets
@@ -353,7 +357,8 @@ garment("BowTie", "Neck", A.bow_tie, [("#c83a4a",), ("#2a2a32",)], (210, 306, 92
 garment("GlassesRound", "FrontAccessories", A.glasses, [("#6a4a2a",), ("#2a2a32",), ("#e0b040",)], (146, 164, 220, 92))
 garment("GlassesHeart", "FrontAccessories", A.heart_glasses, [("#f06090",), ("#3a3a44",)], (146, 164, 220, 92),
         release=VERSION)
-garment("StarClips", "FrontAccessories", A.star_clips, [("#f8d040",), ("#f490c0",), ("#8ad0f0",)], (152, 88, 80, 70))
+garment("StarClips", "FrontAccessories", A.star_clips, [("#f8d040",), ("#f490c0",), ("#8ad0f0",)], (152, 88, 80, 70),
+        second_layer=True)
 garment("Headphones", "FrontAccessories", A.headphones, [("#3a3a4a", "#f06080"), ("#ffffff", "#8ad0f0")], (104, 20, 304, 250))
 garment("BagCrossbody", "FrontAccessories", A.crossbody_bag, [("#c87a4a",), ("#f490b0",)], (180, 320, 210, 300))
 

@@ -12,6 +12,7 @@ if [ ! -x "$tool" ]; then
 fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-rm -f "$root"/content/review/*.png
+# the layering pages (Pairs-*.png) are render-pairs.sh's
+find "$root/content/review" -maxdepth 1 -name '*.png' ! -name 'Pairs-*' -delete
 "$tool" --content "$root/content" --resources "$scratch/resources" --content-root "$scratch/root" \
   --review-dir "$root/content/review"
