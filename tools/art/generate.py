@@ -17,12 +17,13 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import catalog  # noqa: E402
+import photo  # noqa: E402
 from svg import Doc  # noqa: E402
 
 CONTENT = os.path.normpath(os.path.join(HERE, "..", "..", "content"))
-KEEP_SPRITES = {"bubbles"}  # photo props, not generated here
-KEEP_DECORATIONS = {"BubbleRound.json"}
-KEEP_CATEGORIES = {"Characters.json", "Bubbles.json"}
+KEEP_SPRITES = set()
+KEEP_DECORATIONS = set()
+KEEP_CATEGORIES = {"Characters.json"}  # the photo screen's saved characters: no art of its own
 ICON_SIZE = 128
 REPRESENTATIVE = {  # the asset whose icon stands for its category in the toolbar
     "Body": "Body01", "Hair": "HairBob", "BackHair": "HairBackLong", "Eyes": "EyesRound",
@@ -162,6 +163,13 @@ def main():
             "Colors": [{"ID": i, "Offset": catalog.offset(base, c)} for i, c in table],
         })
 
+    photo_items = photo.write_all(write, write_json, guid)
+    write_json("catalog/PhotoAssetCatalog.json", {
+        "Type": "DecorationCatalog",
+        "Categories": ["catalog/categories/Characters"] + ["catalog/categories/" + c.name for c in photo.CATEGORIES],
+        "Items": photo_items,
+    })
+
     path = os.path.join(CONTENT, "config", "APPDATA.json")
     with open(path, encoding="utf-8") as f:
         app = json.load(f)
@@ -172,7 +180,8 @@ def main():
     app["DefaultSkinColorID"] = catalog.DEFAULT_SKIN
     app["DefaultCharacterAssets"] = ["catalog/decorations/" + k for k in catalog.DEFAULT_ASSETS]
     app["HairCategories"] = ["catalog/categories/" + n for n in ("Hair", "BackHair", "Eyebrows")]
-    app["SkinCategories"] = ["catalog/categories/Body"]
+    app["SkinCategories"] = ["catalog/categories/Body", "catalog/categories/" + photo.SKIN_CATEGORY]
+    app["DefaultPhotoAssetCategory"] = "catalog/categories/" + photo.DEFAULT_CATEGORY
     write_json("config/APPDATA.json", app)
 
     # The photo screen's character category shows saved characters; its icon is the body's.
@@ -187,7 +196,8 @@ def main():
          "Decorations": [{"Asset": "catalog/decorations/" + k, "Variant": v} if v else "catalog/decorations/" + k
                          for k, v in worn]}
         for label, h, s, worn in catalog.OUTFITS]})
-    print("generated %d assets in %d categories" % (len(catalog.ASSETS), len(catalog.CATEGORIES)))
+    print("generated %d dress assets in %d categories, %d photo assets in %d categories"
+          % (len(catalog.ASSETS), len(catalog.CATEGORIES), len(photo.ASSETS), len(photo.CATEGORIES)))
 
 
 if __name__ == "__main__":
