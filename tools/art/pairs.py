@@ -1,11 +1,16 @@
 #!/usr/bin/env python3
-"""Writes the outfits of the layering review: for every pair of categories whose art can overlap on a
-figure, the pieces of one worn with the pieces of the other over a plain figure, so a person sees which
-one draws in front. render-pairs.sh renders them into content/review/Pairs*.png.
+"""Writes the outfits of the review pages that the per-category sheets cannot show: the layering review
+(for every pair of categories whose art can overlap on a figure, the pieces of one worn with the pieces
+of the other, so a person sees which one draws in front) and the photo backgrounds behind the sample
+outfits. render-pairs.sh renders them into content/review/Pairs-*.png and Photos.png.
 
-    python3 tools/art/pairs.py GROUP OUT.json   # GROUP: index into PAIRS; prints the number of groups"""
+    python3 tools/art/pairs.py PAGE OUT.json   # prints the number of pages and this page's file name
+
+The review draws sprites 1:1 in pixels: a background (1280 px at 2 px per unit, 640 units) behind a
+figure (1024 px, shown at scale 0.5 as 512 units) keeps the proportions of a photo."""
 
 import json
+import os
 import sys
 
 BASE = ["Body01", "EyesRound", "BrowsSoft", "MouthSmile"]
@@ -29,6 +34,22 @@ PAIRS = [
 ]
 
 
+BACKGROUNDS = ["BgPark", "BgBeach", "BgBedroom", "BgNight", "BgClassroom", "BgSakura"]
+
+
+def photos():
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content", "review",
+                           "Outfits.json"), encoding="utf-8") as f:
+        samples = json.load(f)["Outfits"]
+    out = []
+    for i, background in enumerate(BACKGROUNDS):
+        outfit = dict(samples[i % len(samples)])
+        outfit["Label"] = "%s with %s" % (background, outfit["Label"])
+        outfit["Decorations"] = ["catalog/decorations/" + background] + outfit["Decorations"]
+        out.append(outfit)
+    return out
+
+
 def outfits(group):
     out = []
     for label, wear, left, right in PAIRS[group:group + 1]:
@@ -41,7 +62,8 @@ def outfits(group):
 
 
 if __name__ == "__main__":
+    page = int(sys.argv[1])
     with open(sys.argv[2], "w", encoding="utf-8") as f:
-        json.dump({"Outfits": outfits(int(sys.argv[1]))}, f, indent=2)
+        json.dump({"Outfits": outfits(page) if page < len(PAIRS) else photos()}, f, indent=2)
         f.write("\n")
-    print(len(PAIRS))
+    print(len(PAIRS) + 1, "Pairs-%d.png" % (page + 1) if page < len(PAIRS) else "Photos.png")

@@ -12,7 +12,7 @@ if [ ! -x "$tool" ]; then
 fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-# the layering pages (Pairs-*.png) are render-pairs.sh's
-find "$root/content/review" -maxdepth 1 -name '*.png' ! -name 'Pairs-*' -delete
+# the layering pages and the photo page are render-pairs.sh's
+find "$root/content/review" -maxdepth 1 -name '*.png' ! -name 'Pairs-*' ! -name 'Photos.png' -delete
 "$tool" --content "$root/content" --resources "$scratch/resources" --content-root "$scratch/root" \
   --review-dir "$root/content/review"
