@@ -2,8 +2,8 @@
 
 #include "core/AppDataSet.h"
 #include "data/UserData.h"
-#include "platform/device/UrlOpener.h"
 #include "ui/DialogBox.h"
+#include "ui/OpenURLOnClick.h"
 
 #include <algorithm>
 
@@ -43,5 +43,5 @@ void ReviewPrompt::OpenReviewURL()
     user.SetHasReviewedApp(true);
     user.Save();
     if (m_AppData)
-        platform::OpenURL(m_AppData->AppReviewURL());
+        OpenURLOnClick::Open(m_AppData->AppReviewURL()); // tells the user when no browser opens it
 }

@@ -7,7 +7,8 @@
 
 namespace
 {
-// Over the screens, under every dialog.
+// Over the screens, under their pop-ups (which draw at 600 and dim these buttons too) and under
+// every dialog.
 constexpr int ButtonsOrder = 500;
 } // namespace
 

@@ -76,8 +76,11 @@ void DecorationPalette::SetCategory(const DecorationCatalog& catalog, const Deco
                                                      });
             button.Asset = asset;
             if (button.Icon)
+            {
                 button.Icon->SetSprite(asset->ThumbnailIcons.empty() ? nullptr
                                                                      : asset->ThumbnailIcons[0].Sprite);
+                button.Icon->SetColorOffset(IconOffset(*asset, m_HairOffset, m_SkinOffset));
+            }
             SetActiveSafe(button.VariantIcon.Get(), asset->ThumbnailIcons.size() > 1);
             SetActiveSafe(button.NewIcon.Get(), IsNew(*asset));
         }
@@ -152,4 +155,26 @@ void DecorationPalette::UpdateGridRows()
         area->SetSizeDelta({0.0f, 0.0f});
         area->SetAnchoredPosition({0.0f, 0.0f});
     }
+}
+
+glm::vec3 DecorationPalette::IconOffset(const DecorationAsset& asset, const glm::vec3& hair, const glm::vec3& skin)
+{
+    bool skinColored = false;
+    for (const DecorationImageSet& set : asset.ImageSets)
+        for (const DecorationImage& image : set.Images)
+        {
+            if (image.Color == DecorationImageColor::Hair)
+                return hair;
+            skinColored = skinColored || image.Color == DecorationImageColor::Skin;
+        }
+    return skinColored ? skin : glm::vec3(0.0f);
+}
+
+void DecorationPalette::SetColorOffsets(const glm::vec3& hair, const glm::vec3& skin)
+{
+    m_HairOffset = hair;
+    m_SkinOffset = skin;
+    for (int i = 0; i < m_Buttons.NumActive(); ++i)
+        if (DecorationButton* button = m_Buttons.At(i); button && button->Icon && button->Asset)
+            button->Icon->SetColorOffset(IconOffset(*button->Asset, hair, skin));
 }

@@ -11,6 +11,7 @@
 #include "screens/ButtonPool.h"
 
 #include <functional>
+#include <glm/vec3.hpp>
 #include <vector>
 
 namespace platform
@@ -57,6 +58,13 @@ public:
     // applied it, hides its new-item marker.
     void Select(const DecorationAsset* selection);
     void Hide();
+    // The colour offsets the stage gives hair- and skin-coloured art: each thumbnail is retinted
+    // with its asset's, so it shows the colours the character wears now. Applies to the shown
+    // buttons at once and to every later fill.
+    void SetColorOffsets(const glm::vec3& hair, const glm::vec3& skin);
+    // The offset of `asset`'s thumbnails: the hair offset when any of its images takes the hair
+    // colour, else the skin offset when any takes the skin colour, else none.
+    static glm::vec3 IconOffset(const DecorationAsset& asset, const glm::vec3& hair, const glm::vec3& skin);
 
     int NumActiveButtons() const { return m_Buttons.NumActive(); }
     size_t PoolSize() const { return m_Buttons.Size(); }
@@ -74,4 +82,6 @@ private:
 
     ButtonPool<DecorationButton> m_Buttons;
     Action m_Action;
+    glm::vec3 m_HairOffset{0.0f};
+    glm::vec3 m_SkinOffset{0.0f};
 };

@@ -172,6 +172,7 @@ void DressModeUI::OnCategoryClick(const DecorationCategory* category)
 
     if (VariantSelector* selector = VariantSelector::Current())
         selector->Hide();
+    UpdateIconColors();
     if (DecorationPalette* palette = DecorationPalette::Current(); palette && data && data->DressCatalog)
     {
         palette->SetCategory(*data->DressCatalog, category, m_SelectedAsset, m_OnAssetSelect);
@@ -196,11 +197,13 @@ void DressModeUI::OnColorSelect(const std::string& colorId)
     {
         character->SetSkinColor(colorId);
         RecordModification();
+        UpdateIconColors();
     }
     else if (m_ColorPaletteType == DecorationImageColor::Hair && character->HairColor() != colorId)
     {
         character->SetHairColor(colorId);
         RecordModification();
+        UpdateIconColors();
     }
 }
 
@@ -242,6 +245,7 @@ void DressModeUI::OnVariantSelect(int index)
     if (DecorationPalette* palette = DecorationPalette::Current())
         palette->Select(m_SelectedAsset);
     RecordModification();
+    UpdateFlipButtonVisibility();
 }
 
 void DressModeUI::OnAssetRemove()
@@ -252,6 +256,7 @@ void DressModeUI::OnAssetRemove()
         return;
     character->RemoveDecoration(m_SelectedCategory);
     RecordModification();
+    UpdateFlipButtonVisibility();
 }
 
 void DressModeUI::OnFlip()
@@ -303,6 +308,22 @@ void DressModeUI::RefreshSelections()
     }
     if (FlipDecorationButton && worn)
         FlipDecorationButton->SetIsOn(flipped);
+    UpdateFlipButtonVisibility();
+    UpdateIconColors();
+}
+
+void DressModeUI::UpdateIconColors()
+{
+    const AppDataSet* data = AppData();
+    const Character* character = EditedCharacter();
+    if (!data || !character)
+        return;
+    const glm::vec3 hair = data->HairColors.GetOffset(character->HairColor()).ToVector3();
+    const glm::vec3 skin = data->SkinColors.GetOffset(character->SkinColor()).ToVector3();
+    if (DecorationPalette* palette = DecorationPalette::Current())
+        palette->SetColorOffsets(hair, skin);
+    if (VariantSelector* selector = VariantSelector::Current())
+        selector->SetColorOffsets(hair, skin);
 }
 
 void DressModeUI::RecordModification()
@@ -321,7 +342,11 @@ void DressModeUI::UpdateUndoButton()
 
 void DressModeUI::UpdateFlipButtonVisibility()
 {
-    const bool show = !m_Fullscreen && m_SelectedCategory && m_SelectedCategory->Movable;
+    // Mirroring needs something worn to mirror: an empty category shows no toggle.
+    const Character* character = EditedCharacter();
+    int variant = 0;
+    const bool wears = character && character->GetDecoration(m_SelectedCategory, variant) != nullptr;
+    const bool show = !m_Fullscreen && m_SelectedCategory && m_SelectedCategory->Movable && wears;
     ComponentExtension::SetSceneObjectActiveSafe(FlipDecorationButton.Get(), show);
 }
 

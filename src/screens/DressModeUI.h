@@ -68,6 +68,8 @@ private:
     void UpdateFlipButtonVisibility();
     // After an undo the stage shows an older record: the pickers' marks follow it.
     void RefreshSelections();
+    // The pickers' thumbnails take the character's hair and skin colours.
+    void UpdateIconColors();
 
     std::function<void(const std::string&)> m_OnColorSelect;
     std::function<void(const DecorationAsset&)> m_OnAssetSelect;

@@ -4,8 +4,10 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/PointerEventData.h"
 #include "platform/ui/RectTransform.h"
 #include "screens/AppView.h"
+#include "screens/DecorationPalette.h"
 #include "screens/ToggleButton.h"
 
 void VariantSelector::OnCreate()
@@ -17,6 +19,11 @@ void VariantSelector::OnCreate()
         entry.Button = templateButton;
         entry.Icon = ButtonIcon;
     }
+    auto* canvas = GetComponent<platform::Canvas>();
+    if (!canvas)
+        canvas = &GetSceneObject().AddComponent<platform::Canvas>();
+    canvas->SetOverrideSorting(true);
+    canvas->SetSortingOrder(SortingOrder);
     Hide();
 }
 
@@ -54,7 +61,10 @@ void VariantSelector::Show(const DecorationAsset& asset, int selection, Action a
             button.Asset = &asset;
             button.Index = i;
             if (button.Icon)
+            {
                 button.Icon->SetSprite(asset.ThumbnailIcons[static_cast<size_t>(i)].Sprite);
+                button.Icon->SetColorOffset(DecorationPalette::IconOffset(asset, m_HairOffset, m_SkinOffset));
+            }
             if (button.Button)
                 button.Button->SetIsOn(i == selection);
         }
@@ -67,12 +77,25 @@ void VariantSelector::Hide()
         GetSceneObject().SetActive(false);
 }
 
+void VariantSelector::SetColorOffsets(const glm::vec3& hair, const glm::vec3& skin)
+{
+    m_HairOffset = hair;
+    m_SkinOffset = skin;
+    for (int i = 0; i < m_Buttons.NumActive(); ++i)
+        if (VariantButton* button = m_Buttons.At(i); button && button->Icon && button->Asset)
+            button->Icon->SetColorOffset(DecorationPalette::IconOffset(*button->Asset, hair, skin));
+}
+
 bool VariantSelector::IsShown() const
 {
     return GetSceneObject().ActiveSelf();
 }
 
-void VariantSelector::OnPointerClick(platform::PointerEventData&)
+void VariantSelector::OnPointerClick(platform::PointerEventData& eventData)
 {
-    Hide();
+    // Clicks on the panel between the buttons bubble up to here too; only the backdrop closes.
+    const platform::SceneObject* self = &GetSceneObject();
+    if (eventData.PointerPressRaycast.Object.Get() == self &&
+        eventData.PointerCurrentRaycast.Object.Get() == self)
+        Hide();
 }

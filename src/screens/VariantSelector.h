@@ -1,7 +1,11 @@
 #pragma once
 // A pop-up over the decoration palette with one button per variant of an asset. A click on a
 // variant hands its index on and leaves the pop-up open (the screen closes it once applied); a
-// click on the pop-up's background outside the buttons closes it.
+// click on the dimmed backdrop outside the panel closes it, and one on the panel between its
+// buttons does nothing.
+//
+// The pop-up draws on a canvas of its own at SortingOrder, so its backdrop dims and catches taps
+// for everything behind it, overlay buttons of other canvases (the options cog) included.
 
 #include "core/PersistentBehaviour.h"
 #include "platform/scene/Ref.h"
@@ -9,6 +13,7 @@
 #include "screens/ButtonPool.h"
 
 #include <functional>
+#include <glm/vec3.hpp>
 #include <vector>
 
 namespace platform
@@ -40,6 +45,8 @@ public:
     platform::Ref<platform::Image> ButtonIcon;
     platform::Ref<platform::RectTransform> SelectorBgRect;
     platform::Ref<platform::RectTransform> DecorationPalletAreaRect; // the area the pop-up covers
+    // Over the screens and their overlay buttons, under the dialogs.
+    int SortingOrder = 600;
 
     static VariantSelector* Current() { return PersistentBehaviour<VariantSelector>::Current(); }
 
@@ -47,6 +54,8 @@ public:
     void Show(const DecorationAsset& asset, int selection, Action action);
     void Hide();
     bool IsShown() const;
+    // Retints the variant thumbnails as the decoration palette does its own.
+    void SetColorOffsets(const glm::vec3& hair, const glm::vec3& skin);
 
     int NumActiveButtons() const { return m_Buttons.NumActive(); }
     VariantButton* ButtonAt(int index) const { return m_Buttons.At(index); }
@@ -59,4 +68,6 @@ protected:
 private:
     ButtonPool<VariantButton> m_Buttons;
     Action m_Action;
+    glm::vec3 m_HairOffset{0.0f};
+    glm::vec3 m_SkinOffset{0.0f};
 };

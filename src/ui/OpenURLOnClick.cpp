@@ -1,7 +1,17 @@
 #include "ui/OpenURLOnClick.h"
 
 #include "platform/device/UrlOpener.h"
+#include "platform/text/LocalizedString.h"
 #include "platform/ui/Button.h"
+#include "ui/ErrorDialog.h"
+
+bool OpenURLOnClick::Open(const std::string& url)
+{
+    if (platform::OpenURL(url))
+        return true;
+    ErrorDialog::Open(platform::LocalizedString("UI", "LinkNotOpened"), {}, ErrorDialog::ButtonType::OK, {});
+    return false;
+}
 
 void OpenURLOnClick::OnStart()
 {
@@ -11,6 +21,6 @@ void OpenURLOnClick::OnStart()
             [self]
             {
                 if (OpenURLOnClick* owner = self.Get())
-                    platform::OpenURL(owner->URL);
+                    Open(owner->URL);
             });
 }

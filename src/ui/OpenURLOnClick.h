@@ -11,6 +11,11 @@ class OpenURLOnClick : public platform::Component
 public:
     std::string URL;
 
+    // Opens `url` with the system. When nothing opens it (no browser, a refused URL) the user is
+    // told in a short message rather than left with a tap that did nothing. Returns whether it
+    // opened.
+    static bool Open(const std::string& url);
+
 protected:
     void OnStart() override;
 };

@@ -171,8 +171,11 @@ TEST_F(DressModeUITest, TappingThroughCategoryColourVariantFlipAndUndo)
     // Worn now: reopening marks the worn variant.
     m_Scene.Tap(*variantButton->Button);
     EXPECT_TRUE(selector.ButtonAt(1)->Button->IsOn());
-    // The background outside the buttons closes the pop-up without a pick.
+    // A tap on the panel between the buttons does nothing; the backdrop outside it closes the
+    // pop-up without a pick.
     m_Scene.Tap(*selector.SelectorBgRect);
+    EXPECT_TRUE(Shown(&selector)) << "a gap inside the panel is not the backdrop";
+    m_Scene.TapAt(DressScene::CentreOf(*AppView::Current()->Top));
     EXPECT_FALSE(Shown(&selector));
     EXPECT_EQ(Records(), 3);
 

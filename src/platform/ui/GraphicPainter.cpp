@@ -39,12 +39,15 @@ void FillWithAlpha(cairo_t* cr, float alpha)
     }
 }
 
-pixels::Tint TintOf(const Color& color)
+pixels::Tint TintOf(const Color& color, const glm::vec3& offset = glm::vec3(0.0f))
 {
     pixels::Tint tint;
     tint.Multiply[0] = std::clamp(color.R, 0.0f, 1.0f);
     tint.Multiply[1] = std::clamp(color.G, 0.0f, 1.0f);
     tint.Multiply[2] = std::clamp(color.B, 0.0f, 1.0f);
+    tint.Add[0] = offset.r;
+    tint.Add[1] = offset.g;
+    tint.Add[2] = offset.b;
     return tint;
 }
 
@@ -216,7 +219,8 @@ void GraphicPainter::DrawSurface(cairo_t* cr, const cairo_matrix_t& localToPixel
 }
 
 void GraphicPainter::DrawTexture(cairo_t* cr, const cairo_matrix_t& localToPixels, const Texture& texture,
-                                 const Rect& region, const Rect& local, const Color& color, float alpha)
+                                 const Rect& region, const Rect& local, const Color& color, float alpha,
+                                 const glm::vec3& offset)
 {
     const float a = std::clamp(color.A * alpha, 0.0f, 1.0f);
     if (!texture.Pixels() || a <= 0.0f || region.Width <= 0.0f || region.Height <= 0.0f)
@@ -234,7 +238,7 @@ void GraphicPainter::DrawTexture(cairo_t* cr, const cairo_matrix_t& localToPixel
         return;
     const ScaledSpriteCache::Image image =
         ScaledSpriteCache::Instance().Get(texture, whole, ScaledSpriteCache::StepFor(scaleX),
-                                          ScaledSpriteCache::StepFor(scaleY), TintOf(color));
+                                          ScaledSpriteCache::StepFor(scaleY), TintOf(color, offset));
     if (!image.Pixels)
         return;
     // Sub-pixel parts of the region (a UV rect) are kept by sampling the copy at fractional offsets.
@@ -245,14 +249,14 @@ void GraphicPainter::DrawTexture(cairo_t* cr, const cairo_matrix_t& localToPixel
 }
 
 void GraphicPainter::DrawSprite(cairo_t* cr, const cairo_matrix_t& localToPixels, const Sprite& sprite,
-                                const Rect& local, const Color& color, float alpha)
+                                const Rect& local, const Color& color, float alpha, const glm::vec3& offset)
 {
     const std::shared_ptr<Texture>& texture = sprite.GetTexture();
     if (!texture)
         return;
     const Rect& r = sprite.PixelRect();
     DrawTexture(cr, localToPixels, *texture, {r.X, texture->Height() - r.YMax(), r.Width, r.Height}, local,
-                color, alpha);
+                color, alpha, offset);
 }
 
 void GraphicPainter::DrawSlicedSprite(cairo_t* cr, const cairo_matrix_t& localToPixels, const Sprite& sprite,

@@ -31,13 +31,17 @@ struct GraphicPainter
     static void DrawSurface(cairo_t* cr, const cairo_matrix_t& localToPixels, const Surface& source,
                             double sx, double sy, double sw, double sh, const Rect& local, float alpha);
 
-    // A region of a texture (pixels from the texture's top-left) tinted by `color` over `local`.
+    // A region of a texture (pixels from the texture's top-left) tinted by `color` over `local`;
+    // `offset` is added to each pixel's straight colour after the tint, as the sprite material's
+    // colour offset is.
     static void DrawTexture(cairo_t* cr, const cairo_matrix_t& localToPixels, const Texture& texture,
-                            const Rect& regionFromTop, const Rect& local, const Color& color, float alpha);
+                            const Rect& regionFromTop, const Rect& local, const Color& color, float alpha,
+                            const glm::vec3& offset = glm::vec3(0.0f));
 
     // A whole sprite over `local`.
     static void DrawSprite(cairo_t* cr, const cairo_matrix_t& localToPixels, const Sprite& sprite,
-                           const Rect& local, const Color& color, float alpha);
+                           const Rect& local, const Color& color, float alpha,
+                           const glm::vec3& offset = glm::vec3(0.0f));
 
     // A nine-slice sprite over `local`: corners keep `unitsPerPixel` canvas units per sprite pixel
     // (shrunk together when the rectangle is smaller than the borders), edges stretch along one

@@ -49,6 +49,14 @@ void Image::SetPixelsPerUnitMultiplier(float multiplier)
     SetAllDirty();
 }
 
+void Image::SetColorOffset(const glm::vec3& offset)
+{
+    if (offset == m_ColorOffset)
+        return;
+    m_ColorOffset = offset;
+    SetVerticesDirty();
+}
+
 void Image::SetNativeSize()
 {
     RectTransform* rect = GetRectTransform();
@@ -127,6 +135,6 @@ void Image::Draw(cairo_t* cr, const cairo_matrix_t& localToPixels, float alpha) 
             }
         }
     }
-    GraphicPainter::DrawSprite(cr, localToPixels, *m_Sprite, rect, color, alpha);
+    GraphicPainter::DrawSprite(cr, localToPixels, *m_Sprite, rect, color, alpha, m_ColorOffset);
 }
 } // namespace platform

@@ -34,6 +34,10 @@ public:
     void SetFillCenter(bool fill);
     float PixelsPerUnitMultiplier() const { return m_PixelsPerUnitMultiplier; }
     void SetPixelsPerUnitMultiplier(float multiplier);
+    // Added to each sprite pixel's straight colour after the tint (simple images), the way the
+    // sprite material's colour offset retints a sprite on stage.
+    const glm::vec3& ColorOffset() const { return m_ColorOffset; }
+    void SetColorOffset(const glm::vec3& offset);
 
     // Sizes the rectangle to the sprite's pixel size (over the multiplier).
     void SetNativeSize();
@@ -56,5 +60,6 @@ private:
     bool m_PreserveAspect = false;
     bool m_FillCenter = true;
     float m_PixelsPerUnitMultiplier = 1.0f;
+    glm::vec3 m_ColorOffset{0.0f};
 };
 } // namespace platform

@@ -222,23 +222,16 @@ void ScrollRect::OnScroll(PointerEventData& eventData)
     if (!IsActiveAndEnabled() || !Content)
         return;
     UpdateBounds();
-    glm::vec2 delta = eventData.ScrollDelta;
-    if ((eventData.Modifiers & Input::Shift) != 0)
-        delta = {delta.y != 0.0f ? delta.y : delta.x, 0.0f};
-    // Turning the wheel away from the user shows what is above: the content moves down.
-    delta.y *= -1.0f;
-    if (Vertical && !Horizontal)
-    {
-        if (std::abs(delta.x) > std::abs(delta.y))
-            delta.y = delta.x;
-        delta.x = 0.0f;
-    }
-    if (Horizontal && !Vertical)
-    {
-        if (std::abs(delta.y) > std::abs(delta.x))
-            delta.x = delta.y;
-        delta.y = 0.0f;
-    }
+    // Content motion per step. The wheel turned towards the user, or tilted right, moves on to what
+    // comes next: below in a vertical view, to the right in a horizontal one (the content moves up
+    // or left). A view that scrolls one way only takes either turn of the wheel for that way.
+    const glm::vec2 wheel = eventData.ScrollDelta;
+    const bool shift = (eventData.Modifiers & Input::Shift) != 0;
+    glm::vec2 delta{-wheel.x, -wheel.y};
+    if (Horizontal && (!Vertical || shift) && wheel.y != 0.0f)
+        delta = {wheel.y, 0.0f};
+    else if (Vertical && !Horizontal && wheel.y == 0.0f)
+        delta = {0.0f, wheel.x};
     glm::vec2 position = Content->AnchoredPosition() + delta * ScrollSensitivity;
     if (Movement != MovementType::Unrestricted)
         position += CalculateOffset(position - Content->AnchoredPosition());

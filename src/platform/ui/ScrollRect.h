@@ -5,7 +5,8 @@
 // back (Elastic), stopped at them (Clamped) or left free (Unrestricted).
 //
 // The normalised position is 0 at the left or bottom end of the content and 1 at the right or top
-// end. Shift turns the wheel sideways.
+// end. The wheel scrolls a horizontal-only view sideways; Shift turns it sideways in one that
+// scrolls both ways.
 
 #include "platform/scene/Ref.h"
 #include "platform/ui/EventHandlers.h"
