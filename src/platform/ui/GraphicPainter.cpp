@@ -45,9 +45,10 @@ pixels::Tint TintOf(const Color& color, const glm::vec3& offset = glm::vec3(0.0f
     tint.Multiply[0] = std::clamp(color.R, 0.0f, 1.0f);
     tint.Multiply[1] = std::clamp(color.G, 0.0f, 1.0f);
     tint.Multiply[2] = std::clamp(color.B, 0.0f, 1.0f);
-    tint.Add[0] = offset.r;
-    tint.Add[1] = offset.g;
-    tint.Add[2] = offset.b;
+    // The offset is in colour units (0..1); the tint adds in 8-bit steps.
+    tint.Add[0] = offset.r * 255.0f;
+    tint.Add[1] = offset.g * 255.0f;
+    tint.Add[2] = offset.b * 255.0f;
     return tint;
 }
 
