@@ -3,6 +3,7 @@
 #include "core/ColorTable.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/KeyboardFocus.h"
 #include "screens/ToggleButton.h"
 
 #include <algorithm>
@@ -16,6 +17,8 @@ void ColorPalette::OnCreate()
         entry.Button = templateButton;
         entry.Icon = ButtonIcon;
     }
+    if (platform::SceneObject* content = Content.Get())
+        content->AddComponent<platform::FocusGroup>();
 }
 
 platform::Color ColorPalette::SwatchColor(const glm::vec4& baseColor, const ColorOffset& offset)
@@ -54,9 +57,17 @@ void ColorPalette::SetColors(const ColorTable& table, const glm::vec4& baseColor
 
 void ColorPalette::UpdateSelection(const std::string& selection)
 {
+    ToggleButton* selected = nullptr;
     for (int i = 0; i < m_Buttons.NumActive(); ++i)
         if (ColorButton* button = m_Buttons.At(i); button && button->Button)
+        {
             button->Button->SetIsOn(button->ID == selection);
+            if (button->ID == selection)
+                selected = button->Button.Get();
+        }
+    if (platform::SceneObject* content = Content.Get())
+        if (auto* group = content->GetComponent<platform::FocusGroup>())
+            group->SetPreferred(selected);
 }
 
 void ColorPalette::Hide()

@@ -6,6 +6,7 @@
 #include "data/UserData.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "screens/ToggleButton.h"
@@ -50,6 +51,8 @@ void DecorationPalette::OnCreate()
                 Select(nullptr);
                 OnRemoveClick();
             });
+    // The remove toggle and the tiles are one Tab stop, entered at the selection.
+    GetSceneObject().AddComponent<platform::FocusGroup>();
     UpdateGridRows();
 }
 
@@ -103,8 +106,13 @@ void DecorationPalette::SetCategory(const DecorationCatalog& catalog, const Deco
 
 void DecorationPalette::Select(const DecorationAsset* selection)
 {
+    platform::Selectable* selected = nullptr;
     if (ToggleButton* remove = RemoveButton.Get())
+    {
         remove->SetIsOn(selection == nullptr);
+        if (!selection)
+            selected = remove;
+    }
     for (int i = 0; i < m_Buttons.NumActive(); ++i)
     {
         DecorationButton* button = m_Buttons.At(i);
@@ -113,10 +121,14 @@ void DecorationPalette::Select(const DecorationAsset* selection)
         const bool on = selection && button->Asset == selection;
         if (button->Button)
             button->Button->SetIsOn(on);
+        if (on)
+            selected = button->Button.Get();
         if (on && button->NewIcon && button->NewIcon->ActiveSelf() &&
             UserData::Current().IsAssetTouched(selection->GUID))
             button->NewIcon->SetActive(false);
     }
+    if (auto* group = GetComponent<platform::FocusGroup>())
+        group->SetPreferred(selected);
 }
 
 void DecorationPalette::Hide()

@@ -6,6 +6,8 @@
 #include "core/DecorationCategory.h"
 #include "data/UserData.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/KeyboardFocus.h"
 #include "screens/ColorPalette.h"
 #include "screens/DecorationPalette.h"
 #include "screens/ToggleButton.h"
@@ -71,6 +73,23 @@ void DressModeUI::OnCreate()
     m_OnVariantSelect = [this](int index) { OnVariantSelect(index); };
     m_OnAssetRemove = [this] { OnAssetRemove(); };
     m_OnToolbarSelect = [this](const void* userData) { OnToolbarSelect(userData); };
+}
+
+void DressModeUI::OnUpdate()
+{
+    for (const platform::Input::Event& event : platform::Input::Instance().FrameEvents())
+    {
+        if (event.Kind != platform::Input::Event::Type::KeyDown ||
+            event.KeyCode != platform::Input::Key::Character || event.Modifiers != platform::Input::Ctrl ||
+            (event.Text != "z" && event.Text != "Z"))
+            continue;
+        // The undo button's own rule: what a dialog covers takes no input, and nothing to undo
+        // does nothing.
+        platform::Button* undo = UndoButton.Get();
+        if (platform::FocusNavigator::ReachesKeys(undo ? undo->GetSceneObject() : GetSceneObject()) &&
+            (!undo || undo->IsInteractable()))
+            OnUndo();
+    }
 }
 
 void DressModeUI::OnDestroy()

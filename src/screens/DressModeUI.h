@@ -59,6 +59,8 @@ public:
 protected:
     void OnCreate() override;
     void OnDestroy() override;
+    // Ctrl+Z undoes, while no dialog or pop-up is over the screen.
+    void OnUpdate() override;
     void OnToggleFullscreen() override;
 
 private:

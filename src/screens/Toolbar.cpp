@@ -3,6 +3,7 @@
 #include "platform/device/Assert.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/KeyboardFocus.h"
 
 void Toolbar::OnCreate()
 {
@@ -15,6 +16,9 @@ void Toolbar::OnCreate()
     }
     if (platform::SceneObject* hilit = Hilit.Get())
         hilit->SetActive(false);
+    // One Tab stop, entered at the selected category; arrows move along the strip.
+    if (platform::SceneObject* content = Content.Get())
+        content->AddComponent<platform::FocusGroup>();
 }
 
 void Toolbar::Clear()
@@ -50,6 +54,9 @@ void Toolbar::Select(int index)
     ToolbarButton* button = ButtonAt(index);
     PD_ASSERT(button, "Toolbar::Select: the index must name a button added since Clear()");
     m_Selection = index;
+    if (platform::SceneObject* content = Content.Get())
+        if (auto* group = content->GetComponent<platform::FocusGroup>())
+            group->SetPreferred(button->Button.Get());
     if (platform::SceneObject* hilit = Hilit.Get())
     {
         // The rectangle keeps its anchored layout, so it sits the same way on every button;

@@ -4,6 +4,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/PointerEventData.h"
 #include "platform/ui/RectTransform.h"
 #include "screens/AppView.h"
@@ -24,6 +25,10 @@ void VariantSelector::OnCreate()
         canvas = &GetSceneObject().AddComponent<platform::Canvas>();
     canvas->SetOverrideSorting(true);
     canvas->SetSortingOrder(SortingOrder);
+    // The pop-up takes the keyboard while open: arrows move between its variants, Escape closes it.
+    GetSceneObject().AddComponent<platform::FocusScope>().OnCancel.AddListener([this] { Hide(); });
+    if (platform::SceneObject* content = Content.Get())
+        content->AddComponent<platform::FocusGroup>();
     Hide();
 }
 
@@ -69,6 +74,12 @@ void VariantSelector::Show(const DecorationAsset& asset, int selection, Action a
                 button.Button->SetIsOn(i == selection);
         }
     m_Buttons.HideSurplus();
+    if (platform::SceneObject* content = Content.Get())
+        if (auto* group = content->GetComponent<platform::FocusGroup>())
+        {
+            VariantButton* selected = selection >= 0 ? m_Buttons.At(selection) : nullptr;
+            group->SetPreferred(selected ? selected->Button.Get() : nullptr);
+        }
 }
 
 void VariantSelector::Hide()

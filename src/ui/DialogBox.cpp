@@ -2,6 +2,7 @@
 
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/KeyboardFocus.h"
 #include "ui/UIBlocker.h"
 
 #include <utility>
@@ -11,6 +12,22 @@ using platform::Ref;
 void DialogBox::OnCreate()
 {
     IManagedInstanceExt::AddToList<DialogBox>(this);
+    // While shown the dialog owns the keyboard; Escape does what a tap on its backdrop does (a
+    // dialog without one, such as a critical error, cannot be dismissed by a key either).
+    auto* scope = GetComponent<platform::FocusScope>();
+    if (!scope)
+        scope = &GetSceneObject().AddComponent<platform::FocusScope>();
+    Ref<DialogBox> self(this);
+    scope->OnCancel.AddListener(
+        [self]
+        {
+            DialogBox* dialog = self.Get();
+            platform::Button* backdrop = dialog ? dialog->Background.Get() : nullptr;
+            if (backdrop && backdrop->IsActiveAndEnabled() && backdrop->IsInteractable())
+                platform::FocusNavigator::Press(*backdrop);
+        });
+    if (platform::Button* backdrop = Background.Get())
+        backdrop->Navigation = platform::Selectable::NavigationMode::None;
 }
 
 void DialogBox::OnDestroy()

@@ -234,6 +234,8 @@ void EventSystem::Process()
             UpdatePosition(data, event.Position);
             data.PointerCurrentRaycast = RaycastFirst(event.Position);
             ProcessPress(data);
+            if (!event.Synthetic)
+                m_Focus.OnPointerPress(data.PointerCurrentRaycast.Object.Get());
             break;
         }
         case Input::Event::Type::PointerMove:
@@ -275,6 +277,11 @@ void EventSystem::Process()
         case Input::Event::Type::Wheel:
             ProcessWheel(event);
             break;
+        case Input::Event::Type::KeyDown:
+            // An edited on-screen keyboard takes the keys itself.
+            if (!ScreenKeyboard::Current())
+                m_Focus.HandleKey(event);
+            break;
         case Input::Event::Type::FocusLost:
             CancelPressedPointers();
             break;
@@ -287,6 +294,7 @@ void EventSystem::Process()
             break;
         }
     }
+    m_Focus.Refresh();
 }
 
 void EventSystem::ProcessPress(PointerEventData& data)

@@ -14,6 +14,7 @@
 //            drag happened; drop and end drag when dragging
 //   wheel    scroll; a wheel turn no scroll handler used, over something that drags, becomes the
 //            desktop two-finger gesture (Input.h)
+//   key      keyboard navigation (KeyboardFocus.h), unless the on-screen keyboard is being edited
 //
 // Pointers are independent: each finger (and the mouse) has its own PointerEventData.
 
@@ -21,6 +22,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/ui/EventHandlers.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/PointerEventData.h"
 
 #include <map>
@@ -53,6 +55,9 @@ public:
     // Handles this frame's input now (the input-phase hook does this every frame).
     void Process();
 
+    // Keyboard focus: Tab, arrows, Enter, Escape.
+    FocusNavigator& Focus() { return m_Focus; }
+
     // The nearest object from `start` up whose enabled components implement H, or null.
     template <class H> static SceneObject* GetEventHandler(SceneObject* start);
     // Calls `call(handler)` on the handlers H of `target`, in component order, until one marks the
@@ -83,6 +88,7 @@ private:
     std::vector<int> m_Captured;
     Engine::HookId m_Hook = 0;
     bool m_Processing = false;
+    FocusNavigator m_Focus;
 };
 
 template <class H> SceneObject* EventSystem::GetEventHandler(SceneObject* start)

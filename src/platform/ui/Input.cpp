@@ -132,12 +132,14 @@ void Input::Wheel(glm::vec2 position, glm::vec2 steps, uint32_t modifiers)
     Push(std::move(event));
 }
 
-void Input::KeyDown(Key key, uint32_t modifiers)
+void Input::KeyDown(Key key, uint32_t modifiers, std::string character)
 {
     Event event;
     event.Kind = Event::Type::KeyDown;
     event.KeyCode = key;
     event.Modifiers = modifiers;
+    if (key == Key::Character)
+        event.Text = std::move(character);
     Push(std::move(event));
 }
 

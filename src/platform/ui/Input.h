@@ -80,6 +80,7 @@ public:
         glm::vec2 Scroll{0.0f};
         Key KeyCode = Key::Unknown;
         uint32_t Modifiers = 0;
+        // Typed or composed text; for a Character key, the key's character.
         std::string Text;
         int Cursor = 0; // composition cursor, in code points
         bool Synthetic = false;
@@ -94,7 +95,8 @@ public:
     void PointerMove(int pointerId, glm::vec2 position);
     void PointerUp(int pointerId, glm::vec2 position);
     void Wheel(glm::vec2 position, glm::vec2 steps, uint32_t modifiers);
-    void KeyDown(Key key, uint32_t modifiers = 0);
+    // `character`: for a Character key, the key's own character, unshifted ("z" for Ctrl+Z).
+    void KeyDown(Key key, uint32_t modifiers = 0, std::string character = {});
     void TextInput(std::string utf8);
     void TextEditing(std::string utf8, int cursor);
     void FocusLost();

@@ -431,7 +431,7 @@ void InputScript::Feed(uint64_t frame)
             input.Wheel(ToScreen(step.X, step.Y), {0.0f, step.Steps}, step.Modifiers);
             break;
         case Step::Kind::Key:
-            input.KeyDown(step.KeyCode, step.Modifiers);
+            input.KeyDown(step.KeyCode, step.Modifiers, step.Text);
             if (!step.Text.empty())
                 input.TextInput(step.Text);
             break;

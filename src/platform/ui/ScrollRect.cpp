@@ -170,6 +170,43 @@ void ScrollRect::SetNormalizedPositionOnAxis(float value, int axis)
     }
 }
 
+void ScrollRect::ScrollIntoView(const RectTransform& target)
+{
+    RectTransform* content = Content.Get();
+    const RectTransform* view = ViewRect();
+    if (!content || !view)
+        return;
+    Canvas::ForceUpdateCanvases();
+    UpdateBounds();
+    std::array<glm::vec3, 4> corners;
+    target.GetWorldCorners(corners);
+    glm::vec2 min{std::numeric_limits<float>::max()}, max{std::numeric_limits<float>::lowest()};
+    for (const glm::vec3& corner : corners)
+    {
+        const glm::vec2 local{view->GetTransform().InverseTransformPoint(corner)};
+        min = glm::min(min, local);
+        max = glm::max(max, local);
+    }
+    glm::vec2 delta{0.0f};
+    const bool enabled[2] = {Horizontal, Vertical};
+    for (int axis = 0; axis < 2; ++axis)
+    {
+        if (!enabled[axis])
+            continue;
+        if (min[axis] < m_ViewBounds.Min[axis])
+            delta[axis] = m_ViewBounds.Min[axis] - min[axis];
+        else if (max[axis] > m_ViewBounds.Max[axis])
+            delta[axis] = m_ViewBounds.Max[axis] - max[axis];
+    }
+    if (delta == glm::vec2(0.0f))
+        return;
+    StopMovement();
+    glm::vec2 position = content->AnchoredPosition() + delta;
+    if (Movement != MovementType::Unrestricted)
+        position += CalculateOffset(position - content->AnchoredPosition());
+    SetContentAnchoredPosition(position);
+}
+
 void ScrollRect::OnInitializePotentialDrag(PointerEventData& eventData)
 {
     if (eventData.Button == PointerEventData::InputButton::Left)

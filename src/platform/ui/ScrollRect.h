@@ -57,6 +57,9 @@ public:
     void SetHorizontalNormalizedPosition(float value) { SetNormalizedPositionOnAxis(value, 0); }
     float VerticalNormalizedPosition() const { return NormalizedPosition().y; }
     void SetVerticalNormalizedPosition(float value) { SetNormalizedPositionOnAxis(value, 1); }
+    // Moves the content the least that shows all of `target` (a rectangle inside it), as far as
+    // the content reaches.
+    void ScrollIntoView(const RectTransform& target);
 
     void OnInitializePotentialDrag(PointerEventData& eventData) override;
     void OnBeginDrag(PointerEventData& eventData) override;

@@ -190,7 +190,9 @@ bool SdlInput::Handle(const SDL_Event& event)
         const Input::Key key = KeyOf(event.key.keysym.sym);
         if (key == Input::Key::Unknown)
             return false;
-        input.KeyDown(key, Modifiers(event.key.keysym.mod));
+        const SDL_Keycode sym = event.key.keysym.sym;
+        input.KeyDown(key, Modifiers(event.key.keysym.mod),
+                      key == Input::Key::Character ? std::string(1, static_cast<char>(sym)) : std::string());
         return true;
     }
     case SDL_WINDOWEVENT:

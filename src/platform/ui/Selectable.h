@@ -39,7 +39,14 @@ public:
         float ColorMultiplier = 1.0f;
     };
 
+    enum class NavigationMode
+    {
+        Automatic, // a stop of keyboard navigation
+        None       // never focused by keys (a full-window backdrop)
+    };
+
     bool Interactable = true;
+    NavigationMode Navigation = NavigationMode::Automatic;
     Transition TransitionMode = Transition::ColorTint;
     ColorBlock Colors;
     // Shows the state; defaults to the graphic on the same object.
