@@ -276,3 +276,126 @@ TEST_F(DressScreenUseTest, ALinkThatCannotOpenSaysSo)
     EXPECT_NE(message->Text->GetText(), "LinkNotOpened") << "the entry exists in the string table";
     m_Scene.Shot("dress-link-not-opened");
 }
+
+namespace
+{
+class DressScreenKeyboardTest : public DressScreenUseTest
+{
+protected:
+    void Key(Input::Key key, uint32_t modifiers = 0, std::string character = {})
+    {
+        Input::Instance().KeyDown(key, modifiers, std::move(character));
+        m_Scene.Frame();
+    }
+    static platform::Selectable* Focused() { return platform::EventSystem::Current()->Focus().Focused(); }
+    // Tabs until `control` has the focus; false when a whole round never reaches it.
+    bool TabTo(const platform::Selectable* control)
+    {
+        for (int i = 0; i < 40; ++i)
+        {
+            Key(Input::Key::Tab);
+            if (Focused() == control)
+                return true;
+        }
+        return false;
+    }
+};
+} // namespace
+
+TEST_F(DressScreenKeyboardTest, APickerAndThePopUpWorkFromTheKeyboard)
+{
+    Toolbar& toolbar = *Toolbar::Current();
+    ASSERT_TRUE(TabTo(toolbar.ButtonAt(0)->Button.Get())) << "the toolbar is entered at its selection";
+    // Along the strip to the eyes, scrolled into view on the way, then chosen.
+    const DecorationCategory* eyes = DressScene::Category("Eyes");
+    ASSERT_NE(eyes, nullptr);
+    for (int i = 0; i < DressScene::Index(eyes); ++i)
+        Key(Input::Key::Right);
+    EXPECT_EQ(Focused(), toolbar.ButtonAt(DressScene::Index(eyes))->Button.Get());
+    Key(Input::Key::Enter);
+    EXPECT_EQ(DressScene::Screen().SelectedCategory(), eyes);
+    EXPECT_EQ(toolbar.SelectedIndex(), DressScene::Index(eyes));
+
+    // Into the palette, onto an asset with variants, and open its pop-up.
+    DecorationPalette& palette = *DecorationPalette::Current();
+    const DecorationPalette::DecorationButton* withVariants = nullptr;
+    for (int i = 0; i < palette.NumActiveButtons() && !withVariants; ++i)
+        if (palette.ButtonAt(i)->Asset->HasVariants() &&
+            palette.ButtonAt(i)->Asset != DressScene::Screen().SelectedAsset())
+            withVariants = palette.ButtonAt(i);
+    ASSERT_NE(withVariants, nullptr);
+    // Tab enters the grid at the worn asset; the arrows go on from there as the tiles lie.
+    const platform::Selectable* entry = nullptr;
+    for (int i = 0; i < palette.NumActiveButtons(); ++i)
+        if (palette.ButtonAt(i)->Button->IsOn())
+            entry = palette.ButtonAt(i)->Button.Get();
+    ASSERT_NE(entry, nullptr) << "the worn eyes are marked";
+    ASSERT_TRUE(TabTo(entry));
+    for (int i = 0; i < 20 && Focused() != withVariants->Button.Get(); ++i)
+    {
+        const glm::vec2 d = DressScene::CentreOf(*withVariants->Button) - DressScene::CentreOf(*Focused());
+        if (std::abs(d.x) > 1.0f)
+            Key(d.x > 0 ? Input::Key::Right : Input::Key::Left);
+        else
+            Key(d.y < 0 ? Input::Key::Down : Input::Key::Up);
+    }
+    ASSERT_EQ(Focused(), withVariants->Button.Get());
+    Key(Input::Key::Space);
+    VariantSelector& selector = *VariantSelector::Current();
+    ASSERT_TRUE(Shown(&selector));
+    EXPECT_EQ(Focused(), selector.ButtonAt(0)->Button.Get()) << "the keyboard moves into the pop-up";
+    const int records = DressScene::App().CharacterDataBuffer().Size();
+    Key(Input::Key::Tab);
+    EXPECT_TRUE(Shown(&selector));
+    EXPECT_EQ(Focused()->GetSceneObject().GetTransform().Parent(), &selector.Content->GetTransform())
+        << "Tab never leaves the pop-up for what it covers";
+    Key(Input::Key::Right);
+    Key(Input::Key::Enter);
+    m_Scene.Settle();
+    EXPECT_FALSE(Shown(&selector));
+    EXPECT_EQ(DressScene::Screen().SelectedVariantIndex(), 1);
+    EXPECT_EQ(DressScene::App().CharacterDataBuffer().Size(), records + 1);
+    EXPECT_EQ(Focused(), withVariants->Button.Get()) << "the focus is back on the tile it left";
+
+    // Escape closes a reopened pop-up without a pick; Ctrl+Z undoes the pick.
+    Key(Input::Key::Enter);
+    ASSERT_TRUE(Shown(&selector));
+    Key(Input::Key::Character, Input::Ctrl, "z");
+    EXPECT_EQ(DressScene::App().CharacterDataBuffer().Size(), records + 1) << "no undo under the pop-up";
+    Key(Input::Key::Escape);
+    EXPECT_FALSE(Shown(&selector));
+    EXPECT_EQ(DressScene::App().CharacterDataBuffer().Size(), records + 1);
+    m_Scene.Shot("dress-keyboard-focus");
+    Key(Input::Key::Character, Input::Ctrl, "z");
+    m_Scene.Settle();
+    EXPECT_EQ(DressScene::App().CharacterDataBuffer().Size(), records);
+}
+
+TEST_F(DressScreenKeyboardTest, TheOptionsDialogOpensAnswersEscapeAndGivesTheFocusBack)
+{
+    platform::SceneObject* cogObject = nullptr;
+    for (platform::Canvas* canvas : platform::Canvas::ActiveCanvases())
+        if (!cogObject)
+            cogObject = FindNamed(canvas->GetTransform(), "OptionsButton");
+    ASSERT_NE(cogObject, nullptr);
+    platform::Button* cog = cogObject->GetComponent<platform::Button>();
+    ASSERT_TRUE(TabTo(cog));
+    Key(Input::Key::Enter);
+    m_Scene.Frame();
+    OptionDialog* options = InstanceList<OptionDialog>::FirstOrNull();
+    ASSERT_TRUE(Shown(options));
+    ASSERT_NE(Focused(), nullptr);
+    EXPECT_TRUE(Focused()->GetSceneObject().GetTransform().IsChildOf(options->GetTransform()))
+        << "the focus moved into the dialog";
+    for (int i = 0; i < 8; ++i)
+    {
+        Key(Input::Key::Tab);
+        EXPECT_TRUE(Focused()->GetSceneObject().GetTransform().IsChildOf(options->GetTransform()));
+        EXPECT_NE(Focused(), options->Background.Get()) << "the backdrop is no stop";
+    }
+    m_Scene.Shot("dress-keyboard-options");
+    Key(Input::Key::Escape);
+    m_Scene.Frame();
+    EXPECT_FALSE(Shown(options)) << "Escape answers as the backdrop does";
+    EXPECT_EQ(Focused(), cog);
+}
