@@ -304,6 +304,49 @@ TEST_F(Events, ButtonsInAScrollViewScrollInsteadOfClickingWhenDragged)
     EXPECT_FALSE(In().GestureActive());
 }
 
+TEST_F(Events, TheWheelMovesAScrollViewOnTowardsWhatComesNext)
+{
+    MakeEventSystem();
+    Canvas& canvas = MakeCanvas();
+    struct Case
+    {
+        const char* Name;
+        bool Horizontal, Vertical;
+        glm::vec2 Steps;
+        uint32_t Modifiers;
+        glm::vec2 Moved; // content motion, canvas units
+    };
+    const Case cases[] = {
+        {"vertical view, towards the user: the content goes up", false, true, {0, -1}, 0, {0, 40}},
+        {"horizontal view, towards the user: the content goes left", true, false, {0, -1}, 0, {-40, 0}},
+        {"horizontal view, away: back to the right", true, false, {0, 1}, 0, {40, 0}},
+        {"horizontal view, tilted right", true, false, {1, 0}, 0, {-40, 0}},
+        {"both ways, Shift turns it sideways", true, true, {0, -1}, Input::Shift, {-40, 0}},
+        {"vertical view, tilted right: on down", false, true, {1, 0}, 0, {0, 40}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Image& view = MakeImage("view", canvas.GetTransform(), 0, 0, 200, 100);
+        auto& scroll = view.GetSceneObject().AddComponent<ScrollRect>();
+        auto& content = MakeRect("content", view.GetTransform(), {0, 0}, {0, 0});
+        content.SetPivot({0, 0});
+        content.SetSizeDelta({600, 300});
+        // In the middle of its range, so either way has room.
+        content.SetAnchoredPosition({-200, -100});
+        scroll.Content = &content;
+        scroll.Horizontal = c.Horizontal;
+        scroll.Vertical = c.Vertical;
+        scroll.Inertia = false;
+        Frame();
+        In().Wheel({100, 50}, c.Steps, c.Modifiers);
+        Frame();
+        EXPECT_EQ(content.AnchoredPosition() - glm::vec2(-200, -100), c.Moved);
+        SceneObject::Destroy(view.GetSceneObject());
+        Frame();
+    }
+}
+
 // Tracks where the fingers on it are, like a photo's gesture surface.
 class GestureSurface : public UIBehaviour,
                        public IPointerDownHandler,
