@@ -1,5 +1,6 @@
 // The paperdoll executable: parses the command line, sets up the platform and runs a host.
 
+#include "app/AppSubsystem.h"
 #include "core/ConfigurationAssets.h"
 #include "core/PreloadedData.h"
 #include "platform/assets/AssetService.h"
@@ -21,10 +22,12 @@
 #include "scenes/UIScene.h"
 #include "startup/DepotData.h"
 #include "startup/StartupScene.h"
+#include "ui/LoadingIndicator.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -165,6 +168,17 @@ int main(int argc, char** argv)
         platform::Log().warn("no window could be opened; running headless");
     }
 
+    // "wait ready": the first screen the user works in has entered its mode, the character's
+    // content has loaded, and no loading indicator stands in front of it (it lingers a moment).
+    platform::InputScript::RegisterCondition("ready",
+                                             []
+                                             {
+                                                 const AppSubsystem* app = AppSubsystem::Current();
+                                                 const LoadingIndicator* loading = LoadingIndicator::Current();
+                                                 return platform::SceneManager::IsLoaded("Main") && app &&
+                                                        app->CurrentMode() && !app->IsCharacterLoading() &&
+                                                        !(loading && (loading->IsVisible() || loading->IsLoading()));
+                                             });
     std::optional<platform::InputScript> script;
     if (!options.Script.empty())
     {
@@ -184,11 +198,14 @@ int main(int argc, char** argv)
     run.Frames = options.Frames ? options.Frames : 60;
     if (script)
     {
-        for (uint64_t frame : script->CaptureFrames())
-            run.CaptureFrames.insert(frame);
-        // A script's quit ends the run there, before a --frames limit but not cut by the default.
+        script->SetCaptureHandler([&host](uint64_t frame, const std::string& name)
+                                  { host.MarkFrameForCapture(frame, name); });
+        // A script's quit ends the run there, before a --frames limit but not cut by the default;
+        // a script that waits ends itself one frame after its last line.
         if (script->QuitFrame())
             run.Frames = options.Frames ? std::min(run.Frames, *script->QuitFrame()) : *script->QuitFrame();
+        else if (script->HasWaits())
+            run.Frames = options.Frames ? options.Frames : std::numeric_limits<uint64_t>::max();
         else if (!options.Frames)
             run.Frames = std::max<uint64_t>(run.Frames, script->LastFrame() + 1);
     }
@@ -198,5 +215,12 @@ int main(int argc, char** argv)
     platform::Log().info("ran {} frames headless", frames);
     for (const auto& written : host.WrittenFrames())
         platform::Log().info("frame written: {}", written.string());
+    if (script && script->Failed())
+        return 1;
+    if (script && script->HasWaits() && !script->Finished())
+    {
+        platform::Log().error("the input script did not finish in {} frames", frames);
+        return 1;
+    }
     return 0;
 }

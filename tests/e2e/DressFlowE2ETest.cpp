@@ -67,13 +67,14 @@ bool HasTool(const char* name)
 constexpr int TopView = 480;       // rows of the top view at 540 x 960
 constexpr int AboveControls = 390; // rows of the top view above its round controls
 
-fs::path RunHeadless(const fs::path& dir)
+fs::path RunHeadless(const fs::path& dir, const std::string& script = "dress-flow.script",
+                     const std::string& size = "540x960")
 {
-    const std::string command =
-        fmt::format("{} --headless --out {} --data-dir {} --content-root file://{} --script {} > {} 2>&1",
-                    Quoted(PAPERDOLL_EXE), Quoted(dir), Quoted(dir / "data"), PAPERDOLL_CONTENT_ROOT,
-                    Quoted(fs::path(E2E_DIR) / "dress-flow.script"), Quoted(dir / "headless.log"));
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string command = fmt::format(
+        "{} --headless --size {} --out {} --data-dir {} --content-root file://{} --script {} > {} 2>&1",
+        Quoted(PAPERDOLL_EXE), size, Quoted(dir), Quoted(dir / "data"), PAPERDOLL_CONTENT_ROOT,
+        Quoted(fs::path(E2E_DIR) / script), Quoted(dir / "headless.log"));
+    EXPECT_EQ(std::system(command.c_str()), 0) << command << "\nsee " << dir / "headless.log";
     return dir;
 }
 } // namespace
@@ -81,12 +82,12 @@ fs::path RunHeadless(const fs::path& dir)
 TEST(DressFlowE2E, HeadlessScriptEditsAndUndoes)
 {
     const fs::path dir = RunHeadless(OutDir("headless"));
-    const auto start = Load(dir / "frame-110.png");
-    const auto eyes = Load(dir / "frame-190.png");
-    const auto colour = Load(dir / "frame-240.png");
-    const auto fringe = Load(dir / "frame-270.png");
-    const auto flipped = Load(dir / "frame-300.png");
-    const auto undone = Load(dir / "frame-330.png");
+    const auto start = Load(dir / "start.png");
+    const auto eyes = Load(dir / "eyes.png");
+    const auto colour = Load(dir / "colour.png");
+    const auto fringe = Load(dir / "fringe.png");
+    const auto flipped = Load(dir / "flipped.png");
+    const auto undone = Load(dir / "undone.png");
     ASSERT_EQ(start.Width, 540);
     ASSERT_EQ(start.Height, 960);
 
@@ -113,7 +114,7 @@ TEST(DressFlowE2E, WindowUnderXvfbClickedWithXdotool)
     ASSERT_EQ(std::system(command.c_str()), 0) << command << "\nsee " << dir / "xvfb.log";
 
     const auto window = Load(dir / "window.png");
-    const auto undone = Load(headless / "frame-330.png");
+    const auto undone = Load(headless / "undone.png");
     ASSERT_EQ(window.Width, 540);
     ASSERT_EQ(window.Height, 960);
     // The same clicks give the same character and the same screen as the scripted run.

@@ -1,31 +1,45 @@
 #include "platform/ui/InputScript.h"
 
+#include "platform/device/Log.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/RectTransformUtility.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <fmt/format.h>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 
 namespace platform
 {
 namespace
 {
-constexpr const char* Help = R"(Input script (--script FILE): one event per line, FRAME COMMAND [ARGUMENTS].
-Blank lines and lines starting with # are skipped. FRAME is the frame the event arrives in (the
-first frame is 1), or +N: N frames after the previous line's frame. Frames never go back.
+constexpr const char* Help = R"(Input script (--script FILE): one line each, FRAME COMMAND [ARGUMENTS].
+Blank lines and lines starting with # are skipped. FRAME is the frame the line acts in (the first
+frame is 1), or +N: N frames after the previous line's frame. Frames never go back. After a wait,
+frames are +N only and count from the frame its condition held, so a script runs the same however
+long loading takes.
 Positions X Y are pixels of the frame image from its top-left corner (as read off a PNG that --out
-wrote); a number ending in % is that share of the screen's width or height. POINTER is "mouse" or
-a finger number (0, 1, ...).
+wrote); a number ending in % is that share of the screen's width or height. @NAME instead of X Y is
+the centre of the named object on screen, wherever the layout put it: @Parent/Name also names its
+parent, @Name#2 the second active object of that name. POINTER is "mouse" or a finger number.
   down POINTER X Y             press
   move POINTER X Y             move
   up POINTER X Y               release
   tap X Y [POINTER]            press and release in the same frame (default: the mouse)
+  tap @NAME [POINTER]
   drag POINTER X0 Y0 X1 Y1 FRAMES
-                               press at X0 Y0, move evenly to X1 Y1 over FRAMES frames, release
+  drag POINTER @FROM @TO FRAMES
+                               press at the start, move evenly to the end over FRAMES frames,
+                               release there
   wheel X Y STEPS [shift]      mouse wheel (positive: away from the user); shift rotates
   key NAME [shift] [ctrl] [alt]
                                enter, escape, backspace, delete, tab, left, right, up, down,
@@ -33,17 +47,35 @@ a finger number (0, 1, ...).
   text TEXT                    typed text: the rest of the line, UTF-8
   compose TEXT                 IME composition in progress (the rest of the line; none ends it)
   focus-lost | focus-gained    the window loses or regains focus
-  capture                      write this frame as a PNG (with --out)
-  quit                         stop after this frame
+  resize WIDTHxHEIGHT          the screen takes this size (a window being resized)
+  wait scene NAME [FRAMES]     until the scene is loaded
+  wait active @NAME [FRAMES]   until the named object is active
+  wait inactive @NAME [FRAMES] until no object of that name is active
+  wait ready [FRAMES]          until the content is loaded and the app takes input
+                               Each wait fails the run (exit status 1, naming its line) when its
+                               condition has not held after FRAMES frames (default 600).
+  capture [NAME]               write this frame as NAME.png, or frame-N.png (with --out)
+  quit                         stop after this frame; with no quit, a script ends one frame
+                               after its last line
 Example:
-  10 tap 50% 50%
+  1 wait ready
+  +1 tap @NameButton
   +5 text Alice
   +1 key enter
-  +2 capture
+  +2 capture named
 )";
 
 // Frames beyond this are a typo, not a plan: a day at 60 frames a second.
 constexpr uint64_t MaxFrame = 60ull * 60 * 60 * 24;
+constexpr uint64_t DefaultWaitFrames = 600;
+constexpr uint64_t MaxDragFrames = 100000;
+constexpr int MaxScreenSide = 8192;
+
+std::map<std::string, std::function<bool()>, std::less<>>& Conditions()
+{
+    static std::map<std::string, std::function<bool()>, std::less<>> conditions;
+    return conditions;
+}
 
 struct Line
 {
@@ -148,6 +180,42 @@ bool ParseKey(std::string_view word, Input::Key& key, std::string& typed)
     return false;
 }
 
+// "@Name", "@Parent/Name" or "@Name#N": letters, digits and a few marks, so a typo reads as one.
+bool IsReference(std::string_view word)
+{
+    if (word.size() < 2 || word[0] != '@')
+        return false;
+    return std::all_of(word.begin() + 1, word.end(),
+                       [](char c)
+                       {
+                           return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' ||
+                                  c == '/' || c == '#' || c == ' ' || c == '.';
+                       });
+}
+
+// Capture names become file names: no separators, no dot files.
+bool IsPictureName(std::string_view word)
+{
+    return !word.empty() && word.size() <= 64 && word[0] != '.' &&
+           std::all_of(word.begin(), word.end(),
+                       [](char c)
+                       { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.'; });
+}
+
+bool ParseSize(std::string_view word, int& width, int& height)
+{
+    const size_t x = word.find('x');
+    uint64_t w = 0, h = 0;
+    if (x == std::string_view::npos || !ParseUnsigned(word.substr(0, x), w) ||
+        !ParseUnsigned(word.substr(x + 1), h))
+        return false;
+    if (w < 1 || h < 1 || w > MaxScreenSide || h > MaxScreenSide)
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
 glm::vec2 ToScreen(const InputScript::Coordinate& x, const InputScript::Coordinate& y)
 {
     const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
@@ -158,19 +226,485 @@ glm::vec2 ToScreen(const InputScript::Coordinate& x, const InputScript::Coordina
 }
 } // namespace
 
+// One line at a time into the script; each command's parser reads its arguments from here.
+struct ScriptParser
+{
+    using Step = InputScript::Step;
+    using Wait = InputScript::Wait;
+
+    ScriptParser(InputScript& script, std::string_view name) : Script(script), Name(name) {}
+
+    InputScript& Script;
+    std::string_view Name;
+    std::string Error;
+    size_t LineNumber = 0;
+    std::string_view Raw;
+    Line Words;
+    uint64_t Frame = 0;         // of this line, within the current segment
+    uint64_t PreviousFrame = 0; // of the previous line, within the current segment
+    size_t Segment = 0;
+
+    std::string_view Command() const { return Words.Words[1]; }
+    size_t Arguments() const { return Words.Words.size() - 2; }
+    std::string_view Word(size_t i) const { return Words.Words[i + 2]; }
+    // The rest of the line after the command, as written (spaces kept).
+    std::string Rest() const
+    {
+        return Words.Words.size() < 3 ? std::string{} : std::string(Raw.substr(Words.Starts[2]));
+    }
+    bool Fail(const std::string& message)
+    {
+        Error = fmt::format("{}:{}: {}", Name, LineNumber, message);
+        return false;
+    }
+    Step NewStep(Step::Kind kind) const
+    {
+        Step step;
+        step.Type = kind;
+        step.Frame = Frame;
+        step.Segment = Segment;
+        step.Line = LineNumber;
+        return step;
+    }
+    void Push(const Step& step)
+    {
+        Script.m_Steps.push_back(step);
+        if (step.Segment == 0)
+            Script.m_LastFrame = std::max(Script.m_LastFrame, step.Frame);
+    }
+
+    bool Pointer(size_t i, int& id)
+    {
+        return ParsePointer(Word(i), id) ||
+               Fail(fmt::format("\"{}\" is not a pointer (mouse, or a finger number)", Word(i)));
+    }
+    bool Position(size_t i, Step& step)
+    {
+        if (ParseCoordinate(Word(i), step.X) && ParseCoordinate(Word(i + 1), step.Y))
+            return true;
+        return Fail(fmt::format("\"{} {}\" is not a position (numbers, optionally with %)", Word(i), Word(i + 1)));
+    }
+    bool Reference(size_t i, std::string& target)
+    {
+        if (!IsReference(Word(i)))
+            return Fail(fmt::format("\"{}\" is not an object reference (@Name, @Parent/Name, @Name#N)", Word(i)));
+        target = std::string(Word(i).substr(1));
+        return true;
+    }
+    bool Modifiers(size_t from, uint32_t& modifiers)
+    {
+        for (size_t i = from; i < Arguments(); ++i)
+            if (!ParseModifier(Word(i), modifiers))
+                return Fail(fmt::format("\"{}\" is not a modifier (shift, ctrl, alt)", Word(i)));
+        return true;
+    }
+
+    // down, move, up
+    bool PointerEvent(Step::Kind kind)
+    {
+        Step step = NewStep(kind);
+        if (!Pointer(0, step.PointerId))
+            return false;
+        if (Arguments() == 2 && IsReference(Word(1)))
+        {
+            if (!Reference(1, step.Target))
+                return false;
+        }
+        else if (Arguments() != 3 || !Position(1, step))
+            return Error.empty() ? Fail(fmt::format("{} expects: POINTER X Y or POINTER @NAME", Command())) : false;
+        Push(step);
+        return true;
+    }
+
+    bool Tap()
+    {
+        Step step = NewStep(Step::Kind::Down);
+        size_t pointerAt = 2;
+        if (IsReference(Word(0)))
+        {
+            if (!Reference(0, step.Target))
+                return false;
+            pointerAt = 1;
+        }
+        else if (Arguments() < 2)
+            return Fail("tap expects: X Y [POINTER] or @NAME [POINTER]");
+        else if (!Position(0, step))
+            return false;
+        if (Arguments() > pointerAt + 1)
+            return Fail("tap expects: X Y [POINTER] or @NAME [POINTER]");
+        if (Arguments() == pointerAt + 1 && !Pointer(pointerAt, step.PointerId))
+            return false;
+        Push(step);
+        step.Type = Step::Kind::Up;
+        Push(step);
+        return true;
+    }
+
+    bool Drag()
+    {
+        Step step = NewStep(Step::Kind::Down);
+        if (!Pointer(0, step.PointerId))
+            return false;
+        const bool named = Arguments() == 4;
+        if (!named && Arguments() != 6)
+            return Fail("drag expects: POINTER X0 Y0 X1 Y1 FRAMES or POINTER @FROM @TO FRAMES");
+        uint64_t frames = 0;
+        const std::string_view count = Word(Arguments() - 1);
+        if (!ParseUnsigned(count, frames) || frames < 1 || frames > MaxDragFrames)
+            return Fail(fmt::format("\"{}\" is not a frame count from 1 to {}", count, MaxDragFrames));
+        Step::Kind kind = Step::Kind::Down;
+        if (named)
+        {
+            InputScript::NamedDrag drag;
+            if (!Reference(1, drag.From) || !Reference(2, drag.To))
+                return false;
+            step.Drag = static_cast<int>(Script.m_Drags.size());
+            Script.m_Drags.push_back(std::move(drag));
+            for (uint64_t k = 0; k <= frames + 1; ++k, kind = Step::Kind::Move)
+            {
+                step.Type = k > frames ? Step::Kind::Up : kind;
+                step.Frame = Frame + std::min(k, frames);
+                step.Along = static_cast<float>(std::min(k, frames)) / static_cast<float>(frames);
+                Push(step);
+            }
+            return true;
+        }
+        InputScript::Coordinate x0, y0, x1, y1;
+        if (!ParseCoordinate(Word(1), x0) || !ParseCoordinate(Word(2), y0) || !ParseCoordinate(Word(3), x1) ||
+            !ParseCoordinate(Word(4), y1))
+            return Fail("drag needs two positions (numbers, optionally with %)");
+        if (x0.Percent != x1.Percent || y0.Percent != y1.Percent)
+            return Fail("both ends of a drag use the same units (pixels or %)");
+        for (uint64_t k = 0; k <= frames + 1; ++k, kind = Step::Kind::Move)
+        {
+            const uint64_t at = std::min(k, frames);
+            const float t = static_cast<float>(at) / static_cast<float>(frames);
+            step.Type = k > frames ? Step::Kind::Up : kind;
+            step.Frame = Frame + at;
+            step.X = {x0.Value + (x1.Value - x0.Value) * t, x0.Percent};
+            step.Y = {y0.Value + (y1.Value - y0.Value) * t, y0.Percent};
+            Push(step);
+        }
+        return true;
+    }
+
+    bool Wheel()
+    {
+        Step step = NewStep(Step::Kind::Wheel);
+        if (!Position(0, step))
+            return false;
+        if (!ParseFloat(Word(2), step.Steps))
+            return Fail(fmt::format("\"{}\" is not a number of wheel steps", Word(2)));
+        if (!Modifiers(3, step.Modifiers))
+            return false;
+        Push(step);
+        return true;
+    }
+
+    bool Key()
+    {
+        Step step = NewStep(Step::Kind::Key);
+        if (!ParseKey(Word(0), step.KeyCode, step.Text))
+            return Fail(fmt::format("\"{}\" is not a key (enter, escape, backspace, delete, tab, left, right, "
+                                    "up, down, home, end, space, or one character)",
+                                    Word(0)));
+        if (!Modifiers(1, step.Modifiers))
+            return false;
+        Push(step);
+        return true;
+    }
+
+    bool Typed(Step::Kind kind)
+    {
+        Step step = NewStep(kind);
+        step.Text = Rest();
+        if (kind == Step::Kind::Text && step.Text.empty())
+            return Fail("text needs the text to type after it");
+        Push(step);
+        return true;
+    }
+
+    bool Resize()
+    {
+        Step step = NewStep(Step::Kind::Resize);
+        int width = 0, height = 0;
+        if (!ParseSize(Word(0), width, height))
+            return Fail(fmt::format("\"{}\" is not a size WIDTHxHEIGHT (1 to {} each)", Word(0), MaxScreenSide));
+        step.X.Value = static_cast<float>(width);
+        step.Y.Value = static_cast<float>(height);
+        Push(step);
+        return true;
+    }
+
+    bool Capture()
+    {
+        Step step = NewStep(Step::Kind::Capture);
+        if (Arguments() == 1)
+        {
+            if (!IsPictureName(Word(0)))
+                return Fail(fmt::format("\"{}\" is not a picture name (letters, digits, - _ .)", Word(0)));
+            step.Text = std::string(Word(0));
+        }
+        if (Segment == 0 && (Script.m_Captures.empty() || Script.m_Captures.back() != Frame))
+            Script.m_Captures.push_back(Frame);
+        Push(step);
+        return true;
+    }
+
+    bool Quit()
+    {
+        if (Segment == 0 && !Script.m_Quit)
+            Script.m_Quit = Frame;
+        Script.m_HasQuitStep = true;
+        Push(NewStep(Step::Kind::Quit));
+        return true;
+    }
+
+    bool WaitFor()
+    {
+        Wait wait;
+        wait.Frame = Frame;
+        wait.Line = LineNumber;
+        wait.Text = std::string(Raw.substr(Words.Starts[1]));
+        wait.Timeout = DefaultWaitFrames;
+        size_t used = 1;
+        const std::string_view what = Word(0);
+        if (what == "scene" || what == "active" || what == "inactive")
+        {
+            if (Arguments() < 2)
+                return Fail(fmt::format("wait {} expects: {} [FRAMES]", what, what == "scene" ? "NAME" : "@NAME"));
+            used = 2;
+            if (what == "scene")
+            {
+                wait.Type = Wait::Kind::Scene;
+                wait.Argument = std::string(Word(1));
+            }
+            else
+            {
+                wait.Type = what == "active" ? Wait::Kind::Active : Wait::Kind::Inactive;
+                if (!Reference(1, wait.Argument))
+                    return false;
+            }
+        }
+        else
+        {
+            wait.Type = Wait::Kind::Condition;
+            wait.Argument = std::string(what);
+            if (!Conditions().contains(what))
+            {
+                std::string known = "scene, active, inactive";
+                for (const auto& [name, holds] : Conditions())
+                    known += ", " + name;
+                return Fail(fmt::format("\"{}\" is not something to wait for ({})", what, known));
+            }
+        }
+        if (Arguments() > used + 1)
+            return Fail(fmt::format("wait {}: one frame limit at most after it", what));
+        if (Arguments() == used + 1 &&
+            (!ParseUnsigned(Word(used), wait.Timeout) || wait.Timeout < 1 || wait.Timeout > MaxFrame))
+            return Fail(fmt::format("\"{}\" is not a frame limit from 1 to {}", Word(used), MaxFrame));
+        Script.m_Waits.push_back(std::move(wait));
+        // The lines after it count from the frame its condition holds.
+        ++Segment;
+        PreviousFrame = 0;
+        return true;
+    }
+
+    struct CommandEntry
+    {
+        std::string_view Name;
+        size_t MinArguments, MaxArguments;
+        std::string_view Usage;
+        bool (*Parse)(ScriptParser&);
+    };
+    static constexpr CommandEntry Commands[] = {
+        {"down", 2, 3, "POINTER X Y or POINTER @NAME", [](ScriptParser& p) { return p.PointerEvent(Step::Kind::Down); }},
+        {"move", 2, 3, "POINTER X Y or POINTER @NAME", [](ScriptParser& p) { return p.PointerEvent(Step::Kind::Move); }},
+        {"up", 2, 3, "POINTER X Y or POINTER @NAME", [](ScriptParser& p) { return p.PointerEvent(Step::Kind::Up); }},
+        {"tap", 1, 3, "X Y [POINTER] or @NAME [POINTER]", [](ScriptParser& p) { return p.Tap(); }},
+        {"drag", 4, 6, "POINTER X0 Y0 X1 Y1 FRAMES or POINTER @FROM @TO FRAMES", [](ScriptParser& p) { return p.Drag(); }},
+        {"wheel", 3, 6, "X Y STEPS [shift] [ctrl] [alt]", [](ScriptParser& p) { return p.Wheel(); }},
+        {"key", 1, 4, "NAME [shift] [ctrl] [alt]", [](ScriptParser& p) { return p.Key(); }},
+        {"text", 0, SIZE_MAX, "TEXT", [](ScriptParser& p) { return p.Typed(Step::Kind::Text); }},
+        {"compose", 0, SIZE_MAX, "TEXT", [](ScriptParser& p) { return p.Typed(Step::Kind::Compose); }},
+        {"focus-lost", 0, 0, "no arguments",
+         [](ScriptParser& p)
+         {
+             p.Push(p.NewStep(Step::Kind::FocusLost));
+             return true;
+         }},
+        {"focus-gained", 0, 0, "no arguments",
+         [](ScriptParser& p)
+         {
+             p.Push(p.NewStep(Step::Kind::FocusGained));
+             return true;
+         }},
+        {"resize", 1, 1, "WIDTHxHEIGHT", [](ScriptParser& p) { return p.Resize(); }},
+        {"wait", 1, 3, "scene NAME | active @NAME | inactive @NAME | CONDITION, then [FRAMES]",
+         [](ScriptParser& p) { return p.WaitFor(); }},
+        {"capture", 0, 1, "[NAME]", [](ScriptParser& p) { return p.Capture(); }},
+        {"quit", 0, 0, "no arguments", [](ScriptParser& p) { return p.Quit(); }},
+    };
+
+    // The frame word: N (first segment only) or +N.
+    bool ParseFrame()
+    {
+        std::string_view frameWord = Words.Words[0];
+        const bool relative = frameWord.front() == '+';
+        if (relative)
+            frameWord.remove_prefix(1);
+        uint64_t frame = 0;
+        if (!ParseUnsigned(frameWord, frame))
+            return Fail(fmt::format("\"{}\" is not a frame number (N or +N)", Words.Words[0]));
+        if (!relative && Segment > 0)
+            return Fail(fmt::format("after a wait, frames count from when it held: write +N, not {}", frame));
+        if (relative)
+            frame += PreviousFrame;
+        if (frame < 1 && Segment == 0)
+            return Fail("frames start at 1");
+        if (frame > MaxFrame)
+            return Fail(fmt::format("frame {} is beyond {} (a day of frames)", frame, MaxFrame));
+        if (frame < PreviousFrame)
+            return Fail(fmt::format("frame {} comes before the previous line's frame {}", frame, PreviousFrame));
+        Frame = PreviousFrame = frame;
+        return true;
+    }
+
+    bool ParseLine()
+    {
+        if (Words.Words.size() < 2)
+            return Fail(fmt::format("\"{}\" needs a command after the frame", Words.Words[0]));
+        if (!ParseFrame())
+            return false;
+        for (const CommandEntry& command : Commands)
+        {
+            if (command.Name != Command())
+                continue;
+            if (Arguments() < command.MinArguments || Arguments() > command.MaxArguments)
+                return Fail(fmt::format("{} expects: {}", command.Name, command.Usage));
+            return command.Parse(*this);
+        }
+        std::string names;
+        for (const CommandEntry& command : Commands)
+            names += (names.empty() ? "" : ", ") + std::string(command.Name);
+        return Fail(fmt::format("unknown command \"{}\" ({})", Command(), names));
+    }
+};
+
 const char* InputScript::FormatHelp()
 {
     return Help;
 }
 
-InputScript::InputScript(InputScript&& other) noexcept
-    : m_Steps(std::move(other.m_Steps)), m_Next(other.m_Next), m_Captures(std::move(other.m_Captures)),
-      m_LastFrame(other.m_LastFrame), m_Quit(other.m_Quit)
+void InputScript::RegisterCondition(const std::string& name, std::function<bool()> holds)
 {
-    const bool attached = other.m_Feeder != 0;
-    other.Detach();
-    if (attached)
-        Attach();
+    Conditions()[name] = std::move(holds);
+}
+
+void InputScript::UnregisterCondition(const std::string& name)
+{
+    Conditions().erase(name);
+}
+
+namespace
+{
+// Does the object's name and parent chain end with `path` ("Parent/Name")?
+bool Matches(const SceneObject& object, std::string_view path)
+{
+    const SceneObject* at = &object;
+    while (true)
+    {
+        const size_t slash = path.rfind('/');
+        const std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
+        if (!at || at->Name() != last)
+            return false;
+        if (slash == std::string_view::npos)
+            return true;
+        path = path.substr(0, slash);
+        const Transform* parent = at->GetTransform().Parent();
+        at = parent ? &parent->GetSceneObject() : nullptr;
+    }
+}
+
+// Depth first through active objects; stops when `visit` returns true.
+template <typename Visit> bool WalkActive(const SceneObject& object, const Visit& visit)
+{
+    if (!object.ActiveInHierarchy())
+        return false;
+    if (visit(object))
+        return true;
+    const Transform& transform = object.GetTransform();
+    for (size_t i = 0; i < transform.ChildCount(); ++i)
+        if (WalkActive(transform.GetChild(i).GetSceneObject(), visit))
+            return true;
+    return false;
+}
+} // namespace
+
+SceneObject* InputScript::FindActive(std::string_view reference)
+{
+    if (!Engine::Exists())
+        return nullptr;
+    if (!reference.empty() && reference.front() == '@')
+        reference.remove_prefix(1);
+    uint64_t wanted = 1;
+    if (const size_t hash = reference.rfind('#'); hash != std::string_view::npos)
+    {
+        if (!ParseUnsigned(reference.substr(hash + 1), wanted) || wanted < 1)
+            return nullptr;
+        reference = reference.substr(0, hash);
+    }
+    const SceneObject* found = nullptr;
+    uint64_t seen = 0;
+    auto visit = [&](const SceneObject& object)
+    {
+        if (Matches(object, reference) && ++seen == wanted)
+            found = &object;
+        return found != nullptr;
+    };
+    // Loaded scenes first, then canvases of objects that survive scene loads (dialogs, overlays),
+    // whose scene is not in the loaded list.
+    std::set<const SceneObject*> walked;
+    for (size_t s = 0; s < SceneManager::LoadedSceneCount() && !found; ++s)
+    {
+        const Scene& scene = SceneManager::GetLoadedScene(s);
+        for (size_t r = 0; r < scene.RootCount() && !found; ++r)
+        {
+            walked.insert(&scene.GetRoot(r));
+            WalkActive(scene.GetRoot(r), visit);
+        }
+    }
+    for (const Canvas* canvas : Canvas::ActiveCanvases())
+    {
+        if (found)
+            break;
+        const Transform* top = &canvas->GetSceneObject().GetTransform();
+        while (top->Parent())
+            top = top->Parent();
+        if (walked.insert(&top->GetSceneObject()).second)
+            WalkActive(top->GetSceneObject(), visit);
+    }
+    return const_cast<SceneObject*>(found);
+}
+
+std::optional<glm::vec2> InputScript::ScreenCentre(const SceneObject& object)
+{
+    const auto* rect = object.GetComponent<RectTransform>();
+    const Canvas* canvas = object.GetComponentInParent<Canvas>();
+    if (!rect || !canvas)
+        return std::nullopt;
+    const Canvas* root = canvas->RootCanvas();
+    std::array<glm::vec3, 4> corners{};
+    rect->GetWorldCorners(corners);
+    glm::vec2 sum{0.0f};
+    for (const glm::vec3& corner : corners)
+        sum += RectTransformUtility::WorldToScreenPoint(root ? root->EventCamera() : nullptr, corner);
+    return sum * 0.25f;
+}
+
+InputScript::InputScript(InputScript&& other) noexcept
+{
+    *this = std::move(other);
 }
 
 InputScript& InputScript::operator=(InputScript&& other) noexcept
@@ -180,11 +714,21 @@ InputScript& InputScript::operator=(InputScript&& other) noexcept
     Detach();
     const bool attached = other.m_Feeder != 0;
     other.Detach();
+    m_Name = std::move(other.m_Name);
     m_Steps = std::move(other.m_Steps);
-    m_Next = other.m_Next;
+    m_Fed = std::move(other.m_Fed);
+    m_FirstUnfed = other.m_FirstUnfed;
+    m_Waits = std::move(other.m_Waits);
+    m_Drags = std::move(other.m_Drags);
+    m_Bases = std::move(other.m_Bases);
     m_Captures = std::move(other.m_Captures);
     m_LastFrame = other.m_LastFrame;
     m_Quit = other.m_Quit;
+    m_HasQuitStep = other.m_HasQuitStep;
+    m_FinishedAt = other.m_FinishedAt;
+    m_Failure = std::move(other.m_Failure);
+    m_OnCapture = std::move(other.m_OnCapture);
+    m_OnResize = std::move(other.m_OnResize);
     if (attached)
         Attach();
     return *this;
@@ -195,205 +739,34 @@ InputScript::~InputScript()
     Detach();
 }
 
-std::optional<InputScript> InputScript::Parse(std::string_view text, std::string& error,
-                                              std::string_view name)
+std::optional<InputScript> InputScript::Parse(std::string_view text, std::string& error, std::string_view name)
 {
     InputScript script;
-    uint64_t previousFrame = 0;
-    size_t lineNumber = 0;
-    auto fail = [&](const std::string& message)
-    {
-        error = fmt::format("{}:{}: {}", name, lineNumber, message);
-        return std::optional<InputScript>{};
-    };
+    script.m_Name = std::string(name);
+    ScriptParser parser(script, name);
     while (!text.empty())
     {
         const size_t newline = text.find('\n');
         std::string_view raw = text.substr(0, newline);
         text = newline == std::string_view::npos ? std::string_view{} : text.substr(newline + 1);
-        ++lineNumber;
+        ++parser.LineNumber;
         if (!raw.empty() && raw.back() == '\r')
             raw.remove_suffix(1);
-        const Line line = Split(raw);
-        if (line.Words.empty() || line.Words[0].front() == '#')
+        parser.Raw = raw;
+        parser.Words = Split(raw);
+        parser.Error.clear();
+        if (parser.Words.Words.empty() || parser.Words.Words[0].front() == '#')
             continue;
-        if (line.Words.size() < 2)
-            return fail(fmt::format("\"{}\" needs a command after the frame", line.Words[0]));
-
-        // The frame.
-        std::string_view frameWord = line.Words[0];
-        const bool relative = frameWord.front() == '+';
-        if (relative)
-            frameWord.remove_prefix(1);
-        uint64_t frame = 0;
-        if (!ParseUnsigned(frameWord, frame))
-            return fail(fmt::format("\"{}\" is not a frame number (N or +N)", line.Words[0]));
-        if (relative)
-            frame += previousFrame;
-        if (frame < 1)
-            return fail("frames start at 1");
-        if (frame > MaxFrame)
-            return fail(fmt::format("frame {} is beyond {} (a day of frames)", frame, MaxFrame));
-        if (frame < previousFrame)
-            return fail(
-                fmt::format("frame {} comes before the previous line's frame {}", frame, previousFrame));
-        previousFrame = frame;
-        script.m_LastFrame = std::max(script.m_LastFrame, frame);
-
-        const std::string_view command = line.Words[1];
-        const size_t arguments = line.Words.size() - 2;
-        auto word = [&](size_t i) { return line.Words[i + 2]; };
-        auto rest = [&]() -> std::string
+        if (!parser.ParseLine())
         {
-            if (line.Words.size() < 3)
-                return {};
-            return std::string(raw.substr(line.Starts[2]));
-        };
-        auto expect = [&](size_t min, size_t max, const char* usage) -> bool
-        {
-            if (arguments < min || arguments > max)
-            {
-                error = fmt::format("{}:{}: {} expects: {}", name, lineNumber, command, usage);
-                return false;
-            }
-            return true;
-        };
-        Step step;
-        step.Frame = frame;
-
-        if (command == "down" || command == "move" || command == "up")
-        {
-            if (!expect(3, 3, "POINTER X Y"))
-                return std::nullopt;
-            if (!ParsePointer(word(0), step.PointerId))
-                return fail(fmt::format("\"{}\" is not a pointer (mouse, or a finger number)", word(0)));
-            if (!ParseCoordinate(word(1), step.X) || !ParseCoordinate(word(2), step.Y))
-                return fail(fmt::format("\"{} {}\" is not a position (numbers, optionally with %)", word(1),
-                                        word(2)));
-            step.Type = command == "down" ? Step::Kind::Down
-                                          : (command == "move" ? Step::Kind::Move : Step::Kind::Up);
-            script.m_Steps.push_back(step);
+            error = parser.Error;
+            return std::nullopt;
         }
-        else if (command == "tap")
-        {
-            if (!expect(2, 3, "X Y [POINTER]"))
-                return std::nullopt;
-            if (!ParseCoordinate(word(0), step.X) || !ParseCoordinate(word(1), step.Y))
-                return fail(fmt::format("\"{} {}\" is not a position (numbers, optionally with %)", word(0),
-                                        word(1)));
-            if (arguments == 3 && !ParsePointer(word(2), step.PointerId))
-                return fail(fmt::format("\"{}\" is not a pointer (mouse, or a finger number)", word(2)));
-            step.Type = Step::Kind::Down;
-            script.m_Steps.push_back(step);
-            step.Type = Step::Kind::Up;
-            script.m_Steps.push_back(step);
-        }
-        else if (command == "drag")
-        {
-            if (!expect(6, 6, "POINTER X0 Y0 X1 Y1 FRAMES"))
-                return std::nullopt;
-            Coordinate x0, y0, x1, y1;
-            uint64_t frames = 0;
-            if (!ParsePointer(word(0), step.PointerId))
-                return fail(fmt::format("\"{}\" is not a pointer (mouse, or a finger number)", word(0)));
-            if (!ParseCoordinate(word(1), x0) || !ParseCoordinate(word(2), y0) ||
-                !ParseCoordinate(word(3), x1) || !ParseCoordinate(word(4), y1))
-                return fail("drag needs two positions (numbers, optionally with %)");
-            if (x0.Percent != x1.Percent || y0.Percent != y1.Percent)
-                return fail("both ends of a drag use the same units (pixels or %)");
-            if (!ParseUnsigned(word(5), frames) || frames < 1 || frames > 100000)
-                return fail(fmt::format("\"{}\" is not a frame count from 1 to 100000", word(5)));
-            step.Type = Step::Kind::Down;
-            step.X = x0;
-            step.Y = y0;
-            script.m_Steps.push_back(step);
-            for (uint64_t k = 1; k <= frames; ++k)
-            {
-                const float t = static_cast<float>(k) / static_cast<float>(frames);
-                step.Type = Step::Kind::Move;
-                step.Frame = frame + k;
-                step.X = {x0.Value + (x1.Value - x0.Value) * t, x0.Percent};
-                step.Y = {y0.Value + (y1.Value - y0.Value) * t, y0.Percent};
-                script.m_Steps.push_back(step);
-            }
-            step.Type = Step::Kind::Up;
-            script.m_Steps.push_back(step);
-            script.m_LastFrame = std::max(script.m_LastFrame, frame + frames);
-        }
-        else if (command == "wheel")
-        {
-            if (!expect(3, 6, "X Y STEPS [shift] [ctrl] [alt]"))
-                return std::nullopt;
-            if (!ParseCoordinate(word(0), step.X) || !ParseCoordinate(word(1), step.Y))
-                return fail(fmt::format("\"{} {}\" is not a position (numbers, optionally with %)", word(0),
-                                        word(1)));
-            if (!ParseFloat(word(2), step.Steps))
-                return fail(fmt::format("\"{}\" is not a number of wheel steps", word(2)));
-            for (size_t i = 3; i < arguments; ++i)
-                if (!ParseModifier(word(i), step.Modifiers))
-                    return fail(fmt::format("\"{}\" is not a modifier (shift, ctrl, alt)", word(i)));
-            step.Type = Step::Kind::Wheel;
-            script.m_Steps.push_back(step);
-        }
-        else if (command == "key")
-        {
-            if (!expect(1, 4, "NAME [shift] [ctrl] [alt]"))
-                return std::nullopt;
-            if (!ParseKey(word(0), step.KeyCode, step.Text))
-                return fail(
-                    fmt::format("\"{}\" is not a key (enter, escape, backspace, delete, tab, left, right, "
-                                "up, down, home, end, space, or one character)",
-                                word(0)));
-            for (size_t i = 1; i < arguments; ++i)
-                if (!ParseModifier(word(i), step.Modifiers))
-                    return fail(fmt::format("\"{}\" is not a modifier (shift, ctrl, alt)", word(i)));
-            step.Type = Step::Kind::Key;
-            script.m_Steps.push_back(step);
-        }
-        else if (command == "text")
-        {
-            step.Text = rest();
-            if (step.Text.empty())
-                return fail("text needs the text to type after it");
-            step.Type = Step::Kind::Text;
-            script.m_Steps.push_back(step);
-        }
-        else if (command == "compose")
-        {
-            step.Text = rest();
-            step.Type = Step::Kind::Compose;
-            script.m_Steps.push_back(step);
-        }
-        else if (command == "focus-lost" || command == "focus-gained" || command == "capture" ||
-                 command == "quit")
-        {
-            if (!expect(0, 0, "no arguments"))
-                return std::nullopt;
-            if (command == "capture")
-            {
-                if (script.m_Captures.empty() || script.m_Captures.back() != frame)
-                    script.m_Captures.push_back(frame);
-                continue;
-            }
-            if (command == "quit")
-            {
-                if (!script.m_Quit)
-                    script.m_Quit = frame;
-                step.Type = Step::Kind::Quit;
-            }
-            else
-                step.Type = command == "focus-lost" ? Step::Kind::FocusLost : Step::Kind::FocusGained;
-            script.m_Steps.push_back(step);
-        }
-        else
-            return fail(
-                fmt::format("unknown command \"{}\" (down, move, up, tap, drag, wheel, key, text, compose, "
-                            "focus-lost, focus-gained, capture, quit)",
-                            command));
     }
     // Drags reach into later frames; keep each frame's events in the order they were written.
-    std::stable_sort(script.m_Steps.begin(), script.m_Steps.end(),
-                     [](const Step& a, const Step& b) { return a.Frame < b.Frame; });
+    std::stable_sort(script.m_Steps.begin(), script.m_Steps.end(), [](const Step& a, const Step& b)
+                     { return a.Segment != b.Segment ? a.Segment < b.Segment : a.Frame < b.Frame; });
+    script.m_Fed.assign(script.m_Steps.size(), false);
     return script;
 }
 
@@ -410,54 +783,215 @@ std::optional<InputScript> InputScript::Load(const std::filesystem::path& path, 
     return Parse(contents.str(), error, path.string());
 }
 
-void InputScript::Feed(uint64_t frame)
+bool InputScript::Finished() const
+{
+    return m_FirstUnfed >= m_Steps.size() && m_Bases.size() > m_Waits.size();
+}
+
+void InputScript::Fail(size_t line, const std::string& message)
+{
+    m_Failure = fmt::format("{}:{}: {}", m_Name, line, message);
+    Log().error("input script failed: {}", m_Failure);
+    if (Engine::Exists())
+        Engine::Current().RequestQuit();
+}
+
+std::optional<bool> InputScript::CheckWait(const Wait& wait) const
+{
+    switch (wait.Type)
+    {
+    case Wait::Kind::Scene:
+        return SceneManager::IsLoaded(wait.Argument);
+    case Wait::Kind::Active:
+        return FindActive(wait.Argument) != nullptr;
+    case Wait::Kind::Inactive:
+        return FindActive(wait.Argument) == nullptr;
+    case Wait::Kind::Condition:
+    {
+        const auto it = Conditions().find(wait.Argument);
+        if (it == Conditions().end() || !it->second)
+            return std::nullopt;
+        return it->second();
+    }
+    }
+    return std::nullopt;
+}
+
+bool InputScript::ResolvePosition(const Step& step, glm::vec2& position)
+{
+    auto centre = [&](const std::string& reference) -> std::optional<glm::vec2>
+    {
+        const SceneObject* object = FindActive(reference);
+        if (!object)
+        {
+            Fail(step.Line, fmt::format("no active object @{} to point at", reference));
+            return std::nullopt;
+        }
+        auto point = ScreenCentre(*object);
+        if (!point)
+            Fail(step.Line, fmt::format("@{} has no rectangle on a canvas to point at", reference));
+        return point;
+    };
+    if (step.Drag < 0 && step.Target.empty())
+    {
+        position = ToScreen(step.X, step.Y);
+        return true;
+    }
+    // Layout runs late in a frame: bring it up to date so the rectangle is where it will be drawn.
+    Canvas::ForceUpdateCanvases();
+    if (step.Drag >= 0)
+    {
+        // Both ends are read once, when the drag starts: what the drag moves must not move its path.
+        NamedDrag& drag = m_Drags[static_cast<size_t>(step.Drag)];
+        if (!drag.Resolved)
+        {
+            const auto from = centre(drag.From);
+            if (!from)
+                return false;
+            const auto to = centre(drag.To);
+            if (!to)
+                return false;
+            drag.Start = *from;
+            drag.End = *to;
+            drag.Resolved = true;
+        }
+        position = drag.Start + (drag.End - drag.Start) * step.Along;
+        return true;
+    }
+    const auto point = centre(step.Target);
+    if (point)
+        position = *point;
+    return point.has_value();
+}
+
+bool InputScript::FeedStep(Step& step, uint64_t frame)
 {
     Input& input = Input::Instance();
-    for (; m_Next < m_Steps.size() && m_Steps[m_Next].Frame <= frame; ++m_Next)
+    glm::vec2 position{0.0f};
+    switch (step.Type)
     {
-        const Step& step = m_Steps[m_Next];
-        switch (step.Type)
-        {
-        case Step::Kind::Down:
-            input.PointerDown(step.PointerId, ToScreen(step.X, step.Y));
-            break;
-        case Step::Kind::Move:
-            input.PointerMove(step.PointerId, ToScreen(step.X, step.Y));
-            break;
-        case Step::Kind::Up:
-            input.PointerUp(step.PointerId, ToScreen(step.X, step.Y));
-            break;
-        case Step::Kind::Wheel:
-            input.Wheel(ToScreen(step.X, step.Y), {0.0f, step.Steps}, step.Modifiers);
-            break;
-        case Step::Kind::Key:
-            input.KeyDown(step.KeyCode, step.Modifiers, step.Text);
-            if (!step.Text.empty())
-                input.TextInput(step.Text);
-            break;
-        case Step::Kind::Text:
-            input.TextInput(step.Text);
-            break;
-        case Step::Kind::Compose:
-        {
-            int codePoints = 0;
-            for (const char c : step.Text)
-                codePoints += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-            input.TextEditing(step.Text, codePoints);
-            break;
-        }
-        case Step::Kind::FocusLost:
-            input.FocusLost();
-            break;
-        case Step::Kind::FocusGained:
-            input.FocusGained();
-            break;
-        case Step::Kind::Quit:
-            if (Engine::Exists())
-                Engine::Current().RequestQuit();
-            break;
-        }
+    case Step::Kind::Down:
+    case Step::Kind::Move:
+    case Step::Kind::Up:
+    case Step::Kind::Wheel:
+        if (!ResolvePosition(step, position))
+            return false;
+        break;
+    default:
+        break;
     }
+    switch (step.Type)
+    {
+    case Step::Kind::Down:
+        input.PointerDown(step.PointerId, position);
+        break;
+    case Step::Kind::Move:
+        input.PointerMove(step.PointerId, position);
+        break;
+    case Step::Kind::Up:
+        input.PointerUp(step.PointerId, position);
+        break;
+    case Step::Kind::Wheel:
+        input.Wheel(position, {0.0f, step.Steps}, step.Modifiers);
+        break;
+    case Step::Kind::Key:
+        input.KeyDown(step.KeyCode, step.Modifiers, step.Text);
+        if (!step.Text.empty())
+            input.TextInput(step.Text);
+        break;
+    case Step::Kind::Text:
+        input.TextInput(step.Text);
+        break;
+    case Step::Kind::Compose:
+    {
+        int codePoints = 0;
+        for (const char c : step.Text)
+            codePoints += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+        input.TextEditing(step.Text, codePoints);
+        break;
+    }
+    case Step::Kind::FocusLost:
+        input.FocusLost();
+        break;
+    case Step::Kind::FocusGained:
+        input.FocusGained();
+        break;
+    case Step::Kind::Resize:
+    {
+        const int width = static_cast<int>(step.X.Value), height = static_cast<int>(step.Y.Value);
+        if (m_OnResize)
+            m_OnResize(width, height);
+        else
+            Screen::SetSize(width, height);
+        break;
+    }
+    case Step::Kind::Capture:
+        if (m_OnCapture)
+            m_OnCapture(frame, step.Text);
+        break;
+    case Step::Kind::Quit:
+        if (Engine::Exists())
+            Engine::Current().RequestQuit();
+        break;
+    }
+    return true;
+}
+
+void InputScript::Feed(uint64_t frame)
+{
+    if (Failed())
+        return;
+    while (true)
+    {
+        // Steps are ordered by segment, so the first one of a segment that has not started ends
+        // the scan; within started segments, every step whose frame has come goes, in order.
+        for (size_t i = m_FirstUnfed; i < m_Steps.size(); ++i)
+        {
+            Step& step = m_Steps[i];
+            if (step.Segment >= m_Bases.size())
+                break;
+            if (m_Fed[i] || m_Bases[step.Segment] + step.Frame > frame)
+                continue;
+            m_Fed[i] = true;
+            if (!FeedStep(step, frame))
+                return;
+        }
+        while (m_FirstUnfed < m_Steps.size() && m_Fed[m_FirstUnfed])
+            ++m_FirstUnfed;
+
+        // The wait that ends the newest segment, once its line's frame has come.
+        const size_t index = m_Bases.size() - 1;
+        if (index >= m_Waits.size())
+            break;
+        const Wait& wait = m_Waits[index];
+        const uint64_t start = m_Bases[index] + wait.Frame;
+        if (frame < start)
+            break;
+        const std::optional<bool> holds = CheckWait(wait);
+        if (!holds)
+        {
+            Fail(wait.Line, fmt::format("\"{}\": nothing of that name to wait for", wait.Text));
+            return;
+        }
+        if (*holds)
+        {
+            m_Bases.push_back(frame); // the next segment starts now; its +0 lines go this frame
+            continue;
+        }
+        if (frame - start >= wait.Timeout)
+        {
+            Fail(wait.Line, fmt::format("\"{}\" did not happen within {} frames", wait.Text, wait.Timeout));
+            return;
+        }
+        break;
+    }
+    if (!Finished() || !HasWaits() || m_HasQuitStep)
+        return;
+    // A script that waits has no length known in advance: it ends one frame after its last line.
+    if (!m_FinishedAt)
+        m_FinishedAt = frame;
+    else if (frame > *m_FinishedAt && Engine::Exists())
+        Engine::Current().RequestQuit();
 }
 
 void InputScript::Attach()

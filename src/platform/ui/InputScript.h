@@ -1,40 +1,18 @@
 #pragma once
 // Scripted input for headless runs: pointer, wheel, key and text events at frame numbers, fed into
-// Input at the start of those frames. The format (also printed by --help):
+// Input at the start of those frames, and waits for conditions so that a script runs the same at
+// any speed, size and content root. The format is printed by --help (FormatHelp).
 //
-//   One event per line: FRAME COMMAND [ARGUMENTS]. Blank lines and lines starting with # are
-//   skipped. FRAME is the frame the event arrives in (the first frame is 1), or +N: N frames after
-//   the previous line's frame. Frames never go back.
-//   Positions X Y are pixels of the frame image, from its top-left corner, as read off a PNG that
-//   --out wrote; a number ending in % is that share of the screen's width or height.
-//   POINTER is "mouse" or a finger number (0, 1, ...).
-//
-//     down POINTER X Y          press
-//     move POINTER X Y          move
-//     up POINTER X Y            release
-//     tap X Y [POINTER]         press and release in the same frame (default: the mouse)
-//     drag POINTER X0 Y0 X1 Y1 FRAMES
-//                               press at X0 Y0, move evenly to X1 Y1 over FRAMES frames, release
-//     wheel X Y STEPS [shift]   mouse wheel (positive: away from the user); shift rotates
-//     key NAME [shift] [ctrl] [alt]
-//                               enter, escape, backspace, delete, tab, left, right, up, down,
-//                               home, end, space, or one printable character (also typed)
-//     text TEXT                 typed text: the rest of the line, UTF-8
-//     compose TEXT              IME composition in progress (the rest of the line; none ends it)
-//     focus-lost | focus-gained the window loses or regains focus
-//     capture                   write this frame as a PNG (with --out)
-//     quit                      stop after this frame
-//
-//   Example: tap the middle of the screen at frame 10, type a name, confirm, save the frame.
-//     10 tap 50% 50%
-//     +5 text Alice
-//     +1 key enter
-//     +2 capture
+// A script is a list of segments: the lines before the first wait, then the lines after each wait.
+// Frames of the first segment are absolute; a wait ends its segment, and the next one's frames
+// count from the frame the wait's condition held. Drags may run on past a wait: every step keeps
+// the segment it was written in.
 
 #include "platform/ui/Input.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,16 +20,31 @@
 
 namespace platform
 {
+class SceneObject;
+
 class InputScript
 {
 public:
-    // The format description above, for --help.
+    // The format description, for --help.
     static const char* FormatHelp();
 
     // Parses a script; on failure returns nothing and sets `error` to "NAME:LINE: what is wrong".
     static std::optional<InputScript> Parse(std::string_view text, std::string& error,
                                             std::string_view name = "script");
     static std::optional<InputScript> Load(const std::filesystem::path& path, std::string& error);
+
+    // Conditions that "wait NAME" checks, besides the built-in scene and object ones. Process-wide;
+    // the app registers its own (the executable: "ready"). Registering a name again replaces it.
+    static void RegisterCondition(const std::string& name, std::function<bool()> holds);
+    static void UnregisterCondition(const std::string& name);
+
+    // The object an "@Name" reference means right now: the first active object of that name,
+    // walking loaded scenes and then screen canvases in hierarchy order. "@Parent/Name" also
+    // requires the parent chain; "@Name#N" takes the N-th match (from 1). Null when none is active.
+    static SceneObject* FindActive(std::string_view reference);
+    // The centre of an object's UI rectangle as a screen point (pixels from the bottom-left);
+    // nothing when it has no rectangle under a canvas.
+    static std::optional<glm::vec2> ScreenCentre(const SceneObject& object);
 
     InputScript() = default;
     InputScript(InputScript&& other) noexcept;
@@ -60,13 +53,32 @@ public:
     InputScript& operator=(const InputScript&) = delete;
     ~InputScript();
 
-    // Frames that "capture" names, in order.
+    // Frames that "capture" names before the first wait, in order (later ones are only known as
+    // the run goes; the capture handler hears of every one).
     const std::vector<uint64_t>& CaptureFrames() const { return m_Captures; }
-    // The last frame the script names (0 for an empty script).
+    // The last frame the first segment names (0 for an empty script).
     uint64_t LastFrame() const { return m_LastFrame; }
-    // The frame of the first "quit", if any.
+    // The frame of the first "quit" before any wait, if any.
     std::optional<uint64_t> QuitFrame() const { return m_Quit; }
     size_t EventCount() const { return m_Steps.size(); }
+    // Does the script wait for conditions? Then its length is only known as it runs: it asks the
+    // engine to quit one frame after its last line (or at its quit).
+    bool HasWaits() const { return !m_Waits.empty(); }
+
+    // Every line has been fed and every wait has held.
+    bool Finished() const;
+    // A wait timed out or a named object was missing: the message names the line. The script
+    // stops feeding and asks the engine to quit.
+    bool Failed() const { return !m_Failure.empty(); }
+    const std::string& Failure() const { return m_Failure; }
+
+    // Called when a "capture" line is fed, with the frame and the name it gives (empty: none).
+    void SetCaptureHandler(std::function<void(uint64_t frame, const std::string& name)> handler)
+    {
+        m_OnCapture = std::move(handler);
+    }
+    // Called for "resize W H"; by default the screen takes the new size at once.
+    void SetResizeHandler(std::function<void(int width, int height)> handler) { m_OnResize = std::move(handler); }
 
     // Hands Input every event of the frames up to `frame` not handed over yet.
     void Feed(uint64_t frame);
@@ -92,25 +104,78 @@ public:
             Compose,
             FocusLost,
             FocusGained,
+            Resize,
+            Capture,
             Quit
         };
+        // Within its segment: the first segment's are absolute frames, later ones count from the
+        // frame the segment's wait held.
         uint64_t Frame = 0;
+        size_t Segment = 0;
+        size_t Line = 0;
         Kind Type = Kind::Move;
         int PointerId = Input::MousePointerId;
-        Coordinate X, Y;
+        Coordinate X, Y; // Resize: the new width and height
+        // When set, the position is the centre of this named object (or, for a drag between two
+        // named objects, a point between them: see Drag), found when the step is fed.
+        std::string Target;
+        int Drag = -1;      // index of the drag between named objects this step is part of
+        float Along = 0.0f; // how far along that drag, 0 to 1
         float Steps = 0.0f;
         uint32_t Modifiers = 0;
         Input::Key KeyCode = Input::Key::Unknown;
-        std::string Text;
+        std::string Text; // Capture: the name of the picture
     };
     const std::vector<Step>& Steps() const { return m_Steps; }
 
+    struct Wait
+    {
+        enum class Kind
+        {
+            Scene,    // a scene of this name is loaded
+            Active,   // a named object is active
+            Inactive, // no object of this name is active
+            Condition // a registered condition holds
+        };
+        Kind Type = Kind::Condition;
+        std::string Argument;
+        uint64_t Frame = 0; // where the wait starts, within its segment (its index)
+        uint64_t Timeout = 0;
+        size_t Line = 0;
+        std::string Text; // the line as written, for the failure message
+    };
+    const std::vector<Wait>& Waits() const { return m_Waits; }
+
 private:
-    std::vector<Step> m_Steps; // in frame order
-    size_t m_Next = 0;
+    struct NamedDrag
+    {
+        std::string From, To;
+        bool Resolved = false;
+        glm::vec2 Start{0.0f}, End{0.0f};
+    };
+    friend struct ScriptParser;
+
+    void Fail(size_t line, const std::string& message);
+    bool FeedStep(Step& step, uint64_t frame);
+    bool ResolvePosition(const Step& step, glm::vec2& position);
+    std::optional<bool> CheckWait(const Wait& wait) const;
+
+    std::string m_Name = "script";
+    std::vector<Step> m_Steps; // by segment, then frame; lines in order within a frame
+    std::vector<bool> m_Fed;
+    size_t m_FirstUnfed = 0;
+    std::vector<Wait> m_Waits; // wait i ends segment i
+    std::vector<NamedDrag> m_Drags;
+    // The frame each segment started at, for the segments that have started.
+    std::vector<uint64_t> m_Bases{0};
     std::vector<uint64_t> m_Captures;
     uint64_t m_LastFrame = 0;
     std::optional<uint64_t> m_Quit;
+    bool m_HasQuitStep = false;
+    std::optional<uint64_t> m_FinishedAt;
+    std::string m_Failure;
+    std::function<void(uint64_t, const std::string&)> m_OnCapture;
+    std::function<void(int, int)> m_OnResize;
     uint64_t m_Feeder = 0;
 };
 } // namespace platform

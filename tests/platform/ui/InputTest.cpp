@@ -111,7 +111,17 @@ TEST(InputScriptParse, RefusesMistakesNamingTheLine)
         {"5 key hyper", "s:1: \"hyper\" is not a key"},
         {"5 wheel 1 1 2 meta", "s:1: \"meta\" is not a modifier"},
         {"5 text", "s:1: text needs the text to type"},
-        {"5 capture now", "s:1: capture expects: no arguments"},
+        {"5 capture a/b", "s:1: \"a/b\" is not a picture name"},
+        {"5 capture ..", "s:1: \"..\" is not a picture name"},
+        {"5 quit now", "s:1: quit expects: no arguments"},
+        {"5 resize 0x100", "s:1: \"0x100\" is not a size"},
+        {"5 tap @", "s:1: tap expects: X Y [POINTER] or @NAME"},
+        {"5 drag 0 @A 5", "s:1: drag expects: POINTER X0 Y0 X1 Y1 FRAMES or POINTER @FROM @TO FRAMES"},
+        {"5 wait", "s:1: wait expects: scene NAME"},
+        {"5 wait supper", "s:1: \"supper\" is not something to wait for"},
+        {"5 wait active Name", "s:1: \"Name\" is not an object reference"},
+        {"5 wait scene Main 0", "s:1: \"0\" is not a frame limit"},
+        {"5 wait scene Main\n9 tap 1 1", "s:2: after a wait, frames count from when it held"},
         {"99999999999 quit", "s:1: frame 99999999999 is beyond"},
     };
     for (const auto& c : cases)
@@ -142,7 +152,7 @@ TEST(InputScriptParse, ExpandsDragsAndKeepsFramesInOrder)
     const std::vector<std::pair<uint64_t, Kind>> expected = {
         {10, Kind::Down}, {11, Kind::Move},    {11, Kind::Down}, {11, Kind::Up},
         {12, Kind::Move}, {13, Kind::Move},    {13, Kind::Up},   {15, Kind::Key},
-        {15, Kind::Text}, {15, Kind::Compose}, {20, Kind::Quit}};
+        {15, Kind::Text}, {15, Kind::Compose}, {16, Kind::Capture}, {20, Kind::Quit}};
     EXPECT_EQ(steps, expected);
     EXPECT_EQ(script->Steps()[4].X.Value, 20.0f); // two thirds of the way
     EXPECT_EQ(script->Steps()[7].Modifiers, Input::Shift);
@@ -174,5 +184,111 @@ TEST_F(HostInput, AScriptTapsAButtonAtItsFrameInFrameImagePixels)
         Frame();
     EXPECT_EQ(clicks, (std::vector<uint64_t>{3, 6}));
     EXPECT_EQ(Time::FrameCount(), 7u);
+}
+
+// A button that shows itself at frame 4 in the top-left quarter of the 400 x 300 screen, laid out
+// from the bottom-left corner, so it moves down the frame image when the screen grows.
+class ScriptedScene : public HostInput
+{
+protected:
+    void SetUp() override
+    {
+        MakeEventSystem();
+        Canvas& canvas = MakeCanvas();
+        m_Button = &MakeImage("Button", canvas.GetTransform(), 0, 150, 200, 150)
+                        .GetSceneObject()
+                        .AddComponent<Button>();
+        m_Button->OnClick.AddListener([this] { m_Clicks.push_back(Time::FrameCount()); });
+        m_Button->GetSceneObject().SetActive(false);
+    }
+    // Runs frames until the engine is asked to quit (or a limit), as a host does.
+    void Run(InputScript& script, int limit = 100)
+    {
+        script.Attach();
+        for (int i = 0; i < limit && !m_Engine.QuitRequested(); ++i)
+        {
+            if (Time::FrameCount() == 3)
+                m_Button->GetSceneObject().SetActive(true);
+            Frame();
+        }
+    }
+    Button* m_Button = nullptr;
+    std::vector<uint64_t> m_Clicks;
+};
+
+TEST_F(ScriptedScene, WaitsForAnObjectAndTapsItByNameWhereverTheLayoutPutsIt)
+{
+    std::string error;
+    auto script = InputScript::Parse("1 wait active @Button 20\n"
+                                     "+1 tap @Canvas/Button\n"
+                                     "+1 resize 400x600\n"
+                                     "+1 tap 25% 25%\n" // where the button was: it is lower now
+                                     "+1 tap @Button#1\n"
+                                     "+1 capture after-resize\n",
+                                     error, "s");
+    ASSERT_TRUE(script) << error;
+    std::vector<std::pair<uint64_t, std::string>> captures;
+    script->SetCaptureHandler([&](uint64_t frame, const std::string& name) { captures.emplace_back(frame, name); });
+    Run(*script);
+    // Active from frame 4 on: the wait holds there and the lines after it count from it.
+    EXPECT_EQ(m_Clicks, (std::vector<uint64_t>{5, 8}));
+    EXPECT_EQ(Screen::Height(), 600);
+    EXPECT_EQ(captures, (std::vector<std::pair<uint64_t, std::string>>{{9, "after-resize"}}));
+    EXPECT_TRUE(script->Finished());
+    EXPECT_FALSE(script->Failed());
+    EXPECT_EQ(Time::FrameCount(), 10u) << "a script that waits ends one frame after its last line";
+}
+
+TEST_F(ScriptedScene, ADragRunsBetweenNamedObjects)
+{
+    Canvas& canvas = *Canvas::ActiveCanvases().front();
+    MakeImage("Target", canvas.GetTransform(), 300, 0, 100, 100);
+    std::string error;
+    auto script = InputScript::Parse("1 wait active @Button\n+0 drag 0 @Button @Target 4\n", error, "s");
+    ASSERT_TRUE(script) << error;
+    script->Attach();
+    std::vector<glm::vec2> path;
+    for (int i = 0; i < 20; ++i)
+    {
+        if (Time::FrameCount() == 3)
+            m_Button->GetSceneObject().SetActive(true);
+        for (const auto& event : Delivered())
+            if (event.PointerId == 0)
+                path.push_back(event.Position);
+    }
+    ASSERT_EQ(path.size(), 6u) << "down, four moves, up";
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(path.front(), glm::vec2(100, 225)); // the button's centre, from the bottom-left
+    EXPECT_EQ(path.back(), glm::vec2(350, 50));   // the target's
+}
+
+TEST_F(ScriptedScene, AWaitThatNeverHoldsOrAMissingObjectFailsTheRunNamingItsLine)
+{
+    const struct
+    {
+        const char* Script;
+        const char* Failure;
+    } cases[] = {
+        {"2 wait scene Elsewhere 5\n+1 tap 1 1\n", "s:1: \"wait scene Elsewhere 5\" did not happen within 5 frames"},
+        {"1 tap 399 299\n+1 tap @Nobody\n", "s:2: no active object @Nobody to point at"},
+        {"1 wait active @Button\n+0 tap @Button#2\n", "s:2: no active object @Button#2 to point at"},
+    };
+    for (const auto& c : cases)
+    {
+        std::string error;
+        auto script = InputScript::Parse(c.Script, error, "s");
+        ASSERT_TRUE(script) << error;
+        script->Attach();
+        for (int i = 0; i < 40 && !script->Failed(); ++i)
+        {
+            if (Time::FrameCount() == 3)
+                m_Button->GetSceneObject().SetActive(true);
+            Frame();
+        }
+        EXPECT_EQ(script->Failure(), c.Failure) << c.Script;
+        script->Detach();
+    }
+    EXPECT_TRUE(m_Engine.QuitRequested()) << "a failed script stops the run";
+    EXPECT_TRUE(m_Clicks.empty());
 }
 } // namespace

@@ -39,11 +39,18 @@ uint64_t HeadlessHost::Run(const Options& options)
     m_Capture.insert(options.CaptureFrames.begin(), options.CaptureFrames.end());
     m_Written.clear();
     uint64_t frames = 0;
-    auto capture = [&](uint64_t frame)
+    auto write = [&](const std::string& file)
     {
-        const std::filesystem::path path = options.OutDir / ("frame-" + std::to_string(frame) + ".png");
+        const std::filesystem::path path = options.OutDir / (file + ".png");
         if (WriteFrame(path))
             m_Written.push_back(path);
+    };
+    auto capture = [&](uint64_t frame) { write("frame-" + std::to_string(frame)); };
+    auto captureNamed = [&](uint64_t frame)
+    {
+        const auto [first, last] = m_Named.equal_range(frame);
+        for (auto it = first; it != last; ++it)
+            write(it->second);
     };
     using Clock = std::chrono::steady_clock;
     const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.DeltaTime));
@@ -60,7 +67,10 @@ uint64_t HeadlessHost::Run(const Options& options)
         const uint64_t number = m_Engine.FrameCount();
         if (m_AfterFrame)
             m_AfterFrame(number);
-        if (!options.OutDir.empty() && m_Capture.contains(number) && frames < options.Frames)
+        if (options.OutDir.empty())
+            continue;
+        captureNamed(number);
+        if (m_Capture.contains(number) && frames < options.Frames && !m_Engine.QuitRequested())
             capture(number);
     }
     if (!options.OutDir.empty() && frames > 0)

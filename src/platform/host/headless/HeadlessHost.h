@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -39,8 +40,15 @@ public:
         m_AfterFrame = std::move(afterFrame);
     }
 
-    // Asks for the frame with this number to be written too (a script marks frames this way).
-    void MarkFrameForCapture(uint64_t frame) { m_Capture.insert(frame); }
+    // Asks for the frame with this number to be written too (a script marks frames this way), as
+    // OutDir/<name>.png when a name is given. The caller checks the name is a plain file name.
+    void MarkFrameForCapture(uint64_t frame, const std::string& name = {})
+    {
+        if (name.empty())
+            m_Capture.insert(frame);
+        else
+            m_Named.emplace(frame, name);
+    }
 
     // Runs up to options.Frames frames; returns the number of frames run.
     uint64_t Run(const Options& options);
@@ -56,6 +64,7 @@ private:
     Engine& m_Engine;
     std::function<void(uint64_t)> m_AfterFrame;
     std::set<uint64_t> m_Capture;
+    std::multimap<uint64_t, std::string> m_Named;
     std::vector<std::filesystem::path> m_Written;
 };
 } // namespace platform
