@@ -2,7 +2,9 @@
 
 #include "app/AppSubsystem.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 
 #include <algorithm>
@@ -38,10 +40,25 @@ float AppView::CachedAppViewHeight()
     return *m_CachedAppViewHeight;
 }
 
+void AppView::OnLateUpdate()
+{
+    if (!m_SplitShare ||
+        (platform::Screen::Width() == m_ScreenWidth && platform::Screen::Height() == m_ScreenHeight))
+        return;
+    // The screen changed shape: lay the canvas out at the new scale first, so the app area has its
+    // new height, then split that as the old one was split.
+    platform::Canvas::ForceUpdateCanvases();
+    SetSplitSize(*m_SplitShare * AppAreaHeight(), m_RenderScale);
+}
+
 void AppView::SetSplitSize(float size, float renderScale)
 {
     const float height = AppAreaHeight();
     size = std::clamp(size, 0.0f, std::max(height, 0.0f));
+    m_SplitShare = height > 0.0f ? size / height : TopViewRatio;
+    m_RenderScale = renderScale;
+    m_ScreenWidth = platform::Screen::Width();
+    m_ScreenHeight = platform::Screen::Height();
 
     if (platform::RectTransform* top = Top.Get())
     {

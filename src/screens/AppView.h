@@ -37,6 +37,8 @@ public:
     void SetAppViewActive(bool active) override;
     // Gives the top view `size` UI units (clamped to the app area), the bottom view the rest, fits
     // the main camera's viewport to the top view and shows 1 / `renderScale` world units per UI unit.
+    // The split is kept as a share of the app area: when the screen changes size it is made again
+    // for the new area, as if it had been asked for there.
     void SetSplitSize(float size, float renderScale);
     // The normal layout: TopViewRatio of the app area at render scale 1.
     void AdjustSplitSize();
@@ -45,6 +47,7 @@ public:
 protected:
     void OnCreate() override;
     void OnDestroy() override;
+    void OnLateUpdate() override;
 
 private:
     float AppAreaHeight() const;
@@ -52,4 +55,9 @@ private:
     ::TopViewInfo m_TopViewInfo;
     std::optional<float> m_CachedAppViewHeight;
     SeamRegistration m_Registration;
+    // The last split asked for, as a share of the app area, and the screen it was made on.
+    std::optional<float> m_SplitShare;
+    float m_RenderScale = 1.0f;
+    int m_ScreenWidth = 0;
+    int m_ScreenHeight = 0;
 };

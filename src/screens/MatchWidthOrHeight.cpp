@@ -11,7 +11,7 @@ bool MatchWidthOrHeight::ShouldMatchHeight()
     return static_cast<float>(platform::Screen::Width()) / height >= MatchHeightThreshold;
 }
 
-void MatchWidthOrHeight::OnEnable()
+void MatchWidthOrHeight::Apply()
 {
     if (auto* scaler = GetComponent<platform::CanvasScaler>())
         scaler->MatchWidthOrHeight = ShouldMatchHeight() ? 1.0f : 0.0f;

@@ -101,6 +101,33 @@ TEST(DressFlowE2E, HeadlessScriptEditsAndUndoes)
     EXPECT_GT(Changed(start, eyes, TopView, 960), 0.05) << "the palette shows the eyes";
 }
 
+TEST(DressFlowE2E, LiveResizeLaysOutAsAFreshStartAtEachSize)
+{
+    const fs::path resized = RunHeadless(OutDir("resized"), "live-resize.script");
+    const struct
+    {
+        const char* Capture;
+        const char* Size;
+        int Width, Height;
+        // Rows from which the frames must agree. The default character's scale is chosen once, for
+        // the screen it was made on, and saved with it; only where that scale differs from a fresh
+        // start's (a taller app area) is the stage left out.
+        int From;
+    } shapes[] = {{"wide", "1200x700", 1200, 700, 0},
+                  {"narrow", "420x1000", 420, 1000, 500},
+                  {"square", "800x800", 800, 800, 0},
+                  {"tall", "540x960", 540, 960, 0}};
+    for (const auto& shape : shapes)
+    {
+        const fs::path fresh = RunHeadless(OutDir(std::string("fresh-") + shape.Size), "fresh-start.script", shape.Size);
+        const auto after = Load(resized / (std::string(shape.Capture) + ".png"));
+        const auto start = Load(fresh / "fresh.png");
+        ASSERT_EQ(after.Width, shape.Width) << shape.Capture;
+        ASSERT_EQ(after.Height, shape.Height) << shape.Capture;
+        EXPECT_LT(Changed(after, start, shape.From, shape.Height, 8), 0.0005)
+            << shape.Capture << ": see " << resized << " and " << fresh;
+    }
+}
 TEST(DressFlowE2E, WindowUnderXvfbClickedWithXdotool)
 {
     if (!HasTool("xvfb-run") || !HasTool("xdotool"))
