@@ -144,6 +144,45 @@ void BM_HttpClientDownload(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * BundleBytes));
 }
 
+// Destroying the client: with nothing in flight (the baseline), and in the middle of a slowly
+// served download, where it must stop the transfer promptly instead of waiting for it to end.
+void BM_HttpClientDestroy(benchmark::State& state)
+{
+    const bool midTransfer = state.range(0) != 0;
+    const std::string url = Shared().Url();
+    const fs::path destination = Shared().Dir / "cancelled.zip";
+    if (midTransfer)
+    {
+        Shared().Server->SetFault(test::ContentServer::Fault::Slow);
+        Shared().Server->SetSlowRate(16 * 1024, std::chrono::milliseconds(5));
+    }
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto client = std::make_unique<platform::HttpClient>();
+        std::uint64_t received = 0;
+        platform::HttpClient::Request request;
+        if (midTransfer)
+        {
+            request = client->Download(
+                url, destination, std::nullopt, [&](std::uint64_t now, std::uint64_t) { received = now; },
+                [](platform::HttpResponse) {});
+            while (received == 0)
+            {
+                platform::MainThreadQueue::Instance().Drain();
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
+        }
+        state.ResumeTiming();
+        client.reset();
+        state.PauseTiming();
+        platform::MainThreadQueue::Instance().Clear();
+        state.ResumeTiming();
+    }
+    if (midTransfer)
+        Shared().Server->ClearFaults();
+}
+
 // `curl -s -o <output> URL`, started with posix_spawnp; process start-up is part of its cost, as
 // it is of every command-line download.
 void BM_CurlCommandLine(benchmark::State& state, const char* output)
@@ -196,6 +235,13 @@ BENCHMARK_CAPTURE(BM_CurlCommandLine, file, "file")
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(Repetitions);
+BENCHMARK(BM_HttpClientDestroy)
+    ->ArgName("midTransfer")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 BENCHMARK(BM_HttpClientDownload)
     ->ArgName("sync")
     ->Arg(0)

@@ -12,6 +12,15 @@
 using dress_test::DressScene;
 using dress_test::RunSettings;
 
+namespace dress_test
+{
+// Parameters print as the test names read (540x960_en), not as the bytes of the struct.
+void PrintTo(const RunSettings& settings, std::ostream* out)
+{
+    *out << settings.Width << "x" << settings.Height << "_" << settings.Locale;
+}
+} // namespace dress_test
+
 namespace
 {
 platform::Rect ScreenRect(const platform::Component& component)

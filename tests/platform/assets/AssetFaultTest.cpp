@@ -360,8 +360,7 @@ TEST_F(AssetFaultTest, ADamagedCachedBundleFailsItsLoadsAndIsDownloadedAgain)
         EXPECT_FALSE(sprite.Error().empty());
         // Whatever the damage, the damaged file is dropped and the next download puts a verified
         // copy back.
-        test::PumpFor(std::chrono::milliseconds(20));
-        EXPECT_GT(fresh.GetDownloadSize(locations), 0u);
+        EXPECT_TRUE(test::PumpUntil([&] { return fresh.GetDownloadSize(locations) > 0; }));
         auto again = fresh.DownloadDependencies(locations);
         ASSERT_EQ(Pump(again), AssetStatus::Succeeded) << again.Error();
         auto reloaded = fresh.LoadAssetAsync<Sprite>("sprites/Red"); // the failed handle is still held

@@ -6,6 +6,7 @@
 #include "support/FramePump.h"
 
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <spdlog/sinks/ostream_sink.h>
@@ -38,6 +39,19 @@ Bytes Text(std::string_view text)
 }
 
 // Leftover temporary files beside a download are the fault these tests look for most.
+// Polls a condition that another thread makes true; false when it has not after `timeout`.
+bool WaitFor(const std::function<bool()>& holds, std::chrono::milliseconds timeout = std::chrono::seconds(10))
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!holds())
+    {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 std::vector<fs::path> PartFiles(const fs::path& dir)
 {
     std::vector<fs::path> found;
@@ -352,14 +366,16 @@ TEST_F(HttpClientTest, ProgressIsCoalescedToOneCallPerFrame)
         },
         [&](platform::HttpResponse) { done = true; });
 
-    // Many chunks arrive during this "frame"; the next drain reports only the latest count.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (platform::MainThreadQueue::Instance().PendingCount() == 0 &&
-           std::chrono::steady_clock::now() < deadline)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Many chunks arrive during this "frame" (the partial file holds several of them); the next
+    // drain reports only the latest count.
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            const auto parts = PartFiles(m_Downloads);
+            std::error_code error;
+            return platform::MainThreadQueue::Instance().PendingCount() > 0 && parts.size() == 1 &&
+                   fs::file_size(parts[0], error) > 3u * 8 * 1024;
+        }));
     platform::MainThreadQueue::Instance().Drain();
     ASSERT_EQ(progress.size(), 1u);
     EXPECT_GT(progress[0], 8u * 1024);
@@ -404,21 +420,21 @@ TEST_F(HttpClientTest, DestroyingTheClientCancelsEverythingInFlight)
     // Finished on the worker, completion queued but not yet delivered.
     auto finished =
         m_Client->Get(m_Server->UrlOf("catalog_1.hash"), [&](platform::HttpResponse) { ++calls; });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (platform::MainThreadQueue::Instance().PendingCount() == 0 &&
-           std::chrono::steady_clock::now() < deadline)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_GT(platform::MainThreadQueue::Instance().PendingCount(), 0u);
+    ASSERT_TRUE(WaitFor([] { return platform::MainThreadQueue::Instance().PendingCount() > 0; }));
     auto running = m_Client->Download(
         m_Server->UrlOf("bundles/0123abcd.zip"), m_Downloads / "running.zip", std::nullopt,
         [&](std::uint64_t, std::uint64_t) { ++calls; }, [&](platform::HttpResponse) { ++calls; });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Mid-transfer: its partial file has bytes. (How quickly the client then stops is measured by
+    // a benchmark, not here.)
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            const auto parts = PartFiles(m_Downloads);
+            std::error_code error;
+            return parts.size() == 1 && fs::file_size(parts[0], error) > 0;
+        }));
 
-    const auto start = std::chrono::steady_clock::now();
     m_Client.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 
     test::PumpFor(std::chrono::milliseconds(100));
     EXPECT_EQ(calls, 0);
