@@ -26,7 +26,9 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <optional>
 #include <string>
@@ -70,6 +72,30 @@ bool ParseSize(const std::string& text, int& width, int& height)
     return width > 0 && height > 0 && width <= 8192 && height <= 8192;
 }
 
+// A script's signal: the file NAME in the output directory, holding the named object's centre in
+// window points. Written whole under another name and renamed, so a driver polling for it never
+// reads half of it.
+void WriteSignal(const std::filesystem::path& dir, const std::string& name, std::optional<glm::vec2> at)
+{
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    const std::filesystem::path target = dir / name;
+    const std::filesystem::path partial = dir / (name + ".partial");
+    {
+        std::ofstream out(partial, std::ios::trunc);
+        if (at)
+        {
+            // Screen points are pixels from the bottom-left; window points count from the top-left.
+            const float density = std::max(platform::Screen::Density(), 1e-3f);
+            out << static_cast<int>(std::lround(at->x / density)) << " "
+                << static_cast<int>(std::lround((static_cast<float>(platform::Screen::Height()) - at->y) / density))
+                << "\n";
+        }
+    }
+    std::filesystem::rename(partial, target, error);
+    if (error)
+        platform::Log().error("script signal {} could not be written: {}", target.string(), error.message());
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -148,26 +174,6 @@ int main(int argc, char** argv)
     else
         platform::Log().error("PreloadedData could not be loaded: {}", preloaded.Error());
 
-    if (!options.Headless)
-    {
-        platform::SdlWindowHost window(engine);
-        platform::SdlInput input;
-        window.SetEventHandler([&input](const SDL_Event& event) { input.Handle(event); });
-        platform::SdlWindowHost::Options windowOptions;
-        windowOptions.LogicalWidth = width;
-        windowOptions.LogicalHeight = height;
-        windowOptions.Frames = options.Frames;
-        windowOptions.Screenshot = options.Screenshot;
-        if (window.Open(windowOptions))
-        {
-            platform::SceneManager::LoadScene(options.Scene);
-            const uint64_t frames = window.Run();
-            platform::Log().info("window closed after {} frames", frames);
-            return 0;
-        }
-        platform::Log().warn("no window could be opened; running headless");
-    }
-
     // "wait ready": the first screen the user works in has entered its mode, the character's
     // content has loaded, and no loading indicator stands in front of it (it lingers a moment).
     platform::InputScript::RegisterCondition("ready",
@@ -179,6 +185,9 @@ int main(int argc, char** argv)
                                                         app->CurrentMode() && !app->IsCharacterLoading() &&
                                                         !(loading && (loading->IsVisible() || loading->IsLoading()));
                                              });
+    // Window runs answer "wait click" (the window host replaces this with the real count).
+    if (!options.Headless)
+        platform::InputScript::RegisterCondition("click", [] { return false; });
     std::optional<platform::InputScript> script;
     if (!options.Script.empty())
     {
@@ -190,6 +199,48 @@ int main(int argc, char** argv)
             return 2;
         }
         script->Attach();
+    }
+
+    if (!options.Headless)
+    {
+        platform::SdlWindowHost window(engine);
+        platform::SdlInput input;
+        window.SetEventHandler([&input](const SDL_Event& event) { input.Handle(event); });
+        // "wait click": a mouse button released in the window, each wait taking one, so a driver
+        // outside the app (xdotool) and the script take turns.
+        uint64_t clicksTaken = 0;
+        platform::InputScript::RegisterCondition("click",
+                                                 [&window, &clicksTaken]
+                                                 {
+                                                     if (clicksTaken >= window.ButtonReleases())
+                                                         return false;
+                                                     ++clicksTaken;
+                                                     return true;
+                                                 });
+        if (script)
+        {
+            const std::filesystem::path out = options.OutDir.empty() ? "." : options.OutDir;
+            script->SetCaptureHandler(
+                [&window, out](uint64_t frame, const std::string& name)
+                { window.MarkFrameForScreenshot(frame, out / ((name.empty() ? "frame-" + std::to_string(frame) : name) + ".png")); });
+            script->SetSignalHandler(
+                [out](const std::string& name, std::optional<glm::vec2> at)
+                { WriteSignal(out, name, at); });
+        }
+        platform::SdlWindowHost::Options windowOptions;
+        windowOptions.LogicalWidth = width;
+        windowOptions.LogicalHeight = height;
+        windowOptions.Frames = options.Frames;
+        windowOptions.Screenshot = options.Screenshot;
+        if (window.Open(windowOptions))
+        {
+            platform::SceneManager::LoadScene(options.Scene);
+            const uint64_t frames = window.Run();
+            platform::Log().info("window closed after {} frames", frames);
+            return script && script->Failed() ? 1 : 0;
+        }
+        platform::InputScript::UnregisterCondition("click");
+        platform::Log().warn("no window could be opened; running headless");
     }
 
     platform::SceneManager::LoadScene(options.Scene);

@@ -1,7 +1,8 @@
 // The paperdoll executable through the dress flow of dress-flow.script: headless with the script,
-// and in a real window under Xvfb clicked with xdotool. The frames are compared with each other
-// (each edit changes the picture, undo brings the previous one back) and the window's last
-// picture with the headless one. Pictures land in $PAPERDOLL_TEST_OUT/e2e/.
+// and in a real window under Xvfb clicked and resized with xdotool. The frames are compared with
+// each other (each edit changes the picture, undo brings the previous one back), the window's
+// pictures with the headless ones, and resized frames with fresh starts at their sizes. Pictures
+// land in $PAPERDOLL_TEST_OUT/e2e/.
 
 #include "platform/render/PngCodec.h"
 
@@ -140,10 +141,26 @@ TEST(DressFlowE2E, WindowUnderXvfbClickedWithXdotool)
                     Quoted(PAPERDOLL_CONTENT_ROOT), Quoted(dir), Quoted(dir / "xvfb.log"));
     ASSERT_EQ(std::system(command.c_str()), 0) << command << "\nsee " << dir / "xvfb.log";
 
-    const auto window = Load(dir / "window.png");
+    // The same clicks give the same character and the same screen as the scripted run, and so
+    // does every shape the window is resized to.
+    const struct
+    {
+        const char* Window;
+        const char* Headless;
+        int Width, Height;
+    } shapes[] = {{"window-wide", "wide", 1200, 700},
+                  {"window-narrow", "narrow", 420, 1000},
+                  {"window-square", "square", 800, 800},
+                  {"window", "back", 540, 960}};
+    for (const auto& shape : shapes)
+    {
+        const auto window = Load(dir / "signals" / (std::string(shape.Window) + ".png"));
+        const auto scripted = Load(headless / (std::string(shape.Headless) + ".png"));
+        ASSERT_EQ(window.Width, shape.Width) << shape.Window;
+        ASSERT_EQ(window.Height, shape.Height) << shape.Window;
+        EXPECT_LT(Changed(window, scripted, 0, shape.Height), 0.01) << shape.Window;
+    }
     const auto undone = Load(headless / "undone.png");
-    ASSERT_EQ(window.Width, 540);
-    ASSERT_EQ(window.Height, 960);
-    // The same clicks give the same character and the same screen as the scripted run.
-    EXPECT_LT(Changed(window, undone, 0, 960), 0.01);
+    EXPECT_LT(Changed(Load(dir / "signals" / "window.png"), undone, 0, AboveControls, 8), 0.0005)
+        << "the window shows the character the clicks made";
 }

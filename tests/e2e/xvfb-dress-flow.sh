@@ -1,43 +1,68 @@
 #!/usr/bin/env bash
-# Clicks the dress flow of dress-flow.script into a real window under Xvfb and writes what the
-# window shows at the end. Usage: xvfb-dress-flow.sh PAPERDOLL CONTENT_ROOT WORK_DIR
+# Clicks the dress flow into a real window under Xvfb and resizes it through three shapes, taking
+# turns with the app's script (xvfb-dress-flow.script): the script signals where the next control
+# is and waits for the click; this driver waits for each signal, clicks there with xdotool, and
+# resizes the window when the script is ready for it. Nothing here waits for a time or a log line;
+# each wait is for a signal file, with a limit so a stuck run fails.
+# Usage: xvfb-dress-flow.sh PAPERDOLL CONTENT_ROOT WORK_DIR
 set -euo pipefail
 exe=$1 root=$2 work=$3
+here=$(cd "$(dirname "$0")" && pwd)
+signals="$work/signals"
 mkdir -p "$work"
-rm -f "$work/window.png"
+rm -rf "$signals" "$work"/window*.png
+mkdir -p "$signals"
 
 SDL_VIDEODRIVER=x11 "$exe" --size 540x960 --data-dir "$work/data" --content-root "file://$root" \
-  --screenshot "$work/window.png" >"$work/window.log" 2>&1 &
+  --script "$here/xvfb-dress-flow.script" --out "$signals" >"$work/window.log" 2>&1 &
 app=$!
 trap 'kill $app 2>/dev/null || true' EXIT
 
 window=$(timeout 20 xdotool search --sync --pid "$app" | head -n 1)
-# The content download and the main scene.
-for _ in $(seq 1 100); do
-  grep -q "content ready" "$work/window.log" && break
-  sleep 0.1
-done
-sleep 2.5
 
-click() {
-  xdotool mousemove --window "$window" "$1" "$2"
-  sleep 0.15
-  xdotool click --window "$window" 1
-  sleep "${3:-0.6}"
+# Waits (at most 30 s) for the script's signal NAME; fails if the app has gone.
+await() {
+  local file="$signals/$1"
+  for _ in $(seq 1 600); do
+    [ -e "$file" ] && return 0
+    kill -0 "$app" 2>/dev/null || { echo "the app stopped before signalling $1" >&2; return 1; }
+    sleep 0.05
+  done
+  echo "no signal $1 from the app" >&2
+  return 1
 }
-click 276 523      # eyes
-click 57 731       # the second eyes
-click 322 711      # its green variant
-click 121 523      # hair
-click 35 602       # the darkest hair colour
-click 57 900       # a side-swept fringe
-click 126 433      # flip
-click 47 433 1.0   # undo
-# Park the pointer off the controls so no hover tint differs from the headless frames.
-xdotool mousemove --window "$window" 270 200
-sleep 0.8
 
-kill -TERM "$app"
-wait "$app" || true
+# Clicks where the signal NAME says the next control is.
+click() {
+  await "$1"
+  local x y
+  read -r x y <"$signals/$1"
+  xdotool mousemove --window "$window" "$x" "$y" click 1
+}
+
+resize() {
+  await "$1"
+  xdotool windowsize "$window" "$2" "$3"
+}
+
+click 1-eyes
+click 2-second-eyes
+click 3-green
+click 4-hair
+click 5-darkest
+click 6-fringe
+click 7-flip
+click 8-undo
+await parked
+# Off the controls, where the headless run parks its pointer too, so no hover tint differs.
+xdotool mousemove --window "$window" 270 192
+resize parked 1200 700
+resize wide 420 1000
+resize narrow 800 800
+resize square 540 960
+
+status=0
+wait "$app" || status=$?
 trap - EXIT
-test -s "$work/window.png"
+test -s "$signals/window.png"
+exit $status

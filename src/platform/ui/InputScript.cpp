@@ -48,10 +48,15 @@ parent, @Name#2 the second active object of that name. POINTER is "mouse" or a f
   compose TEXT                 IME composition in progress (the rest of the line; none ends it)
   focus-lost | focus-gained    the window loses or regains focus
   resize WIDTHxHEIGHT          the screen takes this size (a window being resized)
+  signal NAME [@OBJECT]        with --out: write the file NAME there, holding the object's centre
+                               in window points ("X Y"), for a driver outside the app to act on
   wait scene NAME [FRAMES]     until the scene is loaded
   wait active @NAME [FRAMES]   until the named object is active
   wait inactive @NAME [FRAMES] until no object of that name is active
+  wait size WIDTHxHEIGHT [FRAMES]
+                               until the screen has this size (a window resized from outside)
   wait ready [FRAMES]          until the content is loaded and the app takes input
+  wait click [FRAMES]          in a window: until a mouse button is released (each wait takes one)
                                Each wait fails the run (exit status 1, naming its line) when its
                                condition has not held after FRAMES frames (default 600).
   capture [NAME]               write this frame as NAME.png, or frame-N.png (with --out)
@@ -451,6 +456,18 @@ struct ScriptParser
         return true;
     }
 
+    bool Signal()
+    {
+        Step step = NewStep(Step::Kind::Signal);
+        if (!IsPictureName(Word(0)))
+            return Fail(fmt::format("\"{}\" is not a signal name (letters, digits, - _ .)", Word(0)));
+        step.Text = std::string(Word(0));
+        if (Arguments() == 2 && !Reference(1, step.Target))
+            return false;
+        Push(step);
+        return true;
+    }
+
     bool Quit()
     {
         if (Segment == 0 && !Script.m_Quit)
@@ -469,7 +486,16 @@ struct ScriptParser
         wait.Timeout = DefaultWaitFrames;
         size_t used = 1;
         const std::string_view what = Word(0);
-        if (what == "scene" || what == "active" || what == "inactive")
+        if (what == "size")
+        {
+            int width = 0, height = 0;
+            if (Arguments() < 2 || !ParseSize(Word(1), width, height))
+                return Fail("wait size expects: WIDTHxHEIGHT [FRAMES]");
+            used = 2;
+            wait.Type = Wait::Kind::Size;
+            wait.Argument = fmt::format("{}x{}", width, height);
+        }
+        else if (what == "scene" || what == "active" || what == "inactive")
         {
             if (Arguments() < 2)
                 return Fail(fmt::format("wait {} expects: {} [FRAMES]", what, what == "scene" ? "NAME" : "@NAME"));
@@ -492,7 +518,7 @@ struct ScriptParser
             wait.Argument = std::string(what);
             if (!Conditions().contains(what))
             {
-                std::string known = "scene, active, inactive";
+                std::string known = "scene, active, inactive, size";
                 for (const auto& [name, holds] : Conditions())
                     known += ", " + name;
                 return Fail(fmt::format("\"{}\" is not something to wait for ({})", what, known));
@@ -543,6 +569,7 @@ struct ScriptParser
         {"wait", 1, 3, "scene NAME | active @NAME | inactive @NAME | CONDITION, then [FRAMES]",
          [](ScriptParser& p) { return p.WaitFor(); }},
         {"capture", 0, 1, "[NAME]", [](ScriptParser& p) { return p.Capture(); }},
+        {"signal", 1, 2, "NAME [@OBJECT]", [](ScriptParser& p) { return p.Signal(); }},
         {"quit", 0, 0, "no arguments", [](ScriptParser& p) { return p.Quit(); }},
     };
 
@@ -729,6 +756,7 @@ InputScript& InputScript::operator=(InputScript&& other) noexcept
     m_Failure = std::move(other.m_Failure);
     m_OnCapture = std::move(other.m_OnCapture);
     m_OnResize = std::move(other.m_OnResize);
+    m_OnSignal = std::move(other.m_OnSignal);
     if (attached)
         Attach();
     return *this;
@@ -806,6 +834,8 @@ std::optional<bool> InputScript::CheckWait(const Wait& wait) const
         return FindActive(wait.Argument) != nullptr;
     case Wait::Kind::Inactive:
         return FindActive(wait.Argument) == nullptr;
+    case Wait::Kind::Size:
+        return fmt::format("{}x{}", Screen::Width(), Screen::Height()) == wait.Argument;
     case Wait::Kind::Condition:
     {
         const auto it = Conditions().find(wait.Argument);
@@ -929,6 +959,20 @@ bool InputScript::FeedStep(Step& step, uint64_t frame)
         if (m_OnCapture)
             m_OnCapture(frame, step.Text);
         break;
+    case Step::Kind::Signal:
+    {
+        std::optional<glm::vec2> at;
+        if (!step.Target.empty())
+        {
+            Canvas::ForceUpdateCanvases();
+            if (!ResolvePosition(step, position))
+                return false;
+            at = position;
+        }
+        if (m_OnSignal)
+            m_OnSignal(step.Text, at);
+        break;
+    }
     case Step::Kind::Quit:
         if (Engine::Exists())
             Engine::Current().RequestQuit();

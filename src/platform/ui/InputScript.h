@@ -77,7 +77,13 @@ public:
     {
         m_OnCapture = std::move(handler);
     }
-    // Called for "resize W H"; by default the screen takes the new size at once.
+    // Called for "signal NAME [@OBJECT]", with the object's centre as a screen point when one is
+    // named: how a script tells a driver outside the app (a window test) that it may go on.
+    void SetSignalHandler(std::function<void(const std::string& name, std::optional<glm::vec2> at)> handler)
+    {
+        m_OnSignal = std::move(handler);
+    }
+    // Called for "resize WxH"; by default the screen takes the new size at once.
     void SetResizeHandler(std::function<void(int width, int height)> handler) { m_OnResize = std::move(handler); }
 
     // Hands Input every event of the frames up to `frame` not handed over yet.
@@ -106,6 +112,7 @@ public:
             FocusGained,
             Resize,
             Capture,
+            Signal,
             Quit
         };
         // Within its segment: the first segment's are absolute frames, later ones count from the
@@ -124,7 +131,7 @@ public:
         float Steps = 0.0f;
         uint32_t Modifiers = 0;
         Input::Key KeyCode = Input::Key::Unknown;
-        std::string Text; // Capture: the name of the picture
+        std::string Text; // Capture: the name of the picture; Signal: the signal's
     };
     const std::vector<Step>& Steps() const { return m_Steps; }
 
@@ -135,6 +142,7 @@ public:
             Scene,    // a scene of this name is loaded
             Active,   // a named object is active
             Inactive, // no object of this name is active
+            Size,     // the screen has this size (Argument "WxH")
             Condition // a registered condition holds
         };
         Kind Type = Kind::Condition;
@@ -176,6 +184,7 @@ private:
     std::string m_Failure;
     std::function<void(uint64_t, const std::string&)> m_OnCapture;
     std::function<void(int, int)> m_OnResize;
+    std::function<void(const std::string&, std::optional<glm::vec2>)> m_OnSignal;
     uint64_t m_Feeder = 0;
 };
 } // namespace platform

@@ -56,12 +56,15 @@ TEST_F(Hosts, HeadlessWritesTheLastFrameAndMarkedFrames)
     options.OutDir = OutDir("headless");
     options.CaptureFrames = {2};
     host.MarkFrameForCapture(4);
+    host.MarkFrameForCapture(4, "named");
+    host.MarkFrameForCapture(5, "last"); // the last frame keeps its name as well
     EXPECT_EQ(host.Run(options), 5u);
-    ASSERT_EQ(host.WrittenFrames().size(), 3u);
-    EXPECT_EQ(host.WrittenFrames()[0].filename(), "frame-2.png");
-    EXPECT_EQ(host.WrittenFrames()[1].filename(), "frame-4.png");
-    EXPECT_EQ(host.WrittenFrames()[2].filename(), "frame-5.png");
-    const png::Image last = ReadPng(host.WrittenFrames()[2]);
+    std::vector<std::string> written;
+    for (const auto& path : host.WrittenFrames())
+        written.push_back(path.filename().string());
+    EXPECT_EQ(written, (std::vector<std::string>{"frame-2.png", "named.png", "frame-4.png", "last.png",
+                                                 "frame-5.png"}));
+    const png::Image last = ReadPng(host.WrittenFrames().back());
     ASSERT_EQ(last.Width, 540);
     ASSERT_EQ(last.Height, 960);
     // The corner shows the camera's background, the centre the white nine-sliced panel.

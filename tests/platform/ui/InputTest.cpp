@@ -121,6 +121,8 @@ TEST(InputScriptParse, RefusesMistakesNamingTheLine)
         {"5 wait supper", "s:1: \"supper\" is not something to wait for"},
         {"5 wait active Name", "s:1: \"Name\" is not an object reference"},
         {"5 wait scene Main 0", "s:1: \"0\" is not a frame limit"},
+        {"5 wait size 12", "s:1: wait size expects: WIDTHxHEIGHT"},
+        {"5 signal ../x", "s:1: \"../x\" is not a signal name"},
         {"5 wait scene Main\n9 tap 1 1", "s:2: after a wait, frames count from when it held"},
         {"99999999999 quit", "s:1: frame 99999999999 is beyond"},
     };

@@ -169,6 +169,8 @@ uint64_t SdlWindowHost::Run()
                 m_EventHandler(event);
             if (event.type == SDL_QUIT)
                 open = false;
+            else if (event.type == SDL_MOUSEBUTTONUP && event.button.which != SDL_TOUCH_MOUSEID)
+                ++m_ButtonReleases;
             else if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                                        event.window.event == SDL_WINDOWEVENT_EXPOSED))
             {
@@ -188,6 +190,12 @@ uint64_t SdlWindowHost::Run()
         Present();
         if (!m_Options.Screenshot.empty() && frames == m_Options.ScreenshotFrame)
             WriteScreenshot(m_Options.Screenshot);
+        if (const auto [first, last] = m_Shots.equal_range(m_Engine.FrameCount()); first != last)
+        {
+            for (auto it = first; it != last; ++it)
+                WriteScreenshot(it->second);
+            m_Shots.erase(first, last);
+        }
         // Vsync paces presented frames; unchanged frames are not presented, so pace those here.
         if (m_PresentedVersion == versionBefore)
             SDL_Delay(16);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -49,6 +50,16 @@ public:
         m_EventHandler = std::move(handler);
     }
 
+    // Writes what the window shows after the frame with this engine frame number is presented
+    // (a script's captures in a window run).
+    void MarkFrameForScreenshot(uint64_t frame, std::filesystem::path path)
+    {
+        m_Shots.emplace(frame, std::move(path));
+    }
+
+    // Mouse buttons released in the window so far.
+    uint64_t ButtonReleases() const { return m_ButtonReleases; }
+
     // Drawable pixels of the window right now.
     int DrawableWidth() const;
     int DrawableHeight() const;
@@ -64,5 +75,7 @@ private:
     std::unique_ptr<Window> m_Window;
     std::function<void(const SDL_Event&)> m_EventHandler;
     uint64_t m_PresentedVersion = 0;
+    uint64_t m_ButtonReleases = 0;
+    std::multimap<uint64_t, std::filesystem::path> m_Shots;
 };
 } // namespace platform
