@@ -111,7 +111,7 @@ int main(int argc, char** argv)
     cli.add_option("--content-root", options.ContentRoot,
                    "content root URL or directory, instead of the settings'");
     cli.add_option("--script", options.Script,
-                   "headless input script (pointer and key events at frame numbers); format below");
+                   "input script: taps on named controls, keys, resizes and waits for conditions; format below");
     cli.footer(std::string("Input script format (--script):\n") + platform::InputScript::FormatHelp());
     cli.add_option("--locale", options.Locale, "the locale, instead of the system's (en, ja)");
     cli.add_option("--size", options.Size, "window or frame size in logical pixels, WIDTHxHEIGHT");
@@ -223,6 +223,7 @@ int main(int argc, char** argv)
             script->SetCaptureHandler(
                 [&window, out](uint64_t frame, const std::string& name)
                 { window.MarkFrameForScreenshot(frame, out / ((name.empty() ? "frame-" + std::to_string(frame) : name) + ".png")); });
+            script->SetResizeHandler([&window](int w, int h) { window.ResizeWindow(w, h); });
             script->SetSignalHandler(
                 [out](const std::string& name, std::optional<glm::vec2> at)
                 { WriteSignal(out, name, at); });

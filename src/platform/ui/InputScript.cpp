@@ -47,7 +47,8 @@ parent, @Name#2 the second active object of that name. POINTER is "mouse" or a f
   text TEXT                    typed text: the rest of the line, UTF-8
   compose TEXT                 IME composition in progress (the rest of the line; none ends it)
   focus-lost | focus-gained    the window loses or regains focus
-  resize WIDTHxHEIGHT          the screen takes this size (a window being resized)
+  resize WIDTHxHEIGHT          the screen takes this size, as when a window is resized (in a
+                               window run the window is asked to take it)
   signal NAME [@OBJECT]        with --out: write the file NAME there, holding the object's centre
                                in window points ("X Y"), for a driver outside the app to act on
   wait scene NAME [FRAMES]     until the scene is loaded
@@ -60,8 +61,9 @@ parent, @Name#2 the second active object of that name. POINTER is "mouse" or a f
                                Each wait fails the run (exit status 1, naming its line) when its
                                condition has not held after FRAMES frames (default 600).
   capture [NAME]               write this frame as NAME.png, or frame-N.png (with --out)
-  quit                         stop after this frame; with no quit, a script ends one frame
-                               after its last line
+  quit                         stop after this frame; with no quit, a script that waits ends
+                               one frame after its last line (one that does not: not before
+                               --frames, or the 60th frame)
 Example:
   1 wait ready
   +1 tap @NameButton

@@ -71,6 +71,12 @@ bool SdlWindowHost::Open(const Options& options)
     return true;
 }
 
+void SdlWindowHost::ResizeWindow(int logicalWidth, int logicalHeight)
+{
+    if (m_Window)
+        SDL_SetWindowSize(m_Window->Handle, logicalWidth, logicalHeight);
+}
+
 int SdlWindowHost::DrawableWidth() const
 {
     int w = 0, h = 0;

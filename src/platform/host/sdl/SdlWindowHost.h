@@ -57,6 +57,10 @@ public:
         m_Shots.emplace(frame, std::move(path));
     }
 
+    // Asks the window for this size in logical points (a script's resize in a window run); the
+    // screen follows when the window system has done it.
+    void ResizeWindow(int logicalWidth, int logicalHeight);
+
     // Mouse buttons released in the window so far.
     uint64_t ButtonReleases() const { return m_ButtonReleases; }
 
