@@ -88,7 +88,8 @@ void WriteSignal(const std::filesystem::path& dir, const std::string& name, std:
             // Screen points are pixels from the bottom-left; window points count from the top-left.
             const float density = std::max(platform::Screen::Density(), 1e-3f);
             out << static_cast<int>(std::lround(at->x / density)) << " "
-                << static_cast<int>(std::lround((static_cast<float>(platform::Screen::Height()) - at->y) / density))
+                << static_cast<int>(
+                       std::lround((static_cast<float>(platform::Screen::Height()) - at->y) / density))
                 << "\n";
         }
     }
@@ -110,8 +111,9 @@ int main(int argc, char** argv)
     cli.add_option("--data-dir", options.DataDir, "the persistent data directory (USERDATA, thumbnails)");
     cli.add_option("--content-root", options.ContentRoot,
                    "content root URL or directory, instead of the settings'");
-    cli.add_option("--script", options.Script,
-                   "input script: taps on named controls, keys, resizes and waits for conditions; format below");
+    cli.add_option(
+        "--script", options.Script,
+        "input script: taps on named controls, keys, resizes and waits for conditions; format below");
     cli.footer(std::string("Input script format (--script):\n") + platform::InputScript::FormatHelp());
     cli.add_option("--locale", options.Locale, "the locale, instead of the system's (en, ja)");
     cli.add_option("--size", options.Size, "window or frame size in logical pixels, WIDTHxHEIGHT");
@@ -136,7 +138,8 @@ int main(int argc, char** argv)
     RegisterUIScene();
     // Developer scenes: the platform's own demonstrations, reachable with --scene.
     platform::RegisterUiDemoScene();
-    platform::SceneManager::Register("RenderTest", [](platform::Scene&) { platform::BuildRenderTestScene(); });
+    platform::SceneManager::Register("RenderTest",
+                                     [](platform::Scene&) { platform::BuildRenderTestScene(); });
     if (!platform::SceneManager::IsRegistered(options.Scene))
     {
         platform::Log().error("--scene {}: no such scene (Startup, UiDemo, RenderTest)", options.Scene);
@@ -176,15 +179,15 @@ int main(int argc, char** argv)
 
     // "wait ready": the first screen the user works in has entered its mode, the character's
     // content has loaded, and no loading indicator stands in front of it (it lingers a moment).
-    platform::InputScript::RegisterCondition("ready",
-                                             []
-                                             {
-                                                 const AppSubsystem* app = AppSubsystem::Current();
-                                                 const LoadingIndicator* loading = LoadingIndicator::Current();
-                                                 return platform::SceneManager::IsLoaded("Main") && app &&
-                                                        app->CurrentMode() && !app->IsCharacterLoading() &&
-                                                        !(loading && (loading->IsVisible() || loading->IsLoading()));
-                                             });
+    platform::InputScript::RegisterCondition(
+        "ready",
+        []
+        {
+            const AppSubsystem* app = AppSubsystem::Current();
+            const LoadingIndicator* loading = LoadingIndicator::Current();
+            return platform::SceneManager::IsLoaded("Main") && app && app->CurrentMode() &&
+                   !app->IsCharacterLoading() && !(loading && (loading->IsVisible() || loading->IsLoading()));
+        });
     // Window runs answer "wait click" (the window host replaces this with the real count).
     if (!options.Headless)
         platform::InputScript::RegisterCondition("click", [] { return false; });
@@ -222,11 +225,13 @@ int main(int argc, char** argv)
             const std::filesystem::path out = options.OutDir.empty() ? "." : options.OutDir;
             script->SetCaptureHandler(
                 [&window, out](uint64_t frame, const std::string& name)
-                { window.MarkFrameForScreenshot(frame, out / ((name.empty() ? "frame-" + std::to_string(frame) : name) + ".png")); });
+                {
+                    window.MarkFrameForScreenshot(
+                        frame, out / ((name.empty() ? "frame-" + std::to_string(frame) : name) + ".png"));
+                });
             script->SetResizeHandler([&window](int w, int h) { window.ResizeWindow(w, h); });
-            script->SetSignalHandler(
-                [out](const std::string& name, std::optional<glm::vec2> at)
-                { WriteSignal(out, name, at); });
+            script->SetSignalHandler([out](const std::string& name, std::optional<glm::vec2> at)
+                                     { WriteSignal(out, name, at); });
         }
         platform::SdlWindowHost::Options windowOptions;
         windowOptions.LogicalWidth = width;

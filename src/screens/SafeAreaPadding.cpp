@@ -6,8 +6,9 @@
 void SafeAreaPadding::OnUpdate()
 {
     const platform::Rect safe = platform::Screen::SafeArea();
-    if (platform::Screen::Width() != m_Width || platform::Screen::Height() != m_Height || safe.X != m_Safe.X ||
-        safe.Y != m_Safe.Y || safe.Width != m_Safe.Width || safe.Height != m_Safe.Height)
+    if (platform::Screen::Width() != m_Width || platform::Screen::Height() != m_Height ||
+        safe.X != m_Safe.X || safe.Y != m_Safe.Y || safe.Width != m_Safe.Width ||
+        safe.Height != m_Safe.Height)
         Apply();
 }
 

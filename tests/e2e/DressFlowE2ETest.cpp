@@ -120,7 +120,8 @@ TEST(DressFlowE2E, LiveResizeLaysOutAsAFreshStartAtEachSize)
                   {"tall", "540x960", 540, 960, 0}};
     for (const auto& shape : shapes)
     {
-        const fs::path fresh = RunHeadless(OutDir(std::string("fresh-") + shape.Size), "fresh-start.script", shape.Size);
+        const fs::path fresh =
+            RunHeadless(OutDir(std::string("fresh-") + shape.Size), "fresh-start.script", shape.Size);
         const auto after = Load(resized / (std::string(shape.Capture) + ".png"));
         const auto start = Load(fresh / "fresh.png");
         ASSERT_EQ(after.Width, shape.Width) << shape.Capture;

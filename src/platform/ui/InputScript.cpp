@@ -205,8 +205,10 @@ bool IsPictureName(std::string_view word)
 {
     return !word.empty() && word.size() <= 64 && word[0] != '.' &&
            std::all_of(word.begin(), word.end(),
-                       [](char c)
-                       { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.'; });
+                       [](char c) {
+                           return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' ||
+                                  c == '.';
+                       });
 }
 
 bool ParseSize(std::string_view word, int& width, int& height)
@@ -289,12 +291,14 @@ struct ScriptParser
     {
         if (ParseCoordinate(Word(i), step.X) && ParseCoordinate(Word(i + 1), step.Y))
             return true;
-        return Fail(fmt::format("\"{} {}\" is not a position (numbers, optionally with %)", Word(i), Word(i + 1)));
+        return Fail(
+            fmt::format("\"{} {}\" is not a position (numbers, optionally with %)", Word(i), Word(i + 1)));
     }
     bool Reference(size_t i, std::string& target)
     {
         if (!IsReference(Word(i)))
-            return Fail(fmt::format("\"{}\" is not an object reference (@Name, @Parent/Name, @Name#N)", Word(i)));
+            return Fail(
+                fmt::format("\"{}\" is not an object reference (@Name, @Parent/Name, @Name#N)", Word(i)));
         target = std::string(Word(i).substr(1));
         return true;
     }
@@ -318,7 +322,8 @@ struct ScriptParser
                 return false;
         }
         else if (Arguments() != 3 || !Position(1, step))
-            return Error.empty() ? Fail(fmt::format("{} expects: POINTER X Y or POINTER @NAME", Command())) : false;
+            return Error.empty() ? Fail(fmt::format("{} expects: POINTER X Y or POINTER @NAME", Command()))
+                                 : false;
         Push(step);
         return true;
     }
@@ -412,9 +417,10 @@ struct ScriptParser
     {
         Step step = NewStep(Step::Kind::Key);
         if (!ParseKey(Word(0), step.KeyCode, step.Text))
-            return Fail(fmt::format("\"{}\" is not a key (enter, escape, backspace, delete, tab, left, right, "
-                                    "up, down, home, end, space, or one character)",
-                                    Word(0)));
+            return Fail(
+                fmt::format("\"{}\" is not a key (enter, escape, backspace, delete, tab, left, right, "
+                            "up, down, home, end, space, or one character)",
+                            Word(0)));
         if (!Modifiers(1, step.Modifiers))
             return false;
         Push(step);
@@ -436,7 +442,8 @@ struct ScriptParser
         Step step = NewStep(Step::Kind::Resize);
         int width = 0, height = 0;
         if (!ParseSize(Word(0), width, height))
-            return Fail(fmt::format("\"{}\" is not a size WIDTHxHEIGHT (1 to {} each)", Word(0), MaxScreenSide));
+            return Fail(
+                fmt::format("\"{}\" is not a size WIDTHxHEIGHT (1 to {} each)", Word(0), MaxScreenSide));
         step.X.Value = static_cast<float>(width);
         step.Y.Value = static_cast<float>(height);
         Push(step);
@@ -500,7 +507,8 @@ struct ScriptParser
         else if (what == "scene" || what == "active" || what == "inactive")
         {
             if (Arguments() < 2)
-                return Fail(fmt::format("wait {} expects: {} [FRAMES]", what, what == "scene" ? "NAME" : "@NAME"));
+                return Fail(
+                    fmt::format("wait {} expects: {} [FRAMES]", what, what == "scene" ? "NAME" : "@NAME"));
             used = 2;
             if (what == "scene")
             {
@@ -546,11 +554,15 @@ struct ScriptParser
         bool (*Parse)(ScriptParser&);
     };
     static constexpr CommandEntry Commands[] = {
-        {"down", 2, 3, "POINTER X Y or POINTER @NAME", [](ScriptParser& p) { return p.PointerEvent(Step::Kind::Down); }},
-        {"move", 2, 3, "POINTER X Y or POINTER @NAME", [](ScriptParser& p) { return p.PointerEvent(Step::Kind::Move); }},
-        {"up", 2, 3, "POINTER X Y or POINTER @NAME", [](ScriptParser& p) { return p.PointerEvent(Step::Kind::Up); }},
+        {"down", 2, 3, "POINTER X Y or POINTER @NAME",
+         [](ScriptParser& p) { return p.PointerEvent(Step::Kind::Down); }},
+        {"move", 2, 3, "POINTER X Y or POINTER @NAME",
+         [](ScriptParser& p) { return p.PointerEvent(Step::Kind::Move); }},
+        {"up", 2, 3, "POINTER X Y or POINTER @NAME",
+         [](ScriptParser& p) { return p.PointerEvent(Step::Kind::Up); }},
         {"tap", 1, 3, "X Y [POINTER] or @NAME [POINTER]", [](ScriptParser& p) { return p.Tap(); }},
-        {"drag", 4, 6, "POINTER X0 Y0 X1 Y1 FRAMES or POINTER @FROM @TO FRAMES", [](ScriptParser& p) { return p.Drag(); }},
+        {"drag", 4, 6, "POINTER X0 Y0 X1 Y1 FRAMES or POINTER @FROM @TO FRAMES",
+         [](ScriptParser& p) { return p.Drag(); }},
         {"wheel", 3, 6, "X Y STEPS [shift] [ctrl] [alt]", [](ScriptParser& p) { return p.Wheel(); }},
         {"key", 1, 4, "NAME [shift] [ctrl] [alt]", [](ScriptParser& p) { return p.Key(); }},
         {"text", 0, SIZE_MAX, "TEXT", [](ScriptParser& p) { return p.Typed(Step::Kind::Text); }},
@@ -594,7 +606,8 @@ struct ScriptParser
         if (frame > MaxFrame)
             return Fail(fmt::format("frame {} is beyond {} (a day of frames)", frame, MaxFrame));
         if (frame < PreviousFrame)
-            return Fail(fmt::format("frame {} comes before the previous line's frame {}", frame, PreviousFrame));
+            return Fail(
+                fmt::format("frame {} comes before the previous line's frame {}", frame, PreviousFrame));
         Frame = PreviousFrame = frame;
         return true;
     }
@@ -769,7 +782,8 @@ InputScript::~InputScript()
     Detach();
 }
 
-std::optional<InputScript> InputScript::Parse(std::string_view text, std::string& error, std::string_view name)
+std::optional<InputScript> InputScript::Parse(std::string_view text, std::string& error,
+                                              std::string_view name)
 {
     InputScript script;
     script.m_Name = std::string(name);
@@ -794,7 +808,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
         }
     }
     // Drags reach into later frames; keep each frame's events in the order they were written.
-    std::stable_sort(script.m_Steps.begin(), script.m_Steps.end(), [](const Step& a, const Step& b)
+    std::stable_sort(script.m_Steps.begin(), script.m_Steps.end(),
+                     [](const Step& a, const Step& b)
                      { return a.Segment != b.Segment ? a.Segment < b.Segment : a.Frame < b.Frame; });
     script.m_Fed.assign(script.m_Steps.size(), false);
     return script;

@@ -84,7 +84,10 @@ public:
         m_OnSignal = std::move(handler);
     }
     // Called for "resize WxH"; by default the screen takes the new size at once.
-    void SetResizeHandler(std::function<void(int width, int height)> handler) { m_OnResize = std::move(handler); }
+    void SetResizeHandler(std::function<void(int width, int height)> handler)
+    {
+        m_OnResize = std::move(handler);
+    }
 
     // Hands Input every event of the frames up to `frame` not handed over yet.
     void Feed(uint64_t frame);

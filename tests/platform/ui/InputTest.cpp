@@ -152,8 +152,8 @@ TEST(InputScriptParse, ExpandsDragsAndKeepsFramesInOrder)
     for (const auto& step : script->Steps())
         steps.emplace_back(step.Frame, step.Type);
     const std::vector<std::pair<uint64_t, Kind>> expected = {
-        {10, Kind::Down}, {11, Kind::Move},    {11, Kind::Down}, {11, Kind::Up},
-        {12, Kind::Move}, {13, Kind::Move},    {13, Kind::Up},   {15, Kind::Key},
+        {10, Kind::Down}, {11, Kind::Move},    {11, Kind::Down},    {11, Kind::Up},
+        {12, Kind::Move}, {13, Kind::Move},    {13, Kind::Up},      {15, Kind::Key},
         {15, Kind::Text}, {15, Kind::Compose}, {16, Kind::Capture}, {20, Kind::Quit}};
     EXPECT_EQ(steps, expected);
     EXPECT_EQ(script->Steps()[4].X.Value, 20.0f); // two thirds of the way
@@ -230,7 +230,8 @@ TEST_F(ScriptedScene, WaitsForAnObjectAndTapsItByNameWhereverTheLayoutPutsIt)
                                      error, "s");
     ASSERT_TRUE(script) << error;
     std::vector<std::pair<uint64_t, std::string>> captures;
-    script->SetCaptureHandler([&](uint64_t frame, const std::string& name) { captures.emplace_back(frame, name); });
+    script->SetCaptureHandler([&](uint64_t frame, const std::string& name)
+                              { captures.emplace_back(frame, name); });
     Run(*script);
     // Active from frame 4 on: the wait holds there and the lines after it count from it.
     EXPECT_EQ(m_Clicks, (std::vector<uint64_t>{5, 8}));
@@ -271,7 +272,8 @@ TEST_F(ScriptedScene, AWaitThatNeverHoldsOrAMissingObjectFailsTheRunNamingItsLin
         const char* Script;
         const char* Failure;
     } cases[] = {
-        {"2 wait scene Elsewhere 5\n+1 tap 1 1\n", "s:1: \"wait scene Elsewhere 5\" did not happen within 5 frames"},
+        {"2 wait scene Elsewhere 5\n+1 tap 1 1\n",
+         "s:1: \"wait scene Elsewhere 5\" did not happen within 5 frames"},
         {"1 tap 399 299\n+1 tap @Nobody\n", "s:2: no active object @Nobody to point at"},
         {"1 wait active @Button\n+0 tap @Button#2\n", "s:2: no active object @Button#2 to point at"},
     };

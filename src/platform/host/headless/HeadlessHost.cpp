@@ -53,7 +53,8 @@ uint64_t HeadlessHost::Run(const Options& options)
             write(it->second);
     };
     using Clock = std::chrono::steady_clock;
-    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.DeltaTime));
+    const auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.DeltaTime));
     auto next = Clock::now();
     while (frames < options.Frames && !m_Engine.QuitRequested())
     {
