@@ -196,7 +196,7 @@ bool IsReference(std::string_view word)
                        [](char c)
                        {
                            return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' ||
-                                  c == '/' || c == '#' || c == ' ' || c == '.';
+                                  c == '/' || c == '#' || c == '.';
                        });
 }
 
