@@ -8,6 +8,7 @@
 #include "platform/render/AsyncGpuReadback.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
+#include "platform/render/PixelConvert.h"
 #include "platform/render/PngCodec.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/ScaledSpriteCache.h"
@@ -319,26 +320,47 @@ std::shared_ptr<Texture2D> ShareImage()
     return image;
 }
 
+// The share frame as opaque RGB rows, bottom first (what a capture of an opaque scene gives).
+const std::vector<uint8_t>& ShareRgb()
+{
+    static const std::vector<uint8_t> rgb = []
+    {
+        const auto image = ShareImage();
+        std::vector<uint8_t> out(640 * 895 * 3);
+        pixels::SurfaceToRaw(image->Pixels(), {0, 0, 640, 895}, TextureFormat::RGB24, out.data(), 640 * 3);
+        return out;
+    }();
+    return rgb;
+}
+
+// Args: level, filter, zlib strategy, channels.
 void BM_Png_Encode(benchmark::State& state)
 {
     const auto image = ShareImage();
     png::EncodeOptions options;
     options.Level = static_cast<int>(state.range(0));
     options.RowFilter = static_cast<png::EncodeOptions::Filter>(state.range(1));
+    options.Search = static_cast<png::EncodeOptions::Strategy>(state.range(2));
+    const bool rgb = state.range(3) == 3;
+    const std::vector<uint8_t>& rows = ShareRgb();
     size_t bytes = 0;
     for (auto _ : state)
-        bytes = image->EncodeToPNG(options).size();
+        bytes = rgb ? png::Encode(rows.data() + 640 * 3 * 894, -640 * 3, 640, 895, 3, options).size()
+                    : image->EncodeToPNG(options).size();
     state.counters["KB"] = bytes / 1024.0;
 }
 // Filters: 0 none, 1 sub, 2 up, 3 paeth, 4 adaptive (libpng's default, with level 6).
+// Strategies: 0 default, 1 filtered, 2 Huffman only, 3 RLE.
 BENCHMARK(BM_Png_Encode)
-    ->Args({6, 4})
-    ->Args({6, 0})
-    ->Args({3, 0})
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->Args({3, 1})
-    ->Args({6, 2})
+    ->Args({6, 4, 0, 4})
+    ->Args({3, 0, 0, 4})
+    ->Args({3, 0, 0, 3})
+    ->Args({1, 0, 0, 3})
+    ->Args({1, 1, 3, 3})
+    ->Args({1, 2, 3, 3})
+    ->Args({1, 0, 3, 3})
+    ->Args({1, 1, 2, 3})
+    ->Args({1, 4, 3, 3})
     ->Unit(benchmark::kMillisecond);
 
 void BM_Png_EncodeDefaultOptions(benchmark::State& state)

@@ -3,9 +3,12 @@
 #include "platform/device/Assert.h"
 #include "platform/device/Log.h"
 
+#include <algorithm>
+#include <cctype>
 #include <csetjmp>
 #include <cstring>
 #include <png.h>
+#include <zlib.h>
 
 namespace platform::png
 {
@@ -61,9 +64,37 @@ int FilterFlags(EncodeOptions::Filter filter)
     return PNG_FILTER_NONE;
 }
 
-// Kept free of C++ objects with destructors between setjmp and any longjmp.
+int ZlibStrategy(EncodeOptions::Strategy strategy)
+{
+    switch (strategy)
+    {
+    case EncodeOptions::Strategy::Default:
+        return Z_DEFAULT_STRATEGY;
+    case EncodeOptions::Strategy::Filtered:
+        return Z_FILTERED;
+    case EncodeOptions::Strategy::HuffmanOnly:
+        return Z_HUFFMAN_ONLY;
+    case EncodeOptions::Strategy::Rle:
+        return Z_RLE;
+    }
+    return Z_DEFAULT_STRATEGY;
+}
+
+bool IsPngKeyword(const std::string& key)
+{
+    // Printable Latin-1 without leading, trailing or double spaces; ASCII letters, digits and spaces
+    // are all we write.
+    if (key.empty() || key.size() > 79 || key.front() == ' ' || key.back() == ' ' ||
+        key.find("  ") != std::string::npos)
+        return false;
+    return std::all_of(key.begin(), key.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == ' '; });
+}
+
+// Kept free of C++ objects with destructors between setjmp and any longjmp: `texts` is filled by
+// the caller.
 bool EncodeInto(std::vector<uint8_t>& out, const uint8_t* firstRow, std::ptrdiff_t rowStride, int width,
-                int height, int channels, const EncodeOptions& options)
+                int height, int channels, const EncodeOptions& options, png_text* texts, int textCount)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, LogError, QuietWarning);
     if (!png)
@@ -80,6 +111,9 @@ bool EncodeInto(std::vector<uint8_t>& out, const uint8_t* firstRow, std::ptrdiff
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, options.Level);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, FilterFlags(options.RowFilter));
+    png_set_compression_strategy(png, ZlibStrategy(options.Search));
+    if (textCount > 0)
+        png_set_text(png, info, texts, textCount);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y)
         png_write_row(png, const_cast<png_bytep>(firstRow + rowStride * y));
@@ -132,7 +166,15 @@ bool DecodeInto(const ReadCursor& source, Image& out)
     for (png_uint_32 y = 0; y < height; ++y)
         rows[y] = out.Rgba.data() + static_cast<size_t>(y) * width * 4;
     png_read_image(png, rows);
-    png_read_end(png, nullptr);
+    png_read_end(png, info);
+    {
+        png_textp texts = nullptr;
+        const int count = png_get_text(png, info, &texts, nullptr);
+        for (int i = 0; i < count; ++i)
+            out.Texts.push_back({texts[i].key, std::string(texts[i].text, texts[i].compression >= 1
+                                                                             ? texts[i].itxt_length
+                                                                             : texts[i].text_length)});
+    }
     delete[] rows;
     png_destroy_read_struct(&png, &info, nullptr);
     out.Width = static_cast<int>(width);
@@ -146,9 +188,27 @@ std::vector<uint8_t> Encode(const uint8_t* firstRow, std::ptrdiff_t rowStride, i
 {
     PD_ASSERT(channels == 3 || channels == 4, "png::Encode: pass 3 (RGB) or 4 (RGBA) channels");
     PD_ASSERT(width > 0 && height > 0, "png::Encode: a PNG needs at least one pixel");
+    std::vector<png_text> texts;
+    for (const EncodeOptions::Text& text : options.Texts)
+    {
+        if (!IsPngKeyword(text.Key))
+        {
+            Log().warn("png: the text keyword \"{}\" is not a PNG keyword; the text is left out", text.Key);
+            continue;
+        }
+        png_text entry{};
+        entry.compression = PNG_ITXT_COMPRESSION_NONE;
+        entry.key = const_cast<char*>(text.Key.c_str());
+        entry.text = const_cast<char*>(text.Value.c_str());
+        entry.itxt_length = text.Value.size();
+        entry.lang = const_cast<char*>("");
+        entry.lang_key = const_cast<char*>("");
+        texts.push_back(entry);
+    }
     std::vector<uint8_t> out;
     out.reserve(static_cast<size_t>(width) * height);
-    if (!EncodeInto(out, firstRow, rowStride, width, height, channels, options))
+    if (!EncodeInto(out, firstRow, rowStride, width, height, channels, options, texts.data(),
+                    static_cast<int>(texts.size())))
         out.clear();
     return out;
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace platform::png
@@ -22,8 +23,27 @@ struct EncodeOptions
         Paeth,
         Adaptive // libpng tries every filter per row
     };
+    // zlib's match search (Z_DEFAULT_STRATEGY, Z_FILTERED, Z_HUFFMAN_ONLY, Z_RLE, in that order).
+    enum class Strategy
+    {
+        Default,
+        Filtered,
+        HuffmanOnly,
+        Rle
+    };
     int Level = 3;
     Filter RowFilter = Filter::None;
+    Strategy Search = Strategy::Default;
+
+    // Text chunks written before the image data, as UTF-8 (iTXt): a keyword of 1 to 79 Latin
+    // letters, digits and spaces (PNG's rule; "Title", "Description", "Software" are the registered
+    // ones) and any text. Keywords outside that rule are dropped with a log line.
+    struct Text
+    {
+        std::string Key;
+        std::string Value;
+    };
+    std::vector<Text> Texts;
 };
 
 // Straight-colour 8-bit pixels, `channels` 3 (RGB) or 4 (RGBA). `firstRow` is the TOP row of the
@@ -37,6 +57,7 @@ struct Image
     int Width = 0;
     int Height = 0;
     std::vector<uint8_t> Rgba; // straight RGBA, rows top to bottom
+    std::vector<EncodeOptions::Text> Texts; // text chunks of every kind, in file order
 };
 
 // Largest image decoded (pixels); larger headers are refused before anything is allocated.

@@ -1,0 +1,210 @@
+#include "slots/ThumbnailFile.h"
+
+#include "platform/device/Log.h"
+#include "platform/render/Texture2D.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace ThumbnailFile
+{
+namespace
+{
+// Closes the descriptor it holds.
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int fd) : m_Fd(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() { Close(); }
+    int Get() const { return m_Fd; }
+    bool IsOpen() const { return m_Fd >= 0; }
+    // The result of close(2); a failed close can mean the data never reached the disk.
+    bool Close()
+    {
+        if (m_Fd < 0)
+            return true;
+        const int result = ::close(std::exchange(m_Fd, -1));
+        return result == 0;
+    }
+
+private:
+    int m_Fd;
+};
+
+void PutInt32(uint8_t* out, int32_t value)
+{
+    const auto bits = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<uint8_t>(bits >> (8 * i));
+}
+
+int32_t GetInt32(const uint8_t* in)
+{
+    uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i)
+        bits |= uint32_t(in[i]) << (8 * i);
+    return static_cast<int32_t>(bits);
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t size)
+{
+    while (size > 0)
+    {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+bool ReadAll(int fd, uint8_t* data, size_t size)
+{
+    while (size > 0)
+    {
+        const ssize_t got = ::read(fd, data, size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        data += got;
+        size -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+// Opens a path for reading only if it is a regular file. O_NONBLOCK keeps a FIFO planted at the
+// path from stalling the frame thread in open(); the type check then refuses it.
+int OpenRegularFile(const fs::path& path, bool& missing, uintmax_t& size)
+{
+    missing = false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+    {
+        missing = errno == ENOENT || errno == ENOTDIR;
+        return -1;
+    }
+    struct stat info{};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        ::close(fd);
+        return -1;
+    }
+    size = static_cast<uintmax_t>(info.st_size);
+    return fd;
+}
+} // namespace
+
+std::array<uint8_t, HeaderSize> Header(int32_t width, int32_t height, int32_t formatCode)
+{
+    std::array<uint8_t, HeaderSize> header{};
+    PutInt32(header.data(), FormatVersion);
+    PutInt32(header.data() + 4, width);
+    PutInt32(header.data() + 8, height);
+    PutInt32(header.data() + 12, formatCode);
+    return header;
+}
+
+bool Write(const fs::path& path, int32_t width, int32_t height, int32_t formatCode, std::span<const uint8_t> data)
+{
+    fs::path temp = path;
+    temp += ".tmp";
+    auto fail = [&](const char* what)
+    {
+        platform::Log().warn("Thumbnail \"{}\": cannot {}: {}", path.string(), what, std::strerror(errno));
+        ::unlink(temp.c_str());
+        return false;
+    };
+    FileDescriptor file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
+    if (!file.IsOpen())
+    {
+        platform::Log().warn("Thumbnail \"{}\": cannot create it: {}", temp.string(), std::strerror(errno));
+        return false;
+    }
+    const auto header = Header(width, height, formatCode);
+    if (!WriteAll(file.Get(), header.data(), header.size()) || !WriteAll(file.Get(), data.data(), data.size()))
+        return fail("write it");
+    if (::fsync(file.Get()) != 0)
+        return fail("flush it");
+    if (!file.Close())
+        return fail("close it");
+    if (::rename(temp.c_str(), path.c_str()) != 0)
+        return fail("replace it");
+    // The rename is durable once the directory is on disk; the new file is in place either way.
+    fs::path directory = path.parent_path();
+    if (directory.empty())
+        directory = ".";
+    FileDescriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.IsOpen() || ::fsync(dir.Get()) != 0)
+        platform::Log().warn("Thumbnail \"{}\": could not flush its directory", path.string());
+    return true;
+}
+
+ReadStatus Read(const fs::path& path, Image& out)
+{
+    bool missing = false;
+    uintmax_t size = 0;
+    FileDescriptor file(OpenRegularFile(path, missing, size));
+    if (!file.IsOpen())
+    {
+        if (!missing)
+            platform::Log().warn("Thumbnail \"{}\": not a regular file that can be read; ignored", path.string());
+        return missing ? ReadStatus::Missing : ReadStatus::Refused;
+    }
+    auto refuse = [&](const char* why)
+    {
+        platform::Log().warn("Thumbnail \"{}\": {}; the slot shows no new picture", path.string(), why);
+        return ReadStatus::Refused;
+    };
+    if (size < HeaderSize)
+        return refuse("shorter than its header");
+    if (size > MaxFileSize)
+        return refuse("far too big for a thumbnail");
+    std::array<uint8_t, HeaderSize> header{};
+    if (!ReadAll(file.Get(), header.data(), header.size()))
+        return refuse("its header cannot be read");
+    // The version word is not checked: there is only one layout, and a reader cannot do more.
+    const int32_t width = GetInt32(header.data() + 4);
+    const int32_t height = GetInt32(header.data() + 8);
+    const int32_t format = GetInt32(header.data() + 12);
+    if (!platform::Texture2D::CanCreate(width, height, format))
+        return refuse("its size or format is not one an image can have");
+    const size_t dataSize = static_cast<size_t>(size - HeaderSize);
+    if (dataSize != platform::RawDataSize(static_cast<platform::TextureFormat>(format), width, height))
+        return refuse("its data do not fit its size and format");
+    Image image;
+    image.Width = width;
+    image.Height = height;
+    image.Format = static_cast<platform::TextureFormat>(format);
+    image.Data.resize(dataSize);
+    if (!ReadAll(file.Get(), image.Data.data(), dataSize))
+        return refuse("it ended before its data did");
+    out = std::move(image);
+    return ReadStatus::Ok;
+}
+
+std::shared_ptr<platform::Texture2D> ToTexture(const Image& image,
+                                               const std::shared_ptr<platform::Texture2D>& reusable)
+{
+    if (!platform::Texture2D::CanCreate(image.Width, image.Height, static_cast<int32_t>(image.Format)))
+        return nullptr;
+    std::shared_ptr<platform::Texture2D> texture = reusable;
+    if (!texture || texture->Width() != image.Width || texture->Height() != image.Height ||
+        texture->Format() != image.Format || !texture->IsReadable())
+        texture = std::make_shared<platform::Texture2D>(image.Width, image.Height, image.Format);
+    if (!texture->LoadRawTextureData(image.Data))
+        return nullptr;
+    texture->Apply();
+    return texture;
+}
+} // namespace ThumbnailFile
