@@ -3,8 +3,6 @@
 #include "platform/device/Assert.h"
 #include "platform/device/Log.h"
 
-#include <algorithm>
-#include <cctype>
 #include <csetjmp>
 #include <cstring>
 #include <png.h>
@@ -80,21 +78,9 @@ int ZlibStrategy(EncodeOptions::Strategy strategy)
     return Z_DEFAULT_STRATEGY;
 }
 
-bool IsPngKeyword(const std::string& key)
-{
-    // Printable Latin-1 without leading, trailing or double spaces; ASCII letters, digits and spaces
-    // are all we write.
-    if (key.empty() || key.size() > 79 || key.front() == ' ' || key.back() == ' ' ||
-        key.find("  ") != std::string::npos)
-        return false;
-    return std::all_of(key.begin(), key.end(),
-                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == ' '; });
-}
-
-// Kept free of C++ objects with destructors between setjmp and any longjmp: `texts` is filled by
-// the caller.
+// Kept free of C++ objects with destructors between setjmp and any longjmp.
 bool EncodeInto(std::vector<uint8_t>& out, const uint8_t* firstRow, std::ptrdiff_t rowStride, int width,
-                int height, int channels, const EncodeOptions& options, png_text* texts, int textCount)
+                int height, int channels, const EncodeOptions& options)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, LogError, QuietWarning);
     if (!png)
@@ -112,8 +98,6 @@ bool EncodeInto(std::vector<uint8_t>& out, const uint8_t* firstRow, std::ptrdiff
     png_set_compression_level(png, options.Level);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, FilterFlags(options.RowFilter));
     png_set_compression_strategy(png, ZlibStrategy(options.Search));
-    if (textCount > 0)
-        png_set_text(png, info, texts, textCount);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y)
         png_write_row(png, const_cast<png_bytep>(firstRow + rowStride * y));
@@ -188,27 +172,9 @@ std::vector<uint8_t> Encode(const uint8_t* firstRow, std::ptrdiff_t rowStride, i
 {
     PD_ASSERT(channels == 3 || channels == 4, "png::Encode: pass 3 (RGB) or 4 (RGBA) channels");
     PD_ASSERT(width > 0 && height > 0, "png::Encode: a PNG needs at least one pixel");
-    std::vector<png_text> texts;
-    for (const EncodeOptions::Text& text : options.Texts)
-    {
-        if (!IsPngKeyword(text.Key))
-        {
-            Log().warn("png: the text keyword \"{}\" is not a PNG keyword; the text is left out", text.Key);
-            continue;
-        }
-        png_text entry{};
-        entry.compression = PNG_ITXT_COMPRESSION_NONE;
-        entry.key = const_cast<char*>(text.Key.c_str());
-        entry.text = const_cast<char*>(text.Value.c_str());
-        entry.itxt_length = text.Value.size();
-        entry.lang = const_cast<char*>("");
-        entry.lang_key = const_cast<char*>("");
-        texts.push_back(entry);
-    }
     std::vector<uint8_t> out;
     out.reserve(static_cast<size_t>(width) * height);
-    if (!EncodeInto(out, firstRow, rowStride, width, height, channels, options, texts.data(),
-                    static_cast<int>(texts.size())))
+    if (!EncodeInto(out, firstRow, rowStride, width, height, channels, options))
         out.clear();
     return out;
 }

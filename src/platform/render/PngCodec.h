@@ -34,16 +34,13 @@ struct EncodeOptions
     int Level = 3;
     Filter RowFilter = Filter::None;
     Strategy Search = Strategy::Default;
+};
 
-    // Text chunks written before the image data, as UTF-8 (iTXt): a keyword of 1 to 79 Latin
-    // letters, digits and spaces (PNG's rule; "Title", "Description", "Software" are the registered
-    // ones) and any text. Keywords outside that rule are dropped with a log line.
-    struct Text
-    {
-        std::string Key;
-        std::string Value;
-    };
-    std::vector<Text> Texts;
+// A text chunk (tEXt, zTXt or iTXt) as read back: keyword and text.
+struct Text
+{
+    std::string Key;
+    std::string Value;
 };
 
 // Straight-colour 8-bit pixels, `channels` 3 (RGB) or 4 (RGBA). `firstRow` is the TOP row of the
@@ -57,7 +54,7 @@ struct Image
     int Width = 0;
     int Height = 0;
     std::vector<uint8_t> Rgba; // straight RGBA, rows top to bottom
-    std::vector<EncodeOptions::Text> Texts; // text chunks of every kind, in file order
+    std::vector<Text> Texts; // text chunks of every kind, in file order
 };
 
 // Largest image decoded (pixels); larger headers are refused before anything is allocated.
