@@ -11,11 +11,20 @@ SceneCaptureRequest& Capture(const ThumbnailCaptureDesc& desc, std::string path,
         desc.Width, desc.Height, desc.Center, desc.LayerMask, desc.Scale, true,
         [path = std::move(path), slotIndex, written = std::move(written)](SceneCaptureRequest& request)
         {
-            const bool ok = !request.Bytes().empty() &&
-                            ThumbnailFile::Write(path, request.Width(), request.Height(),
-                                                 static_cast<int32_t>(request.Format()), request.Bytes());
-            if (written)
-                written(slotIndex, ok);
+            if (request.Bytes().empty())
+            {
+                if (written)
+                    written(slotIndex, false);
+                return;
+            }
+            ThumbnailFile::WriteInBackground(path, request.Width(), request.Height(),
+                                             static_cast<int32_t>(request.Format()),
+                                             {request.Bytes().begin(), request.Bytes().end()},
+                                             [slotIndex, written](bool ok)
+                                             {
+                                                 if (written)
+                                                     written(slotIndex, ok);
+                                             });
         },
         0.0f);
 }

@@ -12,10 +12,11 @@
 
 namespace SaveSlotThumbnail
 {
-// Called on the frame thread once the file is written (true) or could not be (false).
+// Called on the frame thread, a frame or more after the capture completed, once the file is
+// written (true) or could not be (false). Whatever it touches may be gone by then: hold it weakly.
 using Written = std::function<void(int32_t slotIndex, bool written)>;
 
-// Captures with `desc`, compressed, and writes the result to `path`.
+// Captures with `desc`, compressed, and writes the result to `path` on the thumbnail writer thread.
 SceneCaptureRequest& Capture(const ThumbnailCaptureDesc& desc, std::string path, int32_t slotIndex,
                              Written written);
 

@@ -2,8 +2,13 @@
 
 #include "platform/device/Log.h"
 #include "platform/render/Texture2D.h"
+#include "platform/scene/MainThreadQueue.h"
 
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -104,6 +109,79 @@ int OpenRegularFile(const fs::path& path, bool& missing, uintmax_t& size)
     return fd;
 }
 } // namespace
+
+namespace
+{
+// One thread that writes thumbnails in order. Created on first use, after the main-thread queue,
+// so it is destroyed first and its last completions still have a queue to go to.
+class BackgroundWriter
+{
+public:
+    struct Job
+    {
+        fs::path Path;
+        int32_t Width, Height, Format;
+        std::vector<uint8_t> Data;
+        std::function<void(bool)> Done;
+    };
+
+    static BackgroundWriter& Instance()
+    {
+        platform::MainThreadQueue::Instance();
+        static BackgroundWriter writer;
+        return writer;
+    }
+    ~BackgroundWriter()
+    {
+        {
+            std::lock_guard lock(m_Lock);
+            m_Stopping = true;
+        }
+        m_Wake.notify_one();
+        m_Thread.join();
+    }
+    void Add(Job job)
+    {
+        {
+            std::lock_guard lock(m_Lock);
+            m_Jobs.push_back(std::move(job));
+        }
+        m_Wake.notify_one();
+    }
+
+private:
+    BackgroundWriter() : m_Thread([this] { Work(); }) {}
+    void Work()
+    {
+        std::unique_lock lock(m_Lock);
+        for (;;)
+        {
+            m_Wake.wait(lock, [this] { return m_Stopping || !m_Jobs.empty(); });
+            if (m_Jobs.empty())
+                return; // stopping, and everything asked for is on disk
+            Job job = std::move(m_Jobs.front());
+            m_Jobs.pop_front();
+            lock.unlock();
+            const bool written = Write(job.Path, job.Width, job.Height, job.Format, job.Data);
+            if (job.Done)
+                platform::MainThreadQueue::Instance().Post([done = std::move(job.Done), written] { done(written); });
+            lock.lock();
+        }
+    }
+
+    std::mutex m_Lock;
+    std::condition_variable m_Wake;
+    std::deque<Job> m_Jobs;
+    bool m_Stopping = false;
+    std::thread m_Thread;
+};
+} // namespace
+
+void WriteInBackground(fs::path path, int32_t width, int32_t height, int32_t formatCode, std::vector<uint8_t> data,
+                       std::function<void(bool written)> done)
+{
+    BackgroundWriter::Instance().Add({std::move(path), width, height, formatCode, std::move(data), std::move(done)});
+}
 
 std::array<uint8_t, HeaderSize> Header(int32_t width, int32_t height, int32_t formatCode)
 {

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -45,6 +46,13 @@ std::array<uint8_t, HeaderSize> Header(int32_t width, int32_t height, int32_t fo
 // file is then unchanged.
 bool Write(const std::filesystem::path& path, int32_t width, int32_t height, int32_t formatCode,
            std::span<const uint8_t> data);
+
+// The same on the thumbnail writer thread, so the flush to disk (often longer than a frame) never
+// holds up the frame thread. Writes run one at a time in the order asked, so two writes of one
+// slot end with the later one; `done` runs on the frame thread at the start of a later frame.
+// Writes still queued when the process ends are finished first.
+void WriteInBackground(std::filesystem::path path, int32_t width, int32_t height, int32_t formatCode,
+                       std::vector<uint8_t> data, std::function<void(bool written)> done);
 
 enum class ReadStatus
 {

@@ -132,8 +132,8 @@ TEST_F(SlotsTest, ASaveWhileTheUserDataAreDamagedWritesNothing)
     EXPECT_EQ(SaveSlotThumbnail::SaveAndCapture(*m_Characters, 2, [&](int32_t, bool) { ++written; }),
               SaveResult::RefusedDamagedUserData);
     EXPECT_EQ(m_Photos->SaveSlot(2), SaveResult::RefusedDamagedUserData);
-    for (int i = 0; i < 4; ++i)
-        Frame();
+    for (int i = 0; i < 20; ++i)
+        Frame(), usleep(1000);
     EXPECT_EQ(Slurp(UserData::UserDataPath()), damaged) << "the damaged file is kept for the user";
     EXPECT_TRUE(m_Characters->IsSlotEmpty(2));
     EXPECT_EQ(written, 0);
@@ -148,8 +148,9 @@ TEST_F(SlotsTest, TwoSavesBeforeTheFirstCaptureReturnsEachWriteTheirOwnThumbnail
     ASSERT_EQ(SaveSlotThumbnail::SaveAndCapture(*m_Characters, 3, record), SaveResult::Saved);
     Frame();
     ASSERT_EQ(SaveSlotThumbnail::SaveAndCapture(*m_Characters, 7, record), SaveResult::Saved);
-    for (int i = 0; i < 4; ++i)
-        Frame();
+    // The files are flushed on the writer thread; their completions come back in later frames.
+    for (int i = 0; i < 2000 && written.size() < 2; ++i)
+        Frame(), usleep(1000);
     EXPECT_EQ(written, (std::vector<std::pair<int32_t, bool>>{{3, true}, {7, true}}));
     for (int slot : {3, 7})
     {
