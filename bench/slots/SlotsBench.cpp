@@ -134,6 +134,14 @@ public:
             Frame(), usleep(1000);
         Frame();
     }
+    // Back to the default character, its sprites loaded.
+    void ResetCharacter()
+    {
+        AppSubsystem::Current()->ClearCharacterDataBuffer(CharacterData::CreateDefault());
+        for (int i = 0; i < 2000 && AnyLoading(); ++i)
+            Frame(), usleep(1000);
+        Frame();
+    }
     void Frame() { m_Engine->Frame(1.0f / 60.0f); }
     const fs::path& Dir() const { return m_Dir; }
 
@@ -160,11 +168,7 @@ constexpr ShareSize PhotoShare{1280, 1280, 640, 640, 0.0f};
 
 png::EncodeOptions ShareOptions()
 {
-    png::EncodeOptions options;
-    options.Level = 1;
-    options.RowFilter = png::EncodeOptions::Filter::Up;
-    options.Search = png::EncodeOptions::Strategy::Rle;
-    return options;
+    return png::RenderedFrameOptions();
 }
 
 Camera& ShareCamera(const ShareSize& size, std::shared_ptr<RenderTexture> target)
@@ -172,11 +176,12 @@ Camera& ShareCamera(const ShareSize& size, std::shared_ptr<RenderTexture> target
     static Camera* camera = nullptr;
     if (!camera)
     {
-        camera = &SceneCaptureRequest::CreateCamera(size.CaptureW, size.CaptureH, {0, 0}, ~0u, 2.0f, nullptr, 0);
+        camera =
+            &SceneCaptureRequest::CreateCamera(size.CaptureW, size.CaptureH, {0, 0}, ~0u, 2.0f, nullptr, 0);
         camera->SetEnabled(false);
     }
-    SceneCaptureRequest::SetupCamera(*camera, size.CaptureW, size.CaptureH, {0, 0}, ~0u, 2.0f, std::move(target),
-                                     size.Offset);
+    SceneCaptureRequest::SetupCamera(*camera, size.CaptureW, size.CaptureH, {0, 0}, ~0u, 2.0f,
+                                     std::move(target), size.Offset);
     return *camera;
 }
 
@@ -196,6 +201,12 @@ void BM_Share(benchmark::State& state)
         scene.MakePhoto();
     double phases[4] = {};
     size_t bytes = 0;
+    {
+        // The renderer makes its pre-scaled sprite copies for this scale on the first render.
+        auto warm = RenderTexture::GetTemporary(size.CaptureW, size.CaptureH);
+        ShareCamera(size, warm).Render();
+        RenderTexture::ReleaseTemporary(warm);
+    }
     for (auto _ : state)
     {
         const auto t0 = Clock::now();
@@ -204,15 +215,16 @@ void BM_Share(benchmark::State& state)
         const auto t1 = Clock::now();
         std::vector<uint8_t> rgb;
         Surface snapshot;
-        AsyncGpuReadback::Request(target,
-                                  [&](AsyncGpuReadback::Result& result)
-                                  {
-                                      if (old)
-                                          rgb = result.TakeData();
-                                      else
-                                          snapshot = result.Pixels();
-                                  },
-                                  TextureFormat::RGB24);
+        AsyncGpuReadback::Request(
+            target,
+            [&](AsyncGpuReadback::Result& result)
+            {
+                if (old)
+                    rgb = result.TakeData();
+                else
+                    snapshot = result.Pixels();
+            },
+            TextureFormat::RGB24);
         MainThreadQueue::Instance().Drain();
         const auto t2 = Clock::now();
         std::vector<uint8_t> file;
@@ -248,7 +260,7 @@ void BM_Share(benchmark::State& state)
     state.counters["png_ms"] = (phases[3] - phases[2]) / n;
     state.counters["KB"] = bytes / 1024.0;
     if (state.range(1) == 1)
-        AppSubsystem::Current()->ClearCharacterDataBuffer(CharacterData::CreateDefault());
+        scene.ResetCharacter();
 }
 BENCHMARK(BM_Share)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
@@ -266,7 +278,8 @@ void BM_ShareThroughFrames(benchmark::State& state)
                 CharacterShare.CaptureW, CharacterShare.CaptureH, {0, 0}, ~0u, 2.0f, false,
                 [&](SceneCaptureRequest& request)
                 {
-                    auto resized = GetResized(*request.OwnedTarget(), CharacterShare.ShareW, CharacterShare.ShareH);
+                    auto resized =
+                        GetResized(*request.OwnedTarget(), CharacterShare.ShareW, CharacterShare.ShareH);
                     bytes = png::EncodeSurface(resized->Pixels(), false, ShareOptions()).size();
                 },
                 CharacterShare.Offset);
@@ -312,7 +325,8 @@ void BM_ThumbnailSteps(benchmark::State& state)
         camera.SetOrthographicSize(256.0f);
         camera.Render();
         std::vector<uint8_t> rgba;
-        AsyncGpuReadback::Request(target, [&](AsyncGpuReadback::Result& result) { rgba = result.TakeData(); });
+        AsyncGpuReadback::Request(target,
+                                  [&](AsyncGpuReadback::Result& result) { rgba = result.TakeData(); });
         MainThreadQueue::Instance().Drain();
         const auto t1 = Clock::now();
         const std::vector<uint8_t> blocks = bc1::Compress(rgba, TextureFormat::RGBA32, 256, 512);
@@ -367,7 +381,8 @@ std::vector<uint8_t> StbBlocks(const std::vector<uint8_t>& rgba, int w, int h, i
         for (int bx = 0; bx < w / 4; ++bx)
         {
             for (int t = 0; t < 16; ++t)
-                std::memcpy(block + t * 4, &rgba[((static_cast<size_t>(by) * 4 + t / 4) * w + bx * 4 + t % 4) * 4], 4);
+                std::memcpy(block + t * 4,
+                            &rgba[((static_cast<size_t>(by) * 4 + t / 4) * w + bx * 4 + t % 4) * 4], 4);
             stb_compress_dxt_block(&out[(static_cast<size_t>(by) * (w / 4) + bx) * 8], block, 0, mode);
         }
     return out;
@@ -386,32 +401,36 @@ void BM_Bc1Quality(benchmark::State& state)
         auto target = RenderTexture::GetTemporary(1280, 1280);
         ShareCamera(PhotoShare, target).Render();
         std::vector<uint8_t> full(1280 * 1280 * 4);
-        pixels::SurfaceToRaw(target->Pixels(), {0, 0, 1280, 1280}, TextureFormat::RGBA32, full.data(), 1280 * 4);
+        pixels::SurfaceToRaw(target->Pixels(), {0, 0, 1280, 1280}, TextureFormat::RGBA32, full.data(),
+                             1280 * 4);
         RenderTexture::ReleaseTemporary(target);
+        scene.ResetCharacter();
         rgba.resize(256 * 512 * 4);
         for (int y = 0; y < 512; ++y)
             for (int x = 0; x < 256; ++x)
-                std::memcpy(&rgba[(static_cast<size_t>(y) * 256 + x) * 4], &full[((y + 300) * 1280 + 300 + x * 2) * 4], 4);
-        AppSubsystem::Current()->ClearCharacterDataBuffer(CharacterData::CreateDefault());
+                std::memcpy(&rgba[(static_cast<size_t>(y) * 256 + x) * 4],
+                            &full[((y + 300) * 1280 + 300 + x * 2) * 4], 4);
     }
     const int w = 256, h = 512;
     std::vector<uint8_t> ours;
+    const bool highQuality = state.range(1) == 1;
     for (auto _ : state)
-        ours = bc1::Compress(rgba, TextureFormat::RGBA32, w, h);
+        ours = bc1::Compress(rgba, TextureFormat::RGBA32, w, h, highQuality);
     state.counters["ours_dB"] = Psnr(rgba, bc1::Decompress(ours, w, h));
-    state.counters["ours_hq_dB"] = Psnr(rgba, bc1::Decompress(bc1::Compress(rgba, TextureFormat::RGBA32, w, h, true), w, h));
+    state.counters["ours_hq_dB"] =
+        Psnr(rgba, bc1::Decompress(bc1::Compress(rgba, TextureFormat::RGBA32, w, h, true), w, h));
     state.counters["stb_dB"] = Psnr(rgba, bc1::Decompress(StbBlocks(rgba, w, h, STB_DXT_NORMAL), w, h));
     state.counters["stb_hq_dB"] = Psnr(rgba, bc1::Decompress(StbBlocks(rgba, w, h, STB_DXT_HIGHQUAL), w, h));
     std::vector<uint8_t> squished(static_cast<size_t>(squish::GetStorageRequirements(w, h, squish::kDxt1)));
-    for (const auto& [name, flags] :
-         {std::pair{"squish_cluster_dB", squish::kColourClusterFit},
-          std::pair{"squish_iterative_dB", squish::kColourIterativeClusterFit}})
+    for (const auto& [name, flags] : {std::pair{"squish_cluster_dB", squish::kColourClusterFit},
+                                      std::pair{"squish_iterative_dB", squish::kColourIterativeClusterFit}})
     {
         squish::CompressImage(rgba.data(), w, h, squished.data(), squish::kDxt1 | flags);
         state.counters[name] = Psnr(rgba, bc1::Decompress(squished, w, h));
     }
 }
-BENCHMARK(BM_Bc1Quality)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Args: frame (0 character, 1 striped photo slice), our encoder's mode (0 normal, 1 high quality).
+BENCHMARK(BM_Bc1Quality)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();

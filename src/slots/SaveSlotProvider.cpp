@@ -29,9 +29,10 @@ SaveSlotProviderBase::SaveResult SaveSlotProviderBase::SaveUserData(const char* 
     UserData& user = UserData::Current();
     if (user.HasError())
     {
-        platform::Log().warn("{} slot {} not saved: the user data file could not be read at start and is kept "
-                             "as it is",
-                             what, index);
+        platform::Log().warn(
+            "{} slot {} not saved: the user data file could not be read at start and is kept "
+            "as it is",
+            what, index);
         return SaveResult::RefusedDamagedUserData;
     }
     if (AppSubsystem* app = AppSubsystem::Current())
@@ -102,8 +103,11 @@ std::string CharacterSaveSlotProvider::GetThumbnailPath(int32_t slotIndex) const
 ThumbnailCaptureDesc CharacterSaveSlotProvider::GetThumbnailCaptureDesc() const
 {
     const AppDataSet& config = Config();
-    return {config.CharacterSlotThumbnailWidth, config.CharacterSlotThumbnailHeight,
-            config.CharacterThumbnailCullingMask, config.CharacterSlotThumbnailScale, {0.0f, 0.0f}};
+    return {config.CharacterSlotThumbnailWidth,
+            config.CharacterSlotThumbnailHeight,
+            config.CharacterThumbnailCullingMask,
+            config.CharacterSlotThumbnailScale,
+            {0.0f, 0.0f}};
 }
 
 void CharacterSaveSlotProvider::ResetActiveData()
@@ -158,8 +162,11 @@ std::string PhotoSaveSlotProvider::GetThumbnailPath(int32_t slotIndex) const
 ThumbnailCaptureDesc PhotoSaveSlotProvider::GetThumbnailCaptureDesc() const
 {
     const AppDataSet& config = Config();
-    return {config.PhotoSlotThumbnailWidth, config.PhotoSlotThumbnailHeight, config.PhotoThumbnailCullingMask,
-            config.PhotoSlotThumbnailScale, {0.0f, 0.0f}};
+    return {config.PhotoSlotThumbnailWidth,
+            config.PhotoSlotThumbnailHeight,
+            config.PhotoThumbnailCullingMask,
+            config.PhotoSlotThumbnailScale,
+            {0.0f, 0.0f}};
 }
 
 void PhotoSaveSlotProvider::ResetActiveData()

@@ -50,8 +50,7 @@ protected:
 };
 
 // Registers the concrete provider T in InstanceList<T> while it exists.
-template <class T>
-class SaveSlotProvider : public SaveSlotProviderBase, public IManagedInstance<T>
+template <class T> class SaveSlotProvider : public SaveSlotProviderBase, public IManagedInstance<T>
 {
 protected:
     void OnCreate() override { InstanceList<T>::Add(static_cast<T*>(this)); }

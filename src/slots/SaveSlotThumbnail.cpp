@@ -29,7 +29,8 @@ SceneCaptureRequest& Capture(const ThumbnailCaptureDesc& desc, std::string path,
         0.0f);
 }
 
-SaveSlotProviderBase::SaveResult SaveAndCapture(SaveSlotProviderBase& provider, int32_t slotIndex, Written written)
+SaveSlotProviderBase::SaveResult SaveAndCapture(SaveSlotProviderBase& provider, int32_t slotIndex,
+                                                Written written)
 {
     const SaveSlotProviderBase::SaveResult result = provider.SaveSlot(slotIndex);
     if (result == SaveSlotProviderBase::SaveResult::Saved)

@@ -61,7 +61,8 @@ public:
     using Callback = std::function<void(SceneCaptureRequest&)>;
 
     // A pixel capture of width x height into a pooled render texture. With `compress` the pixels are
-    // handed out as BC1 blocks; otherwise as RGB24.
+    // handed out as BC1 blocks; otherwise as RGB24, made from Pixels() only when Bytes() is asked for
+    // (a share that downscales from the pixels never converts the full-size capture).
     static SceneCaptureRequest& Create(int32_t width, int32_t height, glm::vec2 center, uint32_t layerMask,
                                        float renderScale, bool compress, Callback callback,
                                        float orthographicSizeOffset);

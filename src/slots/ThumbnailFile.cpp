@@ -6,12 +6,12 @@
 
 #include <cerrno>
 #include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -99,7 +99,9 @@ int OpenRegularFile(const fs::path& path, bool& missing, uintmax_t& size)
         missing = errno == ENOENT || errno == ENOTDIR;
         return -1;
     }
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
     {
         ::close(fd);
@@ -164,7 +166,8 @@ private:
             lock.unlock();
             const bool written = Write(job.Path, job.Width, job.Height, job.Format, job.Data);
             if (job.Done)
-                platform::MainThreadQueue::Instance().Post([done = std::move(job.Done), written] { done(written); });
+                platform::MainThreadQueue::Instance().Post([done = std::move(job.Done), written]
+                                                           { done(written); });
             lock.lock();
         }
     }
@@ -177,10 +180,11 @@ private:
 };
 } // namespace
 
-void WriteInBackground(fs::path path, int32_t width, int32_t height, int32_t formatCode, std::vector<uint8_t> data,
-                       std::function<void(bool written)> done)
+void WriteInBackground(fs::path path, int32_t width, int32_t height, int32_t formatCode,
+                       std::vector<uint8_t> data, std::function<void(bool written)> done)
 {
-    BackgroundWriter::Instance().Add({std::move(path), width, height, formatCode, std::move(data), std::move(done)});
+    BackgroundWriter::Instance().Add(
+        {std::move(path), width, height, formatCode, std::move(data), std::move(done)});
 }
 
 std::array<uint8_t, HeaderSize> Header(int32_t width, int32_t height, int32_t formatCode)
@@ -193,7 +197,8 @@ std::array<uint8_t, HeaderSize> Header(int32_t width, int32_t height, int32_t fo
     return header;
 }
 
-bool Write(const fs::path& path, int32_t width, int32_t height, int32_t formatCode, std::span<const uint8_t> data)
+bool Write(const fs::path& path, int32_t width, int32_t height, int32_t formatCode,
+           std::span<const uint8_t> data)
 {
     fs::path temp = path;
     temp += ".tmp";
@@ -210,7 +215,8 @@ bool Write(const fs::path& path, int32_t width, int32_t height, int32_t formatCo
         return false;
     }
     const auto header = Header(width, height, formatCode);
-    if (!WriteAll(file.Get(), header.data(), header.size()) || !WriteAll(file.Get(), data.data(), data.size()))
+    if (!WriteAll(file.Get(), header.data(), header.size()) ||
+        !WriteAll(file.Get(), data.data(), data.size()))
         return fail("write it");
     if (::fsync(file.Get()) != 0)
         return fail("flush it");
@@ -236,7 +242,8 @@ ReadStatus Read(const fs::path& path, Image& out)
     if (!file.IsOpen())
     {
         if (!missing)
-            platform::Log().warn("Thumbnail \"{}\": not a regular file that can be read; ignored", path.string());
+            platform::Log().warn("Thumbnail \"{}\": not a regular file that can be read; ignored",
+                                 path.string());
         return missing ? ReadStatus::Missing : ReadStatus::Refused;
     }
     auto refuse = [&](const char* why)

@@ -28,7 +28,10 @@ public:
     {
         return std::shared_ptr<const AppDataSet>(std::shared_ptr<void>(), &m_Stage.Data);
     }
-    std::unique_ptr<SpriteRequest> LoadSprite(const std::string& key) override { return m_Stage.LoadSprite(key); }
+    std::unique_ptr<SpriteRequest> LoadSprite(const std::string& key) override
+    {
+        return m_Stage.LoadSprite(key);
+    }
 
 private:
     FakeStage& m_Stage;
@@ -156,7 +159,8 @@ TEST_F(SlotsTest, TwoSavesBeforeTheFirstCaptureReturnsEachWriteTheirOwnThumbnail
     {
         SCOPED_TRACE(slot);
         ThumbnailFile::Image image;
-        ASSERT_EQ(ThumbnailFile::Read(m_Characters->GetThumbnailPath(slot), image), ThumbnailFile::ReadStatus::Ok);
+        ASSERT_EQ(ThumbnailFile::Read(m_Characters->GetThumbnailPath(slot), image),
+                  ThumbnailFile::ReadStatus::Ok);
         EXPECT_EQ(image.Width, 256);
         EXPECT_EQ(image.Height, 512);
         EXPECT_EQ(image.Format, platform::TextureFormat::BC1);

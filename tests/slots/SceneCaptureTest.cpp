@@ -1,5 +1,3 @@
-#include "slots/SceneCaptureRequest.h"
-
 #include "platform/render/AsyncGpuReadback.h"
 #include "platform/render/Bc1.h"
 #include "platform/render/Renderer.h"
@@ -8,6 +6,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/MainThreadQueue.h"
 #include "platform/scene/SceneObject.h"
+#include "slots/SceneCaptureRequest.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +69,8 @@ TEST_F(CaptureScene, SetupCameraMapsScenePixelsByOneRule)
         EXPECT_FLOAT_EQ(camera.OrthographicSize(), c.Orthographic);
         EXPECT_EQ(camera.GetTransform().Position(), glm::vec3(c.Center, -10.0f));
         EXPECT_EQ(camera.CullingMask(), 1u);
-        EXPECT_EQ(camera.BackgroundColor(), platform::Color(0.0f, 0.5f, 0.5f, 1.0f)) << "main camera's, opaque";
+        EXPECT_EQ(camera.BackgroundColor(), platform::Color(0.0f, 0.5f, 0.5f, 1.0f))
+            << "main camera's, opaque";
         EXPECT_EQ(camera.GetSceneObject().Name(), "SceneCaptureRequest");
     }
 }
@@ -129,7 +129,7 @@ TEST_F(CaptureScene, CompressedCaptureHandsOutBc1BlocksOfTheSamePicture)
         Frame();
     ASSERT_EQ(blocks.size(), 65536u);
     const std::vector<uint8_t> rgba = platform::bc1::Decompress(blocks, 256, 512);
-    EXPECT_NEAR(rgba[1], 128, 4);          // bottom-left: background
+    EXPECT_NEAR(rgba[1], 128, 4);               // bottom-left: background
     EXPECT_NEAR(rgba[rgba.size() - 4], 255, 4); // top-right: the square
 }
 
@@ -152,8 +152,8 @@ TEST_F(CaptureScene, PreviewCompletesInItsSecondFrameWithoutBytes)
 TEST_F(CaptureScene, ALateResultOfADestroyedRequestIsIgnored)
 {
     int calls = 0;
-    SceneCaptureRequest& request =
-        SceneCaptureRequest::Create(256, 512, {0, 0}, ~0u, 1.0f, false, [&](SceneCaptureRequest&) { ++calls; }, 0.0f);
+    SceneCaptureRequest& request = SceneCaptureRequest::Create(
+        256, 512, {0, 0}, ~0u, 1.0f, false, [&](SceneCaptureRequest&) { ++calls; }, 0.0f);
     Frame();
     Frame(); // readback on its way
     ASSERT_EQ(platform::AsyncGpuReadback::InFlight(), 1);

@@ -75,7 +75,8 @@ std::string AskXdgPicturesDir()
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     for (;;)
     {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         pollfd ready{readEnd.Get(), POLLIN, 0};
         if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0)
         {
@@ -127,8 +128,8 @@ void AppendChunk(std::vector<uint8_t>& out, const char type[4], const std::strin
     const size_t typeAt = out.size();
     out.insert(out.end(), type, type + 4);
     out.insert(out.end(), data.begin(), data.end());
-    const uint32_t crc = static_cast<uint32_t>(
-        ::crc32(0, out.data() + typeAt, static_cast<uInt>(out.size() - typeAt)));
+    const uint32_t crc =
+        static_cast<uint32_t>(::crc32(0, out.data() + typeAt, static_cast<uInt>(out.size() - typeAt)));
     for (int shift = 24; shift >= 0; shift -= 8)
         out.push_back(static_cast<uint8_t>(crc >> shift));
 }
@@ -152,7 +153,8 @@ std::vector<uint8_t> WithTexts(const std::vector<uint8_t>& png, const ShareConte
 {
     constexpr size_t IhdrEnd = 8 + 4 + 4 + 13 + 4;
     if (png.size() < IhdrEnd || !std::equal(std::begin(PngSignature), std::end(PngSignature), png.begin()) ||
-        std::memcmp(png.data() + 12, "IHDR", 4) != 0 || png[8] != 0 || png[9] != 0 || png[10] != 0 || png[11] != 13)
+        std::memcmp(png.data() + 12, "IHDR", 4) != 0 || png[8] != 0 || png[9] != 0 || png[10] != 0 ||
+        png[11] != 13)
         return {};
     std::vector<uint8_t> out(png.begin(), png.begin() + IhdrEnd);
     if (!content.Title.empty())
@@ -246,7 +248,8 @@ ShareResult Share(const ShareContent& content)
         Descriptor out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
         if (out.Get() < 0)
         {
-            result.Error = fmt::format("cannot create a file in {}: {}", folder.string(), std::strerror(errno));
+            result.Error =
+                fmt::format("cannot create a file in {}: {}", folder.string(), std::strerror(errno));
             Log().warn("Share: {}", result.Error);
             return result;
         }

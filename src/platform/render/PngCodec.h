@@ -36,6 +36,18 @@ struct EncodeOptions
     Strategy Search = Strategy::Default;
 };
 
+// For opaque rendered frames (share images): rows predicted from the row above and only run-length
+// matches. On a 640 x 895 frame of figures it took 10.6 ms for 367 KB, against 14.1 ms / 392 KB for
+// the defaults on the same RGB rows and 17.6 ms / 442 KB for RGBA.
+inline EncodeOptions RenderedFrameOptions()
+{
+    EncodeOptions options;
+    options.Level = 1;
+    options.RowFilter = EncodeOptions::Filter::Up;
+    options.Search = EncodeOptions::Strategy::Rle;
+    return options;
+}
+
 // A text chunk (tEXt, zTXt or iTXt) as read back: keyword and text.
 struct Text
 {

@@ -54,7 +54,8 @@ class ScopedEnvironment
 {
 public:
     ScopedEnvironment(const std::string& path, const std::string& home)
-        : m_Path(std::getenv("PATH") ? std::getenv("PATH") : ""), m_Home(std::getenv("HOME") ? std::getenv("HOME") : "")
+        : m_Path(std::getenv("PATH") ? std::getenv("PATH") : ""),
+          m_Home(std::getenv("HOME") ? std::getenv("HOME") : "")
     {
         ::setenv("PATH", path.c_str(), 1);
         ::setenv("HOME", home.c_str(), 1);
@@ -82,7 +83,8 @@ TEST_F(ShareTest, TheImageGetsANewTimeStampedFileWithItsTitleAndTextInside)
     ASSERT_TRUE(second.Shared) << second.Error;
     EXPECT_NE(first.Path, second.Path) << "a second share in the same second keeps the first";
     EXPECT_EQ(first.Path.parent_path(), m_Dir / "out");
-    EXPECT_TRUE(std::regex_match(first.Path.filename().string(), std::regex(R"(Image-\d{8}-\d{6}(-\d+)?\.png)")))
+    EXPECT_TRUE(
+        std::regex_match(first.Path.filename().string(), std::regex(R"(Image-\d{8}-\d{6}(-\d+)?\.png)")))
         << first.Path;
     EXPECT_EQ(Files().size(), 2u) << "no temporary file is left";
 
@@ -126,10 +128,11 @@ TEST_F(ShareTest, FileNamesKeepTheAttachmentsNameAndStayInTheFolder)
         int Attempt;
         const char* Expected;
     };
-    for (const Case& c : {Case{"Image.png", 1, "Image-20261225-150207.png"},
-                          Case{"Image.png", 3, "Image-20261225-150207-3.png"},
-                          Case{"../../etc/x.png", 1, "x-20261225-150207.png"},
-                          Case{".hidden", 1, "Image-20261225-150207.png"}, Case{"", 1, "Image-20261225-150207.png"}})
+    for (const Case& c :
+         {Case{"Image.png", 1, "Image-20261225-150207.png"},
+          Case{"Image.png", 3, "Image-20261225-150207-3.png"},
+          Case{"../../etc/x.png", 1, "x-20261225-150207.png"},
+          Case{".hidden", 1, "Image-20261225-150207.png"}, Case{"", 1, "Image-20261225-150207.png"}})
         EXPECT_EQ(platform::SharedFileName(c.Name, time, c.Attempt), c.Expected) << c.Name;
 }
 
@@ -142,8 +145,8 @@ TEST_F(ShareTest, TheDefaultFolderIsThePicturesFolderAskedThroughArgv)
     const fs::path odd = m_Dir / "My $(touch pwned) Pictures";
     auto helper = [&](const std::string& prints)
     {
-        std::ofstream(bin / "xdg-user-dir") << "#!/bin/sh\n[ \"$1\" = PICTURES ] || exit 1\nprintf '%s\\n' '" << prints
-                                            << "'\n";
+        std::ofstream(bin / "xdg-user-dir")
+            << "#!/bin/sh\n[ \"$1\" = PICTURES ] || exit 1\nprintf '%s\\n' '" << prints << "'\n";
         fs::permissions(bin / "xdg-user-dir", fs::perms::owner_all);
     };
     struct Case
@@ -152,9 +155,10 @@ TEST_F(ShareTest, TheDefaultFolderIsThePicturesFolderAskedThroughArgv)
         std::string Prints; // empty: no helper on PATH
         fs::path Expected;
     };
-    for (const Case& c : {Case{"the helper's answer, taken literally", odd.string(), odd / "Paperdoll"},
-                          Case{"the helper answers the home folder", home.string(), home / "Pictures" / "Paperdoll"},
-                          Case{"no helper", "", home / "Pictures" / "Paperdoll"}})
+    for (const Case& c :
+         {Case{"the helper's answer, taken literally", odd.string(), odd / "Paperdoll"},
+          Case{"the helper answers the home folder", home.string(), home / "Pictures" / "Paperdoll"},
+          Case{"no helper", "", home / "Pictures" / "Paperdoll"}})
     {
         SCOPED_TRACE(c.What);
         fs::remove(bin / "xdg-user-dir");
@@ -189,10 +193,11 @@ TEST_F(ShareTest, OnlyFilesInsideTheShareFolderAreOpened)
         fs::path Path;
         bool Opens;
     };
-    for (const Case& c : {Case{shared, true}, Case{m_Dir / "out" / "sub" / ".." / shared.filename(), true},
-                          Case{m_Dir / "outside.png", false}, Case{m_Dir / "out" / "link.png", false},
-                          Case{m_Dir / "out" / "sub", false}, Case{m_Dir / "out" / "sub" / "deeper.png", false},
-                          Case{m_Dir / "out" / "missing.png", false}})
+    for (const Case& c :
+         {Case{shared, true}, Case{m_Dir / "out" / "sub" / ".." / shared.filename(), true},
+          Case{m_Dir / "outside.png", false}, Case{m_Dir / "out" / "link.png", false},
+          Case{m_Dir / "out" / "sub", false}, Case{m_Dir / "out" / "sub" / "deeper.png", false},
+          Case{m_Dir / "out" / "missing.png", false}})
         EXPECT_EQ(platform::OpenSharedFile(c.Path), c.Opens) << c.Path;
     EXPECT_EQ(opened, (std::vector<std::string>{shared.string(), shared.string()}));
 }

@@ -18,7 +18,8 @@ Surface CairoScaled(const Surface& source, int width, int height)
     Surface out(width, height);
     cairo_t* cr = cairo_create(out.Get());
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_scale(cr, static_cast<double>(width) / source.Width(), static_cast<double>(height) / source.Height());
+    cairo_scale(cr, static_cast<double>(width) / source.Width(),
+                static_cast<double>(height) / source.Height());
     cairo_set_source_surface(cr, source.Get(), 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
@@ -52,8 +53,9 @@ TEST(PixelWork, HalvingBlitMatchesCairosBilinearWithAndWithoutWorkers)
         for (int y = 0; y < 75; ++y)
             for (int x = 0; x < 37; ++x)
                 for (int shift = 0; shift < 32; shift += 8)
-                    worst = std::max(worst, std::abs(static_cast<int>((halved.Pixels().Row(y)[x] >> shift) & 0xFF) -
-                                                     static_cast<int>((expected.Row(y)[x] >> shift) & 0xFF)));
+                    worst = std::max(worst,
+                                     std::abs(static_cast<int>((halved.Pixels().Row(y)[x] >> shift) & 0xFF) -
+                                              static_cast<int>((expected.Row(y)[x] >> shift) & 0xFF)));
         EXPECT_LE(worst, 1);
     }
     TileWorkers::SetShared(nullptr);
