@@ -3,9 +3,10 @@
 //   thread) against a plain copy of the frame and against cairo drawing the same sprites straight
 //   from their originals with BILINEAR and with GOOD; PSNR against the GOOD frame says "quality";
 //   PNG encoding of a share-sized frame with several level / filter choices against libpng's
-//   defaults; BC1 of a 256 x 512 thumbnail against stb_dxt's own block loop; the share pipeline.
+//   defaults; BC1 of a 256 x 512 thumbnail against stb_dxt's own block loop, its PSNR against libsquish's; the share pipeline.
 
 #include "platform/render/AsyncGpuReadback.h"
+#include "platform/render/Bc1.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/PixelConvert.h"
@@ -26,6 +27,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <random>
+#include <squish.h>
 #include <stb_dxt.h>
 
 using namespace platform;
@@ -386,20 +388,44 @@ std::vector<uint8_t> ThumbnailRgb()
     return rgb;
 }
 
+double Bc1Psnr(const std::vector<uint8_t>& rgb, const std::vector<uint8_t>& blocks)
+{
+    const std::vector<uint8_t> decoded = bc1::Decompress(blocks, 256, 512);
+    double error = 0;
+    for (size_t i = 0, n = 256 * 512; i < n; ++i)
+        for (int c = 0; c < 3; ++c)
+        {
+            const double d = double(rgb[i * 3 + c]) - double(decoded[i * 4 + c]);
+            error += d * d;
+        }
+    return 10.0 * std::log10(255.0 * 255.0 / (error / (256.0 * 512.0 * 3.0)));
+}
+
+// Arg: 0 normal, 1 refining encoder. PSNR counters: ours, and libsquish's cluster fit (the
+// reference) on the same slice.
 void BM_Bc1_Thumbnail(benchmark::State& state)
 {
     const std::vector<uint8_t> rgb = ThumbnailRgb();
     size_t bytes = 0;
+    std::vector<uint8_t> blocks;
     for (auto _ : state)
     {
         Texture2D texture(256, 512, TextureFormat::RGB24);
         texture.LoadRawTextureData(rgb);
-        texture.Compress(false);
+        texture.Compress(state.range(0) == 1);
         bytes = texture.GetRawTextureData().size();
+        blocks.assign(texture.GetRawTextureData().begin(), texture.GetRawTextureData().end());
     }
     state.counters["KB"] = bytes / 1024.0;
+    state.counters["dB"] = Bc1Psnr(rgb, blocks);
+    std::vector<uint8_t> rgba(256 * 512 * 4, 255);
+    for (size_t i = 0; i < 256 * 512; ++i)
+        std::memcpy(&rgba[i * 4], &rgb[i * 3], 3);
+    std::vector<uint8_t> squished(static_cast<size_t>(squish::GetStorageRequirements(256, 512, squish::kDxt1)));
+    squish::CompressImage(rgba.data(), 256, 512, squished.data(), squish::kDxt1 | squish::kColourClusterFit);
+    state.counters["squish_cluster_dB"] = Bc1Psnr(rgb, squished);
 }
-BENCHMARK(BM_Bc1_Thumbnail)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bc1_Thumbnail)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // stb_dxt alone on pre-gathered blocks: the encoder's own speed.
 void BM_Bc1_StbBlocksOnly(benchmark::State& state)
