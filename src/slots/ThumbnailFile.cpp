@@ -4,6 +4,7 @@
 #include "platform/render/Texture2D.h"
 #include "platform/scene/MainThreadQueue.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -234,6 +235,32 @@ bool Write(const fs::path& path, int32_t width, int32_t height, int32_t formatCo
     return true;
 }
 
+namespace
+{
+// Checks a header against the size of the whole file: null when they fit, else why not. `shape`
+// gets size and format.
+const char* CheckHeader(const uint8_t* header, uintmax_t fileSize, Image& shape)
+{
+    if (fileSize < HeaderSize)
+        return "shorter than its header";
+    if (fileSize > MaxFileSize)
+        return "far too big for a thumbnail";
+    // The version word is not checked: there is only one layout, and a reader cannot do more.
+    const int32_t width = GetInt32(header + 4);
+    const int32_t height = GetInt32(header + 8);
+    const int32_t format = GetInt32(header + 12);
+    if (!platform::Texture2D::CanCreate(width, height, format))
+        return "its size or format is not one an image can have";
+    if (fileSize - HeaderSize !=
+        platform::RawDataSize(static_cast<platform::TextureFormat>(format), width, height))
+        return "its data do not fit its size and format";
+    shape.Width = width;
+    shape.Height = height;
+    shape.Format = static_cast<platform::TextureFormat>(format);
+    return nullptr;
+}
+} // namespace
+
 ReadStatus Read(const fs::path& path, Image& out)
 {
     bool missing = false;
@@ -251,29 +278,27 @@ ReadStatus Read(const fs::path& path, Image& out)
         platform::Log().warn("Thumbnail \"{}\": {}; the slot shows no new picture", path.string(), why);
         return ReadStatus::Refused;
     };
-    if (size < HeaderSize)
-        return refuse("shorter than its header");
-    if (size > MaxFileSize)
-        return refuse("far too big for a thumbnail");
     std::array<uint8_t, HeaderSize> header{};
-    if (!ReadAll(file.Get(), header.data(), header.size()))
+    if (size >= HeaderSize && !ReadAll(file.Get(), header.data(), header.size()))
         return refuse("its header cannot be read");
-    // The version word is not checked: there is only one layout, and a reader cannot do more.
-    const int32_t width = GetInt32(header.data() + 4);
-    const int32_t height = GetInt32(header.data() + 8);
-    const int32_t format = GetInt32(header.data() + 12);
-    if (!platform::Texture2D::CanCreate(width, height, format))
-        return refuse("its size or format is not one an image can have");
-    const size_t dataSize = static_cast<size_t>(size - HeaderSize);
-    if (dataSize != platform::RawDataSize(static_cast<platform::TextureFormat>(format), width, height))
-        return refuse("its data do not fit its size and format");
     Image image;
-    image.Width = width;
-    image.Height = height;
-    image.Format = static_cast<platform::TextureFormat>(format);
-    image.Data.resize(dataSize);
-    if (!ReadAll(file.Get(), image.Data.data(), dataSize))
+    if (const char* why = CheckHeader(header.data(), size, image))
+        return refuse(why);
+    image.Data.resize(static_cast<size_t>(size - HeaderSize));
+    if (!ReadAll(file.Get(), image.Data.data(), image.Data.size()))
         return refuse("it ended before its data did");
+    out = std::move(image);
+    return ReadStatus::Ok;
+}
+
+ReadStatus Parse(std::span<const uint8_t> file, Image& out)
+{
+    Image image;
+    uint8_t header[HeaderSize] = {};
+    std::copy_n(file.begin(), std::min(file.size(), HeaderSize), header);
+    if (CheckHeader(header, file.size(), image))
+        return ReadStatus::Refused;
+    image.Data.assign(file.begin() + HeaderSize, file.end());
     out = std::move(image);
     return ReadStatus::Ok;
 }

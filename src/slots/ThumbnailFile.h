@@ -61,6 +61,8 @@ enum class ReadStatus
     Refused  // something is there but it is not a thumbnail we can show
 };
 ReadStatus Read(const std::filesystem::path& path, Image& out);
+// The same checks on a whole file already in memory (tools, fuzzing).
+ReadStatus Parse(std::span<const uint8_t> file, Image& out);
 
 // Loads the image into `texture` when it has the same size and format, else into a new texture.
 // The texture is uploaded. Null when the image cannot make a texture.
