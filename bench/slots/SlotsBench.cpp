@@ -9,7 +9,6 @@
 //   BC1 quality (PSNR counters, dB) of our encoder, stb_dxt's modes and libsquish's cluster fits on
 //   the character thumbnail and on a striped slice of the photo.
 
-#include "app/AppSeams.h"
 #include "app/AppSubsystem.h"
 #include "data/UserDataManager.h"
 #include "platform/assets/AssetService.h"
@@ -28,7 +27,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/text/LocalizationService.h"
-#include "scenes/InstallUiSeams.h"
+#include "scenes/AppWiring.h"
 #include "scenes/MainScene.h"
 #include "scenes/UIScene.h"
 #include "screens/DressModeUI.h"
@@ -43,6 +42,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <squish.h>
 #include <stb_dxt.h>
 #include <unistd.h>
@@ -77,7 +77,7 @@ public:
             Frame(), usleep(1000);
         m_Assets->CheckForCatalogUpdates().WaitForCompletion();
         m_Assets->DownloadDependencies(m_Assets->GetLocations("Preload")).WaitForCompletion();
-        InstallUiSeams();
+        m_Wiring.emplace();
         RegisterMainScene();
         RegisterUIScene();
         SceneManager::LoadScene("Main");
@@ -92,7 +92,7 @@ public:
         SceneManager::LoadScene("Bench.Empty");
         Frame();
         Frame();
-        AppSeams::Clear();
+        m_Wiring.reset();
         if (UserDataManager::HasCurrent())
             UserDataManager::Current().Disable();
         m_Renderer.reset();
@@ -137,7 +137,7 @@ public:
     // Back to the default character, its sprites loaded.
     void ResetCharacter()
     {
-        AppSubsystem::Current()->ClearCharacterDataBuffer(CharacterData::CreateDefault());
+        AppSubsystem::Current()->ClearCharacterDataBuffer(AppSubsystem::Current()->DefaultCharacter());
         for (int i = 0; i < 2000 && AnyLoading(); ++i)
             Frame(), usleep(1000);
         Frame();
@@ -150,6 +150,7 @@ private:
     std::unique_ptr<AssetService> m_Assets;
     std::unique_ptr<Engine> m_Engine;
     std::unique_ptr<Renderer> m_Renderer;
+    std::optional<AppWiring> m_Wiring;
 };
 
 MainScene& TheScene()

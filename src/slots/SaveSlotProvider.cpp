@@ -114,7 +114,7 @@ void CharacterSaveSlotProvider::ResetActiveData()
 {
     AppSubsystem* app = AppSubsystem::Current();
     if (app && !app->Characters().empty())
-        app->Characters().front()->Load(CharacterData::CreateDefault(), false);
+        app->Characters().front()->Load(app->DefaultCharacter(), false);
 }
 
 // Photos.

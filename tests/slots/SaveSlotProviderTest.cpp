@@ -1,5 +1,6 @@
 #include "slots/SaveSlotProvider.h"
 
+#include "app/AppContent.h"
 #include "app/AppSubsystem.h"
 #include "character/StageFixture.h"
 #include "data/UserDataManager.h"
@@ -44,6 +45,7 @@ class SlotsTest : public CatalogFixture
 protected:
     platform::Renderer m_Renderer{platform::Renderer::Settings{1, size_t(16) << 20, true}};
     FixtureContent m_Content{m_Stage};
+    SeamRegistration m_ContentRegistration = AppContent::SetCurrent(m_Content);
     fs::path m_Dir = fs::temp_directory_path() / ("paperdoll-slots-test-" + std::to_string(::getpid()));
     AppSubsystem* m_App = nullptr;
     CharacterSaveSlotProvider* m_Characters = nullptr;
@@ -60,7 +62,6 @@ protected:
         AddAsset("body", *Body, {{"body"}}, DecorationImageColor::Skin);
         AddAsset("shirt", *Top, {{"shirt"}}, DecorationImageColor::None);
         m_Stage.Data.DefaultCharacterAssets = {m_Dress.Items[0]};
-        AppSeams::Content = &m_Content;
         platform::SceneObject& bubble = platform::SceneObject::Create("BubbleTemplate");
         bubble.AddComponent<TextAttachment>();
         platform::SceneObject& object = platform::SceneObject::Create("App");
@@ -78,7 +79,6 @@ protected:
         platform::SceneObject::Destroy(m_App->GetSceneObject());
         Frame();
         platform::MainThreadQueue::Instance().Clear();
-        AppSeams::Clear();
         if (UserDataManager::HasCurrent())
             UserDataManager::Current().Disable();
         fs::remove_all(m_Dir);
