@@ -6,6 +6,7 @@
 #include "platform/assets/AssetService.h"
 #include "platform/device/Log.h"
 #include "platform/device/Paths.h"
+#include "platform/device/Share.h"
 #include "platform/host/TestScene.h"
 #include "platform/host/headless/HeadlessHost.h"
 #include "platform/host/sdl/SdlWindowHost.h"
@@ -41,6 +42,7 @@ struct Options
     uint64_t Frames = 0;
     std::string OutDir;
     std::string DataDir;
+    std::string ShareDir;
     std::string ContentRoot;
     std::string Script;
     std::string Locale;
@@ -109,6 +111,8 @@ int main(int argc, char** argv)
     cli.add_option("--out", options.OutDir,
                    "write the last frame (and frames a script marks) as PNG into DIR");
     cli.add_option("--data-dir", options.DataDir, "the persistent data directory (USERDATA, thumbnails)");
+    cli.add_option("--share-dir", options.ShareDir,
+                   "where shared images go, instead of <pictures folder>/Paperdoll");
     cli.add_option("--content-root", options.ContentRoot,
                    "content root URL or directory, instead of the settings'");
     cli.add_option(
@@ -132,6 +136,8 @@ int main(int argc, char** argv)
 
     if (!options.DataDir.empty())
         platform::SetDataDirectory(options.DataDir);
+    if (!options.ShareDir.empty())
+        platform::SetShareFolder(options.ShareDir);
 
     RegisterStartupScene();
     RegisterMainScene();

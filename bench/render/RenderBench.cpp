@@ -3,11 +3,13 @@
 //   thread) against a plain copy of the frame and against cairo drawing the same sprites straight
 //   from their originals with BILINEAR and with GOOD; PSNR against the GOOD frame says "quality";
 //   PNG encoding of a share-sized frame with several level / filter choices against libpng's
-//   defaults; BC1 of a 256 x 512 thumbnail against stb_dxt's own block loop; the share pipeline.
+//   defaults; BC1 of a 256 x 512 thumbnail against stb_dxt's own block loop, its PSNR against libsquish's; the share pipeline.
 
 #include "platform/render/AsyncGpuReadback.h"
+#include "platform/render/Bc1.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
+#include "platform/render/PixelConvert.h"
 #include "platform/render/PngCodec.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/ScaledSpriteCache.h"
@@ -25,6 +27,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <random>
+#include <squish.h>
 #include <stb_dxt.h>
 
 using namespace platform;
@@ -319,26 +322,47 @@ std::shared_ptr<Texture2D> ShareImage()
     return image;
 }
 
+// The share frame as opaque RGB rows, bottom first (what a capture of an opaque scene gives).
+const std::vector<uint8_t>& ShareRgb()
+{
+    static const std::vector<uint8_t> rgb = []
+    {
+        const auto image = ShareImage();
+        std::vector<uint8_t> out(640 * 895 * 3);
+        pixels::SurfaceToRaw(image->Pixels(), {0, 0, 640, 895}, TextureFormat::RGB24, out.data(), 640 * 3);
+        return out;
+    }();
+    return rgb;
+}
+
+// Args: level, filter, zlib strategy, channels.
 void BM_Png_Encode(benchmark::State& state)
 {
     const auto image = ShareImage();
     png::EncodeOptions options;
     options.Level = static_cast<int>(state.range(0));
     options.RowFilter = static_cast<png::EncodeOptions::Filter>(state.range(1));
+    options.Search = static_cast<png::EncodeOptions::Strategy>(state.range(2));
+    const bool rgb = state.range(3) == 3;
+    const std::vector<uint8_t>& rows = ShareRgb();
     size_t bytes = 0;
     for (auto _ : state)
-        bytes = image->EncodeToPNG(options).size();
+        bytes = rgb ? png::Encode(rows.data() + 640 * 3 * 894, -640 * 3, 640, 895, 3, options).size()
+                    : image->EncodeToPNG(options).size();
     state.counters["KB"] = bytes / 1024.0;
 }
 // Filters: 0 none, 1 sub, 2 up, 3 paeth, 4 adaptive (libpng's default, with level 6).
+// Strategies: 0 default, 1 filtered, 2 Huffman only, 3 RLE.
 BENCHMARK(BM_Png_Encode)
-    ->Args({6, 4})
-    ->Args({6, 0})
-    ->Args({3, 0})
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->Args({3, 1})
-    ->Args({6, 2})
+    ->Args({6, 4, 0, 4})
+    ->Args({3, 0, 0, 4})
+    ->Args({3, 0, 0, 3})
+    ->Args({1, 0, 0, 3})
+    ->Args({1, 1, 3, 3})
+    ->Args({1, 2, 3, 3})
+    ->Args({1, 0, 3, 3})
+    ->Args({1, 1, 2, 3})
+    ->Args({1, 4, 3, 3})
     ->Unit(benchmark::kMillisecond);
 
 void BM_Png_EncodeDefaultOptions(benchmark::State& state)
@@ -364,20 +388,44 @@ std::vector<uint8_t> ThumbnailRgb()
     return rgb;
 }
 
+double Bc1Psnr(const std::vector<uint8_t>& rgb, const std::vector<uint8_t>& blocks)
+{
+    const std::vector<uint8_t> decoded = bc1::Decompress(blocks, 256, 512);
+    double error = 0;
+    for (size_t i = 0, n = 256 * 512; i < n; ++i)
+        for (int c = 0; c < 3; ++c)
+        {
+            const double d = double(rgb[i * 3 + c]) - double(decoded[i * 4 + c]);
+            error += d * d;
+        }
+    return 10.0 * std::log10(255.0 * 255.0 / (error / (256.0 * 512.0 * 3.0)));
+}
+
+// Arg: 0 normal, 1 refining encoder. PSNR counters: ours, and libsquish's cluster fit (the
+// reference) on the same slice.
 void BM_Bc1_Thumbnail(benchmark::State& state)
 {
     const std::vector<uint8_t> rgb = ThumbnailRgb();
     size_t bytes = 0;
+    std::vector<uint8_t> blocks;
     for (auto _ : state)
     {
         Texture2D texture(256, 512, TextureFormat::RGB24);
         texture.LoadRawTextureData(rgb);
-        texture.Compress(false);
+        texture.Compress(state.range(0) == 1);
         bytes = texture.GetRawTextureData().size();
+        blocks.assign(texture.GetRawTextureData().begin(), texture.GetRawTextureData().end());
     }
     state.counters["KB"] = bytes / 1024.0;
+    state.counters["dB"] = Bc1Psnr(rgb, blocks);
+    std::vector<uint8_t> rgba(256 * 512 * 4, 255);
+    for (size_t i = 0; i < 256 * 512; ++i)
+        std::memcpy(&rgba[i * 4], &rgb[i * 3], 3);
+    std::vector<uint8_t> squished(static_cast<size_t>(squish::GetStorageRequirements(256, 512, squish::kDxt1)));
+    squish::CompressImage(rgba.data(), 256, 512, squished.data(), squish::kDxt1 | squish::kColourClusterFit);
+    state.counters["squish_cluster_dB"] = Bc1Psnr(rgb, squished);
 }
-BENCHMARK(BM_Bc1_Thumbnail)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bc1_Thumbnail)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // stb_dxt alone on pre-gathered blocks: the encoder's own speed.
 void BM_Bc1_StbBlocksOnly(benchmark::State& state)

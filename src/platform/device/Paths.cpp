@@ -82,9 +82,4 @@ void SetResourcesDirectory(fs::path dir)
     std::lock_guard lock(State().Lock);
     State().Resources = std::move(dir);
 }
-
-fs::path ShareDirectory()
-{
-    return Ensure(DataDirectory() / "share");
-}
 } // namespace platform

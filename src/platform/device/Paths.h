@@ -17,7 +17,4 @@ void SetCacheDirectory(std::filesystem::path dir);
 // Built-in resources shipped beside the executable ("<exe dir>/resources"), or the override.
 std::filesystem::path ResourcesDirectory();
 void SetResourcesDirectory(std::filesystem::path dir);
-
-// The folder the share sheet writes into: <data dir>/share.
-std::filesystem::path ShareDirectory();
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/device/UrlOpener.h"
 
 #include "platform/device/Log.h"
+#include "platform/device/Share.h"
 
 #include <algorithm>
 #include <cctype>
@@ -27,7 +28,8 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix)
 
 bool SpawnSystemOpener(const std::string& url)
 {
-    // argv, not a shell: the URL can never be read as a command.
+    // argv, not a shell: the URL or path can never be read as a command. Paths reaching here are
+    // absolute, so they cannot be taken for an option either.
     std::string program = "xdg-open";
     char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;
@@ -72,6 +74,30 @@ bool OpenURL(const std::string& url)
         handler = g_Handler;
     }
     return handler ? handler(url) : SpawnSystemOpener(url);
+}
+
+bool OpenSharedFile(const std::filesystem::path& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path file = fs::canonical(path, error);
+    if (error || !fs::is_regular_file(file, error))
+    {
+        Log().warn("OpenSharedFile: \"{}\" is not a file that can be opened", path.string());
+        return false;
+    }
+    const fs::path folder = fs::canonical(ShareFolder(), error);
+    if (error || file.parent_path() != folder)
+    {
+        Log().warn("OpenSharedFile: refused \"{}\": it is not in the share folder", path.string());
+        return false;
+    }
+    std::function<bool(const std::string&)> handler;
+    {
+        std::lock_guard lock(g_Lock);
+        handler = g_Handler;
+    }
+    return handler ? handler(file.string()) : SpawnSystemOpener(file.string());
 }
 
 void SetUrlHandler(std::function<bool(const std::string&)> handler)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -9,7 +10,13 @@ namespace platform
 // shell). Anything else is refused and logged. Returns whether a handler was started.
 bool OpenURL(const std::string& url);
 
-// Tests and the headless host replace the system handler; pass an empty function to restore it.
+// Opens a file that a share wrote (Share.h) with the system's handler for its type, through argv.
+// Only a regular file directly inside the share folder is opened (links are resolved first, so
+// one pointing out of the folder is refused). Returns whether a handler was started.
+bool OpenSharedFile(const std::filesystem::path& path);
+
+// Tests and the headless host replace the system handler (for URLs and shared files alike); pass
+// an empty function to restore it.
 void SetUrlHandler(std::function<bool(const std::string&)> handler);
 
 // True for a well-formed http:// or https:// URL without control characters or spaces.

@@ -5,13 +5,39 @@
 #include "platform/scene/MainThreadQueue.h"
 
 #include <atomic>
-#include <future>
 
 namespace platform
 {
 namespace
 {
 std::atomic<int> g_InFlight{0};
+}
+
+void AsyncGpuReadback::Result::Convert() const
+{
+    if (m_Converted)
+        return;
+    m_Converted = true;
+    if (m_Error || !m_Snapshot)
+        return;
+    const size_t channels = m_Format == TextureFormat::RGB24 ? 3 : 4;
+    // Every byte is written by the conversion; the vector's zero fill is the only extra pass, and
+    // it touches the pages the conversion then finds warm.
+    m_Data.resize(static_cast<size_t>(m_Width) * m_Height * channels);
+    pixels::SurfaceToRaw(m_Snapshot, RectInt{0, 0, m_Width, m_Height}, m_Format, m_Data.data(),
+                         static_cast<size_t>(m_Width) * channels);
+}
+
+std::span<const uint8_t> AsyncGpuReadback::Result::GetData() const
+{
+    Convert();
+    return m_Data;
+}
+
+std::vector<uint8_t> AsyncGpuReadback::Result::TakeData()
+{
+    Convert();
+    return std::move(m_Data);
 }
 
 void AsyncGpuReadback::Request(const std::shared_ptr<RenderTexture>& texture, Callback callback,
@@ -21,41 +47,21 @@ void AsyncGpuReadback::Request(const std::shared_ptr<RenderTexture>& texture, Ca
               "AsyncGpuReadback::Request: read back as RGBA32 or RGB24");
     auto result = std::make_shared<Result>();
     result->m_Format = format;
-    std::shared_future<void> converted;
     if (!texture || !texture->IsCreated())
-    {
         result->m_Error = true;
-        std::promise<void> ready;
-        ready.set_value();
-        converted = ready.get_future().share();
-    }
     else
     {
         // Hold the pixels as they are now: the texture copies them before anything draws into it
         // again while this handle lives (RenderTexture::TargetPixels), so no copy is made here.
-        Surface snapshot = texture->Pixels();
-        result->m_Width = snapshot.Width();
-        result->m_Height = snapshot.Height();
-        converted =
-            std::async(std::launch::async,
-                       [result, snapshot]
-                       {
-                           const size_t channels = result->m_Format == TextureFormat::RGB24 ? 3 : 4;
-                           result->m_Data.resize(static_cast<size_t>(result->m_Width) * result->m_Height *
-                                                 channels);
-                           pixels::SurfaceToRaw(snapshot, RectInt{0, 0, result->m_Width, result->m_Height},
-                                                result->m_Format, result->m_Data.data(),
-                                                static_cast<size_t>(result->m_Width) * channels);
-                       })
-                .share();
+        result->m_Snapshot = texture->Pixels();
+        result->m_Width = result->m_Snapshot.Width();
+        result->m_Height = result->m_Snapshot.Height();
     }
     ++g_InFlight;
-    // Posted now, so it runs at the start of the next frame; the conversion has usually finished by
-    // then, and waiting for it keeps the delivery frame the same on slow machines.
+    // Delivered at the start of the next frame, never in the frame that asked.
     MainThreadQueue::Instance().Post(
-        [result, converted, callback = std::move(callback)]
+        [result, callback = std::move(callback)]
         {
-            converted.wait();
             --g_InFlight;
             if (callback)
                 callback(*result);

@@ -1,11 +1,11 @@
 #include "platform/render/Bc1.h"
 
 #include "platform/device/Assert.h"
+#include "platform/render/TileWorkers.h"
 
 #include <algorithm>
 #include <cstring>
 #include <stb_dxt.h>
-#include <thread>
 
 namespace platform::bc1
 {
@@ -63,23 +63,17 @@ std::vector<uint8_t> Compress(std::span<const uint8_t> raw, TextureFormat format
     const int blocksX = (width + 3) / 4, blocksY = (height + 3) / 4;
     std::vector<uint8_t> out(static_cast<size_t>(blocksX) * blocksY * 8);
     const int mode = highQuality ? STB_DXT_HIGHQUAL : STB_DXT_NORMAL;
-    // stb_dxt alone needs about 2 ms for a 256 x 512 thumbnail on one core here; big images are
-    // split by block rows over a few threads (each writes only its own rows).
-    const int blocks = blocksX * blocksY;
-    const int threads =
-        std::clamp(blocks / 2048, 1, std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4));
-    if (threads == 1)
-    {
-        CompressRows(raw, channels, width, height, 0, blocksY, mode, out.data());
-        return out;
-    }
-    std::vector<std::thread> workers;
-    for (int t = 1; t < threads; ++t)
-        workers.emplace_back(CompressRows, raw, channels, width, height, blocksY * t / threads,
-                             blocksY * (t + 1) / threads, mode, out.data());
-    CompressRows(raw, channels, width, height, 0, blocksY / threads, mode, out.data());
-    for (std::thread& worker : workers)
-        worker.join();
+    // stb_dxt alone needs about 2 ms for a 256 x 512 thumbnail on one core here; the block rows are
+    // spread over the renderer's workers (each band writes only its own rows).
+    constexpr int BlockRowsPerBand = 8;
+    const int bands = (blocksY + BlockRowsPerBand - 1) / BlockRowsPerBand;
+    TileWorkers::ParallelFor(bands,
+                             [&](int band)
+                             {
+                                 CompressRows(raw, channels, width, height, band * BlockRowsPerBand,
+                                              std::min(blocksY, (band + 1) * BlockRowsPerBand), mode,
+                                              out.data());
+                             });
     return out;
 }
 

@@ -3,12 +3,60 @@
 #include "platform/device/Log.h"
 #include "platform/render/CommandBuffer.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/render/TileWorkers.h"
+
+#include <algorithm>
 
 namespace platform
 {
+namespace
+{
+// Halving both sides: bilinear sampling at the centre of each destination pixel lands exactly
+// between four source pixels, so it is their average. Done here in bands on the renderer's
+// workers, because cairo's general bilinear path takes 6 to 16 ms for a 1280 x 1790 share capture,
+// most of the share's time budget. Premultiplied channels average correctly as they are.
+void HalveInto(const Surface& source, const Surface& target)
+{
+    const int width = target.Width(), height = target.Height();
+    constexpr int RowsPerBand = 32;
+    const int bands = (height + RowsPerBand - 1) / RowsPerBand;
+    cairo_surface_flush(source.Get());
+    TileWorkers::ParallelFor(
+        bands,
+        [&](int band)
+        {
+            const int last = std::min(height, (band + 1) * RowsPerBand);
+            for (int y = band * RowsPerBand; y < last; ++y)
+            {
+                const uint32_t* __restrict top = source.Row(2 * y);
+                const uint32_t* __restrict bottom = source.Row(2 * y + 1);
+                uint32_t* __restrict out = target.Row(y);
+                for (int x = 0; x < width; ++x)
+                {
+                    const uint32_t a = top[2 * x], b = top[2 * x + 1], c = bottom[2 * x], d = bottom[2 * x + 1];
+                    // Two channels per 32-bit lane: the sums of four bytes fit in the 16 bits each has.
+                    const uint32_t low = (a & 0x00FF00FFu) + (b & 0x00FF00FFu) + (c & 0x00FF00FFu) +
+                                         (d & 0x00FF00FFu) + 0x00020002u;
+                    const uint32_t high = ((a >> 8) & 0x00FF00FFu) + ((b >> 8) & 0x00FF00FFu) +
+                                          ((c >> 8) & 0x00FF00FFu) + ((d >> 8) & 0x00FF00FFu) + 0x00020002u;
+                    out[x] = ((low >> 2) & 0x00FF00FFu) | (((high >> 2) & 0x00FF00FFu) << 8);
+                }
+            }
+        });
+    target.MarkDirty();
+}
+} // namespace
+
 void Graphics::Blit(const Texture& source, RenderTexture& destination)
 {
     const Surface& target = destination.TargetPixels();
+    if (source.Pixels() && source.Width() == 2 * destination.Width() && source.Height() == 2 * destination.Height() &&
+        destination.Width() > 0 && destination.Height() > 0)
+    {
+        HalveInto(source.Pixels(), target);
+        destination.MarkChanged();
+        return;
+    }
     cairo_t* cr = cairo_create(target.Get());
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     if (!source.Pixels() || source.Width() == 0 || source.Height() == 0)

@@ -1,11 +1,11 @@
 #include "platform/render/PixelConvert.h"
 
 #include "platform/device/Assert.h"
+#include "platform/render/TileWorkers.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 namespace platform::pixels
@@ -17,24 +17,19 @@ inline uint32_t MulDiv255(uint32_t c, uint32_t a)
     uint32_t t = c * a + 128;
     return (t + (t >> 8)) >> 8;
 }
-// Big images (full-resolution captures) are converted by a few threads, each on its own rows.
+// Big images (full-resolution captures) are converted in bands on the renderer's workers (see
+// TileWorkers::ParallelFor); small ones, and everything without a renderer, on the calling thread.
 template <class Rows> void ForRows(int height, size_t pixelCount, const Rows& rows)
 {
-    constexpr size_t PixelsPerThread = size_t(1) << 20;
-    const int threads =
-        static_cast<int>(std::min<size_t>(std::max<size_t>(pixelCount / PixelsPerThread, 1), 4));
-    if (threads <= 1 || height < threads)
+    constexpr size_t PixelsPerBand = size_t(1) << 16;
+    const int bands = static_cast<int>(std::min<size_t>(pixelCount / PixelsPerBand, static_cast<size_t>(height)));
+    if (bands <= 1)
     {
         rows(0, height);
         return;
     }
-    std::vector<std::thread> workers;
-    for (int t = 1; t < threads; ++t)
-        workers.emplace_back([&rows, height, threads, t]
-                             { rows(height * t / threads, height * (t + 1) / threads); });
-    rows(0, height / threads);
-    for (std::thread& worker : workers)
-        worker.join();
+    TileWorkers::ParallelFor(bands, [&rows, height, bands](int band)
+                             { rows(height * band / bands, height * (band + 1) / bands); });
 }
 } // namespace
 

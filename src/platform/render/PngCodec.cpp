@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstring>
 #include <png.h>
+#include <zlib.h>
 
 namespace platform::png
 {
@@ -61,6 +62,22 @@ int FilterFlags(EncodeOptions::Filter filter)
     return PNG_FILTER_NONE;
 }
 
+int ZlibStrategy(EncodeOptions::Strategy strategy)
+{
+    switch (strategy)
+    {
+    case EncodeOptions::Strategy::Default:
+        return Z_DEFAULT_STRATEGY;
+    case EncodeOptions::Strategy::Filtered:
+        return Z_FILTERED;
+    case EncodeOptions::Strategy::HuffmanOnly:
+        return Z_HUFFMAN_ONLY;
+    case EncodeOptions::Strategy::Rle:
+        return Z_RLE;
+    }
+    return Z_DEFAULT_STRATEGY;
+}
+
 // Kept free of C++ objects with destructors between setjmp and any longjmp.
 bool EncodeInto(std::vector<uint8_t>& out, const uint8_t* firstRow, std::ptrdiff_t rowStride, int width,
                 int height, int channels, const EncodeOptions& options)
@@ -80,6 +97,7 @@ bool EncodeInto(std::vector<uint8_t>& out, const uint8_t* firstRow, std::ptrdiff
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, options.Level);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, FilterFlags(options.RowFilter));
+    png_set_compression_strategy(png, ZlibStrategy(options.Search));
     png_write_info(png, info);
     for (int y = 0; y < height; ++y)
         png_write_row(png, const_cast<png_bytep>(firstRow + rowStride * y));
@@ -132,7 +150,15 @@ bool DecodeInto(const ReadCursor& source, Image& out)
     for (png_uint_32 y = 0; y < height; ++y)
         rows[y] = out.Rgba.data() + static_cast<size_t>(y) * width * 4;
     png_read_image(png, rows);
-    png_read_end(png, nullptr);
+    png_read_end(png, info);
+    {
+        png_textp texts = nullptr;
+        const int count = png_get_text(png, info, &texts, nullptr);
+        for (int i = 0; i < count; ++i)
+            out.Texts.push_back({texts[i].key, std::string(texts[i].text, texts[i].compression >= 1
+                                                                             ? texts[i].itxt_length
+                                                                             : texts[i].text_length)});
+    }
     delete[] rows;
     png_destroy_read_struct(&png, &info, nullptr);
     out.Width = static_cast<int>(width);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace platform::png
@@ -22,8 +23,36 @@ struct EncodeOptions
         Paeth,
         Adaptive // libpng tries every filter per row
     };
+    // zlib's match search (Z_DEFAULT_STRATEGY, Z_FILTERED, Z_HUFFMAN_ONLY, Z_RLE, in that order).
+    enum class Strategy
+    {
+        Default,
+        Filtered,
+        HuffmanOnly,
+        Rle
+    };
     int Level = 3;
     Filter RowFilter = Filter::None;
+    Strategy Search = Strategy::Default;
+};
+
+// For opaque rendered frames (share images): rows predicted from the row above and only run-length
+// matches. On a 640 x 895 frame of figures it took 10.6 ms for 367 KB, against 14.1 ms / 392 KB for
+// the defaults on the same RGB rows and 17.6 ms / 442 KB for RGBA.
+inline EncodeOptions RenderedFrameOptions()
+{
+    EncodeOptions options;
+    options.Level = 1;
+    options.RowFilter = EncodeOptions::Filter::Up;
+    options.Search = EncodeOptions::Strategy::Rle;
+    return options;
+}
+
+// A text chunk (tEXt, zTXt or iTXt) as read back: keyword and text.
+struct Text
+{
+    std::string Key;
+    std::string Value;
 };
 
 // Straight-colour 8-bit pixels, `channels` 3 (RGB) or 4 (RGBA). `firstRow` is the TOP row of the
@@ -37,6 +66,7 @@ struct Image
     int Width = 0;
     int Height = 0;
     std::vector<uint8_t> Rgba; // straight RGBA, rows top to bottom
+    std::vector<Text> Texts; // text chunks of every kind, in file order
 };
 
 // Largest image decoded (pixels); larger headers are refused before anything is allocated.

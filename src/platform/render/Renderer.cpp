@@ -90,6 +90,7 @@ Renderer::~Renderer()
 {
     if (m_Hook && Engine::Exists())
         Engine::Current().RemoveHook(m_Hook);
+    TileWorkers::SetShared(nullptr);
     g_Current = nullptr;
 }
 
@@ -110,7 +111,9 @@ void Renderer::SetTileThreads(int threads)
     if (threads < 0)
         threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 0, 7);
     m_Settings.TileThreads = threads;
+    TileWorkers::SetShared(nullptr);
     m_Workers = std::make_unique<TileWorkers>(threads);
+    TileWorkers::SetShared(m_Workers.get());
 }
 
 int Renderer::TileThreads() const

@@ -1,7 +1,24 @@
 #include "platform/render/TileWorkers.h"
 
+#include <shared_mutex>
+
 namespace platform
 {
+namespace
+{
+// ParallelFor holds the lock shared while it uses the pool, so SetShared (exclusive) returns only
+// once nobody uses the old pool any more and the renderer may destroy it.
+std::shared_mutex g_SharedLock;
+TileWorkers* g_Shared = nullptr;
+thread_local bool t_InPoolJob = false;
+
+void RunInline(int count, const std::function<void(int)>& job)
+{
+    for (int i = 0; i < count; ++i)
+        job(i);
+}
+} // namespace
+
 TileWorkers::TileWorkers(int threads)
 {
     for (int i = 0; i < threads; ++i)
@@ -27,7 +44,10 @@ void TileWorkers::TakeJobs(std::unique_lock<std::mutex>& lock)
         const auto* job = m_Job;
         ++m_Running;
         lock.unlock();
+        const bool outer = t_InPoolJob;
+        t_InPoolJob = true;
         (*job)(index);
+        t_InPoolJob = outer;
         lock.lock();
         if (--m_Running == 0 && m_Next >= m_Count)
             m_Done.notify_all();
@@ -52,12 +72,49 @@ void TileWorkers::Run(int count, const std::function<void(int)>& job)
 {
     if (count <= 0)
         return;
-    if (m_Threads.empty() || count == 1)
+    if (m_Threads.empty() || count == 1 || t_InPoolJob)
     {
-        for (int i = 0; i < count; ++i)
-            job(i);
+        RunInline(count, job);
         return;
     }
+    std::lock_guard run(m_RunLock);
+    RunLocked(count, job);
+}
+
+void TileWorkers::SetShared(TileWorkers* workers)
+{
+    std::unique_lock lock(g_SharedLock);
+    g_Shared = workers;
+}
+
+TileWorkers* TileWorkers::Shared()
+{
+    std::shared_lock lock(g_SharedLock);
+    return g_Shared;
+}
+
+void TileWorkers::ParallelFor(int count, const std::function<void(int)>& job)
+{
+    if (count <= 0)
+        return;
+    std::shared_lock shared(g_SharedLock);
+    TileWorkers* pool = g_Shared;
+    if (!pool || pool->m_Threads.empty() || count == 1 || t_InPoolJob)
+    {
+        RunInline(count, job);
+        return;
+    }
+    std::unique_lock run(pool->m_RunLock, std::try_to_lock);
+    if (!run.owns_lock())
+    {
+        RunInline(count, job);
+        return;
+    }
+    pool->RunLocked(count, job);
+}
+
+void TileWorkers::RunLocked(int count, const std::function<void(int)>& job)
+{
     std::unique_lock lock(m_Lock);
     m_Job = &job;
     m_Count = count;

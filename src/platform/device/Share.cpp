@@ -1,0 +1,290 @@
+#include "platform/device/Share.h"
+
+#include "platform/device/Log.h"
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <mutex>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+extern char** environ;
+
+namespace platform
+{
+namespace fs = std::filesystem;
+
+namespace
+{
+std::mutex g_Lock;
+fs::path g_Override;
+
+constexpr uint8_t PngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd = -1) : m_Fd(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() { Close(); }
+    int Get() const { return m_Fd; }
+    bool Close()
+    {
+        if (m_Fd < 0)
+            return true;
+        return ::close(std::exchange(m_Fd, -1)) == 0;
+    }
+
+private:
+    int m_Fd;
+};
+
+// The first line that `xdg-user-dir PICTURES` prints, or empty. Bounded in time: a broken helper
+// must not hang the share.
+std::string AskXdgPicturesDir()
+{
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0)
+        return {};
+    Descriptor readEnd(pipeFds[0]);
+    Descriptor writeEnd(pipeFds[1]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, writeEnd.Get(), STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    std::string program = "xdg-user-dir", which = "PICTURES";
+    char* argv[] = {program.data(), which.data(), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    writeEnd.Close();
+    if (spawned != 0)
+        return {};
+    std::string output;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (;;)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd ready{readEnd.Get(), POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0)
+        {
+            ::kill(pid, SIGKILL);
+            output.clear();
+            break;
+        }
+        char buffer[512];
+        const ssize_t got = ::read(readEnd.Get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        output.append(buffer, static_cast<size_t>(got));
+        if (output.size() > 4096)
+        {
+            ::kill(pid, SIGKILL);
+            output.clear();
+            break;
+        }
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    return output.substr(0, output.find('\n'));
+}
+
+fs::path DefaultShareFolder()
+{
+    const char* home = std::getenv("HOME");
+    const fs::path homeDir = home && *home ? fs::path(home) : fs::temp_directory_path();
+    fs::path pictures = AskXdgPicturesDir();
+    // xdg-user-dir answers with the home folder itself when no pictures folder is configured;
+    // shares are not scattered into the home folder then.
+    std::error_code error;
+    if (pictures.empty() || !pictures.is_absolute() || fs::equivalent(pictures, homeDir, error))
+        pictures = homeDir / "Pictures";
+    return pictures / "Paperdoll";
+}
+
+void AppendChunk(std::vector<uint8_t>& out, const char type[4], const std::string& data)
+{
+    const auto length = static_cast<uint32_t>(data.size());
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(length >> shift));
+    const size_t typeAt = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    const uint32_t crc =
+        static_cast<uint32_t>(::crc32(0, out.data() + typeAt, static_cast<uInt>(out.size() - typeAt)));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(crc >> shift));
+}
+
+// An uncompressed international text chunk: keyword, NUL, compression flag 0, method 0, empty
+// language tag, NUL, empty translated keyword, NUL, UTF-8 text.
+std::string InternationalText(const std::string& keyword, const std::string& text)
+{
+    std::string data = keyword;
+    data.push_back('\0');
+    data.push_back('\0');
+    data.push_back('\0');
+    data.push_back('\0');
+    data.push_back('\0');
+    data += text;
+    return data;
+}
+
+// The PNG with the texts inserted after IHDR; empty when the bytes do not start like a PNG.
+std::vector<uint8_t> WithTexts(const std::vector<uint8_t>& png, const ShareContent& content)
+{
+    constexpr size_t IhdrEnd = 8 + 4 + 4 + 13 + 4;
+    if (png.size() < IhdrEnd || !std::equal(std::begin(PngSignature), std::end(PngSignature), png.begin()) ||
+        std::memcmp(png.data() + 12, "IHDR", 4) != 0 || png[8] != 0 || png[9] != 0 || png[10] != 0 ||
+        png[11] != 13)
+        return {};
+    std::vector<uint8_t> out(png.begin(), png.begin() + IhdrEnd);
+    if (!content.Title.empty())
+        AppendChunk(out, "iTXt", InternationalText("Title", content.Title));
+    if (!content.Text.empty())
+        AppendChunk(out, "iTXt", InternationalText("Description", content.Text));
+    AppendChunk(out, "tEXt", std::string("Software") + '\0' + "Paperdoll");
+    out.insert(out.end(), png.begin() + IhdrEnd, png.end());
+    return out;
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t size)
+{
+    while (size > 0)
+    {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// A bare file name: no folders, nothing hidden, nothing empty.
+std::string SafeAttachmentName(const std::string& name)
+{
+    std::string base = fs::path(name).filename().string();
+    if (base.empty() || base.front() == '.' || base.find('/') != std::string::npos)
+        return "Image.png";
+    return base;
+}
+} // namespace
+
+fs::path ShareFolder()
+{
+    fs::path folder;
+    {
+        std::lock_guard lock(g_Lock);
+        folder = g_Override;
+    }
+    if (folder.empty())
+        folder = DefaultShareFolder();
+    std::error_code ignored;
+    fs::create_directories(folder, ignored);
+    return folder;
+}
+
+void SetShareFolder(fs::path dir)
+{
+    std::lock_guard lock(g_Lock);
+    g_Override = std::move(dir);
+}
+
+std::string SharedFileName(const std::string& attachmentName, std::time_t time, int attempt)
+{
+    const fs::path name = SafeAttachmentName(attachmentName);
+    std::tm local{};
+    localtime_r(&time, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string file = name.stem().string() + "-" + stamp;
+    if (attempt > 1)
+        file += fmt::format("-{}", attempt);
+    return file + name.extension().string();
+}
+
+ShareResult Share(const ShareContent& content)
+{
+    ShareResult result;
+    const std::vector<uint8_t> file = WithTexts(content.Png, content);
+    if (file.empty())
+    {
+        result.Error = "the attachment is not a PNG file";
+        Log().warn("Share: {}", result.Error);
+        return result;
+    }
+    const fs::path folder = ShareFolder();
+    const std::time_t now = std::time(nullptr);
+    const fs::path temp = folder / fmt::format(".{}.tmp", SharedFileName(content.FileName, now, 1));
+    auto fail = [&](const std::string& what)
+    {
+        result.Error = fmt::format("cannot {} in {}: {}", what, folder.string(), std::strerror(errno));
+        Log().warn("Share: {}", result.Error);
+        ::unlink(temp.c_str());
+        return result;
+    };
+    {
+        Descriptor out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
+        if (out.Get() < 0)
+        {
+            result.Error =
+                fmt::format("cannot create a file in {}: {}", folder.string(), std::strerror(errno));
+            Log().warn("Share: {}", result.Error);
+            return result;
+        }
+        if (!WriteAll(out.Get(), file.data(), file.size()))
+            return fail("write the image");
+        if (::fsync(out.Get()) != 0 || !out.Close())
+            return fail("flush the image");
+    }
+    // Never over another file: a name that is taken gets a number.
+    for (int attempt = 1; attempt <= 100; ++attempt)
+    {
+        const fs::path target = folder / SharedFileName(content.FileName, now, attempt);
+        int placed = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+        if (placed != 0 && (errno == EINVAL || errno == ENOSYS))
+        {
+            // A file system without no-replace renames: a hard link fails the same way on a taken
+            // name.
+            placed = ::link(temp.c_str(), target.c_str());
+            if (placed == 0)
+                ::unlink(temp.c_str());
+        }
+        if (placed == 0)
+        {
+            Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            if (dir.Get() < 0 || ::fsync(dir.Get()) != 0)
+                Log().warn("Share: could not flush the folder {}", folder.string());
+            result.Shared = true;
+            result.Path = target;
+            Log().info("Share: the image is in {}", target.string());
+            return result;
+        }
+        if (errno != EEXIST)
+            return fail("name the image");
+    }
+    errno = EEXIST;
+    return fail("find a free name for the image");
+}
+} // namespace platform

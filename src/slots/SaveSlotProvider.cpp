@@ -1,0 +1,176 @@
+#include "slots/SaveSlotProvider.h"
+
+#include "app/AppSubsystem.h"
+#include "data/ArchiveError.h"
+#include "data/UserData.h"
+#include "platform/device/Log.h"
+#include "platform/device/Paths.h"
+
+#include <fmt/format.h>
+
+namespace
+{
+const AppDataSet& Config()
+{
+    static const AppDataSet defaults;
+    AppSubsystem* app = AppSubsystem::Current();
+    return app && app->AppData() ? *app->AppData() : defaults;
+}
+
+std::string ThumbnailPath(int kind, int32_t index)
+{
+    return fmt::format("{}/THUMB_{}_{}", platform::DataDirectory().string(), kind, index);
+}
+} // namespace
+
+SaveSlotProviderBase::SaveResult SaveSlotProviderBase::SaveUserData(const char* what, int32_t index,
+                                                                    const std::function<void()>& store) const
+{
+    UserData& user = UserData::Current();
+    if (user.HasError())
+    {
+        platform::Log().warn(
+            "{} slot {} not saved: the user data file could not be read at start and is kept "
+            "as it is",
+            what, index);
+        return SaveResult::RefusedDamagedUserData;
+    }
+    if (AppSubsystem* app = AppSubsystem::Current())
+        app->IncrementReviewCondition();
+    store();
+    try
+    {
+        user.Save();
+    }
+    catch (const ArchiveError& error)
+    {
+        platform::Log().error("{} slot {} not saved: {}", what, index, error.what());
+        return SaveResult::WriteFailed;
+    }
+    return SaveResult::Saved;
+}
+
+// Characters.
+
+int32_t CharacterSaveSlotProvider::MaxSlotCount() const
+{
+    return Config().MaxCharacterSlots;
+}
+
+SaveSlotProviderBase::SaveResult CharacterSaveSlotProvider::SaveSlot(int32_t index)
+{
+    return SaveUserData("Character", index,
+                        [index]
+                        {
+                            CharacterData record;
+                            AppSubsystem* app = AppSubsystem::Current();
+                            if (app && !app->Characters().empty())
+                                app->Characters().front()->CopyTo(record);
+                            UserData::Current().SetCharacter(index, record);
+                        });
+}
+
+void CharacterSaveSlotProvider::LoadSlot(int32_t index)
+{
+    if (Character::IsLoadingCharacter())
+        return;
+    AppSubsystem* app = AppSubsystem::Current();
+    if (!app)
+        return;
+    app->ClearCharacterDataBuffer(UserData::Current().GetCharacter(index));
+    RequestPreviewRefresh();
+}
+
+void CharacterSaveSlotProvider::EditSlot(int32_t index)
+{
+    AppSubsystem* app = AppSubsystem::Current();
+    if (!app)
+        return;
+    app->ClearCharacterDataBuffer(UserData::Current().GetCharacter(index));
+    app->SetMode<DressMode>();
+}
+
+bool CharacterSaveSlotProvider::IsSlotEmpty(int32_t index) const
+{
+    return !UserData::Current().IsCharacterValid(index);
+}
+
+std::string CharacterSaveSlotProvider::GetThumbnailPath(int32_t slotIndex) const
+{
+    return ThumbnailPath(0, slotIndex);
+}
+
+ThumbnailCaptureDesc CharacterSaveSlotProvider::GetThumbnailCaptureDesc() const
+{
+    const AppDataSet& config = Config();
+    return {config.CharacterSlotThumbnailWidth,
+            config.CharacterSlotThumbnailHeight,
+            config.CharacterThumbnailCullingMask,
+            config.CharacterSlotThumbnailScale,
+            {0.0f, 0.0f}};
+}
+
+void CharacterSaveSlotProvider::ResetActiveData()
+{
+    AppSubsystem* app = AppSubsystem::Current();
+    if (app && !app->Characters().empty())
+        app->Characters().front()->Load(app->DefaultCharacter(), false);
+}
+
+// Photos.
+
+int32_t PhotoSaveSlotProvider::MaxSlotCount() const
+{
+    return Config().MaxPhotoSlots;
+}
+
+SaveSlotProviderBase::SaveResult PhotoSaveSlotProvider::SaveSlot(int32_t index)
+{
+    return SaveUserData("Photo", index,
+                        [index]
+                        {
+                            PhotoData record;
+                            if (AppSubsystem* app = AppSubsystem::Current())
+                                app->CopyPhotoData(record);
+                            UserData::Current().SetPhoto(index, record);
+                        });
+}
+
+void PhotoSaveSlotProvider::LoadSlot(int32_t index)
+{
+    if (Character::IsLoadingCharacter())
+        return;
+    AppSubsystem* app = AppSubsystem::Current();
+    if (!app)
+        return;
+    app->LoadPhotoData(UserData::Current().GetPhoto(index), false);
+    app->PhotoDataBuffer().Reset();
+    app->PhotoDataBuffer().Record();
+    RequestPreviewRefresh();
+}
+
+bool PhotoSaveSlotProvider::IsSlotEmpty(int32_t index) const
+{
+    return !UserData::Current().IsPhotoValid(index);
+}
+
+std::string PhotoSaveSlotProvider::GetThumbnailPath(int32_t slotIndex) const
+{
+    return ThumbnailPath(1, slotIndex);
+}
+
+ThumbnailCaptureDesc PhotoSaveSlotProvider::GetThumbnailCaptureDesc() const
+{
+    const AppDataSet& config = Config();
+    return {config.PhotoSlotThumbnailWidth,
+            config.PhotoSlotThumbnailHeight,
+            config.PhotoThumbnailCullingMask,
+            config.PhotoSlotThumbnailScale,
+            {0.0f, 0.0f}};
+}
+
+void PhotoSaveSlotProvider::ResetActiveData()
+{
+    if (AppSubsystem* app = AppSubsystem::Current())
+        app->ClearCharacters();
+}
