@@ -2,73 +2,33 @@
 
 #include "data/ArchiveError.h"
 #include "data/Utf8Text.h"
+#include "platform/device/RegularFile.h"
 
 #include <bit>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <fmt/format.h>
 #include <limits>
-#include <sys/stat.h>
-#include <unistd.h>
 
 static_assert(std::endian::native == std::endian::little,
               "the archive format is little-endian; add byte swapping before building for this target");
 
 namespace
 {
-// Closes a descriptor on every path out of the constructor.
-struct FileDescriptor
+std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path, std::uint64_t maxBytes)
 {
-    int Value = -1;
-    ~FileDescriptor()
+    try
     {
-        if (Value >= 0)
-            ::close(Value);
+        return platform::RegularFile::ReadAll(path, maxBytes);
     }
-};
-
-std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path)
-{
-    auto fail = [&](const char* what)
+    catch (const platform::RegularFile::Error& failure)
     {
-        return ArchiveFileError(
-            fmt::format("Cannot {} the file \"{}\": {}", what, path.string(), std::strerror(errno)));
-    };
-    FileDescriptor fd{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (fd.Value < 0)
-        throw fail("open");
-    struct stat info
-    {
-    };
-    if (::fstat(fd.Value, &info) != 0)
-        throw fail("read");
-    if (!S_ISREG(info.st_mode))
-    {
-        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-        throw fail("open");
+        throw ArchiveFileError(failure.what());
     }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
-    std::size_t done = 0;
-    while (true)
-    {
-        if (done == bytes.size())
-            bytes.resize(bytes.size() + 4096); // the file grew since fstat; read what is there
-        const ssize_t got = ::read(fd.Value, bytes.data() + done, bytes.size() - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throw fail("read");
-        if (got == 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
-    bytes.resize(done);
-    return bytes;
 }
 } // namespace
 
-ArchiveReader::ArchiveReader(const std::filesystem::path& path) : m_Owned(ReadWholeFile(path))
+ArchiveReader::ArchiveReader(const std::filesystem::path& path, std::uint64_t maxBytes)
+    : m_Owned(ReadWholeFile(path, maxBytes))
 {
     m_Begin = m_Cursor = m_Owned.data();
     m_End = m_Begin + m_Owned.size();

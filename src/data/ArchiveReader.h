@@ -11,8 +11,10 @@
 class ArchiveReader final : public Archive
 {
 public:
-    // Reads the whole file at `path`. Throws ArchiveFileError when it cannot be opened or read.
-    explicit ArchiveReader(const std::filesystem::path& path);
+    // Reads the whole file at `path`, which must be a regular file of at most `maxBytes` (what the
+    // caller's format can ever need). Throws ArchiveFileError when it cannot be opened or read, is
+    // something other than a file, or is larger; such a file is left unread.
+    ArchiveReader(const std::filesystem::path& path, std::uint64_t maxBytes);
     // Reads from `bytes`, which the caller keeps alive until the reader is disposed.
     explicit ArchiveReader(std::span<const std::uint8_t> bytes);
     // Reads from bytes it keeps.

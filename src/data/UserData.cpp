@@ -6,6 +6,7 @@
 #include "data/ArchiveWriter.h"
 #include "data/UserDataManager.h"
 #include "platform/device/Assert.h"
+#include "platform/device/Log.h"
 #include "platform/device/Paths.h"
 
 #include <fmt/format.h>
@@ -101,8 +102,13 @@ void UserData::LoadFrom(const std::filesystem::path& path)
     std::optional<ArchiveReader> reader;
     try
     {
-        reader.emplace(path);
+        reader.emplace(path, MaxFileBytes);
         Serialize(*reader);
+        // Such files have always loaded, so they still do; the next save drops the extra bytes,
+        // which the log records.
+        if (const std::size_t extra = reader->RemainingBytes(); extra > 0)
+            platform::Log().warn("The user data file \"{}\" has {} bytes after its end; they are ignored",
+                                 path.string(), extra);
         reader->Dispose();
         m_HasError = false;
     }

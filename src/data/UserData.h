@@ -24,6 +24,11 @@ class UserData
 public:
     static constexpr std::int32_t SerializedVersion = 3;
     static constexpr std::int32_t MinSupportedFormatVersion = 1;
+    // The largest file Load() reads; a larger one is refused unread. Every slot full to the brim with
+    // the configured limits (100 + 100 slots, 8 characters and 20 props per photo, 24-character
+    // texts) and today's content (20 categories, 36-byte GUIDs) is about 1.4 MB; 64 decorations per
+    // character, 127-byte names and 4096 catalogue assets would still stay near 10 MB.
+    static constexpr std::uint64_t MaxFileBytes = 64ull << 20;
 
     bool EnableSound = true;
     // Counts slot-window visits with a save, for the review prompt; -1 once the user has reviewed.
@@ -47,6 +52,8 @@ public:
 
     // Reads USERDATA if there is one. On a failure the values read so far stay, HasError() is set
     // and the registered CriticalErrorSink receives "<message>\nFormatVersion:<n>".
+    // Anything but a regular file, and a file over MaxFileBytes, is such a failure; the load never
+    // blocks on what sits at the path. Bytes after complete data are ignored with a warning.
     void Load();
     // Writes everything to USERDATA, replacing the old file only once the new one is complete.
     // Failures (ArchiveError) reach the caller; the old file is then unchanged.

@@ -236,7 +236,7 @@ TEST_F(ArchiveFile, CommitReplacesTheFileAndLeavesNothingElse)
         writer.Commit();
     }
     EXPECT_EQ(Dir.Entries(), std::vector<std::string>{"FILE"});
-    ArchiveReader reader(Target());
+    ArchiveReader reader(Target(), 1 << 20);
     std::int32_t value = 0;
     std::string text;
     reader.Serialize(value);
@@ -266,12 +266,12 @@ TEST_F(ArchiveFile, AnUncommittedWriterLeavesTheOldFile)
 
 TEST_F(ArchiveFile, OpenAndCreateFailuresAreFileErrors)
 {
-    EXPECT_THROW(ArchiveReader(Dir.Path() / "missing"), ArchiveFileError);
-    EXPECT_THROW(ArchiveReader(Dir.Path()), ArchiveFileError); // a directory
+    EXPECT_THROW(ArchiveReader(Dir.Path() / "missing", 1024), ArchiveFileError);
+    EXPECT_THROW(ArchiveReader(Dir.Path(), 1024), ArchiveFileError); // a directory
     EXPECT_THROW(ArchiveWriter(Dir.Path() / "no-such-dir" / "FILE"), ArchiveFileError);
     try
     {
-        ArchiveReader reader(Dir.Path() / "missing");
+        ArchiveReader reader(Dir.Path() / "missing", 1024);
     }
     catch (const ArchiveFileError& failure)
     {

@@ -4,10 +4,18 @@
 #include "HandMadeFiles.h"
 #include "data/ArchiveError.h"
 #include "data/UserDataManager.h"
+#include "platform/device/Log.h"
 #include "platform/device/Paths.h"
 
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <future>
+#include <spdlog/sinks/ostream_sink.h>
+#include <sstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -168,6 +176,89 @@ TEST_F(UserDataFile, AFileThatCannotBeOpenedIsAnError)
     ASSERT_EQ(Errors.Texts.size(), 1u);
     EXPECT_TRUE(Errors.Texts[0].starts_with("Cannot open the file")) << Errors.Texts[0];
     EXPECT_TRUE(Errors.Texts[0].ends_with("\nFormatVersion:0")) << Errors.Texts[0];
+}
+
+// A FIFO where the file should be would hold a blocking open() until some writer came along, and the
+// app would never draw its first frame. The load runs on a thread here so that a regression fails
+// instead of hanging: the watchdog opens the pipe for writing, which lets a stuck open() return.
+TEST_F(UserDataFile, APipeAtThePathIsRefusedWithoutWaitingForAWriter)
+{
+    ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0);
+    UserData data;
+    auto load = std::async(std::launch::async, [&] { data.Load(); });
+    bool waited = false;
+    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+         load.wait_for(std::chrono::milliseconds(50)) == std::future_status::timeout;)
+    {
+        if (std::chrono::steady_clock::now() < deadline)
+            continue;
+        waited = true;
+        if (const int writer = ::open(File().c_str(), O_WRONLY | O_NONBLOCK); writer >= 0)
+            ::close(writer);
+    }
+    load.get();
+    EXPECT_FALSE(waited) << "the load waited for a writer of the pipe";
+    EXPECT_TRUE(data.HasError());
+    ASSERT_EQ(Errors.Texts.size(), 1u);
+    EXPECT_TRUE(Errors.Texts[0].starts_with("Cannot open the file")) << Errors.Texts[0];
+    EXPECT_TRUE(std::filesystem::is_fifo(File())) << "the pipe is left where it was";
+}
+
+// A file far larger than any user data is refused from its size alone: nothing is read, nothing is
+// allocated for it, and the file stays as it was (a valid start followed by a sparse hole here).
+TEST_F(UserDataFile, AFileLargerThanAnyUserDataIsRefusedUnread)
+{
+    for (const std::uint64_t size : {UserData::MaxFileBytes + 1, std::uint64_t(1) << 30})
+    {
+        Errors.Texts.clear();
+        WriteFileBytes(File(), HandMadeFile(3));
+        std::filesystem::resize_file(File(), size);
+        UserData data;
+        data.Load();
+        EXPECT_TRUE(data.HasError()) << size;
+        EXPECT_TRUE(data.Characters().empty()) << "nothing of the file was read";
+        ASSERT_EQ(Errors.Texts.size(), 1u) << size;
+        EXPECT_TRUE(Errors.Texts[0].starts_with("Cannot read the file")) << Errors.Texts[0];
+        EXPECT_NE(Errors.Texts[0].find(std::to_string(size)), std::string::npos) << Errors.Texts[0];
+        EXPECT_TRUE(Errors.Texts[0].ends_with("\nFormatVersion:0")) << Errors.Texts[0];
+        EXPECT_EQ(std::filesystem::file_size(File()), size);
+    }
+}
+
+// Bytes after a complete file may be something an older or newer build relies on, so the data still
+// loads; the log says how many were ignored, once per load.
+TEST_F(UserDataFile, TrailingBytesLoadWithOneWarningThatCountsThem)
+{
+    struct Case
+    {
+        std::size_t Extra;
+        std::size_t Warnings;
+    } cases[] = {{0, 0}, {1, 1}, {5, 1}};
+    for (const Case& c : cases)
+    {
+        std::ostringstream log;
+        platform::SetLogSink(std::make_shared<spdlog::sinks::ostream_sink_mt>(log));
+        WriteFileBytes(File(), Bytes().Append(HandMadeFile(3)).Append(ByteVector(c.Extra, 0xEE)));
+        UserData data;
+        data.Load();
+        platform::SetLogSink(nullptr);
+
+        EXPECT_FALSE(data.HasError()) << c.Extra;
+        EXPECT_TRUE(Errors.Texts.empty()) << c.Extra;
+        EXPECT_EQ(data.ReviewCondition, 7) << "the data before the extra bytes is all there";
+        std::size_t warnings = 0, counted = 0;
+        std::istringstream lines(log.str());
+        for (std::string line; std::getline(lines, line);)
+        {
+            if (line.find("[warning]") == std::string::npos)
+                continue;
+            ++warnings;
+            if (line.find(" " + std::to_string(c.Extra) + " ") != std::string::npos)
+                ++counted;
+        }
+        EXPECT_EQ(warnings, c.Warnings) << c.Extra << " extra bytes:\n" << log.str();
+        EXPECT_EQ(counted, c.Warnings) << "the warning names the count:\n" << log.str();
+    }
 }
 
 TEST_F(UserDataFile, SetupKeepsTheRecordsThatFit)

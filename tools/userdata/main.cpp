@@ -30,7 +30,7 @@ bool Read(const std::filesystem::path& path, UserData& data, std::int32_t& forma
     std::optional<ArchiveReader> reader;
     try
     {
-        reader.emplace(path);
+        reader.emplace(path, UserData::MaxFileBytes);
         data.Serialize(*reader);
         formatVersion = reader->FormatVersion;
         return true;
