@@ -2,7 +2,7 @@
 // data are exactly what its size and format call for, which loads into a texture and draws (BC1
 // blocks of any content decode).
 //
-// A short run is part of CTest in the clang fuzz build (fuzz_thumbnail_short, 10 s). The long run:
+// A short run is part of CTest in the clang fuzz build (fuzz_thumbnail_short). The long run:
 //
 //   cmake --preset fuzz && cmake --build --preset fuzz --target fuzz_thumbnail
 //   mkdir -p build/fuzz/corpus-thumbnail

@@ -1,7 +1,11 @@
 // libFuzzer target for the content catalogue reader: a downloaded catalog_1.json is outside input.
-// Long run (fuzz preset): build/fuzz/tests/platform/assets/fuzz_content_catalog -max_total_time=600
-//   build/fuzz/fuzz-corpus/fuzz_content_catalog tests/platform/assets/corpus/catalog
 // Besides not crashing, whatever parses must write back to text that parses to the same catalogue.
+//
+// Long run (fuzz preset):
+//   cmake --preset fuzz && cmake --build --preset fuzz --target fuzz_content_catalog
+//   mkdir -p build/fuzz/corpus-catalog
+//   build/fuzz/tests/fuzz/fuzz_content_catalog build/fuzz/corpus-catalog tests/fuzz/corpus/catalog \
+//       -max_total_time=3600 -max_len=65536 -malloc_limit_mb=256 -jobs=4
 
 #include "platform/assets/ContentCatalog.h"
 
