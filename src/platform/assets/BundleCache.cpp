@@ -2,6 +2,7 @@
 
 #include "platform/assets/ContentCatalog.h"
 #include "platform/device/Log.h"
+#include "platform/device/RegularFile.h"
 
 #include <atomic>
 #include <cctype>
@@ -9,7 +10,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
-#include <sstream>
 #include <unistd.h>
 #include <vector>
 
@@ -67,14 +67,24 @@ bool WriteAtomically(const fs::path& path, std::string_view bytes)
     return true;
 }
 
+// Far above any catalogue (the built one is about 9 KB); a larger file is not ours.
+constexpr std::uint64_t MaxCachedTextBytes = 64ull << 20;
+
+// The cache folder is the user's: what sits there may be a pipe or a device, which a plain open
+// would wait on for ever. Anything but a regular file within the limit counts as not cached.
 std::optional<std::string> ReadText(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    try
+    {
+        const std::vector<std::uint8_t> bytes = RegularFile::ReadAll(path, MaxCachedTextBytes);
+        return std::string(bytes.begin(), bytes.end());
+    }
+    catch (const RegularFile::Error& failure)
+    {
+        if (failure.Reason() != RegularFile::Error::Kind::Missing)
+            Log().warn("content cache: {}", failure.what());
         return std::nullopt;
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    }
 }
 } // namespace
 
