@@ -20,6 +20,9 @@ void WriteToVector(png_structp png, png_bytep data, png_size_t length)
 
 void FlushNothing(png_structp) {}
 
+// Deflate's largest expansion is 258 bytes from two bits of code, just over 1032:1.
+constexpr size_t MaxDeflateRatio = 1033;
+
 struct ReadCursor
 {
     const uint8_t* Data;
@@ -126,6 +129,11 @@ bool DecodeInto(const ReadCursor& source, Image& out)
     const png_uint_32 height = png_get_image_height(png, info);
     if (width == 0 || height == 0 || static_cast<size_t>(width) * height > MaxDecodedPixels)
         png_error(png, "PNG size out of range");
+    // Deflate expands at most about 1030:1, so the file must be large enough to hold the rows its
+    // header claims; otherwise a 150-byte file would have the full image allocated before its data
+    // ran out.
+    if (static_cast<size_t>(height) * png_get_rowbytes(png, info) > source.Size * MaxDeflateRatio)
+        png_error(png, "PNG data too short for its size");
     const int colorType = png_get_color_type(png, info);
     if (png_get_bit_depth(png, info) == 16)
         png_set_strip_16(png);
