@@ -16,6 +16,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <span>
 #include <sstream>
 
 namespace platform
@@ -553,39 +554,8 @@ struct ScriptParser
         std::string_view Usage;
         bool (*Parse)(ScriptParser&);
     };
-    static constexpr CommandEntry Commands[] = {
-        {"down", 2, 3, "POINTER X Y or POINTER @NAME",
-         [](ScriptParser& p) { return p.PointerEvent(Step::Kind::Down); }},
-        {"move", 2, 3, "POINTER X Y or POINTER @NAME",
-         [](ScriptParser& p) { return p.PointerEvent(Step::Kind::Move); }},
-        {"up", 2, 3, "POINTER X Y or POINTER @NAME",
-         [](ScriptParser& p) { return p.PointerEvent(Step::Kind::Up); }},
-        {"tap", 1, 3, "X Y [POINTER] or @NAME [POINTER]", [](ScriptParser& p) { return p.Tap(); }},
-        {"drag", 4, 6, "POINTER X0 Y0 X1 Y1 FRAMES or POINTER @FROM @TO FRAMES",
-         [](ScriptParser& p) { return p.Drag(); }},
-        {"wheel", 3, 6, "X Y STEPS [shift] [ctrl] [alt]", [](ScriptParser& p) { return p.Wheel(); }},
-        {"key", 1, 4, "NAME [shift] [ctrl] [alt]", [](ScriptParser& p) { return p.Key(); }},
-        {"text", 0, SIZE_MAX, "TEXT", [](ScriptParser& p) { return p.Typed(Step::Kind::Text); }},
-        {"compose", 0, SIZE_MAX, "TEXT", [](ScriptParser& p) { return p.Typed(Step::Kind::Compose); }},
-        {"focus-lost", 0, 0, "no arguments",
-         [](ScriptParser& p)
-         {
-             p.Push(p.NewStep(Step::Kind::FocusLost));
-             return true;
-         }},
-        {"focus-gained", 0, 0, "no arguments",
-         [](ScriptParser& p)
-         {
-             p.Push(p.NewStep(Step::Kind::FocusGained));
-             return true;
-         }},
-        {"resize", 1, 1, "WIDTHxHEIGHT", [](ScriptParser& p) { return p.Resize(); }},
-        {"wait", 1, 3, "scene NAME | active @NAME | inactive @NAME | CONDITION, then [FRAMES]",
-         [](ScriptParser& p) { return p.WaitFor(); }},
-        {"capture", 0, 1, "[NAME]", [](ScriptParser& p) { return p.Capture(); }},
-        {"signal", 1, 2, "NAME [@OBJECT]", [](ScriptParser& p) { return p.Signal(); }},
-        {"quit", 0, 0, "no arguments", [](ScriptParser& p) { return p.Quit(); }},
-    };
+    // Defined after the struct: its lambdas call members, which need the complete type.
+    static const std::span<const CommandEntry> Commands;
 
     // The frame word: N (first segment only) or +N.
     bool ParseFrame()
@@ -632,6 +602,41 @@ struct ScriptParser
         return Fail(fmt::format("unknown command \"{}\" ({})", Command(), names));
     }
 };
+
+const ScriptParser::CommandEntry CommandTable[] = {
+    {"down", 2, 3, "POINTER X Y or POINTER @NAME",
+     [](ScriptParser& p) { return p.PointerEvent(ScriptParser::Step::Kind::Down); }},
+    {"move", 2, 3, "POINTER X Y or POINTER @NAME",
+     [](ScriptParser& p) { return p.PointerEvent(ScriptParser::Step::Kind::Move); }},
+    {"up", 2, 3, "POINTER X Y or POINTER @NAME",
+     [](ScriptParser& p) { return p.PointerEvent(ScriptParser::Step::Kind::Up); }},
+    {"tap", 1, 3, "X Y [POINTER] or @NAME [POINTER]", [](ScriptParser& p) { return p.Tap(); }},
+    {"drag", 4, 6, "POINTER X0 Y0 X1 Y1 FRAMES or POINTER @FROM @TO FRAMES",
+     [](ScriptParser& p) { return p.Drag(); }},
+    {"wheel", 3, 6, "X Y STEPS [shift] [ctrl] [alt]", [](ScriptParser& p) { return p.Wheel(); }},
+    {"key", 1, 4, "NAME [shift] [ctrl] [alt]", [](ScriptParser& p) { return p.Key(); }},
+    {"text", 0, SIZE_MAX, "TEXT", [](ScriptParser& p) { return p.Typed(ScriptParser::Step::Kind::Text); }},
+    {"compose", 0, SIZE_MAX, "TEXT", [](ScriptParser& p) { return p.Typed(ScriptParser::Step::Kind::Compose); }},
+    {"focus-lost", 0, 0, "no arguments",
+     [](ScriptParser& p)
+     {
+         p.Push(p.NewStep(ScriptParser::Step::Kind::FocusLost));
+         return true;
+     }},
+    {"focus-gained", 0, 0, "no arguments",
+     [](ScriptParser& p)
+     {
+         p.Push(p.NewStep(ScriptParser::Step::Kind::FocusGained));
+         return true;
+     }},
+    {"resize", 1, 1, "WIDTHxHEIGHT", [](ScriptParser& p) { return p.Resize(); }},
+    {"wait", 1, 3, "scene NAME | active @NAME | inactive @NAME | CONDITION, then [FRAMES]",
+     [](ScriptParser& p) { return p.WaitFor(); }},
+    {"capture", 0, 1, "[NAME]", [](ScriptParser& p) { return p.Capture(); }},
+    {"signal", 1, 2, "NAME [@OBJECT]", [](ScriptParser& p) { return p.Signal(); }},
+    {"quit", 0, 0, "no arguments", [](ScriptParser& p) { return p.Quit(); }},
+};
+const std::span<const ScriptParser::CommandEntry> ScriptParser::Commands{CommandTable};
 
 const char* InputScript::FormatHelp()
 {
