@@ -2,7 +2,7 @@
 
 #include "platform/assets/AssetService.h"
 #include "platform/scene/Scene.h"
-#include "scenes/UiTemplates.h"
+#include "scenes/UITemplates.h"
 #include "ui/SoundSubsystem.h"
 
 AppWiring::AppWiring() : m_CriticalErrorRegistration(CriticalErrorSink::SetCurrent(m_CriticalErrors))

@@ -19,15 +19,15 @@
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
-#include "scenes/UiWidgets.h"
+#include "widgets/Widgets.h"
 #include "screens/AppView.h"
 #include "screens/ColorPalette.h"
 #include "screens/DecorationPalette.h"
 #include "screens/DressModeUI.h"
 #include "screens/MatchWidthOrHeight.h"
 #include "screens/SafeAreaPadding.h"
-#include "screens/ScreenArt.h"
-#include "screens/ToggleButton.h"
+#include "widgets/ControlArt.h"
+#include "widgets/ToggleButton.h"
 #include "screens/Toolbar.h"
 #include "screens/VariantSelector.h"
 #include "ui/PlaySoundOnClick.h"
@@ -340,7 +340,7 @@ SceneObject& BuildScreenCanvas()
     auto& canvas = root.AddComponent<platform::Canvas>();
     canvas.SetRenderMode(platform::Canvas::RenderMode::ScreenSpaceOverlay);
     auto& scaler = root.AddComponent<platform::CanvasScaler>();
-    scaler.UiScaleMode = platform::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler.UIScaleMode = platform::CanvasScaler::ScaleMode::ScaleWithScreenSize;
     scaler.ReferenceResolution = {ReferenceWidth, ReferenceHeight};
     root.AddComponent<MatchWidthOrHeight>();
 

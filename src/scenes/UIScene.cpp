@@ -2,8 +2,8 @@
 
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
-#include "scenes/UiTemplates.h"
-#include "scenes/UiWidgets.h"
+#include "scenes/UITemplates.h"
+#include "widgets/Widgets.h"
 
 namespace
 {

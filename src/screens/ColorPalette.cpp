@@ -3,7 +3,7 @@
 #include "core/ColorTable.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Image.h"
-#include "screens/ToggleButton.h"
+#include "widgets/ToggleButton.h"
 
 #include <algorithm>
 

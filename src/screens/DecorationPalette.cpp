@@ -8,7 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
-#include "screens/ToggleButton.h"
+#include "widgets/ToggleButton.h"
 
 #include <algorithm>
 #include <cmath>

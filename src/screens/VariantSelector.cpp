@@ -6,7 +6,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "screens/AppView.h"
-#include "screens/ToggleButton.h"
+#include "widgets/ToggleButton.h"
 
 void VariantSelector::OnCreate()
 {

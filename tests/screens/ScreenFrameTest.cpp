@@ -21,7 +21,7 @@
 #include "screens/DressModeUI.h"
 #include "screens/MatchWidthOrHeight.h"
 #include "screens/RectTransformExtension.h"
-#include "screens/ToggleButton.h"
+#include "widgets/ToggleButton.h"
 #include "screens/VariantSelector.h"
 
 #include <deque>
@@ -263,7 +263,7 @@ TEST_F(PickerPoolTest, VariantSelectorBackgroundClosesWithoutAPick)
 
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Texture2D.h"
-#include "screens/TextureResize.h"
+#include "widgets/TextureResize.h"
 
 TEST(GetResizedTest, ScalesIntoANewTextureAndReturnsThePooledTarget)
 {

@@ -1,4 +1,4 @@
-#include "screens/ScreenArt.h"
+#include "widgets/ControlArt.h"
 
 #include "platform/render/Sprite.h"
 #include "platform/render/Surface.h"

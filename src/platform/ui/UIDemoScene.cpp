@@ -1,4 +1,4 @@
-#include "platform/ui/UiDemoScene.h"
+#include "platform/ui/UIDemoScene.h"
 
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
@@ -177,7 +177,7 @@ Button& MakeButton(const Art& art, Transform& parent, const char* name, const st
 
 // The demo's behaviour: counts taps, reports the slider and the list, opens the panel and edits
 // the name through the on-screen keyboard.
-class UiDemo final : public Component
+class UIDemo final : public Component
 {
 public:
     Ref<Text> Status;
@@ -248,7 +248,7 @@ private:
     std::shared_ptr<ScreenKeyboard> m_Keyboard;
 };
 
-void BuildUiDemo(Scene&)
+void BuildUIDemo(Scene&)
 {
     const Art art;
     auto& cameraObject = SceneObject::Create("Main Camera");
@@ -263,7 +263,7 @@ void BuildUiDemo(Scene&)
     canvasObject.AddComponent<Canvas>();
     canvasObject.AddComponent<GraphicRaycaster>();
     auto& scaler = canvasObject.AddComponent<CanvasScaler>();
-    scaler.UiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler.UIScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
     scaler.ReferenceResolution = {1080, 1920};
     // Narrow phones scale by width, wider screens by height.
     scaler.MatchWidthOrHeight =
@@ -271,7 +271,7 @@ void BuildUiDemo(Scene&)
             ? 1.0f
             : 0.0f;
     Transform& root = canvasObject.GetTransform();
-    auto& demo = canvasObject.AddComponent<UiDemo>();
+    auto& demo = canvasObject.AddComponent<UIDemo>();
 
     auto& column = Child("Column", root);
     column.SetOffsetMin({48, 48});
@@ -425,8 +425,8 @@ void BuildUiDemo(Scene&)
 }
 } // namespace
 
-void RegisterUiDemoScene()
+void RegisterUIDemoScene()
 {
-    SceneManager::Register("UiDemo", BuildUiDemo);
+    SceneManager::Register("UIDemo", BuildUIDemo);
 }
 } // namespace platform

@@ -1,4 +1,4 @@
-#include "scenes/UiWidgets.h"
+#include "widgets/Widgets.h"
 
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneObject.h"
@@ -7,7 +7,7 @@
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "scenes/UiArt.h"
+#include "widgets/OverlayArt.h"
 #include "ui/LocalizedText.h"
 
 namespace uiw
@@ -44,7 +44,7 @@ platform::SceneObject& RootCanvas(platform::Transform* parent, const std::string
     canvas.SetRenderMode(platform::Canvas::RenderMode::ScreenSpaceOverlay);
     canvas.SetSortingOrder(sortingOrder);
     auto& scaler = root.AddComponent<platform::CanvasScaler>();
-    scaler.UiScaleMode = platform::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler.UIScaleMode = platform::CanvasScaler::ScaleMode::ScaleWithScreenSize;
     scaler.ReferenceResolution = ReferenceSize;
     scaler.MatchWidthOrHeight = 0.5f;
     return root;

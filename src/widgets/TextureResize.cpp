@@ -1,4 +1,4 @@
-#include "screens/TextureResize.h"
+#include "widgets/TextureResize.h"
 
 #include "platform/render/Graphics.h"
 #include "platform/render/RenderTexture.h"

@@ -1,4 +1,4 @@
-#include "scenes/UiTemplates.h"
+#include "scenes/UITemplates.h"
 
 #include "platform/assets/AssetService.h"
 #include "platform/render/Camera.h"
@@ -13,8 +13,8 @@
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "scenes/UiArt.h"
-#include "scenes/UiWidgets.h"
+#include "widgets/OverlayArt.h"
+#include "widgets/Widgets.h"
 #include "ui/ErrorDialog.h"
 #include "ui/FadeOverlay.h"
 #include "ui/LoadingIndicator.h"

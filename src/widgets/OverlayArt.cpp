@@ -1,4 +1,4 @@
-#include "scenes/UiArt.h"
+#include "widgets/OverlayArt.h"
 
 #include "platform/render/Sprite.h"
 #include "platform/render/Surface.h"
