@@ -8,7 +8,7 @@
 AppWiring::AppWiring() : m_CriticalErrorRegistration(CriticalErrorSink::SetCurrent(m_CriticalErrors))
 {
     if (platform::AssetService::Exists())
-        uitemplates::RegisterTemplates(platform::AssetService::Current());
+        scenes::RegisterTemplates(platform::AssetService::Current());
     SoundSubsystem::InstallOnFirstSceneLoad();
-    platform::SceneManager::AddFirstSceneLoadedHook([] { uitemplates::BuildPersistentOverlays(); });
+    platform::SceneManager::AddFirstSceneLoadedHook([] { scenes::BuildPersistentOverlays(); });
 }

@@ -140,13 +140,13 @@ platform::HorizontalLayoutGroup& Row(SceneObject& content, float spacing)
 // A round control for the top view: a white disc, a white icon tinted ink (the button's state
 // tints the icon, so a disabled control greys out).
 template <class ButtonType>
-ButtonType& RoundControl(Transform* parent, const std::string& name, screenart::Icon icon, glm::vec2 anchor,
+ButtonType& RoundControl(Transform* parent, const std::string& name, widgets::Icon icon, glm::vec2 anchor,
                          glm::vec2 position)
 {
     SceneObject& object = Rect(parent, name, anchor, anchor, position, {ControlSize, ControlSize}, anchor);
-    AddImage(object, screenart::Disc(), colors::ControlDisc);
+    AddImage(object, widgets::Disc(), colors::ControlDisc);
     SceneObject& iconObject = Fill(T(object), "Icon", 16.0f);
-    Image& iconImage = AddImage(iconObject, screenart::IconSprite(icon), colors::Ink);
+    Image& iconImage = AddImage(iconObject, widgets::IconSprite(icon), colors::Ink);
     iconImage.RaycastTarget = false;
     auto& button = object.AddComponent<ButtonType>();
     button.TargetGraphic = &iconImage;
@@ -163,7 +163,7 @@ void BuildToolbar(SceneObject& strip)
 
     SceneObject& button =
         Rect(T(content), "ToolbarButton", {0, 0.5f}, {0, 0.5f}, {0, 0}, {ToolbarCell, ToolbarCell});
-    Image& background = AddImage(button, screenart::CellOff(), Color::White(), true);
+    Image& background = AddImage(button, widgets::CellOff(), Color::White(), true);
     auto& control = button.AddComponent<platform::Button>();
     control.TargetGraphic = &background;
     ClickSound(button);
@@ -173,7 +173,7 @@ void BuildToolbar(SceneObject& strip)
     iconImage.RaycastTarget = false;
 
     SceneObject& hilit = Fill(T(content), "Hilit");
-    Image& hilitImage = AddImage(hilit, screenart::CellOn(), Color::White(), true);
+    Image& hilitImage = AddImage(hilit, widgets::CellOn(), Color::White(), true);
     hilitImage.RaycastTarget = false;
     hilit.AddComponent<platform::LayoutElement>().SetIgnoreLayout(true);
 
@@ -193,14 +193,14 @@ void BuildColorPalette(SceneObject& strip)
     SceneObject& swatch = Rect(T(content), "Swatch", {0, 0.5f}, {0, 0.5f}, {0, 0}, {Swatch, Swatch});
     Image& hit = AddImage(swatch, nullptr, {1, 1, 1, 0});
     SceneObject& disc = Fill(T(swatch), "Icon", 9.0f);
-    Image& discImage = AddImage(disc, screenart::Disc(), Color::White());
+    Image& discImage = AddImage(disc, widgets::Disc(), Color::White());
     discImage.RaycastTarget = false;
     SceneObject& ring = Fill(T(swatch), "Ring");
-    Image& ringImage = AddImage(ring, screenart::RingOff(), Color::White());
+    Image& ringImage = AddImage(ring, widgets::RingOff(), Color::White());
     ringImage.RaycastTarget = false;
     auto& toggle = swatch.AddComponent<ToggleButton>();
-    toggle.On = screenart::RingOn();
-    toggle.Off = screenart::RingOff();
+    toggle.On = widgets::RingOn();
+    toggle.Off = widgets::RingOff();
     toggle.TargetGraphic = &ringImage;
     toggle.TransitionMode = platform::Selectable::Transition::None;
     (void)hit;
@@ -215,10 +215,10 @@ void BuildColorPalette(SceneObject& strip)
 ToggleButton& CellToggle(Transform* parent, const std::string& name)
 {
     SceneObject& object = Rect(parent, name, {0, 1}, {0, 1}, {0, 0}, {PaletteCell, PaletteCell});
-    Image& background = AddImage(object, screenart::CellOff(), Color::White(), true);
+    Image& background = AddImage(object, widgets::CellOff(), Color::White(), true);
     auto& toggle = object.AddComponent<ToggleButton>();
-    toggle.On = screenart::CellOn();
-    toggle.Off = screenart::CellOff();
+    toggle.On = widgets::CellOn();
+    toggle.Off = widgets::CellOff();
     toggle.TargetGraphic = &background;
     ClickSound(object);
     return toggle;
@@ -240,7 +240,7 @@ void BuildDecorationPalette(SceneObject& area)
 
     ToggleButton& remove = CellToggle(T(content), "RemoveButton");
     SceneObject& removeIcon = Fill(T(remove.GetSceneObject()), "Icon", 34.0f);
-    AddImage(removeIcon, screenart::IconSprite(screenart::Icon::Remove), colors::Soft).RaycastTarget = false;
+    AddImage(removeIcon, widgets::IconSprite(widgets::Icon::Remove), colors::Soft).RaycastTarget = false;
 
     ToggleButton& cell = CellToggle(T(content), "DecorationButton");
     SceneObject& icon = Fill(T(cell.GetSceneObject()), "Icon", 8.0f);
@@ -249,9 +249,9 @@ void BuildDecorationPalette(SceneObject& area)
     iconImage.RaycastTarget = false;
     SceneObject& variants =
         Rect(T(cell.GetSceneObject()), "VariantIcon", {1, 1}, {1, 1}, {-4, -4}, {40, 40}, {1, 1});
-    AddImage(variants, screenart::VariantMarker(), Color::White()).RaycastTarget = false;
+    AddImage(variants, widgets::VariantMarker(), Color::White()).RaycastTarget = false;
     SceneObject& fresh = Rect(T(cell.GetSceneObject()), "NewIcon", {0, 1}, {0, 1}, {2, -2}, {42, 42}, {0, 1});
-    AddImage(fresh, screenart::NewMarker(), Color::White()).RaycastTarget = false;
+    AddImage(fresh, widgets::NewMarker(), Color::White()).RaycastTarget = false;
 
     auto& palette = area.AddComponent<DecorationPalette>();
     palette.Content = &content;
@@ -273,7 +273,7 @@ void BuildVariantSelector(SceneObject& appView, SceneObject& paletteArea)
     AddImage(background, nullptr, colors::Paper);
     SceneObject& title = Rect(T(background), "Title", {0, 1}, {1, 1}, {0, -Padding},
                               {-4.0f * Padding, TitleHeight}, {0.5f, 1});
-    uiw::Label(T(title), "Label", uiw::Entry("VariantTitle"), 30.0f, colors::Soft);
+    widgets::Label(T(title), "Label", widgets::Entry("VariantTitle"), 30.0f, colors::Soft);
     SceneObject& content = Fill(T(background), "Content");
     auto& grid = content.AddComponent<platform::GridLayoutGroup>();
     grid.CellSize = {PaletteCell, PaletteCell};
@@ -330,7 +330,7 @@ private:
 };
 } // namespace
 
-namespace mainscene
+namespace scenes
 {
 SceneObject& BuildScreenCanvas()
 {
@@ -372,30 +372,30 @@ SceneObject& BuildScreenCanvas()
     photoScreen.SetActive(false); // its screen comes with the photo mode
 
     SceneObject& controls = Fill(T(top), "DressControls");
-    auto& undo = RoundControl<platform::Button>(T(controls), "UndoButton", screenart::Icon::Undo, {0, 0},
+    auto& undo = RoundControl<platform::Button>(T(controls), "UndoButton", widgets::Icon::Undo, {0, 0},
                                                 {ControlMargin, ControlMargin});
-    auto& flip = RoundControl<ToggleButton>(T(controls), "FlipButton", screenart::Icon::Flip, {0, 0},
+    auto& flip = RoundControl<ToggleButton>(T(controls), "FlipButton", widgets::Icon::Flip, {0, 0},
                                             {ControlMargin * 2 + ControlSize, ControlMargin});
     {
         // The flip toggle shows its state as an accent ring over the disc.
         SceneObject& ring = Fill(T(flip.GetSceneObject()), "Ring");
-        Image& ringImage = AddImage(ring, screenart::RingOff(), Color::White());
+        Image& ringImage = AddImage(ring, widgets::RingOff(), Color::White());
         ringImage.RaycastTarget = false;
-        flip.On = screenart::RingOn();
-        flip.Off = screenart::RingOff();
+        flip.On = widgets::RingOn();
+        flip.Off = widgets::RingOff();
         flip.TargetGraphic = &ringImage;
         flip.TransitionMode = platform::Selectable::Transition::None;
     }
     auto& fullscreen =
-        RoundControl<platform::Button>(T(controls), "FullscreenButton", screenart::Icon::Fullscreen, {1, 0},
+        RoundControl<platform::Button>(T(controls), "FullscreenButton", widgets::Icon::Fullscreen, {1, 0},
                                        {-ControlMargin, ControlMargin});
     // Centred pivot so that standing it upside down keeps it in place.
     fullscreen.GetComponent<RectTransform>()->SetPivot({0.5f, 0.5f});
     fullscreen.GetComponent<RectTransform>()->SetAnchoredPosition(
         {-ControlMargin - ControlSize / 2, ControlMargin + ControlSize / 2});
-    auto& save = RoundControl<platform::Button>(T(controls), "SaveButton", screenart::Icon::Save, {0, 1},
+    auto& save = RoundControl<platform::Button>(T(controls), "SaveButton", widgets::Icon::Save, {0, 1},
                                                 {ControlMargin, -ControlMargin});
-    auto& photo = RoundControl<platform::Button>(T(controls), "PhotoButton", screenart::Icon::Photo, {0, 1},
+    auto& photo = RoundControl<platform::Button>(T(controls), "PhotoButton", widgets::Icon::Photo, {0, 1},
                                                  {ControlMargin * 2 + ControlSize, -ControlMargin});
 
     BuildVariantSelector(appObject, paletteArea);
@@ -412,7 +412,7 @@ SceneObject& BuildScreenCanvas()
     root.SetActive(true);
     return root;
 }
-} // namespace mainscene
+} // namespace scenes
 
 void RegisterMainScene()
 {
@@ -422,14 +422,14 @@ void RegisterMainScene()
         {
             auto& camera = SceneObject::Create("Main Camera").AddComponent<platform::Camera>();
             camera.GetTransform().SetPosition({0, 0, -10});
-            camera.SetOrthographicSize(mainscene::ReferenceHeight / 4.0f);
+            camera.SetOrthographicSize(scenes::ReferenceHeight / 4.0f);
             camera.SetMainCamera(true);
 
             SceneObject::Create("Content").AddComponent<MainContent>();
             SceneObject::Create("Bootstrap").AddComponent<Bootstrap>();
 
             // The screens exist before the application component's first frame enters the dress mode.
-            mainscene::BuildScreenCanvas();
+            scenes::BuildScreenCanvas();
 
             auto& frame = SceneObject::Create("SelectionFrame");
             frame.AddComponent<platform::SpriteRenderer>();

@@ -17,10 +17,10 @@ void RegisterUIScene()
                                      [](platform::Scene&)
                                      {
                                          platform::SceneObject& buttons =
-                                             uiw::RootCanvas(nullptr, "UISceneButtons", ButtonsOrder);
-                                         uitemplates::BuildOptionsButton(&buttons.GetTransform());
-                                         uitemplates::BuildOptionDialog(nullptr);
-                                         uitemplates::BuildTutorial(nullptr);
-                                         uitemplates::BuildPersistentOverlays();
+                                             widgets::RootCanvas(nullptr, "UISceneButtons", ButtonsOrder);
+                                         scenes::BuildOptionsButton(&buttons.GetTransform());
+                                         scenes::BuildOptionDialog(nullptr);
+                                         scenes::BuildTutorial(nullptr);
+                                         scenes::BuildPersistentOverlays();
                                      });
 }

@@ -29,9 +29,9 @@
 
 using platform::SceneObject;
 using platform::Transform;
-using namespace uiw;
+using namespace widgets;
 
-namespace uitemplates
+namespace scenes
 {
 namespace
 {
@@ -58,8 +58,8 @@ DialogFrame Frame(Transform* parent, const std::string& name, int order, glm::ve
 {
     SceneObject& root = RootCanvas(parent, name, order);
     root.SetActive(false);
-    platform::Image& backdrop = uiw::Backdrop(T(root));
-    platform::Image& panel = uiw::Panel(T(root), "Panel", panelSize);
+    platform::Image& backdrop = widgets::Backdrop(T(root));
+    platform::Image& panel = widgets::Panel(T(root), "Panel", panelSize);
     if (!titleEntry.empty())
     {
         SceneObject& title = Child(T(panel.GetSceneObject()), "Title");
@@ -73,7 +73,7 @@ DialogFrame Frame(Transform* parent, const std::string& name, int order, glm::ve
 platform::Button& BottomButton(platform::Image& panel, const std::string& name, const std::string& entry,
                                const platform::Color& color, float x, glm::vec2 size = {190.0f, 64.0f})
 {
-    platform::Button& button = uiw::Button(T(panel.GetSceneObject()), name, Entry(entry), color);
+    platform::Button& button = widgets::Button(T(panel.GetSceneObject()), name, Entry(entry), color);
     Place(button.GetSceneObject(), {0.5f, 0.0f}, {0.5f, 0.0f}, {x, 28.0f}, size, {0.5f, 0.0f});
     return button;
 }
@@ -124,7 +124,7 @@ SceneObject& BuildErrorDialog(Transform* parent)
     code.SetAlignment(platform::TextAnchor::MiddleCenter);
     code.RaycastTarget = false;
 
-    platform::Button& yes = uiw::Button(T(panel), "Yes", Entry("OK"), palette::Accept);
+    platform::Button& yes = widgets::Button(T(panel), "Yes", Entry("OK"), palette::Accept);
     auto& size = yes.GetSceneObject().AddComponent<platform::LayoutElement>();
     size.SetPreferredWidth(190.0f);
     size.SetPreferredHeight(64.0f);
@@ -157,14 +157,14 @@ SceneObject& BuildOptionDialog(Transform* parent)
     icon.SetColor(palette::Accept);
     toggleObject.AddComponent<platform::Button>().TargetGraphic = &icon;
     auto& toggle = toggleObject.AddComponent<ToggleSound>();
-    toggle.OnSprite = uiart::SoundIcon(true);
-    toggle.OffSprite = uiart::SoundIcon(false);
+    toggle.OnSprite = widgets::SoundIcon(true);
+    toggle.OffSprite = widgets::SoundIcon(false);
     icon.SetSprite(toggle.OnSprite);
     toggleObject.AddComponent<PlaySoundOnClick>().Sound = PredefinedSound::Accept;
 
     auto row = [&](const std::string& name, const std::string& entry, float y) -> platform::Button&
     {
-        platform::Button& button = uiw::Button(T(panel), name, Entry(entry), palette::Neutral);
+        platform::Button& button = widgets::Button(T(panel), name, Entry(entry), palette::Neutral);
         Place(button.GetSceneObject(), {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, y}, {360.0f, 64.0f}, {0.5f, 1.0f});
         ClickSound(button, PredefinedSound::Accept);
         return button;
@@ -198,7 +198,7 @@ SceneObject& BuildTutorial(Transform* parent)
 
     auto arrow = [&](const std::string& name, const char* glyph, float x) -> platform::Button&
     {
-        platform::Button& button = uiw::Button(T(panel), name, {}, palette::Neutral);
+        platform::Button& button = widgets::Button(T(panel), name, {}, palette::Neutral);
         Place(button.GetSceneObject(), {0.5f, 0.0f}, {0.5f, 0.0f}, {x, 108.0f}, {88.0f, 56.0f}, {0.5f, 0.0f});
         // An empty reference shows the scene's own text: the arrows need no translation.
         LocalizedText& label = Label(T(button.GetSceneObject()), "Label", {}, 26.0f);
@@ -236,7 +236,7 @@ SceneObject& BuildTutorial(Transform* parent)
     {
         TutorialUI::TutorialPage entry;
         entry.Text = Entry("TutorialPage" + std::to_string(page + 1));
-        entry.Image = uiart::TutorialPicture(page);
+        entry.Image = widgets::TutorialPicture(page);
         tutorial.Pages.push_back(std::move(entry));
     }
     frame.Root->SetActive(true);
@@ -268,7 +268,7 @@ SceneObject& BuildOptionsButton(Transform* parent)
     SceneObject& object = Child(parent, "OptionsButton");
     Place(object, {1.0f, 1.0f}, {1.0f, 1.0f}, {-20.0f, -20.0f}, {72.0f, 72.0f}, {1.0f, 1.0f});
     auto& image = object.AddComponent<platform::Image>();
-    image.SetSprite(uiart::Gear());
+    image.SetSprite(widgets::Gear());
     image.SetColor(palette::Ink);
     object.AddComponent<platform::Button>().TargetGraphic = &image;
     object.AddComponent<OpenOptionDialogOnClick>();
@@ -281,11 +281,11 @@ SceneObject& BuildLoadingIndicator(Transform* parent)
     SceneObject& root = RootCanvas(parent, "LoadingIndicator", LoadingOrder);
     root.SetActive(false);
     // The backdrop catches taps, so nothing below reacts while loading.
-    uiw::Backdrop(T(root), {0.10f, 0.08f, 0.10f, 0.35f});
+    widgets::Backdrop(T(root), {0.10f, 0.08f, 0.10f, 0.35f});
     SceneObject& spinnerObject = Child(T(root), "Spinner");
     Place(spinnerObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 24.0f}, {96.0f, 96.0f});
     auto& spinner = spinnerObject.AddComponent<platform::Image>();
-    spinner.SetSprite(uiart::SpinnerDots());
+    spinner.SetSprite(widgets::SpinnerDots());
     spinner.SetColor({1.0f, 0.98f, 0.95f, 1.0f});
     spinner.RaycastTarget = false;
     spinnerObject.AddComponent<Spinner>();
@@ -336,4 +336,4 @@ void RegisterTemplates(platform::AssetService& assets)
                             [](Transform* parent, platform::AssetResolver&) -> SceneObject&
                             { return BuildErrorDialog(parent); });
 }
-} // namespace uitemplates
+} // namespace scenes

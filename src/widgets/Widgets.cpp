@@ -7,10 +7,10 @@
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "widgets/OverlayArt.h"
 #include "ui/LocalizedText.h"
+#include "widgets/OverlayArt.h"
 
-namespace uiw
+namespace widgets
 {
 platform::SceneObject& Child(platform::Transform* parent, const std::string& name)
 {
@@ -56,7 +56,7 @@ platform::Image& Panel(platform::Transform* parent, const std::string& name, glm
     platform::SceneObject& object = Child(parent, name);
     Place(object, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, size);
     auto& image = object.AddComponent<platform::Image>();
-    image.SetSprite(uiart::RoundedRect());
+    image.SetSprite(widgets::RoundedRect());
     image.SetType(platform::Image::Type::Sliced);
     image.SetColor(color);
     return image;
@@ -91,7 +91,7 @@ platform::Button& Button(platform::Transform* parent, const std::string& name,
 {
     platform::SceneObject& object = Child(parent, name);
     auto& image = object.AddComponent<platform::Image>();
-    image.SetSprite(uiart::RoundedRect());
+    image.SetSprite(widgets::RoundedRect());
     image.SetType(platform::Image::Type::Sliced);
     image.SetColor(color);
     auto& button = object.AddComponent<platform::Button>();
@@ -105,4 +105,4 @@ platform::LocalizedString Entry(const std::string& entry)
 {
     return platform::LocalizedString("UI", entry);
 }
-} // namespace uiw
+} // namespace widgets

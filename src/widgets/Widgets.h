@@ -21,7 +21,7 @@ class Transform;
 } // namespace platform
 class LocalizedText;
 
-namespace uiw
+namespace widgets
 {
 inline constexpr glm::vec2 ReferenceSize{540.0f, 960.0f};
 
@@ -64,4 +64,4 @@ platform::Button& Button(platform::Transform* parent, const std::string& name,
                          const platform::Color& color = palette::Neutral, float fontSize = 24.0f);
 
 platform::LocalizedString Entry(const std::string& entry);
-} // namespace uiw
+} // namespace widgets

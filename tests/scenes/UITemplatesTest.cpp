@@ -57,7 +57,7 @@ class UITemplatesTest : public ::testing::TestWithParam<const char*>
 public:
     void SetUp() override
     {
-        m_Dir = fs::temp_directory_path() / ("paperdoll-uitemplates-" + std::to_string(::getpid()));
+        m_Dir = fs::temp_directory_path() / ("paperdoll-ui-templates-" + std::to_string(::getpid()));
         fs::remove_all(m_Dir);
         fs::create_directories(m_Dir / "data");
         SetDataDirectory(m_Dir / "data");
@@ -91,12 +91,12 @@ public:
         options.Workers = 1;
         m_Assets = std::make_unique<AssetService>(options);
 
-        m_Preloaded.ErrorDialogTemplate = uitemplates::ErrorDialogKey;
+        m_Preloaded.ErrorDialogTemplate = scenes::ErrorDialogKey;
         m_Preloaded.CriticalErrorText = {"UI", "CriticalError"};
         m_Preloaded.OnLoaded();
 
         m_Wiring.emplace();
-        uitemplates::BuildPersistentOverlays();
+        scenes::BuildPersistentOverlays();
     }
 
     void TearDown() override
@@ -153,10 +153,10 @@ public:
     // A plain backdrop scene to put the dialogs over.
     static void BuildBackdropScene()
     {
-        SceneObject& root = uiw_Backdrop();
+        SceneObject& root = BackdropScene();
         (void)root;
     }
-    static SceneObject& uiw_Backdrop();
+    static SceneObject& BackdropScene();
 
     fs::path m_Dir;
     std::unique_ptr<Engine> m_Engine;
@@ -166,7 +166,7 @@ public:
     std::optional<AppWiring> m_Wiring;
 };
 
-SceneObject& UITemplatesTest::uiw_Backdrop()
+SceneObject& UITemplatesTest::BackdropScene()
 {
     SceneObject& root = SceneObject::Create("Screen");
     root.AddComponent<RectTransform>();
@@ -224,8 +224,8 @@ TEST_P(UITemplatesTest, AnErrorWithoutAMessageHidesTheMessageLine)
 
 TEST_P(UITemplatesTest, TheErrorDialogSurvivesSceneLoads)
 {
-    SceneManager::Register("UITest.A", [](Scene&) { uiw_Backdrop(); });
-    SceneManager::Register("UITest.B", [](Scene&) { uiw_Backdrop(); });
+    SceneManager::Register("UITest.A", [](Scene&) { BackdropScene(); });
+    SceneManager::Register("UITest.B", [](Scene&) { BackdropScene(); });
     SceneManager::LoadScene("UITest.A");
     Frame();
     ErrorDialog* dialog =
@@ -262,8 +262,8 @@ TEST_P(UITemplatesTest, OptionsDialogTogglesSoundAndSavesWhenClosedByItsBackdrop
 {
     BuildBackdropScene();
     SoundSubsystem& sound = SceneObject::Create("SoundSubsystem").AddComponent<SoundSubsystem>();
-    uitemplates::BuildOptionDialog(nullptr);
-    uitemplates::BuildTutorial(nullptr);
+    scenes::BuildOptionDialog(nullptr);
+    scenes::BuildTutorial(nullptr);
     Frame();
     OptionDialog* options = DialogBox::FindDialog<OptionDialog>();
     ASSERT_NE(options, nullptr);
@@ -297,8 +297,8 @@ TEST_P(UITemplatesTest, OptionsDialogTogglesSoundAndSavesWhenClosedByItsBackdrop
 TEST_P(UITemplatesTest, TutorialPagesAndKeepsItsPageWhenReopened)
 {
     BuildBackdropScene();
-    uitemplates::BuildOptionDialog(nullptr);
-    uitemplates::BuildTutorial(nullptr);
+    scenes::BuildOptionDialog(nullptr);
+    scenes::BuildTutorial(nullptr);
     Frame();
     TutorialUI* tutorial = DialogBox::FindDialog<TutorialUI>();
     ASSERT_NE(tutorial, nullptr);
@@ -335,7 +335,7 @@ TEST_P(UITemplatesTest, TutorialPagesAndKeepsItsPageWhenReopened)
 
 TEST_P(UITemplatesTest, TheLoadingIndicatorCoversASceneLoad)
 {
-    SceneManager::Register("UITest.Next", [](Scene&) { uiw_Backdrop(); });
+    SceneManager::Register("UITest.Next", [](Scene&) { BackdropScene(); });
     LoadingIndicator* indicator = LoadingIndicator::Current();
     ASSERT_NE(indicator, nullptr);
     EXPECT_FALSE(indicator->IsVisible());
@@ -367,7 +367,7 @@ TEST_P(UITemplatesTest, TheLoadingIndicatorCoversASceneLoad)
 TEST_P(UITemplatesTest, ConfirmDialogFoundByIdReportsTheAnswer)
 {
     BuildBackdropScene();
-    uitemplates::BuildConfirmDialog(nullptr, 5, "CacheClearConfirm");
+    scenes::BuildConfirmDialog(nullptr, 5, "CacheClearConfirm");
     Frame();
     std::vector<bool> answers;
     DialogBox* dialog = nullptr;
@@ -390,10 +390,10 @@ TEST_P(UITemplatesTest, OptionsFlowThroughTheHeadlessHost)
     SceneManager::Register("UITest.Title",
                            [](Scene&)
                            {
-                               SceneObject& screen = uiw_Backdrop();
-                               uitemplates::BuildOptionsButton(&screen.GetTransform());
-                               uitemplates::BuildOptionDialog(nullptr);
-                               uitemplates::BuildTutorial(nullptr);
+                               SceneObject& screen = BackdropScene();
+                               scenes::BuildOptionsButton(&screen.GetTransform());
+                               scenes::BuildOptionDialog(nullptr);
+                               scenes::BuildTutorial(nullptr);
                            });
     SceneManager::LoadScene("UITest.Title");
     const uint64_t start = m_Engine->FrameCount();

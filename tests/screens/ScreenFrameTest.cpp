@@ -43,7 +43,7 @@ protected:
         platform::Screen::ResetSafeArea();
         m_Camera = &SceneObject::Create("Main Camera").AddComponent<Camera>();
         m_Camera->SetMainCamera(true);
-        m_Canvas = &mainscene::BuildScreenCanvas();
+        m_Canvas = &scenes::BuildScreenCanvas();
         m_Engine.Frame(1.0f / 60.0f);
         platform::Canvas::ForceUpdateCanvases();
     }
@@ -60,7 +60,7 @@ TEST_F(ScreenFrameTest, SplitClampsAndFitsTheCamera)
 {
     AppView& view = View();
     const float h = AppHeight();
-    ASSERT_NEAR(h, mainscene::ReferenceHeight, 2.0f) << "a 9:16 phone shows the reference app area";
+    ASSERT_NEAR(h, scenes::ReferenceHeight, 2.0f) << "a 9:16 phone shows the reference app area";
     struct Case
     {
         float Size, Scale;
