@@ -17,7 +17,7 @@ void RegisterUIScene()
                                      [](platform::Scene&)
                                      {
                                          platform::SceneObject& buttons =
-                                             widgets::RootCanvas(nullptr, "UISceneButtons", ButtonsOrder);
+                                             widgets::OverlayCanvas(nullptr, "UISceneButtons", ButtonsOrder);
                                          scenes::BuildOptionsButton(&buttons.GetTransform());
                                          scenes::BuildOptionDialog(nullptr);
                                          scenes::BuildTutorial(nullptr);

@@ -56,7 +56,7 @@ struct DialogFrame
 DialogFrame Frame(Transform* parent, const std::string& name, int order, glm::vec2 panelSize,
                   const std::string& titleEntry)
 {
-    SceneObject& root = RootCanvas(parent, name, order);
+    SceneObject& root = OverlayCanvas(parent, name, order);
     root.SetActive(false);
     platform::Image& backdrop = widgets::Backdrop(T(root));
     platform::Image& panel = widgets::Panel(T(root), "Panel", panelSize);
@@ -278,7 +278,7 @@ SceneObject& BuildOptionsButton(Transform* parent)
 
 SceneObject& BuildLoadingIndicator(Transform* parent)
 {
-    SceneObject& root = RootCanvas(parent, "LoadingIndicator", LoadingOrder);
+    SceneObject& root = OverlayCanvas(parent, "LoadingIndicator", LoadingOrder);
     root.SetActive(false);
     // The backdrop catches taps, so nothing below reacts while loading.
     widgets::Backdrop(T(root), {0.10f, 0.08f, 0.10f, 0.35f});
@@ -306,7 +306,7 @@ SceneObject& BuildUIBlocker(Transform* parent)
 
 SceneObject& BuildFadeOverlay(Transform* parent)
 {
-    SceneObject& root = RootCanvas(parent, "FadeOverlay", FadeOrder);
+    SceneObject& root = OverlayCanvas(parent, "FadeOverlay", FadeOrder);
     auto& image = root.AddComponent<platform::Image>();
     image.SetColor(platform::Color::Clear());
     image.RaycastTarget = false;

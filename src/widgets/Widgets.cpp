@@ -19,6 +19,20 @@ platform::SceneObject& Child(platform::Transform* parent, const std::string& nam
     return object;
 }
 
+platform::SceneObject& Child(platform::Transform* parent, const std::string& name, glm::vec2 anchorMin,
+                             glm::vec2 anchorMax, glm::vec2 anchoredPosition, glm::vec2 sizeDelta,
+                             glm::vec2 pivot)
+{
+    platform::SceneObject& object = Child(parent, name);
+    Place(object, anchorMin, anchorMax, anchoredPosition, sizeDelta, pivot);
+    return object;
+}
+
+platform::SceneObject& FillChild(platform::Transform* parent, const std::string& name, float inset)
+{
+    return Child(parent, name, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {-2.0f * inset, -2.0f * inset});
+}
+
 platform::RectTransform& Place(platform::SceneObject& object, glm::vec2 anchorMin, glm::vec2 anchorMax,
                                glm::vec2 anchoredPosition, glm::vec2 sizeDelta, glm::vec2 pivot)
 {
@@ -37,7 +51,18 @@ platform::RectTransform& Fill(platform::SceneObject& object)
     return Place(object, {0.0f, 0.0f}, {1.0f, 1.0f});
 }
 
-platform::SceneObject& RootCanvas(platform::Transform* parent, const std::string& name, int sortingOrder)
+platform::Image& AddImage(platform::SceneObject& object, std::shared_ptr<platform::Sprite> sprite,
+                          const platform::Color& color, bool sliced)
+{
+    auto& image = object.AddComponent<platform::Image>();
+    image.SetSprite(std::move(sprite));
+    image.SetColor(color);
+    if (sliced)
+        image.SetType(platform::Image::Type::Sliced);
+    return image;
+}
+
+platform::SceneObject& OverlayCanvas(platform::Transform* parent, const std::string& name, int sortingOrder)
 {
     platform::SceneObject& root = Child(parent, name);
     auto& canvas = root.AddComponent<platform::Canvas>();
@@ -45,7 +70,7 @@ platform::SceneObject& RootCanvas(platform::Transform* parent, const std::string
     canvas.SetSortingOrder(sortingOrder);
     auto& scaler = root.AddComponent<platform::CanvasScaler>();
     scaler.UIScaleMode = platform::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler.ReferenceResolution = ReferenceSize;
+    scaler.ReferenceResolution = OverlayReferenceSize;
     scaler.MatchWidthOrHeight = 0.5f;
     return root;
 }
@@ -55,20 +80,14 @@ platform::Image& Panel(platform::Transform* parent, const std::string& name, glm
 {
     platform::SceneObject& object = Child(parent, name);
     Place(object, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, size);
-    auto& image = object.AddComponent<platform::Image>();
-    image.SetSprite(widgets::RoundedRect());
-    image.SetType(platform::Image::Type::Sliced);
-    image.SetColor(color);
-    return image;
+    return AddImage(object, RoundedRect(), color, true);
 }
 
 platform::Image& Backdrop(platform::Transform* parent, const platform::Color& color)
 {
     platform::SceneObject& object = Child(parent, "Backdrop");
     Fill(object);
-    auto& image = object.AddComponent<platform::Image>();
-    image.SetColor(color);
-    return image;
+    return AddImage(object, nullptr, color);
 }
 
 LocalizedText& Label(platform::Transform* parent, const std::string& name,
@@ -90,10 +109,7 @@ platform::Button& Button(platform::Transform* parent, const std::string& name,
                          const platform::LocalizedString& label, const platform::Color& color, float fontSize)
 {
     platform::SceneObject& object = Child(parent, name);
-    auto& image = object.AddComponent<platform::Image>();
-    image.SetSprite(widgets::RoundedRect());
-    image.SetType(platform::Image::Type::Sliced);
-    image.SetColor(color);
+    platform::Image& image = AddImage(object, RoundedRect(), color, true);
     auto& button = object.AddComponent<platform::Button>();
     button.TargetGraphic = &image;
     if (!label.IsEmpty())

@@ -1,13 +1,14 @@
 #pragma once
-// The building blocks the UI templates are assembled from: rectangles, panels, labels and buttons
-// in the app's look (rounded white-tinted art, a warm palette, readable text in both locales).
-// Everything is laid out in canvas units of a 540 x 960 portrait reference screen.
+// The building blocks screens, dialogs and overlays are assembled from: rectangles, images, panels,
+// labels and buttons in the app's look (rounded white-tinted art, a warm palette, readable text in
+// both locales).
 
 #include "platform/render/Color.h"
 #include "platform/text/LocalizedString.h"
 #include "platform/ui/TextAnchor.h"
 
 #include <glm/glm.hpp>
+#include <memory>
 #include <string>
 
 namespace platform
@@ -17,13 +18,19 @@ class Canvas;
 class Image;
 class RectTransform;
 class SceneObject;
+class Sprite;
 class Transform;
 } // namespace platform
 class LocalizedText;
 
 namespace widgets
 {
-inline constexpr glm::vec2 ReferenceSize{540.0f, 960.0f};
+// The two reference canvases. Dialogs and overlays are laid out in units of a 540 x 960 portrait
+// screen; the editing screens on a finer 780 x 1386 one, whose two halves of 693 units hold the
+// stage and the pickers. The two scale alike (their aspect ratios agree to 0.05 %), so a dialog
+// unit is 780 / 540 screen units.
+inline constexpr glm::vec2 OverlayReferenceSize{540.0f, 960.0f};
+inline constexpr glm::vec2 ScreenReferenceSize{780.0f, 1386.0f};
 
 namespace palette
 {
@@ -33,18 +40,36 @@ inline constexpr platform::Color Muted{0.45f, 0.40f, 0.38f, 1.0f};
 inline constexpr platform::Color Accept{0.95f, 0.52f, 0.45f, 1.0f};
 inline constexpr platform::Color Neutral{0.88f, 0.85f, 0.82f, 1.0f};
 inline constexpr platform::Color Backdrop{0.10f, 0.08f, 0.10f, 0.55f};
+// The editing screens: the pickers' paper, the toolbar's band, quiet icons, the round controls'
+// discs and the dimming under the variant selector.
+inline constexpr platform::Color Paper{1.0f, 0.976f, 0.953f, 1.0f};
+inline constexpr platform::Color Band{0.973f, 0.925f, 0.894f, 1.0f};
+inline constexpr platform::Color Soft{0.55f, 0.49f, 0.47f, 1.0f};
+inline constexpr platform::Color ControlDisc{1.0f, 1.0f, 1.0f, 0.92f};
+inline constexpr platform::Color Dim{0.10f, 0.08f, 0.10f, 0.30f};
 } // namespace palette
 
-// A new object under `parent` (null: scene root) with a RectTransform placed by anchors.
+// A new object under `parent` (null: scene root) with a RectTransform.
 platform::SceneObject& Child(platform::Transform* parent, const std::string& name);
+// The same, placed by anchors.
+platform::SceneObject& Child(platform::Transform* parent, const std::string& name, glm::vec2 anchorMin,
+                             glm::vec2 anchorMax, glm::vec2 anchoredPosition = {0.0f, 0.0f},
+                             glm::vec2 sizeDelta = {0.0f, 0.0f}, glm::vec2 pivot = {0.5f, 0.5f});
+// A new object stretched over `parent`, `inset` units inside each of its edges.
+platform::SceneObject& FillChild(platform::Transform* parent, const std::string& name, float inset = 0.0f);
+// Places `object` by anchors (giving it a RectTransform if it has none).
 platform::RectTransform& Place(platform::SceneObject& object, glm::vec2 anchorMin, glm::vec2 anchorMax,
                                glm::vec2 anchoredPosition = {0.0f, 0.0f}, glm::vec2 sizeDelta = {0.0f, 0.0f},
                                glm::vec2 pivot = {0.5f, 0.5f});
 // Stretches over the whole parent rectangle.
 platform::RectTransform& Fill(platform::SceneObject& object);
 
-// A root object with an overlay canvas at `sortingOrder` scaled from the reference screen.
-platform::SceneObject& RootCanvas(platform::Transform* parent, const std::string& name, int sortingOrder);
+// An image of `sprite` tinted `color` (no sprite: a flat rectangle), nine-sliced if `sliced`.
+platform::Image& AddImage(platform::SceneObject& object, std::shared_ptr<platform::Sprite> sprite,
+                          const platform::Color& color, bool sliced = false);
+
+// A root object with an overlay canvas at `sortingOrder` scaled from the overlays' reference screen.
+platform::SceneObject& OverlayCanvas(platform::Transform* parent, const std::string& name, int sortingOrder);
 
 // A rounded panel of `size`, centred in its parent.
 platform::Image& Panel(platform::Transform* parent, const std::string& name, glm::vec2 size,

@@ -15,6 +15,7 @@
 #include "platform/ui/PointerEventData.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/MainScene.h"
+#include "widgets/Widgets.h"
 #include "screens/AppView.h"
 #include "screens/ColorPalette.h"
 #include "screens/DecorationPalette.h"
@@ -60,7 +61,7 @@ TEST_F(ScreenFrameTest, SplitClampsAndFitsTheCamera)
 {
     AppView& view = View();
     const float h = AppHeight();
-    ASSERT_NEAR(h, scenes::ReferenceHeight, 2.0f) << "a 9:16 phone shows the reference app area";
+    ASSERT_NEAR(h, widgets::ScreenReferenceSize.y, 2.0f) << "a 9:16 phone shows the reference app area";
     struct Case
     {
         float Size, Scale;
