@@ -178,7 +178,7 @@ void BuildVariantSelector(SceneObject& appView, SceneObject& paletteArea)
     selector.ButtonTemplate = &cell;
     selector.ButtonIcon = &iconImage;
     selector.SelectorBgRect = background.GetComponent<RectTransform>();
-    selector.DecorationPalletAreaRect = paletteArea.GetComponent<RectTransform>();
+    selector.DecorationPaletteAreaRect = paletteArea.GetComponent<RectTransform>();
 }
 
 SceneObject& LayoutChild(Transform* parent, const std::string& name, float preferredHeight, float flexible)

@@ -34,7 +34,7 @@ void VariantSelector::Show(const DecorationAsset& asset, int selection, Action a
     {
         const auto* area =
             AppView::Current() ? AppView::Current()->GetComponent<platform::RectTransform>() : nullptr;
-        const platform::RectTransform* palette = DecorationPalletAreaRect.Get();
+        const platform::RectTransform* palette = DecorationPaletteAreaRect.Get();
         if (area && palette)
         {
             const glm::vec2 offsetMax = background->OffsetMax();

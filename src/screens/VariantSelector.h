@@ -39,7 +39,7 @@ public:
     platform::Ref<ToggleButton> ButtonTemplate;
     platform::Ref<platform::Image> ButtonIcon;
     platform::Ref<platform::RectTransform> SelectorBgRect;
-    platform::Ref<platform::RectTransform> DecorationPalletAreaRect; // the area the pop-up covers
+    platform::Ref<platform::RectTransform> DecorationPaletteAreaRect; // the area the pop-up covers
 
     static VariantSelector* Current() { return PersistentBehaviour<VariantSelector>::Current(); }
 

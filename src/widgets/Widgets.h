@@ -27,8 +27,9 @@ namespace widgets
 {
 // The two reference canvases. Dialogs and overlays are laid out in units of a 540 x 960 portrait
 // screen; the editing screens on a finer 780 x 1386 one, whose two halves of 693 units hold the
-// stage and the pickers. The two scale alike (their aspect ratios agree to 0.05 %), so a dialog
-// unit is 780 / 540 screen units.
+// stage and the pickers, and whose app area on a 9:16 phone is about ReferenceViewHeight (the
+// height the default character's scale is authored for). The two scale alike (their aspect ratios
+// agree to 0.05 %), so a dialog unit is 780 / 540 screen units.
 inline constexpr glm::vec2 OverlayReferenceSize{540.0f, 960.0f};
 inline constexpr glm::vec2 ScreenReferenceSize{780.0f, 1386.0f};
 

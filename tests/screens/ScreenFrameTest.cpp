@@ -258,7 +258,7 @@ TEST_F(PickerPoolTest, VariantSelectorBackgroundClosesWithoutAPick)
     // Its background covers exactly the palette area of the app area.
     selector.Show(m_Assets[1], -1, [](int) {});
     platform::Canvas::ForceUpdateCanvases();
-    EXPECT_NEAR(selector.SelectorBgRect->Size().y, selector.DecorationPalletAreaRect->Size().y, 0.5f);
+    EXPECT_NEAR(selector.SelectorBgRect->Size().y, selector.DecorationPaletteAreaRect->Size().y, 0.5f);
 }
 } // namespace
 
