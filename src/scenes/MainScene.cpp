@@ -88,7 +88,8 @@ void BuildColorPalette(SceneObject& strip)
     Row(content, 14.0f);
 
     SceneObject& swatch = Child(T(content), "Swatch", {0, 0.5f}, {0, 0.5f}, {0, 0}, {Swatch, Swatch});
-    Image& hit = AddImage(swatch, nullptr, {1, 1, 1, 0});
+    // A clear image over the whole swatch takes the taps between the disc and the ring.
+    AddImage(swatch, nullptr, {1, 1, 1, 0});
     SceneObject& disc = FillChild(T(swatch), "Icon", 9.0f);
     Image& discImage = AddImage(disc, Disc(), Color::White());
     discImage.RaycastTarget = false;
@@ -100,7 +101,6 @@ void BuildColorPalette(SceneObject& strip)
     toggle.Off = RingOff();
     toggle.TargetGraphic = &ringImage;
     toggle.TransitionMode = platform::Selectable::Transition::None;
-    (void)hit;
     AddClickSound(swatch);
 
     auto& palette = strip.AddComponent<ColorPalette>();

@@ -241,20 +241,6 @@ std::shared_ptr<platform::Sprite> NewMarker()
     return sprite;
 }
 
-std::shared_ptr<platform::Sprite> Highlight()
-{
-    static const auto sprite = Draw(
-        24, 12,
-        [](cairo_t* cr)
-        {
-            platform::RoundedRectPath(cr, 0, 0, 24, 12, 6);
-            cairo_set_source_rgba(cr, AccentR, AccentG, AccentB, 1);
-            cairo_fill(cr);
-        },
-        5.0f);
-    return sprite;
-}
-
 std::shared_ptr<platform::Sprite> IconSprite(Icon icon)
 {
     static std::array<std::shared_ptr<platform::Sprite>, 7> sprites;
