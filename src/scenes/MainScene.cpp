@@ -88,7 +88,7 @@ void BuildColorPalette(SceneObject& strip)
     Row(content, 14.0f);
 
     SceneObject& swatch = Child(T(content), "Swatch", {0, 0.5f}, {0, 0.5f}, {0, 0}, {Swatch, Swatch});
-    // A clear image over the whole swatch takes the taps between the disc and the ring.
+    // The disc and the ring let taps through; a clear image over the whole swatch takes them.
     AddImage(swatch, nullptr, {1, 1, 1, 0});
     SceneObject& disc = FillChild(T(swatch), "Icon", 9.0f);
     Image& discImage = AddImage(disc, Disc(), Color::White());
