@@ -103,8 +103,8 @@ int main(int argc, char** argv)
         platform::SetDataDirectory(options.DataDir);
 
     RegisterStartupScene();
-    RegisterMainScene();
-    RegisterUIScene();
+    scenes::RegisterMainScene();
+    scenes::RegisterUIScene();
     // Developer scenes: the platform's own demonstrations, reachable with --scene.
     platform::RegisterUIDemoScene();
     platform::SceneManager::Register("RenderTest", [](platform::Scene&) { platform::BuildRenderTestScene(); });

@@ -297,7 +297,6 @@ SceneObject& BuildScreenCanvas()
     root.SetActive(true);
     return root;
 }
-} // namespace scenes
 
 void RegisterMainScene()
 {
@@ -314,7 +313,7 @@ void RegisterMainScene()
             SceneObject::Create("Bootstrap").AddComponent<Bootstrap>();
 
             // The screens exist before the application component's first frame enters the dress mode.
-            scenes::BuildScreenCanvas();
+            BuildScreenCanvas();
 
             auto& frame = SceneObject::Create("SelectionFrame");
             frame.AddComponent<platform::SpriteRenderer>();
@@ -325,3 +324,4 @@ void RegisterMainScene()
             object.SetActive(true);
         });
 }
+} // namespace scenes

@@ -12,7 +12,7 @@ namespace scenes
 // Builds the screen frame and the dress screen under a new overlay canvas laid out on the
 // screens' reference canvas; returns the canvas.
 platform::SceneObject& BuildScreenCanvas();
-} // namespace scenes
 
 // Registers "Main". Needs an AssetService with the content downloaded and a Renderer.
 void RegisterMainScene();
+} // namespace scenes

@@ -11,7 +11,7 @@ namespace
 constexpr int ButtonsOrder = 500;
 } // namespace
 
-void RegisterUIScene()
+void scenes::RegisterUIScene()
 {
     platform::SceneManager::Register("UIScene",
                                      [](platform::Scene&)
