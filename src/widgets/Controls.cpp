@@ -9,14 +9,13 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "ui/PlaySoundOnClick.h"
-#include "ui/PredefinedSound.h"
 #include "widgets/ToggleButton.h"
 
 namespace widgets
 {
-void AddClickSound(platform::SceneObject& object)
+void AddClickSound(platform::SceneObject& object, PredefinedSound sound)
 {
-    object.AddComponent<PlaySoundOnClick>().Sound = PredefinedSound::Accept;
+    object.AddComponent<PlaySoundOnClick>().Sound = sound;
 }
 
 RoundControlParts BuildRoundControl(platform::Transform* parent, const std::string& name, widgets::Icon icon,

@@ -5,6 +5,7 @@
 
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Image.h"
+#include "ui/PredefinedSound.h"
 #include "widgets/ControlArt.h"
 #include "widgets/Widgets.h"
 
@@ -26,8 +27,8 @@ inline constexpr float CellSize = 140.0f;
 // The inner margin of strips and grids.
 inline constexpr int StripPadding = 12;
 
-// Taps on `object`'s button play the accept sound.
-void AddClickSound(platform::SceneObject& object);
+// Taps on `object`'s button play `sound`.
+void AddClickSound(platform::SceneObject& object, PredefinedSound sound = PredefinedSound::Accept);
 
 // A round control's object: a white disc with a white icon tinted ink over it, `ControlSize`
 // across, anchored and pivoted at `anchor`. `Icon` is the button's target graphic, so the button's
