@@ -17,7 +17,7 @@
 #include "platform/text/LocalizationService.h"
 #include "platform/ui/InputScript.h"
 #include "platform/ui/SdlInput.h"
-#include "platform/ui/UiDemoScene.h"
+#include "platform/ui/UIDemoScene.h"
 #include "scenes/AppWiring.h"
 #include "scenes/MainScene.h"
 #include "scenes/UIScene.h"
@@ -122,7 +122,7 @@ int main(int argc, char** argv)
     cli.add_option("--locale", options.Locale, "the locale, instead of the system's (en, ja)");
     cli.add_option("--size", options.Size, "window or frame size in logical pixels, WIDTHxHEIGHT");
     cli.add_option("--scene", options.Scene,
-                   "the first scene: Startup (the app), UiDemo (the UI toolkit's controls) or RenderTest");
+                   "the first scene: Startup (the app), UIDemo (the UI toolkit's controls) or RenderTest");
     cli.add_option("--screenshot", options.Screenshot,
                    "window: write what the window shows as PNG when it stops");
     CLI11_PARSE(cli, argc, argv);
@@ -140,15 +140,14 @@ int main(int argc, char** argv)
         platform::SetShareFolder(options.ShareDir);
 
     RegisterStartupScene();
-    RegisterMainScene();
-    RegisterUIScene();
+    scenes::RegisterMainScene();
+    scenes::RegisterUIScene();
     // Developer scenes: the platform's own demonstrations, reachable with --scene.
-    platform::RegisterUiDemoScene();
-    platform::SceneManager::Register("RenderTest",
-                                     [](platform::Scene&) { platform::BuildRenderTestScene(); });
+    platform::RegisterUIDemoScene();
+    platform::SceneManager::Register("RenderTest", [](platform::Scene&) { platform::BuildRenderTestScene(); });
     if (!platform::SceneManager::IsRegistered(options.Scene))
     {
-        platform::Log().error("--scene {}: no such scene (Startup, UiDemo, RenderTest)", options.Scene);
+        platform::Log().error("--scene {}: no such scene (Startup, UIDemo, RenderTest)", options.Scene);
         return 2;
     }
     // Declared first so it is destroyed last: scene objects release their asset handles into it

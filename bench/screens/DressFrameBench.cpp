@@ -63,8 +63,8 @@ public:
         m_Assets->DownloadDependencies(m_Assets->GetLocations("Preload")).WaitForCompletion();
 
         m_Wiring.emplace();
-        RegisterMainScene();
-        RegisterUIScene();
+        scenes::RegisterMainScene();
+        scenes::RegisterUIScene();
         platform::SceneManager::LoadScene("Main");
         for (int i = 0; i < 2000 && !Ready(); ++i)
             Frame(), usleep(1000);

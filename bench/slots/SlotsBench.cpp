@@ -31,7 +31,7 @@
 #include "scenes/MainScene.h"
 #include "scenes/UIScene.h"
 #include "screens/DressModeUI.h"
-#include "screens/TextureResize.h"
+#include "widgets/TextureResize.h"
 #include "slots/SaveSlotThumbnail.h"
 #include "slots/SceneCaptureRequest.h"
 #include "slots/ThumbnailFile.h"
@@ -78,8 +78,8 @@ public:
         m_Assets->CheckForCatalogUpdates().WaitForCompletion();
         m_Assets->DownloadDependencies(m_Assets->GetLocations("Preload")).WaitForCompletion();
         m_Wiring.emplace();
-        RegisterMainScene();
-        RegisterUIScene();
+        scenes::RegisterMainScene();
+        scenes::RegisterUIScene();
         SceneManager::LoadScene("Main");
         for (int i = 0; i < 2000 && !Ready(); ++i)
             Frame(), usleep(1000);
@@ -234,14 +234,14 @@ void BM_Share(benchmark::State& state)
             Texture2D capture(size.CaptureW, size.CaptureH, TextureFormat::RGB24);
             capture.AdoptRawTextureData(std::move(rgb));
             capture.Apply(false, true);
-            auto resized = GetResized(capture, size.ShareW, size.ShareH);
+            auto resized = widgets::GetResized(capture, size.ShareW, size.ShareH);
             const auto t3 = Clock::now();
             file = resized->EncodeToPNG();
             phases[2] += Ms(t2, t3);
         }
         else
         {
-            auto resized = GetResized(*target, size.ShareW, size.ShareH);
+            auto resized = widgets::GetResized(*target, size.ShareW, size.ShareH);
             const auto t3 = Clock::now();
             file = png::EncodeSurface(resized->Pixels(), false, ShareOptions());
             phases[2] += Ms(t2, t3);
@@ -280,7 +280,7 @@ void BM_ShareThroughFrames(benchmark::State& state)
                 [&](SceneCaptureRequest& request)
                 {
                     auto resized =
-                        GetResized(*request.OwnedTarget(), CharacterShare.ShareW, CharacterShare.ShareH);
+                        widgets::GetResized(*request.OwnedTarget(), CharacterShare.ShareW, CharacterShare.ShareH);
                     bytes = png::EncodeSurface(resized->Pixels(), false, ShareOptions()).size();
                 },
                 CharacterShare.Offset);

@@ -4,12 +4,13 @@
 // The screen frame registers itself; without one the height is the reference height.
 
 #include "core/Seam.h"
+#include "data/CharacterData.h"
 
 class AppFrame : public Seam<AppFrame>
 {
 public:
     // The app-area height the default character's scale was authored for, in UI units.
-    static constexpr float ReferenceHeight = 1385.0f;
+    static constexpr float ReferenceHeight = ReferenceViewHeight;
 
     virtual ~AppFrame() = default;
     // The app area's height in UI units, as first read (the default character keeps one scale for

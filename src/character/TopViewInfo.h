@@ -10,7 +10,6 @@ class TopViewInfo
 public:
     // The stored size, or (0, 0) before the layout has reported one.
     glm::vec2 TopViewSize() const { return m_TopViewSize.value_or(glm::vec2(0.0f)); }
-    bool HasSize() const { return m_TopViewSize.has_value(); }
     void SetSize(glm::vec2 size) { m_TopViewSize = size; }
     // Takes the other's size when it holds one; otherwise keeps this one.
     void OnUpdateInfo(const TopViewInfo& info)

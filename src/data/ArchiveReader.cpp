@@ -154,7 +154,7 @@ void ArchiveReader::Serialize(std::string& value)
     if (Utf8Text::IsValid(text, length))
         value.assign(text, length);
     else
-        Utf8Text::AssignReplacingInvalid(text, length, value);
+        value = Utf8Text::ReplacingInvalid(text, length);
     m_Cursor += length;
 }
 

@@ -206,7 +206,7 @@ void ArchiveWriter::Serialize(std::string& value)
     std::string replaced;
     if (!Utf8Text::IsValid(value.data(), value.size()))
     {
-        Utf8Text::AssignReplacingInvalid(value.data(), value.size(), replaced);
+        replaced = Utf8Text::ReplacingInvalid(value.data(), value.size());
         text = &replaced;
     }
     if (text->size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))

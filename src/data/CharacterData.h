@@ -13,16 +13,20 @@
 #include <string>
 #include <vector>
 
+// The app area's height, in UI units, that the default character's scale is authored for: on a
+// taller or shorter view the character is scaled by ViewHeight / ReferenceViewHeight.
+inline constexpr float ReferenceViewHeight = 1385.0f;
+
 // What a new user's character is made of. The application fills it from its configuration and the
 // current view.
 struct CharacterDefaults
 {
-    std::string HairColor;                    // hair colour ID of a new character
-    std::string SkinColor;                    // skin colour ID of a new character
-    std::vector<std::string> DecorationGUIDs; // worn in this order, variant 0, not mirrored
-    float CharacterScale = 0.5f;              // scale at the reference view height
-    float ViewHeight = 1385.0f;               // height of the app view on this screen, UI units
-    float BaseViewHeight = 1385.0f;           // the reference view height, UI units
+    std::string HairColor;                      // hair colour ID of a new character
+    std::string SkinColor;                      // skin colour ID of a new character
+    std::vector<std::string> DecorationGUIDs;   // worn in this order, variant 0, not mirrored
+    float CharacterScale = 0.5f;                // scale at the reference view height
+    float ViewHeight = ReferenceViewHeight;     // height of the app view on this screen, UI units
+    float BaseViewHeight = ReferenceViewHeight; // the reference view height, UI units
 };
 
 struct CharacterData final : IArchivable

@@ -26,10 +26,11 @@ bool IsValid(const char* data, std::size_t size)
     return utf8::find_invalid(data + i, data + size) == data + size;
 }
 
-void AssignReplacingInvalid(const char* data, std::size_t size, std::string& out)
+std::string ReplacingInvalid(const char* data, std::size_t size)
 {
-    out.clear();
+    std::string out;
     out.reserve(size + 2);
     utf8::replace_invalid(data, data + size, std::back_inserter(out));
+    return out;
 }
 } // namespace Utf8Text

@@ -10,6 +10,6 @@ namespace Utf8Text
 // Whether `size` bytes at `data` are well-formed UTF-8. ASCII runs are checked a word at a time.
 bool IsValid(const char* data, std::size_t size);
 
-// Replaces `out` with the bytes, one U+FFFD for each malformed sequence.
-void AssignReplacingInvalid(const char* data, std::size_t size, std::string& out);
+// The bytes with one U+FFFD for each malformed sequence.
+std::string ReplacingInvalid(const char* data, std::size_t size);
 } // namespace Utf8Text

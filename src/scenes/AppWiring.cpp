@@ -2,13 +2,13 @@
 
 #include "platform/assets/AssetService.h"
 #include "platform/scene/Scene.h"
-#include "scenes/UiTemplates.h"
+#include "scenes/UITemplates.h"
 #include "ui/SoundSubsystem.h"
 
 AppWiring::AppWiring() : m_CriticalErrorRegistration(CriticalErrorSink::SetCurrent(m_CriticalErrors))
 {
     if (platform::AssetService::Exists())
-        uitemplates::RegisterTemplates(platform::AssetService::Current());
+        scenes::RegisterTemplates(platform::AssetService::Current());
     SoundSubsystem::InstallOnFirstSceneLoad();
-    platform::SceneManager::AddFirstSceneLoadedHook([] { uitemplates::BuildPersistentOverlays(); });
+    platform::SceneManager::AddFirstSceneLoadedHook([] { scenes::BuildPersistentOverlays(); });
 }

@@ -7,16 +7,12 @@ namespace platform
 class SceneObject;
 }
 
-namespace mainscene
+namespace scenes
 {
-// The canvas the editing screens are laid out on, in UI units: a phone portrait frame whose
-// app area is about 1385 units tall, the height the default character's scale was made for.
-inline constexpr float ReferenceWidth = 780.0f;
-inline constexpr float ReferenceHeight = 1386.0f;
-
-// Builds the screen frame and the dress screen under a new overlay canvas; returns the canvas.
+// Builds the screen frame and the dress screen under a new overlay canvas laid out on the
+// screens' reference canvas; returns the canvas.
 platform::SceneObject& BuildScreenCanvas();
-} // namespace mainscene
 
 // Registers "Main". Needs an AssetService with the content downloaded and a Renderer.
 void RegisterMainScene();
+} // namespace scenes

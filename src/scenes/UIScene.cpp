@@ -2,8 +2,8 @@
 
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
-#include "scenes/UiTemplates.h"
-#include "scenes/UiWidgets.h"
+#include "scenes/UITemplates.h"
+#include "widgets/Widgets.h"
 
 namespace
 {
@@ -12,16 +12,16 @@ namespace
 constexpr int ButtonsOrder = 500;
 } // namespace
 
-void RegisterUIScene()
+void scenes::RegisterUIScene()
 {
     platform::SceneManager::Register("UIScene",
                                      [](platform::Scene&)
                                      {
                                          platform::SceneObject& buttons =
-                                             uiw::RootCanvas(nullptr, "UISceneButtons", ButtonsOrder);
-                                         uitemplates::BuildOptionsButton(&buttons.GetTransform());
-                                         uitemplates::BuildOptionDialog(nullptr);
-                                         uitemplates::BuildTutorial(nullptr);
-                                         uitemplates::BuildPersistentOverlays();
+                                             widgets::OverlayCanvas(nullptr, "UISceneButtons", ButtonsOrder);
+                                         scenes::BuildOptionsButton(&buttons.GetTransform());
+                                         scenes::BuildOptionDialog(nullptr);
+                                         scenes::BuildTutorial(nullptr);
+                                         scenes::BuildPersistentOverlays();
                                      });
 }

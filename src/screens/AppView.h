@@ -6,6 +6,7 @@
 #include "app/AppFrame.h"
 #include "character/TopViewInfo.h"
 #include "core/PersistentBehaviour.h"
+#include "data/CharacterData.h"
 #include "platform/scene/Ref.h"
 
 #include <optional>
@@ -23,7 +24,7 @@ public:
     // Share of the app area's height the top view gets in the normal layout.
     float TopViewRatio = 0.5f;
     // The app-area height the default character's scale was authored for.
-    float BaseTopViewHeight = 1385.0f;
+    float BaseTopViewHeight = ReferenceViewHeight;
 
     static AppView* Current() { return PersistentBehaviour<AppView>::Current(); }
 

@@ -4,7 +4,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/KeyboardFocus.h"
-#include "screens/ToggleButton.h"
+#include "widgets/ToggleButton.h"
 
 #include <algorithm>
 

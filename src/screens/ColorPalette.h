@@ -5,7 +5,7 @@
 #include "core/PersistentBehaviour.h"
 #include "platform/render/Color.h"
 #include "platform/scene/Ref.h"
-#include "screens/ButtonPool.h"
+#include "widgets/ButtonPool.h"
 
 #include <functional>
 #include <glm/vec4.hpp>

@@ -9,7 +9,7 @@
 #include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
-#include "screens/ToggleButton.h"
+#include "widgets/ToggleButton.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/UIBehaviour.h"
-#include "screens/ButtonPool.h"
+#include "widgets/ButtonPool.h"
 
 #include <functional>
 #include <glm/vec3.hpp>

@@ -10,7 +10,7 @@
 #include "platform/ui/KeyboardFocus.h"
 #include "screens/ColorPalette.h"
 #include "screens/DecorationPalette.h"
-#include "screens/ToggleButton.h"
+#include "widgets/ToggleButton.h"
 #include "screens/Toolbar.h"
 #include "screens/VariantSelector.h"
 #include "ui/UIBlocker.h"

@@ -6,7 +6,7 @@
 #include "core/PersistentBehaviour.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
-#include "screens/ButtonPool.h"
+#include "widgets/ButtonPool.h"
 
 #include <functional>
 #include <memory>

@@ -9,7 +9,7 @@
 #include "platform/ui/RectTransform.h"
 #include "screens/AppView.h"
 #include "screens/DecorationPalette.h"
-#include "screens/ToggleButton.h"
+#include "widgets/ToggleButton.h"
 
 void VariantSelector::OnCreate()
 {
@@ -46,7 +46,7 @@ void VariantSelector::Show(const DecorationAsset& asset, int selection, Action a
     {
         const auto* area =
             AppView::Current() ? AppView::Current()->GetComponent<platform::RectTransform>() : nullptr;
-        const platform::RectTransform* palette = DecorationPalletAreaRect.Get();
+        const platform::RectTransform* palette = DecorationPaletteAreaRect.Get();
         if (area && palette)
         {
             const glm::vec2 offsetMax = background->OffsetMax();

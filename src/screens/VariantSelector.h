@@ -10,7 +10,7 @@
 #include "core/PersistentBehaviour.h"
 #include "platform/scene/Ref.h"
 #include "platform/ui/EventHandlers.h"
-#include "screens/ButtonPool.h"
+#include "widgets/ButtonPool.h"
 
 #include <functional>
 #include <glm/vec3.hpp>
@@ -44,7 +44,7 @@ public:
     platform::Ref<ToggleButton> ButtonTemplate;
     platform::Ref<platform::Image> ButtonIcon;
     platform::Ref<platform::RectTransform> SelectorBgRect;
-    platform::Ref<platform::RectTransform> DecorationPalletAreaRect; // the area the pop-up covers
+    platform::Ref<platform::RectTransform> DecorationPaletteAreaRect; // the area the pop-up covers
     // Over the screens and their overlay buttons, under the dialogs.
     int SortingOrder = 600;
 

@@ -56,7 +56,6 @@ public:
     static void Show(const std::vector<std::shared_ptr<platform::AsyncOperation>>& operations);
     // Opens the tutorial (with its backdrop) the next time the indicator hides.
     static void ConditionalShowTutorialAfterLoad() { m_ShowTutorialAfterLoad = true; }
-    static bool TutorialAfterLoadRequested() { return m_ShowTutorialAfterLoad; }
 
     bool IsLoading() const { return m_LoaderCount != 0 || !m_AsyncOps.empty(); }
     bool IsVisible() const;

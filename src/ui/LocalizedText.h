@@ -50,7 +50,6 @@ public:
     void SetText(std::string value) override;
     // A non-empty string wins over everything; empty returns to the localised text.
     void OverrideText(std::string value);
-    const std::string& OverrideTextValue() const { return m_OverrideText; }
     // The last delivered string; empty until the first delivery.
     const std::string& DeliveredText() const;
     bool IsAttached() const { return m_HandlerId != 0; }

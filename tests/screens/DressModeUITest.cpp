@@ -11,7 +11,7 @@
 #include "screens/AppView.h"
 #include "screens/ColorPalette.h"
 #include "screens/DecorationPalette.h"
-#include "screens/ToggleButton.h"
+#include "widgets/ToggleButton.h"
 #include "screens/Toolbar.h"
 #include "screens/VariantSelector.h"
 

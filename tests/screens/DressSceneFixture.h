@@ -90,8 +90,8 @@ public:
         EXPECT_EQ(download.WaitForCompletion(), platform::AssetStatus::Succeeded) << download.Error();
 
         m_Wiring.emplace();
-        RegisterMainScene();
-        RegisterUIScene();
+        scenes::RegisterMainScene();
+        scenes::RegisterUIScene();
         platform::SceneManager::LoadScene("Main");
         for (int i = 0; i < 600 && !Ready(); ++i)
         {

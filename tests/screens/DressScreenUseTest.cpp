@@ -10,11 +10,11 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollRect.h"
-#include "scenes/UiTemplates.h"
+#include "scenes/UITemplates.h"
 #include "screens/AppView.h"
 #include "screens/ColorPalette.h"
 #include "screens/DecorationPalette.h"
-#include "screens/ToggleButton.h"
+#include "widgets/ToggleButton.h"
 #include "screens/Toolbar.h"
 #include "screens/VariantSelector.h"
 #include "ui/ErrorDialog.h"
@@ -259,7 +259,7 @@ TEST_F(DressScreenUseTest, ALinkThatCannotOpenSaysSo)
             return false; // no browser
         });
     // The app clones its error dialog from the preloaded template; here it is built directly.
-    uitemplates::BuildErrorDialog(nullptr);
+    scenes::BuildErrorDialog(nullptr);
     OptionDialog* options = InstanceList<OptionDialog>::FirstOrNull();
     ASSERT_NE(options, nullptr);
     OptionDialog::Show();

@@ -21,8 +21,9 @@
 #include "screens/DressModeUI.h"
 #include "screens/MatchWidthOrHeight.h"
 #include "screens/RectTransformExtension.h"
-#include "screens/ToggleButton.h"
 #include "screens/VariantSelector.h"
+#include "widgets/ToggleButton.h"
+#include "widgets/Widgets.h"
 
 #include <deque>
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ protected:
         platform::Screen::ResetSafeArea();
         m_Camera = &SceneObject::Create("Main Camera").AddComponent<Camera>();
         m_Camera->SetMainCamera(true);
-        m_Canvas = &mainscene::BuildScreenCanvas();
+        m_Canvas = &scenes::BuildScreenCanvas();
         m_Engine.Frame(1.0f / 60.0f);
         platform::Canvas::ForceUpdateCanvases();
     }
@@ -60,7 +61,7 @@ TEST_F(ScreenFrameTest, SplitClampsAndFitsTheCamera)
 {
     AppView& view = View();
     const float h = AppHeight();
-    ASSERT_NEAR(h, mainscene::ReferenceHeight, 2.0f) << "a 9:16 phone shows the reference app area";
+    ASSERT_NEAR(h, widgets::ScreenReferenceSize.y, 2.0f) << "a 9:16 phone shows the reference app area";
     struct Case
     {
         float Size, Scale;
@@ -264,39 +265,6 @@ TEST_F(PickerPoolTest, VariantSelectorBackgroundClosesWithoutAPick)
     // Its background covers exactly the palette area of the app area.
     selector.Show(m_Assets[1], -1, [](int) {});
     platform::Canvas::ForceUpdateCanvases();
-    EXPECT_NEAR(selector.SelectorBgRect->Size().y, selector.DecorationPalletAreaRect->Size().y, 0.5f);
+    EXPECT_NEAR(selector.SelectorBgRect->Size().y, selector.DecorationPaletteAreaRect->Size().y, 0.5f);
 }
 } // namespace
-
-#include "platform/render/RenderTexture.h"
-#include "platform/render/Texture2D.h"
-#include "screens/TextureResize.h"
-
-TEST(GetResizedTest, ScalesIntoANewTextureAndReturnsThePooledTarget)
-{
-    // Left half red, right half blue, 8 x 4; halved to 4 x 2.
-    auto source = std::make_shared<platform::Texture2D>(8, 4, platform::TextureFormat::RGBA32);
-    std::vector<uint8_t> raw(8 * 4 * 4);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 8; ++x)
-        {
-            uint8_t* p = &raw[static_cast<size_t>((y * 8 + x) * 4)];
-            p[0] = x < 4 ? 255 : 0, p[1] = 0, p[2] = x < 4 ? 0 : 255, p[3] = 255;
-        }
-    source->LoadRawTextureData(raw);
-    source->Apply();
-    const auto inUse = platform::RenderTexture::TemporaryPoolStats().InUse;
-
-    auto resized = GetResized(*source, 4, 2);
-    ASSERT_EQ(resized->Width(), 4);
-    ASSERT_EQ(resized->Height(), 2);
-    const auto pixels = resized->GetRawTextureData();
-    ASSERT_EQ(pixels.size(), 4u * 2u * 4u);
-    EXPECT_GT(pixels[0], 200); // left: red
-    EXPECT_LT(pixels[2], 50);
-    EXPECT_LT(pixels[12], 50); // right: blue
-    EXPECT_GT(pixels[14], 200);
-    EXPECT_EQ(pixels[3], 255);
-    EXPECT_EQ(platform::RenderTexture::TemporaryPoolStats().InUse, inUse) << "the temporary went back";
-    EXPECT_EQ(platform::RenderTexture::Active(), nullptr) << "the previous target is active again";
-}

@@ -6,7 +6,7 @@
 #include "platform/render/Camera.h"
 #include "screens/AppView.h"
 #include "screens/DecorationPalette.h"
-#include "screens/ToggleButton.h"
+#include "widgets/ToggleButton.h"
 #include "screens/Toolbar.h"
 
 using dress_test::DressScene;

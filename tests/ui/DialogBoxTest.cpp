@@ -1,6 +1,6 @@
 #include "ui/DialogBox.h"
 
-#include "UiFixture.h"
+#include "UIFixture.h"
 #include "platform/text/LocalizedString.h"
 #include "ui/ErrorDialog.h"
 #include "ui/TutorialUI.h"
@@ -21,7 +21,7 @@ struct TestDialog
 };
 
 template <class T = DialogBox>
-TestDialog MakeDialog(ui_test::UiFixture& fixture, Canvas& canvas, int32_t id, bool active = true)
+TestDialog MakeDialog(ui_test::UIFixture& fixture, Canvas& canvas, int32_t id, bool active = true)
 {
     SceneObject& root = SceneObject::Create("Dialog" + std::to_string(id), &canvas.GetTransform());
     root.SetActive(false);
@@ -45,7 +45,7 @@ TestDialog MakeDialog(ui_test::UiFixture& fixture, Canvas& canvas, int32_t id, b
 }
 } // namespace
 
-class DialogBoxTest : public ui_test::UiFixture
+class DialogBoxTest : public ui_test::UIFixture
 {
 };
 

@@ -1,6 +1,6 @@
 #include "ui/LocalizedText.h"
 
-#include "UiFixture.h"
+#include "UIFixture.h"
 #include "platform/text/LocalizationService.h"
 
 #include <filesystem>
@@ -9,7 +9,7 @@
 
 using namespace platform;
 
-class LocalizedTextTest : public ui_test::UiFixture
+class LocalizedTextTest : public ui_test::UIFixture
 {
 public:
     void SetUp() override

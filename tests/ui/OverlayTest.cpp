@@ -1,5 +1,5 @@
 // The loading indicator, the input blocker and the fade overlay, driven frame by frame.
-#include "UiFixture.h"
+#include "UIFixture.h"
 #include "platform/scene/AsyncOperation.h"
 #include "ui/FadeOverlay.h"
 #include "ui/LoadingIndicator.h"
@@ -15,7 +15,7 @@ namespace
 constexpr float Dt = 0.1f; // frames of 0.1 s against a keep time of 0.25 s
 }
 
-class LoadingIndicatorTest : public ui_test::UiFixture
+class LoadingIndicatorTest : public ui_test::UIFixture
 {
 public:
     LoadingIndicatorTest()
@@ -146,7 +146,7 @@ TEST_F(LoadingIndicatorTest, OpensTheTutorialWithItsBackdropOnceWhenItHides)
     EXPECT_FALSE(tutorial.IsShown()) << "the request is used once";
 }
 
-class BlockerTest : public ui_test::UiFixture
+class BlockerTest : public ui_test::UIFixture
 {
 };
 
@@ -180,7 +180,7 @@ TEST_F(BlockerTest, BlockInATapHandlerSwallowsTheRestOfThatFrameOnly)
     EXPECT_TRUE(UIBlocker::Instances().empty());
 }
 
-class FadeOverlayTest : public ui_test::UiFixture
+class FadeOverlayTest : public ui_test::UIFixture
 {
 public:
     FadeOverlayTest()

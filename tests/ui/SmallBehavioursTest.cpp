@@ -1,4 +1,4 @@
-#include "UiFixture.h"
+#include "UIFixture.h"
 #include "platform/device/UrlOpener.h"
 #include "ui/ActiveGroupSet.h"
 #include "ui/DebugResetButton.h"
@@ -11,7 +11,7 @@
 
 using namespace platform;
 
-class ActiveGroupSetTest : public ui_test::UiFixture
+class ActiveGroupSetTest : public ui_test::UIFixture
 {
 public:
     ActiveGroupSet& MakeSet(size_t objects)
@@ -50,7 +50,7 @@ TEST_F(ActiveGroupSetTest, GroupsSwitchByNameAndMaskBitsBeyond31)
     EXPECT_FALSE(set.Objects[40]->ActiveSelf()) << "re-applying the current group touches nothing";
 }
 
-class LinkButtonTest : public ui_test::UiFixture
+class LinkButtonTest : public ui_test::UIFixture
 {
 };
 

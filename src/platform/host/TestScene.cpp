@@ -1,5 +1,6 @@
 #include "platform/host/TestScene.h"
 
+#include "platform/render/CairoPaint.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/render/SpriteRenderer.h"
@@ -52,88 +53,83 @@ void Outline(cairo_t* cr, double width = 6)
 // a flip shows.
 std::shared_ptr<Texture2D> Dress()
 {
-    Surface surface(200, 300);
-    cairo_t* cr = cairo_create(surface.Get());
-    cairo_move_to(cr, 70, 20);
-    cairo_line_to(cr, 130, 20);
-    cairo_curve_to(cr, 140, 90, 130, 110, 128, 130);
-    cairo_line_to(cr, 185, 280);
-    cairo_line_to(cr, 15, 280);
-    cairo_line_to(cr, 72, 130);
-    cairo_curve_to(cr, 70, 110, 60, 90, 70, 20);
-    cairo_close_path(cr);
-    cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 200, 0);
-    cairo_pattern_add_color_stop_rgb(shade, 0.0, 0.85, 0.35, 0.45);
-    cairo_pattern_add_color_stop_rgb(shade, 0.55, 0.85, 0.35, 0.45);
-    cairo_pattern_add_color_stop_rgb(shade, 0.56, 0.70, 0.25, 0.35);
-    cairo_set_source(cr, shade);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(shade);
-    Outline(cr);
-    cairo_rectangle(cr, 66, 118, 40, 18);
-    cairo_set_source_rgb(cr, 0.98, 0.85, 0.35);
-    cairo_fill_preserve(cr);
-    Outline(cr, 4);
-    cairo_destroy(cr);
-    return Texture2D::FromSurface(surface);
+    return PaintTexture(200, 300,
+                        [](cairo_t* cr)
+                        {
+                            cairo_move_to(cr, 70, 20);
+                            cairo_line_to(cr, 130, 20);
+                            cairo_curve_to(cr, 140, 90, 130, 110, 128, 130);
+                            cairo_line_to(cr, 185, 280);
+                            cairo_line_to(cr, 15, 280);
+                            cairo_line_to(cr, 72, 130);
+                            cairo_curve_to(cr, 70, 110, 60, 90, 70, 20);
+                            cairo_close_path(cr);
+                            cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 200, 0);
+                            cairo_pattern_add_color_stop_rgb(shade, 0.0, 0.85, 0.35, 0.45);
+                            cairo_pattern_add_color_stop_rgb(shade, 0.55, 0.85, 0.35, 0.45);
+                            cairo_pattern_add_color_stop_rgb(shade, 0.56, 0.70, 0.25, 0.35);
+                            cairo_set_source(cr, shade);
+                            cairo_fill_preserve(cr);
+                            cairo_pattern_destroy(shade);
+                            Outline(cr);
+                            cairo_rectangle(cr, 66, 118, 40, 18);
+                            cairo_set_source_rgb(cr, 0.98, 0.85, 0.35);
+                            cairo_fill_preserve(cr);
+                            Outline(cr, 4);
+                        });
 }
 
 // Hair drawn in a neutral base colour so colour offsets retint it.
 std::shared_ptr<Texture2D> Hair()
 {
-    Surface surface(180, 200);
-    cairo_t* cr = cairo_create(surface.Get());
-    cairo_arc(cr, 90, 80, 70, M_PI, 2 * M_PI);
-    cairo_curve_to(cr, 170, 140, 165, 190, 150, 190);
-    cairo_line_to(cr, 30, 190);
-    cairo_curve_to(cr, 15, 190, 10, 140, 20, 80);
-    cairo_close_path(cr);
-    cairo_set_source_rgb(cr, 0.45, 0.32, 0.22);
-    cairo_fill_preserve(cr);
-    Outline(cr);
-    cairo_arc(cr, 90, 95, 48, 0, 2 * M_PI);
-    cairo_set_source_rgb(cr, 0.98, 0.86, 0.76);
-    cairo_fill_preserve(cr);
-    Outline(cr, 4);
-    cairo_destroy(cr);
-    return Texture2D::FromSurface(surface);
+    return PaintTexture(180, 200,
+                        [](cairo_t* cr)
+                        {
+                            cairo_arc(cr, 90, 80, 70, M_PI, 2 * M_PI);
+                            cairo_curve_to(cr, 170, 140, 165, 190, 150, 190);
+                            cairo_line_to(cr, 30, 190);
+                            cairo_curve_to(cr, 15, 190, 10, 140, 20, 80);
+                            cairo_close_path(cr);
+                            cairo_set_source_rgb(cr, 0.45, 0.32, 0.22);
+                            cairo_fill_preserve(cr);
+                            Outline(cr);
+                            cairo_arc(cr, 90, 95, 48, 0, 2 * M_PI);
+                            cairo_set_source_rgb(cr, 0.98, 0.86, 0.76);
+                            cairo_fill_preserve(cr);
+                            Outline(cr, 4);
+                        });
 }
 
 std::shared_ptr<Texture2D> Star()
 {
-    Surface surface(160, 160);
-    cairo_t* cr = cairo_create(surface.Get());
-    for (int i = 0; i < 10; ++i)
-    {
-        const double r = i % 2 ? 30 : 72, a = -M_PI / 2 + i * M_PI / 5;
-        cairo_line_to(cr, 80 + r * std::cos(a), 80 + r * std::sin(a));
-    }
-    cairo_close_path(cr);
-    cairo_set_source_rgb(cr, 1.0, 0.8, 0.2);
-    cairo_fill_preserve(cr);
-    Outline(cr, 5);
-    cairo_destroy(cr);
-    return Texture2D::FromSurface(surface);
+    return PaintTexture(160, 160,
+                        [](cairo_t* cr)
+                        {
+                            for (int i = 0; i < 10; ++i)
+                            {
+                                const double r = i % 2 ? 30 : 72, a = -M_PI / 2 + i * M_PI / 5;
+                                cairo_line_to(cr, 80 + r * std::cos(a), 80 + r * std::sin(a));
+                            }
+                            cairo_close_path(cr);
+                            cairo_set_source_rgb(cr, 1.0, 0.8, 0.2);
+                            cairo_fill_preserve(cr);
+                            Outline(cr, 5);
+                        });
 }
 
 // A 48 x 48 rounded panel with 16-pixel borders, for nine-slicing.
 std::shared_ptr<Texture2D> Panel()
 {
-    Surface surface(48, 48);
-    cairo_t* cr = cairo_create(surface.Get());
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, 16, 16, 13, M_PI, 1.5 * M_PI);
-    cairo_arc(cr, 32, 16, 13, 1.5 * M_PI, 2 * M_PI);
-    cairo_arc(cr, 32, 32, 13, 0, 0.5 * M_PI);
-    cairo_arc(cr, 16, 32, 13, 0.5 * M_PI, M_PI);
-    cairo_close_path(cr);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
-    cairo_fill_preserve(cr);
-    cairo_set_source_rgb(cr, 0.3, 0.45, 0.75);
-    cairo_set_line_width(cr, 4);
-    cairo_stroke(cr);
-    cairo_destroy(cr);
-    return Texture2D::FromSurface(surface);
+    return PaintTexture(48, 48,
+                        [](cairo_t* cr)
+                        {
+                            RoundedRectPath(cr, 3, 3, 42, 42, 13);
+                            cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
+                            cairo_fill_preserve(cr);
+                            cairo_set_source_rgb(cr, 0.3, 0.45, 0.75);
+                            cairo_set_line_width(cr, 4);
+                            cairo_stroke(cr);
+                        });
 }
 
 SpriteRenderer& Piece(const char* name, const std::shared_ptr<Texture2D>& texture, glm::vec2 position,

@@ -3,14 +3,14 @@
 // finger) over it, without a drag, while interactable.
 
 #include "platform/ui/Selectable.h"
-#include "platform/ui/UiEvent.h"
+#include "platform/ui/UIEvent.h"
 
 namespace platform
 {
 class Button : public Selectable, public IPointerClickHandler
 {
 public:
-    UiEvent<> OnClick;
+    UIEvent<> OnClick;
 
     void OnPointerClick(PointerEventData& eventData) override;
 };

@@ -9,7 +9,7 @@
 #include "platform/ui/LayoutRebuilder.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/UiComponents.h"
+#include "platform/ui/UIComponents.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,14 +41,14 @@ bool SameMatrix(const cairo_matrix_t& a, const cairo_matrix_t& b)
 // A canvas below the walked one that draws its own subtree.
 bool IsSeparateCanvas(const SceneObject& object)
 {
-    const Canvas* canvas = UiComponents::Of(object).OwnCanvas;
+    const Canvas* canvas = UIComponents::Of(object).OwnCanvas;
     return canvas && canvas->IsActiveAndEnabled() && canvas->DrawsItself();
 }
 
 // The combined effect of the canvas groups on one object on what comes from above.
 void ApplyGroups(const SceneObject& object, float& alpha, bool& blocks)
 {
-    for (const CanvasGroup* group : UiComponents::Of(object).Groups)
+    for (const CanvasGroup* group : UIComponents::Of(object).Groups)
     {
         if (!group->IsActiveAndEnabled())
             continue;
@@ -173,7 +173,7 @@ Canvas* Canvas::RootCanvas() const
 {
     const Canvas* root = this;
     for (const Transform* at = GetTransform().Parent(); at; at = at->Parent())
-        if (const Canvas* canvas = UiComponents::Of(at->GetSceneObject()).OwnCanvas;
+        if (const Canvas* canvas = UIComponents::Of(at->GetSceneObject()).OwnCanvas;
             canvas && canvas->IsActiveAndEnabled())
             root = canvas;
     return const_cast<Canvas*>(root);
@@ -342,7 +342,7 @@ void Canvas::BuildDrawList() const
                 return;
             bool blocks = true;
             ApplyGroups(object, alpha, blocks);
-            const UiComponents& roles = UiComponents::Of(object);
+            const UIComponents& roles = UIComponents::Of(object);
             const RectTransform* rect = roles.Rect;
             if (rect)
                 rect->EnsureUpToDateBelowParent();
@@ -400,7 +400,7 @@ void Canvas::CollectRaycastCandidates(std::vector<RaycastCandidate>& candidates,
             if (!object.ActiveInHierarchy() || (!isRoot && IsSeparateCanvas(object)))
                 return;
             ApplyGroups(object, alpha, blocks);
-            const UiComponents& roles = UiComponents::Of(object);
+            const UIComponents& roles = UIComponents::Of(object);
             for (const Graphic* graphic : roles.Graphics)
                 if (graphic->IsActiveAndEnabled() && graphic->RaycastTarget)
                     Candidates.push_back({graphic, blocks, clip});

@@ -1,7 +1,7 @@
 #include "platform/ui/CanvasGroup.h"
 
 #include "platform/scene/SceneObject.h"
-#include "platform/ui/UiComponents.h"
+#include "platform/ui/UIComponents.h"
 
 #include <vector>
 
@@ -13,7 +13,7 @@ CanvasGroup::Combined CanvasGroup::Resolve(const SceneObject& object)
     for (const Transform* at = &object.GetTransform(); at; at = at->Parent())
     {
         bool stop = false;
-        for (const CanvasGroup* group : UiComponents::Of(at->GetSceneObject()).Groups)
+        for (const CanvasGroup* group : UIComponents::Of(at->GetSceneObject()).Groups)
         {
             if (!group->IsActiveAndEnabled())
                 continue;

@@ -10,7 +10,7 @@ namespace platform
 float CanvasScaler::ComputeScaleFactor(glm::vec2 screenSize) const
 {
     float factor = 1.0f;
-    switch (UiScaleMode)
+    switch (UIScaleMode)
     {
     case ScaleMode::ConstantPixelSize:
         factor = ScaleFactor;

@@ -26,7 +26,7 @@ public:
         Shrink  // the reference area covers the screen
     };
 
-    ScaleMode UiScaleMode = ScaleMode::ConstantPixelSize;
+    ScaleMode UIScaleMode = ScaleMode::ConstantPixelSize;
     float ScaleFactor = 1.0f;
     glm::vec2 ReferenceResolution{800.0f, 600.0f};
     ScreenMatchMode ScreenMatch = ScreenMatchMode::MatchWidthOrHeight;

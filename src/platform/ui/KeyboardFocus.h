@@ -28,7 +28,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UIBehaviour.h"
-#include "platform/ui/UiEvent.h"
+#include "platform/ui/UIEvent.h"
 
 #include <cstdint>
 #include <vector>
@@ -39,7 +39,7 @@ class FocusScope final : public UIBehaviour
 {
 public:
     // Escape while this scope is front-most.
-    UiEvent<> OnCancel;
+    UIEvent<> OnCancel;
 
     // The sorting order of the canvas the scope draws on.
     int Order() const;

@@ -3,7 +3,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/LayoutUtility.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/UiComponents.h"
+#include "platform/ui/UIComponents.h"
 
 namespace platform
 {
@@ -16,7 +16,7 @@ void LayoutGroup::CalculateLayoutInputHorizontal()
         const SceneObject& child = transform.GetChild(i).GetSceneObject();
         if (!child.ActiveInHierarchy())
             continue;
-        RectTransform* rect = UiComponents::Of(child).Rect;
+        RectTransform* rect = UIComponents::Of(child).Rect;
         if (rect && !LayoutUtility::IsIgnored(*rect))
             m_RectChildren.push_back(rect);
     }

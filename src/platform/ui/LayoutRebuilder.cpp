@@ -3,7 +3,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/ILayout.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/UiComponents.h"
+#include "platform/ui/UIComponents.h"
 
 #include <vector>
 
@@ -19,7 +19,7 @@ void CalculateInputs(const Transform& transform, bool horizontal)
         return;
     for (size_t i = 0; i < transform.ChildCount(); ++i)
         CalculateInputs(transform.GetChild(i), horizontal);
-    const UiComponents& roles = UiComponents::Of(object);
+    const UIComponents& roles = UIComponents::Of(object);
     if (roles.LayoutElements.empty())
         return;
     // A copy: the elements' code may change the object's components.
@@ -41,7 +41,7 @@ void Control(const Transform& transform, bool horizontal)
     const SceneObject& object = transform.GetSceneObject();
     if (!object.ActiveInHierarchy())
         return;
-    if (const UiComponents& roles = UiComponents::Of(object); !roles.LayoutControllers.empty())
+    if (const UIComponents& roles = UIComponents::Of(object); !roles.LayoutControllers.empty())
     {
         // A copy: a controller may change the object's components.
         const auto controllers = roles.LayoutControllers;

@@ -2,7 +2,7 @@
 
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/ILayout.h"
-#include "platform/ui/UiComponents.h"
+#include "platform/ui/UIComponents.h"
 
 namespace platform
 {
@@ -12,7 +12,7 @@ template <class Getter> float LayoutProperty(const RectTransform& rect, Getter g
 {
     float value = fallback;
     int best = -2147483647;
-    for (const auto& [component, element] : UiComponents::Of(rect.GetSceneObject()).LayoutElements)
+    for (const auto& [component, element] : UIComponents::Of(rect.GetSceneObject()).LayoutElements)
     {
         if (!component->IsActiveAndEnabled())
             continue;
@@ -61,7 +61,7 @@ float LayoutUtility::GetFlexibleSize(const RectTransform& rect, int axis)
 
 bool LayoutUtility::IsIgnored(const RectTransform& rect)
 {
-    for (const auto& [component, ignorer] : UiComponents::Of(rect.GetSceneObject()).Ignorers)
+    for (const auto& [component, ignorer] : UIComponents::Of(rect.GetSceneObject()).Ignorers)
         if (component->IsActiveAndEnabled() && ignorer->IgnoreLayout())
             return true;
     return false;

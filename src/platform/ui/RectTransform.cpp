@@ -2,7 +2,7 @@
 
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/UIBehaviour.h"
-#include "platform/ui/UiComponents.h"
+#include "platform/ui/UIComponents.h"
 
 #include <algorithm>
 #include <iterator>
@@ -12,7 +12,7 @@ namespace platform
 {
 RectTransform* UIBehaviour::GetRectTransform() const
 {
-    return UiComponents::Of(GetSceneObject()).Rect;
+    return UIComponents::Of(GetSceneObject()).Rect;
 }
 
 RectTransform::RectTransform(const RectTransform& other)
@@ -25,7 +25,7 @@ RectTransform::RectTransform(const RectTransform& other)
 RectTransform* RectTransform::ParentRect() const
 {
     const Transform* parent = GetTransform().Parent();
-    return parent ? UiComponents::Of(parent->GetSceneObject()).Rect : nullptr;
+    return parent ? UIComponents::Of(parent->GetSceneObject()).Rect : nullptr;
 }
 
 void RectTransform::EnsureUpToDate() const
@@ -56,7 +56,7 @@ void RectTransform::Sync(bool force, bool children) const
     if (children && !(before == m_Rect))
         for (size_t i = 0; i < GetTransform().ChildCount(); ++i)
             if (const RectTransform* child =
-                    UiComponents::Of(GetTransform().GetChild(i).GetSceneObject()).Rect)
+                    UIComponents::Of(GetTransform().GetChild(i).GetSceneObject()).Rect)
                 child->Sync(false, true);
 }
 
@@ -88,7 +88,7 @@ void RectTransform::Apply(const RectTransform* parent) const
 void RectTransform::NotifyDimensionsChanged() const
 {
     // A copy: a listener may add components to this object.
-    const std::vector<UIBehaviour*> listeners = UiComponents::Of(GetSceneObject()).Behaviours;
+    const std::vector<UIBehaviour*> listeners = UIComponents::Of(GetSceneObject()).Behaviours;
     for (UIBehaviour* listener : listeners)
         if (listener->IsActiveAndEnabled())
             listener->OnRectTransformDimensionsChange();

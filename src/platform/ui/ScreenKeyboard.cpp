@@ -1,5 +1,6 @@
 #include "platform/ui/ScreenKeyboard.h"
 
+#include "platform/render/CairoPaint.h"
 #include "platform/render/Drawable.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
@@ -67,15 +68,6 @@ bool BlinkOn()
     return !Engine::Exists() || std::fmod(Engine::Current().TimeSinceStart(), 1.06) < 0.53;
 }
 
-void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
-{
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
 } // namespace
 
 // Pumps input into the edited keyboard and draws its overlay. One lives in the objects that
@@ -176,7 +168,7 @@ void ScreenKeyboard::Service::DrawOverlay(cairo_t* cr) const
 
     const double fieldX = 12.0 * d, fieldY = panel.Y + 10.0 * d;
     const double fieldW = std::max(1.0, panel.Width - 24.0 * d), fieldH = 44.0 * d;
-    RoundedRect(cr, fieldX, fieldY, fieldW, fieldH, 8.0 * d);
+    RoundedRectPath(cr, fieldX, fieldY, fieldW, fieldH, 8.0 * d);
     cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
     cairo_fill(cr);
 

@@ -12,7 +12,7 @@
 #include "platform/ui/EventHandlers.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIBehaviour.h"
-#include "platform/ui/UiEvent.h"
+#include "platform/ui/UIEvent.h"
 
 #include <glm/glm.hpp>
 
@@ -45,7 +45,7 @@ public:
     float DecelerationRate = 0.135f;
     // Canvas units per wheel step.
     float ScrollSensitivity = 40.0f;
-    UiEvent<glm::vec2> OnValueChanged;
+    UIEvent<glm::vec2> OnValueChanged;
 
     glm::vec2 Velocity() const { return m_Velocity; }
     void SetVelocity(glm::vec2 velocity) { m_Velocity = velocity; }

@@ -6,7 +6,7 @@
 #include "platform/scene/Ref.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
-#include "platform/ui/UiEvent.h"
+#include "platform/ui/UIEvent.h"
 
 namespace platform
 {
@@ -27,7 +27,7 @@ public:
     float MinValue = 0.0f;
     float MaxValue = 1.0f;
     bool WholeNumbers = false;
-    UiEvent<float> OnValueChanged;
+    UIEvent<float> OnValueChanged;
 
     float Value() const { return m_Value; }
     // Clamps (and rounds with WholeNumbers); OnValueChanged runs when the value changed.

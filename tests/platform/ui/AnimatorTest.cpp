@@ -1,12 +1,12 @@
 #include "platform/ui/Animator.h"
 
-#include "UiTestScene.h"
+#include "UITestScene.h"
 
 using namespace platform;
 
 namespace
 {
-class Animation : public ui_test::UiScene
+class Animation : public ui_test::UITestScene
 {
 };
 

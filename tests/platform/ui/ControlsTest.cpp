@@ -1,4 +1,4 @@
-#include "UiTestScene.h"
+#include "UITestScene.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
 
@@ -6,7 +6,7 @@ using namespace platform;
 
 namespace
 {
-class Controls : public ui_test::UiScene
+class Controls : public ui_test::UITestScene
 {
 };
 

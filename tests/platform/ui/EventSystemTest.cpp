@@ -1,4 +1,4 @@
-#include "UiTestScene.h"
+#include "UITestScene.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -62,7 +62,7 @@ public:
     bool IsRaycastLocationValid(glm::vec2, const Camera*) const override { return Blocking; }
 };
 
-class Events : public ui_test::UiScene
+class Events : public ui_test::UITestScene
 {
 protected:
     Events() { g_Log.clear(); }

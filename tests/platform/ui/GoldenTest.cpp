@@ -2,7 +2,7 @@
 // compared with goldens and checked at pixels that show the usual faults: seams between slices,
 // stretched corners, text outside its box.
 
-#include "UiTestScene.h"
+#include "UITestScene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/ScaledSpriteCache.h"
@@ -45,10 +45,10 @@ std::shared_ptr<Sprite> PanelSprite()
     return Sprite::Create(texture, Rect(0, 0, 24, 24), {0.5f, 0.5f}, 1.0f, glm::vec4(8.0f));
 }
 
-class Golden : public ui_test::UiScene
+class Golden : public ui_test::UITestScene
 {
 protected:
-    Golden() : UiScene(200, 120), m_Renderer(Settings()) { ScaledSpriteCache::Instance().Clear(); }
+    Golden() : UITestScene(200, 120), m_Renderer(Settings()) { ScaledSpriteCache::Instance().Clear(); }
 
     static Renderer::Settings Settings()
     {

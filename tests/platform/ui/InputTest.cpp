@@ -1,6 +1,6 @@
 // The hosts' side of input: SDL events to pointers and keys, and the headless script.
 
-#include "UiTestScene.h"
+#include "UITestScene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputScript.h"
 #include "platform/ui/SdlInput.h"
@@ -12,7 +12,7 @@ using Type = Input::Event::Type;
 
 namespace
 {
-class HostInput : public ui_test::UiScene
+class HostInput : public ui_test::UITestScene
 {
 protected:
     const std::vector<Input::Event>& Delivered()

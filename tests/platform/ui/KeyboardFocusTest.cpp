@@ -2,7 +2,7 @@
 // group, Enter pressing, and a modal scope that keeps the focus (and Escape) to itself and gives
 // it back when it closes.
 
-#include "UiTestScene.h"
+#include "UITestScene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/KeyboardFocus.h"
@@ -13,10 +13,10 @@ using namespace platform;
 
 namespace
 {
-class KeyboardFocus : public ui_test::UiScene
+class KeyboardFocus : public ui_test::UITestScene
 {
 protected:
-    KeyboardFocus() : UiScene(400, 300) { MakeEventSystem(); }
+    KeyboardFocus() : UITestScene(400, 300) { MakeEventSystem(); }
 
     Button& MakeButton(const std::string& name, Transform& parent, float x, float y)
     {

@@ -1,4 +1,4 @@
-#include "UiTestScene.h"
+#include "UITestScene.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
@@ -13,7 +13,7 @@ using namespace platform;
 
 namespace
 {
-class Layouts : public ui_test::UiScene
+class Layouts : public ui_test::UITestScene
 {
 protected:
     // A group rectangle of the given size, pivot top-left, under a root at the origin.

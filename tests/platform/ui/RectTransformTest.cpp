@@ -1,4 +1,4 @@
-#include "UiTestScene.h"
+#include "UITestScene.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/UIBehaviour.h"
 
@@ -8,7 +8,7 @@ using namespace platform;
 
 namespace
 {
-class RectTransforms : public ui_test::UiScene
+class RectTransforms : public ui_test::UITestScene
 {
 protected:
     // A 400 x 300 parent with its pivot at the bottom-left, so local and parent-rect coordinates agree.
@@ -187,7 +187,7 @@ TEST_F(RectTransforms, RootCanvasCoversTheScreenAtItsScaleFactor)
 {
     Canvas& canvas = MakeCanvas();
     auto& scaler = canvas.GetSceneObject().AddComponent<CanvasScaler>();
-    scaler.UiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler.UIScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
     scaler.ReferenceResolution = {200, 100};
     scaler.MatchWidthOrHeight = 0.0f;
     Canvas::ForceUpdateCanvases();
@@ -236,7 +236,7 @@ TEST(CanvasScalerFactor, MatchesWidthOrHeightByWeight)
     for (const Case& c : cases)
     {
         CanvasScaler scaler;
-        scaler.UiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+        scaler.UIScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
         scaler.ReferenceResolution = reference;
         scaler.ScreenMatch = c.Mode;
         scaler.MatchWidthOrHeight = c.Match;

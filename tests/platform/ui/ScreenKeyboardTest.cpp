@@ -1,6 +1,6 @@
 #include "platform/ui/ScreenKeyboard.h"
 
-#include "UiTestScene.h"
+#include "UITestScene.h"
 
 #include <vector>
 
@@ -9,7 +9,7 @@ using Status = ScreenKeyboard::Status;
 
 namespace
 {
-class Keyboard : public ui_test::UiScene
+class Keyboard : public ui_test::UITestScene
 {
 };
 

@@ -1,4 +1,4 @@
-#include "scenes/UiWidgets.h"
+#include "widgets/Widgets.h"
 
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneObject.h"
@@ -7,16 +7,30 @@
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "scenes/UiArt.h"
 #include "ui/LocalizedText.h"
+#include "widgets/OverlayArt.h"
 
-namespace uiw
+namespace widgets
 {
 platform::SceneObject& Child(platform::Transform* parent, const std::string& name)
 {
     platform::SceneObject& object = platform::SceneObject::Create(name, parent);
     object.AddComponent<platform::RectTransform>();
     return object;
+}
+
+platform::SceneObject& Child(platform::Transform* parent, const std::string& name, glm::vec2 anchorMin,
+                             glm::vec2 anchorMax, glm::vec2 anchoredPosition, glm::vec2 sizeDelta,
+                             glm::vec2 pivot)
+{
+    platform::SceneObject& object = Child(parent, name);
+    Place(object, anchorMin, anchorMax, anchoredPosition, sizeDelta, pivot);
+    return object;
+}
+
+platform::SceneObject& FillChild(platform::Transform* parent, const std::string& name, float inset)
+{
+    return Child(parent, name, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {-2.0f * inset, -2.0f * inset});
 }
 
 platform::RectTransform& Place(platform::SceneObject& object, glm::vec2 anchorMin, glm::vec2 anchorMax,
@@ -37,15 +51,26 @@ platform::RectTransform& Fill(platform::SceneObject& object)
     return Place(object, {0.0f, 0.0f}, {1.0f, 1.0f});
 }
 
-platform::SceneObject& RootCanvas(platform::Transform* parent, const std::string& name, int sortingOrder)
+platform::Image& AddImage(platform::SceneObject& object, std::shared_ptr<platform::Sprite> sprite,
+                          const platform::Color& color, bool sliced)
+{
+    auto& image = object.AddComponent<platform::Image>();
+    image.SetSprite(std::move(sprite));
+    image.SetColor(color);
+    if (sliced)
+        image.SetType(platform::Image::Type::Sliced);
+    return image;
+}
+
+platform::SceneObject& OverlayCanvas(platform::Transform* parent, const std::string& name, int sortingOrder)
 {
     platform::SceneObject& root = Child(parent, name);
     auto& canvas = root.AddComponent<platform::Canvas>();
     canvas.SetRenderMode(platform::Canvas::RenderMode::ScreenSpaceOverlay);
     canvas.SetSortingOrder(sortingOrder);
     auto& scaler = root.AddComponent<platform::CanvasScaler>();
-    scaler.UiScaleMode = platform::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler.ReferenceResolution = ReferenceSize;
+    scaler.UIScaleMode = platform::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler.ReferenceResolution = OverlayReferenceSize;
     scaler.MatchWidthOrHeight = 0.5f;
     return root;
 }
@@ -55,20 +80,14 @@ platform::Image& Panel(platform::Transform* parent, const std::string& name, glm
 {
     platform::SceneObject& object = Child(parent, name);
     Place(object, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, size);
-    auto& image = object.AddComponent<platform::Image>();
-    image.SetSprite(uiart::RoundedRect());
-    image.SetType(platform::Image::Type::Sliced);
-    image.SetColor(color);
-    return image;
+    return AddImage(object, RoundedRect(), color, true);
 }
 
 platform::Image& Backdrop(platform::Transform* parent, const platform::Color& color)
 {
     platform::SceneObject& object = Child(parent, "Backdrop");
     Fill(object);
-    auto& image = object.AddComponent<platform::Image>();
-    image.SetColor(color);
-    return image;
+    return AddImage(object, nullptr, color);
 }
 
 LocalizedText& Label(platform::Transform* parent, const std::string& name,
@@ -90,10 +109,7 @@ platform::Button& Button(platform::Transform* parent, const std::string& name,
                          const platform::LocalizedString& label, const platform::Color& color, float fontSize)
 {
     platform::SceneObject& object = Child(parent, name);
-    auto& image = object.AddComponent<platform::Image>();
-    image.SetSprite(uiart::RoundedRect());
-    image.SetType(platform::Image::Type::Sliced);
-    image.SetColor(color);
+    platform::Image& image = AddImage(object, RoundedRect(), color, true);
     auto& button = object.AddComponent<platform::Button>();
     button.TargetGraphic = &image;
     if (!label.IsEmpty())
@@ -105,4 +121,4 @@ platform::LocalizedString Entry(const std::string& entry)
 {
     return platform::LocalizedString("UI", entry);
 }
-} // namespace uiw
+} // namespace widgets

@@ -5,6 +5,6 @@
 
 namespace platform
 {
-// Registers the scene "UiDemo".
-void RegisterUiDemoScene();
+// Registers the scene "UIDemo".
+void RegisterUIDemoScene();
 } // namespace platform

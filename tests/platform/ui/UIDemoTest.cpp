@@ -1,14 +1,14 @@
 // The demo screen end to end: built by its scene builder, driven by a script through the real
 // frame loop and drawn by the renderer. The frames it captures are written for people to look at.
 
-#include "UiTestScene.h"
+#include "UITestScene.h"
 #include "platform/render/PngCodec.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/InputScript.h"
 #include "platform/ui/ScreenKeyboard.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UiDemoScene.h"
+#include "platform/ui/UIDemoScene.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -47,13 +47,13 @@ template <class T> T* Find(const std::string& name)
     return nullptr;
 }
 
-class Demo : public ui_test::UiScene
+class Demo : public ui_test::UITestScene
 {
 protected:
-    Demo() : UiScene(540, 960), m_Renderer(Settings())
+    Demo() : UITestScene(540, 960), m_Renderer(Settings())
     {
-        RegisterUiDemoScene();
-        SceneManager::LoadScene("UiDemo");
+        RegisterUIDemoScene();
+        SceneManager::LoadScene("UIDemo");
     }
     static Renderer::Settings Settings()
     {

@@ -18,10 +18,10 @@
 
 namespace ui_test
 {
-class UiFixture : public ::testing::Test
+class UIFixture : public ::testing::Test
 {
 public:
-    UiFixture()
+    UIFixture()
     {
         platform::Input::Instance().Reset();
         platform::Screen::SetSize(540, 960);
@@ -32,7 +32,7 @@ public:
         blocker.AddComponent<platform::RectTransform>();
         m_Blocker = &blocker.AddComponent<UIBlocker>();
     }
-    ~UiFixture() override { platform::Input::Instance().Reset(); }
+    ~UIFixture() override { platform::Input::Instance().Reset(); }
 
     platform::Canvas& MakeCanvas(const std::string& name = "Canvas", int sortingOrder = 0)
     {

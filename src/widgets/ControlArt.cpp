@@ -1,8 +1,6 @@
-#include "screens/ScreenArt.h"
+#include "widgets/ControlArt.h"
 
-#include "platform/render/Sprite.h"
-#include "platform/render/Surface.h"
-#include "platform/render/Texture2D.h"
+#include "platform/render/CairoPaint.h"
 
 #include <array>
 #include <cairo.h>
@@ -10,7 +8,7 @@
 #include <functional>
 #include <numbers>
 
-namespace screenart
+namespace widgets
 {
 namespace
 {
@@ -19,28 +17,11 @@ constexpr double Pi = std::numbers::pi;
 // The accent of selections, the same coral as the dialogs' accept button.
 constexpr double AccentR = 0.95, AccentG = 0.52, AccentB = 0.45;
 
+// The controls' art is drawn with the finest antialiasing: it is made once and scaled a lot.
 std::shared_ptr<platform::Sprite> Draw(int width, int height, const std::function<void(cairo_t*)>& paint,
                                        float border = 0.0f)
 {
-    platform::Surface surface(width, height);
-    cairo_t* cr = cairo_create(surface.Get());
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_BEST);
-    paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface.Get());
-    auto texture = platform::Texture2D::FromSurface(surface);
-    return platform::Sprite::Create(std::move(texture), {0.0f, 0.0f, float(width), float(height)},
-                                    {0.5f, 0.5f}, 1.0f, glm::vec4(border));
-}
-
-void RoundedPath(cairo_t* cr, double x, double y, double w, double h, double r)
-{
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -Pi / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, Pi / 2);
-    cairo_arc(cr, x + r, y + h - r, r, Pi / 2, Pi);
-    cairo_arc(cr, x + r, y + r, r, Pi, 3 * Pi / 2);
-    cairo_close_path(cr);
+    return platform::PaintSprite(width, height, paint, border, CAIRO_ANTIALIAS_BEST);
 }
 
 std::shared_ptr<platform::Sprite> Cell(bool on)
@@ -51,7 +32,7 @@ std::shared_ptr<platform::Sprite> Cell(bool on)
         [on](cairo_t* cr)
         {
             const double line = on ? 5.0 : 2.0;
-            RoundedPath(cr, line / 2, line / 2, Size - line, Size - line, Radius - line / 2);
+            platform::RoundedRectPath(cr, line / 2, line / 2, Size - line, Size - line, Radius - line / 2);
             if (on)
                 cairo_set_source_rgba(cr, 1.0, 0.94, 0.91, 1.0);
             else
@@ -146,7 +127,7 @@ void PaintIcon(cairo_t* cr, Icon icon)
         Stroke(cr, 8);
         break;
     case Icon::Save:
-        RoundedPath(cr, 18, 18, 60, 60, 8);
+        platform::RoundedRectPath(cr, 18, 18, 60, 60, 8);
         Stroke(cr, 7);
         cairo_rectangle(cr, 32, 18, 30, 18);
         cairo_set_source_rgba(cr, 1, 1, 1, 1);
@@ -155,7 +136,7 @@ void PaintIcon(cairo_t* cr, Icon icon)
         Stroke(cr, 6);
         break;
     case Icon::Photo:
-        RoundedPath(cr, 12, 28, 72, 50, 9);
+        platform::RoundedRectPath(cr, 12, 28, 72, 50, 9);
         Stroke(cr, 7);
         cairo_arc(cr, 48, 53, 14, 0, 2 * Pi);
         Stroke(cr, 7);
@@ -225,7 +206,7 @@ std::shared_ptr<platform::Sprite> VariantMarker()
              {
                  for (int i = 2; i >= 0; --i)
                  {
-                     RoundedPath(cr, 6 + i * 6, 18 - i * 6, 24, 24, 5);
+                     platform::RoundedRectPath(cr, 6 + i * 6, 18 - i * 6, 24, 24, 5);
                      const double shade = 1.0 - i * 0.12;
                      cairo_set_source_rgba(cr, 0.55 * shade, 0.62 * shade, 0.90 * shade, 1);
                      cairo_fill_preserve(cr);
@@ -260,20 +241,6 @@ std::shared_ptr<platform::Sprite> NewMarker()
     return sprite;
 }
 
-std::shared_ptr<platform::Sprite> Highlight()
-{
-    static const auto sprite = Draw(
-        24, 12,
-        [](cairo_t* cr)
-        {
-            RoundedPath(cr, 0, 0, 24, 12, 6);
-            cairo_set_source_rgba(cr, AccentR, AccentG, AccentB, 1);
-            cairo_fill(cr);
-        },
-        5.0f);
-    return sprite;
-}
-
 std::shared_ptr<platform::Sprite> IconSprite(Icon icon)
 {
     static std::array<std::shared_ptr<platform::Sprite>, 7> sprites;
@@ -282,4 +249,4 @@ std::shared_ptr<platform::Sprite> IconSprite(Icon icon)
         sprite = Draw(96, 96, [icon](cairo_t* cr) { PaintIcon(cr, icon); });
     return sprite;
 }
-} // namespace screenart
+} // namespace widgets

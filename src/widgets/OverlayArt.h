@@ -10,7 +10,7 @@ class Sprite;
 class Texture2D;
 } // namespace platform
 
-namespace uiart
+namespace widgets
 {
 // A white rounded rectangle as a nine-slice sprite; its border keeps the corners round at any size.
 std::shared_ptr<platform::Sprite> RoundedRect();
@@ -22,4 +22,4 @@ std::shared_ptr<platform::Sprite> SoundIcon(bool on);
 std::shared_ptr<platform::Sprite> Gear();
 // The tutorial's pictures, one per page (0, 1, 2).
 std::shared_ptr<platform::Texture2D> TutorialPicture(int page);
-} // namespace uiart
+} // namespace widgets

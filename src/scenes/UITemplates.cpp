@@ -1,4 +1,4 @@
-#include "scenes/UiTemplates.h"
+#include "scenes/UITemplates.h"
 
 #include "platform/assets/AssetService.h"
 #include "platform/render/Camera.h"
@@ -13,8 +13,6 @@
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "scenes/UiArt.h"
-#include "scenes/UiWidgets.h"
 #include "ui/ErrorDialog.h"
 #include "ui/FadeOverlay.h"
 #include "ui/LoadingIndicator.h"
@@ -26,23 +24,21 @@
 #include "ui/ToggleSound.h"
 #include "ui/TutorialUI.h"
 #include "ui/UIBlocker.h"
+#include "widgets/Controls.h"
+#include "widgets/OverlayArt.h"
+#include "widgets/Widgets.h"
 
 using platform::SceneObject;
 using platform::Transform;
-using namespace uiw;
+using namespace widgets;
 
-namespace uitemplates
+namespace scenes
 {
 namespace
 {
 Transform* T(SceneObject& object)
 {
     return &object.GetTransform();
-}
-
-void ClickSound(platform::Button& button, PredefinedSound sound)
-{
-    button.GetSceneObject().AddComponent<PlaySoundOnClick>().Sound = sound;
 }
 
 // A dialog root: canvas, dimmed backdrop and a centred panel with a title.
@@ -56,14 +52,14 @@ struct DialogFrame
 DialogFrame Frame(Transform* parent, const std::string& name, int order, glm::vec2 panelSize,
                   const std::string& titleEntry)
 {
-    SceneObject& root = RootCanvas(parent, name, order);
+    SceneObject& root = OverlayCanvas(parent, name, order);
     root.SetActive(false);
-    platform::Image& backdrop = uiw::Backdrop(T(root));
-    platform::Image& panel = uiw::Panel(T(root), "Panel", panelSize);
+    platform::Image& backdrop = widgets::Backdrop(T(root));
+    platform::Image& panel = widgets::Panel(T(root), "Panel", panelSize);
     if (!titleEntry.empty())
     {
-        SceneObject& title = Child(T(panel.GetSceneObject()), "Title");
-        Place(title, {0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, -16.0f}, {-48.0f, 56.0f}, {0.5f, 1.0f});
+        SceneObject& title = Child(T(panel.GetSceneObject()), "Title", {0.0f, 1.0f}, {1.0f, 1.0f},
+                                   {0.0f, -16.0f}, {-48.0f, 56.0f}, {0.5f, 1.0f});
         Label(T(title), "Text", Entry(titleEntry), 30.0f).SetFontStyle(platform::Text::FontStyle::Bold);
     }
     return {&root, &backdrop, &panel};
@@ -73,7 +69,7 @@ DialogFrame Frame(Transform* parent, const std::string& name, int order, glm::ve
 platform::Button& BottomButton(platform::Image& panel, const std::string& name, const std::string& entry,
                                const platform::Color& color, float x, glm::vec2 size = {190.0f, 64.0f})
 {
-    platform::Button& button = uiw::Button(T(panel.GetSceneObject()), name, Entry(entry), color);
+    platform::Button& button = widgets::Button(T(panel.GetSceneObject()), name, Entry(entry), color);
     Place(button.GetSceneObject(), {0.5f, 0.0f}, {0.5f, 0.0f}, {x, 28.0f}, size, {0.5f, 0.0f});
     return button;
 }
@@ -81,8 +77,7 @@ platform::Button& BottomButton(platform::Image& panel, const std::string& name, 
 // A message area between the title and the buttons.
 LocalizedText& Message(platform::Image& panel, float top, float bottom, float fontSize = 24.0f)
 {
-    SceneObject& area = Child(T(panel.GetSceneObject()), "Message");
-    Place(area, {0.0f, 0.0f}, {1.0f, 1.0f});
+    SceneObject& area = Child(T(panel.GetSceneObject()), "Message", {0.0f, 0.0f}, {1.0f, 1.0f});
     auto* rect = area.GetComponent<platform::RectTransform>();
     rect->SetOffsetMin({32.0f, bottom});
     rect->SetOffsetMax({-32.0f, -top});
@@ -124,11 +119,11 @@ SceneObject& BuildErrorDialog(Transform* parent)
     code.SetAlignment(platform::TextAnchor::MiddleCenter);
     code.RaycastTarget = false;
 
-    platform::Button& yes = uiw::Button(T(panel), "Yes", Entry("OK"), palette::Accept);
+    platform::Button& yes = widgets::Button(T(panel), "Yes", Entry("OK"), palette::Accept);
     auto& size = yes.GetSceneObject().AddComponent<platform::LayoutElement>();
     size.SetPreferredWidth(190.0f);
     size.SetPreferredHeight(64.0f);
-    ClickSound(yes, PredefinedSound::Accept);
+    AddClickSound(yes.GetSceneObject(), PredefinedSound::Accept);
 
     // No cancel and no backdrop button: the error stays until its button (if any) is pressed.
     auto& dialog = frame.Root->AddComponent<ErrorDialog>();
@@ -146,34 +141,33 @@ SceneObject& BuildOptionDialog(Transform* parent)
     DialogFrame frame = Frame(parent, "OptionDialog", DialogOrder, {440.0f, 470.0f}, "Options");
     SceneObject& panel = frame.Panel->GetSceneObject();
 
-    SceneObject& soundRow = Child(T(panel), "SoundRow");
-    Place(soundRow, {0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, -96.0f}, {-64.0f, 72.0f}, {0.5f, 1.0f});
-    SceneObject& soundLabel = Child(T(soundRow), "Label");
-    Place(soundLabel, {0.0f, 0.0f}, {0.6f, 1.0f});
+    SceneObject& soundRow = Child(T(panel), "SoundRow", {0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, -96.0f},
+                                  {-64.0f, 72.0f}, {0.5f, 1.0f});
+    SceneObject& soundLabel = Child(T(soundRow), "Label", {0.0f, 0.0f}, {0.6f, 1.0f});
     Label(T(soundLabel), "Text", Entry("Sound"), 26.0f, palette::Ink, platform::TextAnchor::MiddleLeft);
-    SceneObject& toggleObject = Child(T(soundRow), "SoundToggle");
-    Place(toggleObject, {1.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, 0.0f}, {72.0f, 72.0f}, {1.0f, 0.5f});
+    SceneObject& toggleObject = Child(T(soundRow), "SoundToggle", {1.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, 0.0f},
+                                      {72.0f, 72.0f}, {1.0f, 0.5f});
     auto& icon = toggleObject.AddComponent<platform::Image>();
     icon.SetColor(palette::Accept);
     toggleObject.AddComponent<platform::Button>().TargetGraphic = &icon;
     auto& toggle = toggleObject.AddComponent<ToggleSound>();
-    toggle.OnSprite = uiart::SoundIcon(true);
-    toggle.OffSprite = uiart::SoundIcon(false);
+    toggle.OnSprite = widgets::SoundIcon(true);
+    toggle.OffSprite = widgets::SoundIcon(false);
     icon.SetSprite(toggle.OnSprite);
     toggleObject.AddComponent<PlaySoundOnClick>().Sound = PredefinedSound::Accept;
 
     auto row = [&](const std::string& name, const std::string& entry, float y) -> platform::Button&
     {
-        platform::Button& button = uiw::Button(T(panel), name, Entry(entry), palette::Neutral);
+        platform::Button& button = widgets::Button(T(panel), name, Entry(entry), palette::Neutral);
         Place(button.GetSceneObject(), {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, y}, {360.0f, 64.0f}, {0.5f, 1.0f});
-        ClickSound(button, PredefinedSound::Accept);
+        AddClickSound(button.GetSceneObject(), PredefinedSound::Accept);
         return button;
     };
     platform::Button& review = row("ReviewButton", "Review", -190.0f);
     platform::Button& tutorial = row("TutorialButton", "Tutorial", -270.0f);
 
     platform::Button& close = BottomButton(*frame.Panel, "No", "Close", palette::Accept, 0.0f);
-    ClickSound(close, PredefinedSound::Cancel);
+    AddClickSound(close.GetSceneObject(), PredefinedSound::Cancel);
 
     auto& dialog = frame.Root->AddComponent<OptionDialog>();
     dialog.No = &close;
@@ -189,8 +183,8 @@ SceneObject& BuildTutorial(Transform* parent)
     DialogFrame frame = Frame(parent, "TutorialUI", TutorialOrder, {480.0f, 660.0f}, "TutorialTitle");
     SceneObject& panel = frame.Panel->GetSceneObject();
 
-    SceneObject& pictureObject = Child(T(panel), "Picture");
-    Place(pictureObject, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -84.0f}, {396.0f, 242.0f}, {0.5f, 1.0f});
+    SceneObject& pictureObject = Child(T(panel), "Picture", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -84.0f},
+                                       {396.0f, 242.0f}, {0.5f, 1.0f});
     auto& picture = pictureObject.AddComponent<platform::RawImage>();
     picture.RaycastTarget = false;
 
@@ -198,7 +192,7 @@ SceneObject& BuildTutorial(Transform* parent)
 
     auto arrow = [&](const std::string& name, const char* glyph, float x) -> platform::Button&
     {
-        platform::Button& button = uiw::Button(T(panel), name, {}, palette::Neutral);
+        platform::Button& button = widgets::Button(T(panel), name, {}, palette::Neutral);
         Place(button.GetSceneObject(), {0.5f, 0.0f}, {0.5f, 0.0f}, {x, 108.0f}, {88.0f, 56.0f}, {0.5f, 0.0f});
         // An empty reference shows the scene's own text: the arrows need no translation.
         LocalizedText& label = Label(T(button.GetSceneObject()), "Label", {}, 26.0f);
@@ -206,14 +200,14 @@ SceneObject& BuildTutorial(Transform* parent)
         // The glyph shows the button's state, so a page end reads as a greyed arrow.
         button.TargetGraphic = &label;
         button.Colors.DisabledColor = {1.0f, 1.0f, 1.0f, 0.25f};
-        ClickSound(button, PredefinedSound::Accept);
+        AddClickSound(button.GetSceneObject(), PredefinedSound::Accept);
         return button;
     };
     platform::Button& prev = arrow("PrevButton", "\u25C0", -150.0f);
     platform::Button& next = arrow("NextButton", "\u25B6", 150.0f);
 
-    SceneObject& pageNumObject = Child(T(panel), "PageNum");
-    Place(pageNumObject, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 108.0f}, {160.0f, 56.0f}, {0.5f, 0.0f});
+    SceneObject& pageNumObject =
+        Child(T(panel), "PageNum", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 108.0f}, {160.0f, 56.0f}, {0.5f, 0.0f});
     auto& pageNum = pageNumObject.AddComponent<platform::Text>();
     pageNum.SetFontSize(24.0f);
     pageNum.SetColor(palette::Muted);
@@ -221,7 +215,7 @@ SceneObject& BuildTutorial(Transform* parent)
     pageNum.RaycastTarget = false;
 
     platform::Button& close = BottomButton(*frame.Panel, "No", "Close", palette::Accept, 0.0f);
-    ClickSound(close, PredefinedSound::Cancel);
+    AddClickSound(close.GetSceneObject(), PredefinedSound::Cancel);
 
     auto& tutorial = frame.Root->AddComponent<TutorialUI>();
     tutorial.Text = &text;
@@ -236,7 +230,7 @@ SceneObject& BuildTutorial(Transform* parent)
     {
         TutorialUI::TutorialPage entry;
         entry.Text = Entry("TutorialPage" + std::to_string(page + 1));
-        entry.Image = uiart::TutorialPicture(page);
+        entry.Image = widgets::TutorialPicture(page);
         tutorial.Pages.push_back(std::move(entry));
     }
     frame.Root->SetActive(true);
@@ -252,8 +246,8 @@ SceneObject& BuildConfirmDialog(Transform* parent, int32_t id, const std::string
     platform::Button& yes =
         BottomButton(*frame.Panel, "Yes", "Yes", palette::Accept, 100.0f, {170.0f, 64.0f});
     platform::Button& no = BottomButton(*frame.Panel, "No", "No", palette::Neutral, -100.0f, {170.0f, 64.0f});
-    ClickSound(yes, PredefinedSound::Accept);
-    ClickSound(no, PredefinedSound::Cancel);
+    AddClickSound(yes.GetSceneObject(), PredefinedSound::Accept);
+    AddClickSound(no.GetSceneObject(), PredefinedSound::Cancel);
     auto& dialog = frame.Root->AddComponent<DialogBox>();
     dialog.ID = id;
     dialog.Yes = &yes;
@@ -265,10 +259,10 @@ SceneObject& BuildConfirmDialog(Transform* parent, int32_t id, const std::string
 
 SceneObject& BuildOptionsButton(Transform* parent)
 {
-    SceneObject& object = Child(parent, "OptionsButton");
-    Place(object, {1.0f, 1.0f}, {1.0f, 1.0f}, {-20.0f, -20.0f}, {72.0f, 72.0f}, {1.0f, 1.0f});
+    SceneObject& object = Child(parent, "OptionsButton", {1.0f, 1.0f}, {1.0f, 1.0f}, {-20.0f, -20.0f},
+                                {72.0f, 72.0f}, {1.0f, 1.0f});
     auto& image = object.AddComponent<platform::Image>();
-    image.SetSprite(uiart::Gear());
+    image.SetSprite(widgets::Gear());
     image.SetColor(palette::Ink);
     object.AddComponent<platform::Button>().TargetGraphic = &image;
     object.AddComponent<OpenOptionDialogOnClick>();
@@ -278,19 +272,19 @@ SceneObject& BuildOptionsButton(Transform* parent)
 
 SceneObject& BuildLoadingIndicator(Transform* parent)
 {
-    SceneObject& root = RootCanvas(parent, "LoadingIndicator", LoadingOrder);
+    SceneObject& root = OverlayCanvas(parent, "LoadingIndicator", LoadingOrder);
     root.SetActive(false);
     // The backdrop catches taps, so nothing below reacts while loading.
-    uiw::Backdrop(T(root), {0.10f, 0.08f, 0.10f, 0.35f});
-    SceneObject& spinnerObject = Child(T(root), "Spinner");
-    Place(spinnerObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 24.0f}, {96.0f, 96.0f});
+    widgets::Backdrop(T(root), {0.10f, 0.08f, 0.10f, 0.35f});
+    SceneObject& spinnerObject =
+        Child(T(root), "Spinner", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 24.0f}, {96.0f, 96.0f});
     auto& spinner = spinnerObject.AddComponent<platform::Image>();
-    spinner.SetSprite(uiart::SpinnerDots());
+    spinner.SetSprite(widgets::SpinnerDots());
     spinner.SetColor({1.0f, 0.98f, 0.95f, 1.0f});
     spinner.RaycastTarget = false;
     spinnerObject.AddComponent<Spinner>();
-    SceneObject& caption = Child(T(root), "Caption");
-    Place(caption, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -60.0f}, {400.0f, 48.0f});
+    SceneObject& caption =
+        Child(T(root), "Caption", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -60.0f}, {400.0f, 48.0f});
     Label(T(caption), "Text", Entry("Loading"), 24.0f, {1.0f, 0.98f, 0.95f, 1.0f});
     root.AddComponent<LoadingIndicator>();
     root.SetActive(true); // the indicator hides itself at creation
@@ -306,7 +300,7 @@ SceneObject& BuildUIBlocker(Transform* parent)
 
 SceneObject& BuildFadeOverlay(Transform* parent)
 {
-    SceneObject& root = RootCanvas(parent, "FadeOverlay", FadeOrder);
+    SceneObject& root = OverlayCanvas(parent, "FadeOverlay", FadeOrder);
     auto& image = root.AddComponent<platform::Image>();
     image.SetColor(platform::Color::Clear());
     image.RaycastTarget = false;
@@ -336,4 +330,4 @@ void RegisterTemplates(platform::AssetService& assets)
                             [](Transform* parent, platform::AssetResolver&) -> SceneObject&
                             { return BuildErrorDialog(parent); });
 }
-} // namespace uitemplates
+} // namespace scenes

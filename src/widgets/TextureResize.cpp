@@ -1,10 +1,10 @@
-#include "screens/TextureResize.h"
+#include "widgets/TextureResize.h"
 
 #include "platform/render/Graphics.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Texture2D.h"
 
-std::shared_ptr<platform::Texture2D> GetResized(const platform::Texture& source, int width, int height)
+std::shared_ptr<platform::Texture2D> widgets::GetResized(const platform::Texture& source, int width, int height)
 {
     auto temporary = platform::RenderTexture::GetTemporary(width, height, 0);
     platform::Graphics::Blit(source, *temporary);

@@ -17,17 +17,17 @@
 
 namespace ui_test
 {
-class UiScene : public ::testing::Test
+class UITestScene : public ::testing::Test
 {
 protected:
-    explicit UiScene(int width = 400, int height = 300)
+    explicit UITestScene(int width = 400, int height = 300)
     {
         platform::Input::Instance().Reset();
         platform::Screen::SetSize(width, height);
         platform::Screen::SetDpi(160.0f);
         platform::Screen::ResetSafeArea();
     }
-    ~UiScene() override { platform::Input::Instance().Reset(); }
+    ~UITestScene() override { platform::Input::Instance().Reset(); }
 
     // An overlay canvas covering the screen, with its pointer switch.
     platform::Canvas& MakeCanvas(const std::string& name = "Canvas", int sortingOrder = 0)

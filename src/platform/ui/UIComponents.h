@@ -27,7 +27,7 @@ class SceneObject;
 class UIBehaviour;
 struct ObjectLife;
 
-struct UiComponents
+struct UIComponents
 {
     RectTransform* Rect = nullptr;
     Canvas* OwnCanvas = nullptr;
@@ -40,6 +40,6 @@ struct UiComponents
     std::vector<std::pair<Component*, ILayoutController*>> LayoutControllers;
     std::vector<std::pair<Component*, ILayoutIgnorer*>> Ignorers;
 
-    static const UiComponents& Of(const SceneObject& object);
+    static const UIComponents& Of(const SceneObject& object);
 };
 } // namespace platform

@@ -13,7 +13,7 @@ class SceneObject;
 class Transform;
 } // namespace platform
 
-namespace uitemplates
+namespace scenes
 {
 // Sorting orders of the overlay canvases, bottom to top (the blocker's is the highest possible).
 inline constexpr int DialogOrder = 1000;
@@ -43,4 +43,4 @@ void BuildPersistentOverlays();
 
 // Makes the error dialog template clonable by its key.
 void RegisterTemplates(platform::AssetService& assets);
-} // namespace uitemplates
+} // namespace scenes

@@ -14,15 +14,15 @@
 
 namespace platform
 {
-template <class... Args> class UiEvent
+template <class... Args> class UIEvent
 {
 public:
     using Listener = std::function<void(Args...)>;
     using ListenerId = uint64_t;
 
-    UiEvent() = default;
-    UiEvent(const UiEvent&) {}
-    UiEvent& operator=(const UiEvent&)
+    UIEvent() = default;
+    UIEvent(const UIEvent&) {}
+    UIEvent& operator=(const UIEvent&)
     {
         m_Listeners.clear();
         return *this;

@@ -144,7 +144,7 @@ struct Target
 };
 
 // Layout, draw list and drawing: what a frame of this screen costs.
-void BM_UiLayoutAndDraw(benchmark::State& state)
+void BM_UILayoutAndDraw(benchmark::State& state)
 {
     Screenful screen;
     Target target;
@@ -157,19 +157,19 @@ void BM_UiLayoutAndDraw(benchmark::State& state)
     }
     state.counters["buttons"] = Buttons;
 }
-BENCHMARK(BM_UiLayoutAndDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UILayoutAndDraw)->Unit(benchmark::kMillisecond);
 
 // The layout pass and the draw list alone.
-void BM_UiLayoutOnly(benchmark::State& state)
+void BM_UILayoutOnly(benchmark::State& state)
 {
     Screenful screen;
     for (auto _ : state)
         screen.TheCanvas->Prepare();
 }
-BENCHMARK(BM_UiLayoutOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UILayoutOnly)->Unit(benchmark::kMillisecond);
 
 // A frame after every label changed: the texts are laid out and rasterised again.
-void BM_UiRelabelAllAndDraw(benchmark::State& state)
+void BM_UIRelabelAllAndDraw(benchmark::State& state)
 {
     Screenful screen;
     Target target;
@@ -185,7 +185,7 @@ void BM_UiRelabelAllAndDraw(benchmark::State& state)
         cairo_surface_flush(target.Frame.Get());
     }
 }
-BENCHMARK(BM_UiRelabelAllAndDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UIRelabelAllAndDraw)->Unit(benchmark::kMillisecond);
 
 // A graphic's rectangle in frame pixels (rows from the top), as the overlay draws it.
 std::array<int, 4> FrameRect(const RectTransform& rect)

@@ -1,45 +1,28 @@
-#include "scenes/UiArt.h"
+#include "widgets/OverlayArt.h"
 
-#include "platform/render/Sprite.h"
-#include "platform/render/Surface.h"
-#include "platform/render/Texture2D.h"
+#include "platform/render/CairoPaint.h"
 
 #include <cairo.h>
 #include <cmath>
 #include <functional>
 #include <numbers>
 
-namespace uiart
+namespace widgets
 {
 namespace
 {
 constexpr double Pi = std::numbers::pi;
 
+// Drawn with the finest antialiasing: each picture is made once and scaled a lot.
 std::shared_ptr<platform::Texture2D> Draw(int width, int height, const std::function<void(cairo_t*)>& paint)
 {
-    platform::Surface surface(width, height);
-    cairo_t* cr = cairo_create(surface.Get());
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_BEST);
-    paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface.Get());
-    return platform::Texture2D::FromSurface(surface);
+    return platform::PaintTexture(width, height, paint, CAIRO_ANTIALIAS_BEST);
 }
 
-void RoundedPath(cairo_t* cr, double x, double y, double w, double h, double r)
+std::shared_ptr<platform::Sprite> DrawSprite(int width, int height,
+                                             const std::function<void(cairo_t*)>& paint, float border = 0.0f)
 {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -Pi / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, Pi / 2);
-    cairo_arc(cr, x + r, y + h - r, r, Pi / 2, Pi);
-    cairo_arc(cr, x + r, y + r, r, Pi, 3 * Pi / 2);
-    cairo_close_path(cr);
-}
-
-std::shared_ptr<platform::Sprite> Whole(std::shared_ptr<platform::Texture2D> texture, glm::vec4 border = {})
-{
-    const float w = static_cast<float>(texture->Width()), h = static_cast<float>(texture->Height());
-    return platform::Sprite::Create(std::move(texture), {0.0f, 0.0f, w, h}, {0.5f, 0.5f}, 1.0f, border);
+    return platform::PaintSprite(width, height, paint, border, CAIRO_ANTIALIAS_BEST);
 }
 } // namespace
 
@@ -48,14 +31,15 @@ std::shared_ptr<platform::Sprite> RoundedRect()
     static const std::shared_ptr<platform::Sprite> sprite = []
     {
         constexpr int Radius = 24, Size = 2 * Radius + 4;
-        auto texture = Draw(Size, Size,
-                            [](cairo_t* cr)
-                            {
-                                RoundedPath(cr, 0, 0, Size, Size, Radius);
-                                cairo_set_source_rgba(cr, 1, 1, 1, 1);
-                                cairo_fill(cr);
-                            });
-        return Whole(std::move(texture), glm::vec4(Radius));
+        return DrawSprite(
+            Size, Size,
+            [](cairo_t* cr)
+            {
+                platform::RoundedRectPath(cr, 0, 0, Size, Size, Radius);
+                cairo_set_source_rgba(cr, 1, 1, 1, 1);
+                cairo_fill(cr);
+            },
+            float(Radius));
     }();
     return sprite;
 }
@@ -65,20 +49,19 @@ std::shared_ptr<platform::Sprite> SpinnerDots()
     static const std::shared_ptr<platform::Sprite> sprite = []
     {
         constexpr int Size = 96;
-        auto texture = Draw(Size, Size,
-                            [](cairo_t* cr)
-                            {
-                                for (int i = 0; i < 12; ++i)
-                                {
-                                    const double angle = i * Pi / 6;
-                                    const double cx = Size / 2.0 + std::cos(angle) * 36,
-                                                 cy = Size / 2.0 + std::sin(angle) * 36;
-                                    cairo_arc(cr, cx, cy, 4.0 + i * 0.35, 0, 2 * Pi);
-                                    cairo_set_source_rgba(cr, 1, 1, 1, 0.15 + 0.85 * i / 11.0);
-                                    cairo_fill(cr);
-                                }
-                            });
-        return Whole(std::move(texture));
+        return DrawSprite(Size, Size,
+                          [](cairo_t* cr)
+                          {
+                              for (int i = 0; i < 12; ++i)
+                              {
+                                  const double angle = i * Pi / 6;
+                                  const double cx = Size / 2.0 + std::cos(angle) * 36,
+                                               cy = Size / 2.0 + std::sin(angle) * 36;
+                                  cairo_arc(cr, cx, cy, 4.0 + i * 0.35, 0, 2 * Pi);
+                                  cairo_set_source_rgba(cr, 1, 1, 1, 0.15 + 0.85 * i / 11.0);
+                                  cairo_fill(cr);
+                              }
+                          });
     }();
     return sprite;
 }
@@ -87,7 +70,7 @@ std::shared_ptr<platform::Sprite> SoundIcon(bool on)
 {
     auto draw = [](bool withWaves)
     {
-        return Whole(Draw(64, 64,
+        return DrawSprite(64, 64,
                           [withWaves](cairo_t* cr)
                           {
                               cairo_set_source_rgba(cr, 1, 1, 1, 1);
@@ -115,7 +98,7 @@ std::shared_ptr<platform::Sprite> SoundIcon(bool on)
                                   cairo_line_to(cr, 42, 42);
                               }
                               cairo_stroke(cr);
-                          }));
+                          });
     };
     static const std::shared_ptr<platform::Sprite> sprites[2] = {draw(false), draw(true)};
     return sprites[on ? 1 : 0];
@@ -126,26 +109,25 @@ std::shared_ptr<platform::Sprite> Gear()
     static const std::shared_ptr<platform::Sprite> sprite = []
     {
         constexpr int Size = 64;
-        auto texture = Draw(Size, Size,
-                            [](cairo_t* cr)
-                            {
-                                const double c = Size / 2.0;
-                                constexpr int Teeth = 8;
-                                for (int i = 0; i < 2 * Teeth; ++i)
-                                {
-                                    // Alternate outer and inner radii, each held for a short arc, trace the
-                                    // teeth.
-                                    const double radius = (i % 2 == 0) ? 28.0 : 21.0;
-                                    const double a0 = i * Pi / Teeth, a1 = (i + 1) * Pi / Teeth;
-                                    cairo_arc(cr, c, c, radius, a0 + 0.06, a1 - 0.06);
-                                }
-                                cairo_close_path(cr);
-                                cairo_new_sub_path(cr);
-                                cairo_arc_negative(cr, c, c, 9.0, 2 * Pi, 0);
-                                cairo_set_source_rgba(cr, 1, 1, 1, 1);
-                                cairo_fill(cr);
-                            });
-        return Whole(std::move(texture));
+        return DrawSprite(Size, Size,
+                          [](cairo_t* cr)
+                          {
+                              const double c = Size / 2.0;
+                              constexpr int Teeth = 8;
+                              for (int i = 0; i < 2 * Teeth; ++i)
+                              {
+                                  // Alternate outer and inner radii, each held for a short arc, trace the
+                                  // teeth.
+                                  const double radius = (i % 2 == 0) ? 28.0 : 21.0;
+                                  const double a0 = i * Pi / Teeth, a1 = (i + 1) * Pi / Teeth;
+                                  cairo_arc(cr, c, c, radius, a0 + 0.06, a1 - 0.06);
+                              }
+                              cairo_close_path(cr);
+                              cairo_new_sub_path(cr);
+                              cairo_arc_negative(cr, c, c, 9.0, 2 * Pi, 0);
+                              cairo_set_source_rgba(cr, 1, 1, 1, 1);
+                              cairo_fill(cr);
+                          });
     }();
     return sprite;
 }
@@ -158,7 +140,7 @@ std::shared_ptr<platform::Texture2D> TutorialPicture(int page)
         [page](cairo_t* cr)
         {
             // A soft paper backdrop shared by every page.
-            RoundedPath(cr, 0, 0, W, H, 18);
+            platform::RoundedRectPath(cr, 0, 0, W, H, 18);
             cairo_set_source_rgb(cr, 0.96, 0.93, 0.88);
             cairo_fill(cr);
             auto figure = [cr](double x, double scale, double r, double g, double b)
@@ -192,7 +174,7 @@ std::shared_ptr<platform::Texture2D> TutorialPicture(int page)
                 // A row of clothes to pick from, the chosen one highlighted.
                 for (int i = 0; i < 3; ++i)
                 {
-                    RoundedPath(cr, 220, 30 + i * 60, 110, 48, 10);
+                    platform::RoundedRectPath(cr, 220, 30 + i * 60, 110, 48, 10);
                     cairo_set_source_rgb(cr, i == 1 ? 0.98 : 1.0, i == 1 ? 0.80 : 1.0, i == 1 ? 0.55 : 1.0);
                     cairo_fill(cr);
                     cairo_move_to(cr, 260, 40 + i * 60);
@@ -210,7 +192,7 @@ std::shared_ptr<platform::Texture2D> TutorialPicture(int page)
                 figure(110, 0.95, 0.40, 0.62, 0.90);
                 figure(230, 0.95, 0.93, 0.45, 0.55);
                 // A speech bubble over the pair.
-                RoundedPath(cr, 250, 14, 96, 46, 20);
+                platform::RoundedRectPath(cr, 250, 14, 96, 46, 20);
                 cairo_set_source_rgb(cr, 1, 1, 1);
                 cairo_fill(cr);
                 cairo_move_to(cr, 262, 56);
@@ -224,7 +206,7 @@ std::shared_ptr<platform::Texture2D> TutorialPicture(int page)
                 for (int row = 0; row < 2; ++row)
                     for (int col = 0; col < 4; ++col)
                     {
-                        RoundedPath(cr, 28 + col * 80, 24 + row * 96, 66, 84, 10);
+                        platform::RoundedRectPath(cr, 28 + col * 80, 24 + row * 96, 66, 84, 10);
                         const bool filled = row == 0 && col == 1;
                         cairo_set_source_rgb(cr, filled ? 0.99 : 1.0, filled ? 0.86 : 1.0,
                                              filled ? 0.74 : 1.0);
@@ -234,4 +216,4 @@ std::shared_ptr<platform::Texture2D> TutorialPicture(int page)
             }
         });
 }
-} // namespace uiart
+} // namespace widgets

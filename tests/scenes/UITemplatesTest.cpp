@@ -2,7 +2,7 @@
 // the loading indicator over a scene load, the critical error of a broken save) and a render of
 // every template in both locales. The PNGs land in $PAPERDOLL_TEST_OUT/ui/ for a person to look at.
 
-#include "scenes/UiTemplates.h"
+#include "scenes/UITemplates.h"
 
 #include "core/PreloadedData.h"
 #include "data/UserData.h"
@@ -24,7 +24,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/AppWiring.h"
-#include "scenes/UiArt.h"
+#include "widgets/OverlayArt.h"
 #include "ui/ErrorDialog.h"
 #include "ui/LoadingIndicator.h"
 #include "ui/OptionDialog.h"
@@ -52,12 +52,12 @@ std::vector<char> ReadAll(const fs::path& path)
 }
 } // namespace
 
-class UiTemplatesTest : public ::testing::TestWithParam<const char*>
+class UITemplatesTest : public ::testing::TestWithParam<const char*>
 {
 public:
     void SetUp() override
     {
-        m_Dir = fs::temp_directory_path() / ("paperdoll-uitemplates-" + std::to_string(::getpid()));
+        m_Dir = fs::temp_directory_path() / ("paperdoll-ui-templates-" + std::to_string(::getpid()));
         fs::remove_all(m_Dir);
         fs::create_directories(m_Dir / "data");
         SetDataDirectory(m_Dir / "data");
@@ -91,12 +91,12 @@ public:
         options.Workers = 1;
         m_Assets = std::make_unique<AssetService>(options);
 
-        m_Preloaded.ErrorDialogTemplate = uitemplates::ErrorDialogKey;
+        m_Preloaded.ErrorDialogTemplate = scenes::ErrorDialogKey;
         m_Preloaded.CriticalErrorText = {"UI", "CriticalError"};
         m_Preloaded.OnLoaded();
 
         m_Wiring.emplace();
-        uitemplates::BuildPersistentOverlays();
+        scenes::BuildPersistentOverlays();
     }
 
     void TearDown() override
@@ -153,10 +153,10 @@ public:
     // A plain backdrop scene to put the dialogs over.
     static void BuildBackdropScene()
     {
-        SceneObject& root = uiw_Backdrop();
+        SceneObject& root = BackdropScene();
         (void)root;
     }
-    static SceneObject& uiw_Backdrop();
+    static SceneObject& BackdropScene();
 
     fs::path m_Dir;
     std::unique_ptr<Engine> m_Engine;
@@ -166,7 +166,7 @@ public:
     std::optional<AppWiring> m_Wiring;
 };
 
-SceneObject& UiTemplatesTest::uiw_Backdrop()
+SceneObject& UITemplatesTest::BackdropScene()
 {
     SceneObject& root = SceneObject::Create("Screen");
     root.AddComponent<RectTransform>();
@@ -176,7 +176,7 @@ SceneObject& UiTemplatesTest::uiw_Backdrop()
     return root;
 }
 
-TEST_P(UiTemplatesTest, ErrorDialogModes)
+TEST_P(UITemplatesTest, ErrorDialogModes)
 {
     BuildBackdropScene();
     const LocalizedString message("UI", "NetworkError");
@@ -212,7 +212,7 @@ TEST_P(UiTemplatesTest, ErrorDialogModes)
     }
 }
 
-TEST_P(UiTemplatesTest, AnErrorWithoutAMessageHidesTheMessageLine)
+TEST_P(UITemplatesTest, AnErrorWithoutAMessageHidesTheMessageLine)
 {
     ErrorDialog* dialog = ErrorDialog::Open(nullptr, "E7", ErrorDialog::ButtonType::OK, {});
     ASSERT_NE(dialog, nullptr);
@@ -222,23 +222,23 @@ TEST_P(UiTemplatesTest, AnErrorWithoutAMessageHidesTheMessageLine)
     EXPECT_FALSE(dialog->ErrorCode->GetSceneObject().ActiveSelf());
 }
 
-TEST_P(UiTemplatesTest, TheErrorDialogSurvivesSceneLoads)
+TEST_P(UITemplatesTest, TheErrorDialogSurvivesSceneLoads)
 {
-    SceneManager::Register("UiTest.A", [](Scene&) { uiw_Backdrop(); });
-    SceneManager::Register("UiTest.B", [](Scene&) { uiw_Backdrop(); });
-    SceneManager::LoadScene("UiTest.A");
+    SceneManager::Register("UITest.A", [](Scene&) { BackdropScene(); });
+    SceneManager::Register("UITest.B", [](Scene&) { BackdropScene(); });
+    SceneManager::LoadScene("UITest.A");
     Frame();
     ErrorDialog* dialog =
         ErrorDialog::Open(LocalizedString("UI", "NetworkError"), "", ErrorDialog::ButtonType::OK, {});
     ASSERT_NE(dialog, nullptr);
-    SceneManager::LoadScene("UiTest.B");
+    SceneManager::LoadScene("UITest.B");
     Frame(2);
     EXPECT_EQ(DialogBox::FindDialog<ErrorDialog>(), dialog);
     EXPECT_TRUE(dialog->IsShown());
     EXPECT_NE(LoadingIndicator::Current(), nullptr);
 }
 
-TEST_P(UiTemplatesTest, ABrokenSaveShowsTheCriticalErrorWithoutAButtonAndIsLeftUntouched)
+TEST_P(UITemplatesTest, ABrokenSaveShowsTheCriticalErrorWithoutAButtonAndIsLeftUntouched)
 {
     BuildBackdropScene();
     const fs::path file = m_Dir / "data" / "USERDATA";
@@ -258,12 +258,12 @@ TEST_P(UiTemplatesTest, ABrokenSaveShowsTheCriticalErrorWithoutAButtonAndIsLeftU
     EXPECT_EQ(ReadAll(file), before);
 }
 
-TEST_P(UiTemplatesTest, OptionsDialogTogglesSoundAndSavesWhenClosedByItsBackdrop)
+TEST_P(UITemplatesTest, OptionsDialogTogglesSoundAndSavesWhenClosedByItsBackdrop)
 {
     BuildBackdropScene();
     SoundSubsystem& sound = SceneObject::Create("SoundSubsystem").AddComponent<SoundSubsystem>();
-    uitemplates::BuildOptionDialog(nullptr);
-    uitemplates::BuildTutorial(nullptr);
+    scenes::BuildOptionDialog(nullptr);
+    scenes::BuildTutorial(nullptr);
     Frame();
     OptionDialog* options = DialogBox::FindDialog<OptionDialog>();
     ASSERT_NE(options, nullptr);
@@ -294,11 +294,11 @@ TEST_P(UiTemplatesTest, OptionsDialogTogglesSoundAndSavesWhenClosedByItsBackdrop
     EXPECT_FALSE(reloaded.EnableSound);
 }
 
-TEST_P(UiTemplatesTest, TutorialPagesAndKeepsItsPageWhenReopened)
+TEST_P(UITemplatesTest, TutorialPagesAndKeepsItsPageWhenReopened)
 {
     BuildBackdropScene();
-    uitemplates::BuildOptionDialog(nullptr);
-    uitemplates::BuildTutorial(nullptr);
+    scenes::BuildOptionDialog(nullptr);
+    scenes::BuildTutorial(nullptr);
     Frame();
     TutorialUI* tutorial = DialogBox::FindDialog<TutorialUI>();
     ASSERT_NE(tutorial, nullptr);
@@ -333,14 +333,14 @@ TEST_P(UiTemplatesTest, TutorialPagesAndKeepsItsPageWhenReopened)
     EXPECT_GT(tutorial->Background->GetComponent<Image>()->GetColor().A, 0.0f);
 }
 
-TEST_P(UiTemplatesTest, TheLoadingIndicatorCoversASceneLoad)
+TEST_P(UITemplatesTest, TheLoadingIndicatorCoversASceneLoad)
 {
-    SceneManager::Register("UiTest.Next", [](Scene&) { uiw_Backdrop(); });
+    SceneManager::Register("UITest.Next", [](Scene&) { BackdropScene(); });
     LoadingIndicator* indicator = LoadingIndicator::Current();
     ASSERT_NE(indicator, nullptr);
     EXPECT_FALSE(indicator->IsVisible());
 
-    auto load = SceneManager::LoadSceneAsync("UiTest.Next");
+    auto load = SceneManager::LoadSceneAsync("UITest.Next");
     LoadingIndicator::Show({load});
     EXPECT_TRUE(indicator->IsVisible());
     Shot("loading");
@@ -364,10 +364,10 @@ TEST_P(UiTemplatesTest, TheLoadingIndicatorCoversASceneLoad)
     EXPECT_EQ(indicator->LoaderCount(), 0);
 }
 
-TEST_P(UiTemplatesTest, ConfirmDialogFoundByIdReportsTheAnswer)
+TEST_P(UITemplatesTest, ConfirmDialogFoundByIdReportsTheAnswer)
 {
     BuildBackdropScene();
-    uitemplates::BuildConfirmDialog(nullptr, 5, "CacheClearConfirm");
+    scenes::BuildConfirmDialog(nullptr, 5, "CacheClearConfirm");
     Frame();
     std::vector<bool> answers;
     DialogBox* dialog = nullptr;
@@ -380,22 +380,22 @@ TEST_P(UiTemplatesTest, ConfirmDialogFoundByIdReportsTheAnswer)
     EXPECT_EQ(answers, (std::vector<bool>{true}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, UiTemplatesTest, ::testing::Values("en", "ja"),
+INSTANTIATE_TEST_SUITE_P(Locales, UITemplatesTest, ::testing::Values("en", "ja"),
                          [](const auto& info) { return std::string(info.param); });
 
 // The title-screen flow as a user runs it, through the headless host with a script of taps: the cog
 // opens the options, the switch turns sound off, a tap outside closes and saves.
-TEST_P(UiTemplatesTest, OptionsFlowThroughTheHeadlessHost)
+TEST_P(UITemplatesTest, OptionsFlowThroughTheHeadlessHost)
 {
-    SceneManager::Register("UiTest.Title",
+    SceneManager::Register("UITest.Title",
                            [](Scene&)
                            {
-                               SceneObject& screen = uiw_Backdrop();
-                               uitemplates::BuildOptionsButton(&screen.GetTransform());
-                               uitemplates::BuildOptionDialog(nullptr);
-                               uitemplates::BuildTutorial(nullptr);
+                               SceneObject& screen = BackdropScene();
+                               scenes::BuildOptionsButton(&screen.GetTransform());
+                               scenes::BuildOptionDialog(nullptr);
+                               scenes::BuildTutorial(nullptr);
                            });
-    SceneManager::LoadScene("UiTest.Title");
+    SceneManager::LoadScene("UITest.Title");
     const uint64_t start = m_Engine->FrameCount();
     const std::map<uint64_t, glm::vec2> taps = {
         {5, {484.0f, 904.0f}}, {10, {422.0f, 583.0f}}, {15, {20.0f, 20.0f}}};

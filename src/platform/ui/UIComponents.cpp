@@ -1,4 +1,4 @@
-#include "platform/ui/UiComponents.h"
+#include "platform/ui/UIComponents.h"
 
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
@@ -21,7 +21,7 @@ struct Entry
     std::weak_ptr<ObjectLife> ObjectAlive;
     const ObjectLife* ObjectLifeSeen = nullptr;
     std::vector<std::pair<const Component*, std::weak_ptr<ObjectLife>>> Seen;
-    UiComponents Roles;
+    UIComponents Roles;
 };
 
 std::unordered_map<const SceneObject*, Entry>& Cache()
@@ -53,8 +53,8 @@ void Build(Entry& entry, const SceneObject& object)
     entry.ObjectAlive = object.Life();
     entry.ObjectLifeSeen = object.Life().get();
     entry.Seen.clear();
-    entry.Roles = UiComponents{};
-    UiComponents& roles = entry.Roles;
+    entry.Roles = UIComponents{};
+    UIComponents& roles = entry.Roles;
     std::vector<std::pair<Component*, ILayoutController*>> others;
     for (size_t i = 0; i < object.ComponentCount(); ++i)
     {
@@ -88,7 +88,7 @@ void Build(Entry& entry, const SceneObject& object)
 }
 } // namespace
 
-const UiComponents& UiComponents::Of(const SceneObject& object)
+const UIComponents& UIComponents::Of(const SceneObject& object)
 {
     auto& cache = Cache();
     auto it = cache.find(&object);

@@ -10,7 +10,7 @@ namespace platform
 class Sprite;
 }
 
-namespace screenart
+namespace widgets
 {
 enum class Icon
 {
@@ -34,7 +34,5 @@ std::shared_ptr<platform::Sprite> RingOn();
 std::shared_ptr<platform::Sprite> VariantMarker();
 // A star badge: released in this version and not yet tried.
 std::shared_ptr<platform::Sprite> NewMarker();
-// A rounded bar under the selected toolbar button.
-std::shared_ptr<platform::Sprite> Highlight();
 std::shared_ptr<platform::Sprite> IconSprite(Icon icon);
-} // namespace screenart
+} // namespace widgets

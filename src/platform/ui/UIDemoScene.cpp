@@ -1,5 +1,6 @@
-#include "platform/ui/UiDemoScene.h"
+#include "platform/ui/UIDemoScene.h"
 
+#include "platform/render/CairoPaint.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Sprite.h"
@@ -35,91 +36,77 @@ const Color Ink{0.16f, 0.12f, 0.14f};
 const Color Paper{0.97f, 0.94f, 0.90f};
 const Color Accent{0.86f, 0.36f, 0.42f};
 
-void RoundedPath(cairo_t* cr, double x, double y, double w, double h, double r)
-{
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
 // A rounded panel in the app's paper style: flat fill, a soft lower shade, a dark outline. White
 // fills are tinted by the image colour.
 std::shared_ptr<Sprite> PanelSprite(const Color& fill, double outline)
 {
-    const int size = 64;
-    const double r = 22;
-    Surface surface(size, size);
-    cairo_t* cr = cairo_create(surface.Get());
-    RoundedPath(cr, 1, 1, size - 2, size - 2, r);
-    cairo_set_source_rgb(cr, fill.R, fill.G, fill.B);
+    constexpr int Size = 64;
+    constexpr double R = 22;
+    return PaintSprite(
+        Size, Size,
+        [&fill, outline](cairo_t* cr)
+        {
+            RoundedRectPath(cr, 1, 1, Size - 2, Size - 2, R);
+            cairo_set_source_rgb(cr, fill.R, fill.G, fill.B);
+            cairo_fill_preserve(cr);
+            cairo_save(cr);
+            cairo_clip(cr);
+            cairo_rectangle(cr, 0, Size * 0.62, Size, Size);
+            cairo_set_source_rgba(cr, 0, 0, 0, 0.08);
+            cairo_fill(cr);
+            cairo_restore(cr);
+            if (outline > 0)
+            {
+                RoundedRectPath(cr, 1 + outline / 2, 1 + outline / 2, Size - 2 - outline, Size - 2 - outline,
+                                R - outline / 2);
+                cairo_set_line_width(cr, outline);
+                cairo_set_source_rgb(cr, Ink.R, Ink.G, Ink.B);
+                cairo_stroke(cr);
+            }
+        },
+        28.0f);
+}
+
+// A white disc with a dark outline, `size` pixels across.
+void OutlinedDisc(cairo_t* cr, int size, double outline)
+{
+    cairo_arc(cr, size / 2.0, size / 2.0, size / 2.0 - 3, 0, 2 * M_PI);
+    cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_fill_preserve(cr);
-    cairo_save(cr);
-    cairo_clip(cr);
-    cairo_rectangle(cr, 0, size * 0.62, size, size);
-    cairo_set_source_rgba(cr, 0, 0, 0, 0.08);
-    cairo_fill(cr);
-    cairo_restore(cr);
-    if (outline > 0)
-    {
-        RoundedPath(cr, 1 + outline / 2, 1 + outline / 2, size - 2 - outline, size - 2 - outline,
-                    r - outline / 2);
-        cairo_set_line_width(cr, outline);
-        cairo_set_source_rgb(cr, Ink.R, Ink.G, Ink.B);
-        cairo_stroke(cr);
-    }
-    cairo_destroy(cr);
-    surface.MarkDirty();
-    return Sprite::Create(Texture2D::FromSurface(surface), Rect(0, 0, size, size), {0.5f, 0.5f}, 1.0f,
-                          glm::vec4(28.0f));
+    cairo_set_line_width(cr, outline);
+    cairo_set_source_rgb(cr, Ink.R, Ink.G, Ink.B);
+    cairo_stroke(cr);
 }
 
 // A five-pointed star on a round badge, for the list's icons (tinted per row).
 std::shared_ptr<Sprite> IconSprite()
 {
-    const int size = 96;
-    Surface surface(size, size);
-    cairo_t* cr = cairo_create(surface.Get());
-    cairo_arc(cr, size / 2.0, size / 2.0, size / 2.0 - 3, 0, 2 * M_PI);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 4);
-    cairo_set_source_rgb(cr, Ink.R, Ink.G, Ink.B);
-    cairo_stroke(cr);
-    for (int i = 0; i < 10; ++i)
-    {
-        const double a = -M_PI / 2 + i * M_PI / 5;
-        const double radius = i % 2 == 0 ? 32 : 14;
-        const double x = size / 2.0 + radius * std::cos(a), y = size / 2.0 + 2 + radius * std::sin(a);
-        if (i == 0)
-            cairo_move_to(cr, x, y);
-        else
-            cairo_line_to(cr, x, y);
-    }
-    cairo_close_path(cr);
-    cairo_set_source_rgb(cr, 0.35, 0.30, 0.33);
-    cairo_fill(cr);
-    cairo_destroy(cr);
-    surface.MarkDirty();
-    return Sprite::Create(Texture2D::FromSurface(surface), Rect(0, 0, size, size), {0.5f, 0.5f}, 1.0f);
+    constexpr int Size = 96;
+    return PaintSprite(Size, Size,
+                       [](cairo_t* cr)
+                       {
+                           OutlinedDisc(cr, Size, 4);
+                           for (int i = 0; i < 10; ++i)
+                           {
+                               const double a = -M_PI / 2 + i * M_PI / 5;
+                               const double radius = i % 2 == 0 ? 32 : 14;
+                               const double x = Size / 2.0 + radius * std::cos(a),
+                                            y = Size / 2.0 + 2 + radius * std::sin(a);
+                               if (i == 0)
+                                   cairo_move_to(cr, x, y);
+                               else
+                                   cairo_line_to(cr, x, y);
+                           }
+                           cairo_close_path(cr);
+                           cairo_set_source_rgb(cr, 0.35, 0.30, 0.33);
+                           cairo_fill(cr);
+                       });
 }
 
 std::shared_ptr<Sprite> DiscSprite()
 {
-    const int size = 72;
-    Surface surface(size, size);
-    cairo_t* cr = cairo_create(surface.Get());
-    cairo_arc(cr, size / 2.0, size / 2.0, size / 2.0 - 3, 0, 2 * M_PI);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 5);
-    cairo_set_source_rgb(cr, Ink.R, Ink.G, Ink.B);
-    cairo_stroke(cr);
-    cairo_destroy(cr);
-    surface.MarkDirty();
-    return Sprite::Create(Texture2D::FromSurface(surface), Rect(0, 0, size, size), {0.5f, 0.5f}, 1.0f);
+    constexpr int Size = 72;
+    return PaintSprite(Size, Size, [](cairo_t* cr) { OutlinedDisc(cr, Size, 5); });
 }
 
 RectTransform& Child(const char* name, Transform& parent, glm::vec2 anchorMin = {0, 0},
@@ -177,7 +164,7 @@ Button& MakeButton(const Art& art, Transform& parent, const char* name, const st
 
 // The demo's behaviour: counts taps, reports the slider and the list, opens the panel and edits
 // the name through the on-screen keyboard.
-class UiDemo final : public Component
+class UIDemo final : public Component
 {
 public:
     Ref<Text> Status;
@@ -248,7 +235,7 @@ private:
     std::shared_ptr<ScreenKeyboard> m_Keyboard;
 };
 
-void BuildUiDemo(Scene&)
+void BuildUIDemo(Scene&)
 {
     const Art art;
     auto& cameraObject = SceneObject::Create("Main Camera");
@@ -263,7 +250,7 @@ void BuildUiDemo(Scene&)
     canvasObject.AddComponent<Canvas>();
     canvasObject.AddComponent<GraphicRaycaster>();
     auto& scaler = canvasObject.AddComponent<CanvasScaler>();
-    scaler.UiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler.UIScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
     scaler.ReferenceResolution = {1080, 1920};
     // Narrow phones scale by width, wider screens by height.
     scaler.MatchWidthOrHeight =
@@ -271,7 +258,7 @@ void BuildUiDemo(Scene&)
             ? 1.0f
             : 0.0f;
     Transform& root = canvasObject.GetTransform();
-    auto& demo = canvasObject.AddComponent<UiDemo>();
+    auto& demo = canvasObject.AddComponent<UIDemo>();
 
     auto& column = Child("Column", root);
     column.SetOffsetMin({48, 48});
@@ -425,8 +412,8 @@ void BuildUiDemo(Scene&)
 }
 } // namespace
 
-void RegisterUiDemoScene()
+void RegisterUIDemoScene()
 {
-    SceneManager::Register("UiDemo", BuildUiDemo);
+    SceneManager::Register("UIDemo", BuildUIDemo);
 }
 } // namespace platform

@@ -1,4 +1,4 @@
-#include "screens/ToggleButton.h"
+#include "widgets/ToggleButton.h"
 
 #include "platform/ui/Image.h"
 

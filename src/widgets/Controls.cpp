@@ -1,0 +1,76 @@
+#include "widgets/Controls.h"
+
+#include "platform/render/Color.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectMask2D.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "ui/PlaySoundOnClick.h"
+#include "widgets/ToggleButton.h"
+
+namespace widgets
+{
+void AddClickSound(platform::SceneObject& object, PredefinedSound sound)
+{
+    object.AddComponent<PlaySoundOnClick>().Sound = sound;
+}
+
+RoundControlParts BuildRoundControl(platform::Transform* parent, const std::string& name, widgets::Icon icon,
+                                    glm::vec2 anchor, glm::vec2 position)
+{
+    platform::SceneObject& object =
+        Child(parent, name, anchor, anchor, position, {ControlSize, ControlSize}, anchor);
+    AddImage(object, Disc(), palette::ControlDisc);
+    platform::SceneObject& iconObject = FillChild(&object.GetTransform(), "Icon", 16.0f);
+    platform::Image& iconImage = AddImage(iconObject, IconSprite(icon), palette::Ink);
+    iconImage.RaycastTarget = false;
+    return {object, iconImage};
+}
+
+ToggleButton& CellToggle(platform::Transform* parent, const std::string& name)
+{
+    platform::SceneObject& object = Child(parent, name, {0, 1}, {0, 1}, {0, 0}, {CellSize, CellSize});
+    platform::Image& background = AddImage(object, CellOff(), platform::Color::White(), true);
+    auto& toggle = object.AddComponent<ToggleButton>();
+    toggle.On = CellOn();
+    toggle.Off = CellOff();
+    toggle.TargetGraphic = &background;
+    AddClickSound(object);
+    return toggle;
+}
+
+HorizontalStrip HorizontalScroll(platform::SceneObject& parent)
+{
+    platform::SceneObject& viewport = FillChild(&parent.GetTransform(), "Viewport");
+    viewport.AddComponent<platform::RectMask2D>();
+    // The mask's graphic catches drags between the buttons, so the whole strip scrolls.
+    AddImage(viewport, nullptr, {1, 1, 1, 0});
+    platform::SceneObject& content =
+        Child(&viewport.GetTransform(), "Content", {0, 0}, {0, 1}, {0, 0}, {0, 0}, {0, 0.5f});
+    content.AddComponent<platform::ContentSizeFitter>().HorizontalFit =
+        platform::ContentSizeFitter::FitMode::PreferredSize;
+    auto& scroll = parent.AddComponent<platform::ScrollRect>();
+    scroll.Viewport = viewport.GetComponent<platform::RectTransform>();
+    scroll.Content = content.GetComponent<platform::RectTransform>();
+    scroll.Horizontal = true;
+    scroll.Vertical = false;
+    scroll.Movement = platform::ScrollRect::MovementType::Elastic;
+    return {content, scroll};
+}
+
+platform::HorizontalLayoutGroup& Row(platform::SceneObject& content, float spacing)
+{
+    auto& row = content.AddComponent<platform::HorizontalLayoutGroup>();
+    row.Spacing = spacing;
+    row.Padding = {StripPadding, StripPadding, 0, 0};
+    row.ChildAlignment = platform::TextAnchor::MiddleLeft;
+    row.ChildControlWidth = false;
+    row.ChildControlHeight = false;
+    row.ChildForceExpandWidth = false;
+    row.ChildForceExpandHeight = false;
+    return row;
+}
+} // namespace widgets
