@@ -6,6 +6,11 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/GraphicRaycaster.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/PointerEventData.h"
 #include "platform/ui/RectTransform.h"
 #include "screens/TrashTool.h"
@@ -554,5 +559,80 @@ TEST_F(PhotoGesturesTest, AQuickStillSecondTapOnABubbleOpensTheKeyboard)
         }
         m_Host.RemoveCharacter(&piece);
     }
+}
+
+// The same gestures on a desktop, through the input service and the event system: the mouse is a
+// finger, the wheel pinches and Shift + wheel turns about the cursor.
+class PhotoDesktopTest : public PhotoGesturesTest
+{
+protected:
+    PhotoGestures* m_Surface = nullptr;
+
+    PhotoDesktopTest()
+    {
+        In().Reset();
+        platform::SceneObject::Create("EventSystem").AddComponent<platform::EventSystem>();
+        platform::SceneObject& canvas = platform::SceneObject::Create("Canvas");
+        canvas.AddComponent<platform::RectTransform>();
+        canvas.AddComponent<platform::Canvas>();
+        canvas.AddComponent<platform::GraphicRaycaster>();
+        platform::SceneObject& surface = platform::SceneObject::Create("PhotoSurface", &canvas.GetTransform());
+        auto& rect = surface.AddComponent<platform::RectTransform>();
+        rect.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+        rect.SetOffsetMin({0.0f, 0.0f});
+        rect.SetOffsetMax({0.0f, 0.0f});
+        surface.AddComponent<platform::Image>().SetColor(platform::Color{1.0f, 1.0f, 1.0f, 0.0f});
+        m_Surface = &surface.AddComponent<PhotoGestures>();
+        m_Surface->SetHost(&m_Host);
+        m_Gestures->SetHost(nullptr);
+        Frame();
+    }
+    ~PhotoDesktopTest() override
+    {
+        m_Surface->SetHost(nullptr);
+        In().Reset();
+    }
+    static platform::Input& In() { return platform::Input::Instance(); }
+};
+
+TEST_F(PhotoDesktopTest, MouseDragWheelPinchAndShiftWheelTurnMoveThePieceUnderTheCursor)
+{
+    Character& piece = AddPiece("box");
+    // Drag with the mouse from a point off the centre.
+    In().PointerDown(platform::Input::MousePointerId, Screen({10.0f, 5.0f}));
+    Frame();
+    for (int i = 1; i <= 5; ++i)
+    {
+        In().PointerMove(platform::Input::MousePointerId,
+                         Screen(glm::vec2(10.0f, 5.0f) + glm::vec2(20.0f, 10.0f) * static_cast<float>(i)));
+        Frame();
+    }
+    EXPECT_NEAR(Position(piece).x, 100.0f, 1e-3f);
+    EXPECT_NEAR(Position(piece).y, 50.0f, 1e-3f);
+    In().PointerUp(platform::Input::MousePointerId, Screen({110.0f, 55.0f}));
+    Frame();
+    EXPECT_EQ(m_Host.Records, 1);
+    EXPECT_EQ(m_Surface->NumPointers(), 0);
+
+    // Three wheel steps over the piece pinch it open about the cursor.
+    const glm::vec2 cursor{100.0f, 50.0f};
+    In().PointerMove(platform::Input::MousePointerId, Screen(cursor));
+    In().Wheel(Screen(cursor), {0.0f, 3.0f}, 0);
+    Frames(3);
+    EXPECT_EQ(m_Surface->NumPointers(), 2);
+    EXPECT_NEAR(piece.GetScale(), std::pow(platform::Input::PinchPerStep, 3.0f), 1e-3f);
+    EXPECT_NEAR(Position(piece).x, cursor.x, 1e-2f);
+    EXPECT_NEAR(Position(piece).y, cursor.y, 1e-2f);
+
+    // Shift + wheel turns it anticlockwise about the same point.
+    In().Wheel(Screen(cursor), {0.0f, 3.0f}, platform::Input::Shift);
+    Frames(3);
+    EXPECT_NEAR(RotationDegrees(piece), 3.0f * platform::Input::DegreesPerStep, 1e-2f);
+    EXPECT_NEAR(Position(piece).x, cursor.x, 1e-2f);
+    EXPECT_NEAR(Position(piece).y, cursor.y, 1e-2f);
+
+    Frames(static_cast<int>(platform::Input::GestureQuietFrames) + 2);
+    EXPECT_EQ(m_Surface->NumPointers(), 0) << "the made-up fingers lift";
+    EXPECT_TRUE(m_Host.ButtonsInteractable);
 }
 } // namespace
