@@ -7,6 +7,7 @@
 #include "core/DecorationConstants.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/PointerEventData.h"
 #include "screens/TrashTool.h"
 
@@ -210,6 +211,11 @@ void PhotoGestures::OnPointerDown(platform::PointerEventData& eventData)
     glm::vec3 world;
     if (!WorldPoint(eventData.Position, world))
         return;
+    // The desktop's made-up fingers sit a fixed span apart around the cursor: they take the piece
+    // under the cursor, which a small prop would otherwise leave between them.
+    glm::vec3 pick = world;
+    if (eventData.Synthetic)
+        WorldPoint(platform::Input::Instance().MousePosition(), pick);
     Host& host = *m_Host;
     const std::vector<Character*>& stage = host.Characters();
 
@@ -220,6 +226,7 @@ void PhotoGestures::OnPointerDown(platform::PointerEventData& eventData)
         if (!piece || IsFixedItem(*piece))
             continue; // a background: the press reaches what lies behind it
         const glm::vec2 local = piece->GetLocalPoint(world);
+        const glm::vec2 picked = piece->GetLocalPoint(pick);
         const platform::Bounds bounds = piece->GetLocalBounds();
         glm::vec3 min = bounds.Min(), max = bounds.Max();
         if (GetHoldingPointers(piece, m_SelectedPointers) > 0)
@@ -230,7 +237,7 @@ void PhotoGestures::OnPointerDown(platform::PointerEventData& eventData)
             min.x -= margin, min.y -= margin;
             max.x += margin, max.y += margin;
         }
-        if (local.x < min.x || local.x > max.x || local.y < min.y || local.y > max.y)
+        if (picked.x < min.x || picked.x > max.x || picked.y < min.y || picked.y > max.y)
             continue;
 
         const int index = GetOrAddPointer(eventData.PointerId);

@@ -9,7 +9,8 @@
 // step after all per-frame updates moves the pieces, so a piece follows the position delivered in
 // the same frame. Pieces are picked in world space from their layers' bounds, front-most first,
 // not through UI ray tests. A desktop feeds the same code: the mouse is one finger and the input
-// service turns the wheel into a second one (pinch; with Shift, rotate about the cursor).
+// service turns the wheel into made-up fingers around the cursor (pinch; with Shift, rotate about
+// the cursor), which pick the piece under the cursor rather than under themselves.
 //
 // The screen that owns the gestures gives them a Host: the roster operations, the screen's
 // reactions (record a modification, the keyboard for a bubble, the flip button, the buttons' lock)

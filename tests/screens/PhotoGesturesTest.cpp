@@ -635,4 +635,18 @@ TEST_F(PhotoDesktopTest, MouseDragWheelPinchAndShiftWheelTurnMoveThePieceUnderTh
     EXPECT_EQ(m_Surface->NumPointers(), 0) << "the made-up fingers lift";
     EXPECT_TRUE(m_Host.ButtonsInteractable);
 }
+TEST_F(PhotoDesktopTest, TheWheelPinchesASmallPieceUnderTheCursor)
+{
+    // 20 units wide: both made-up fingers land beside it.
+    Character& piece = AddPiece("small", {50.0f, -30.0f});
+    const float span = platform::Input::GestureSpan * platform::Screen::Density();
+    ASSERT_GT(span * 0.5f, 10.0f);
+    In().PointerMove(platform::Input::MousePointerId, Screen({50.0f, -30.0f}));
+    In().Wheel(Screen({50.0f, -30.0f}), {0.0f, 2.0f}, 0);
+    Frames(3);
+    EXPECT_EQ(m_Host.Selected, &piece);
+    EXPECT_NEAR(piece.GetScale(), platform::Input::PinchPerStep * platform::Input::PinchPerStep, 1e-3f);
+    EXPECT_NEAR(Position(piece).x, 50.0f, 1e-2f);
+    EXPECT_NEAR(Position(piece).y, -30.0f, 1e-2f);
+}
 } // namespace
