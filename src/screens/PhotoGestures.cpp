@@ -6,7 +6,6 @@
 #include "core/AppDataSet.h"
 #include "core/DecorationConstants.h"
 #include "platform/render/Camera.h"
-#include "platform/scene/Engine.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/PointerEventData.h"
 #include "screens/TrashTool.h"
@@ -377,9 +376,19 @@ void PhotoGestures::OnPointerUp(platform::PointerEventData& eventData)
 
 // --- Per-frame step ---------------------------------------------------------------------------------
 
-void PhotoGestures::OnLateUpdate()
+void PhotoGestures::OnEnable()
 {
-    Step(platform::Time::DeltaTime());
+    m_Hook = platform::Engine::Current().AddHook(platform::FramePhase::LateUpdate,
+                                                 [this] { Step(platform::Time::DeltaTime()); });
+}
+
+void PhotoGestures::OnDisable()
+{
+    if (m_Hook)
+        platform::Engine::Current().RemoveHook(m_Hook);
+    m_Hook = 0;
+    // Fingers pressed while the surface was away are not ours to finish; their releases never come.
+    ResetPointers();
 }
 
 void PhotoGestures::Step(float deltaTime)

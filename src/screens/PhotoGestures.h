@@ -6,7 +6,7 @@
 //
 // The component sits on the photo screen's input surface (a ray-test target over the edit area),
 // so it hears that surface's pointer events; the events only update the finger table, and the
-// step after all per-frame updates moves the pieces, so a piece follows the position delivered in
+// step in the engine's late-update phase moves the pieces, so a piece follows the position delivered in
 // the same frame. Pieces are picked in world space from their layers' bounds, front-most first,
 // not through UI ray tests. A desktop feeds the same code: the mouse is one finger and the input
 // service turns the wheel into made-up fingers around the cursor (pinch; with Shift, rotate about
@@ -20,6 +20,7 @@
 // reserved once and refilled. Frame thread only.
 
 #include "platform/scene/Component.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/Ref.h"
 #include "platform/ui/EventHandlers.h"
 
@@ -134,12 +135,13 @@ public:
     void OnDrag(platform::PointerEventData& eventData) override;
     void OnEndDrag(platform::PointerEventData& eventData) override;
 
-    // Moves, turns and scales the held pieces after `deltaTime` seconds (the late update runs it
-    // with the frame time).
+    // Moves, turns and scales the held pieces after `deltaTime` seconds. While enabled, the
+    // engine's late-update hook runs it with the frame time, after every component's updates.
     void Step(float deltaTime);
 
 protected:
-    void OnLateUpdate() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     void UpdatePointerPosition(platform::PointerEventData& eventData);
@@ -149,6 +151,7 @@ private:
     void KeepInView(Character& piece, const platform::Camera& camera, float outsideMoveAmount) const;
 
     Host* m_Host = nullptr;
+    platform::Engine::HookId m_Hook = 0;
     std::array<PointerState, MaxPointers> m_Pointers;
     int m_NumPointers = 0;
     std::vector<Character*> m_TouchingCharacters; // per-step scratch: the held pieces, each once
