@@ -58,7 +58,8 @@ bool IsFixedItem(const Character& piece)
 bool IsTextContainerItem(const Character& piece)
 {
     const auto& decorations = piece.Decorations();
-    return decorations.size() == 1 && decorations.front()->Asset && decorations.front()->Asset->IsTextContainer;
+    return decorations.size() == 1 && decorations.front()->Asset &&
+           decorations.front()->Asset->IsTextContainer;
 }
 
 const AppDataSet& Configuration(const PhotoGestures::Host& host)
@@ -121,7 +122,8 @@ PhotoGestures::PhotoGestures()
 
 // A copy (a clone of the surface) takes the configuration only: its host and fingers are its own.
 PhotoGestures::PhotoGestures(const PhotoGestures& other)
-    : platform::Component(other), DragMargin(other.DragMargin), MakeSelectionTopMost(other.MakeSelectionTopMost)
+    : platform::Component(other), DragMargin(other.DragMargin),
+      MakeSelectionTopMost(other.MakeSelectionTopMost)
 {
     m_TouchingCharacters.reserve(MaxPointers);
     m_SelectedPointers.reserve(MaxPointers);
@@ -328,7 +330,8 @@ void PhotoGestures::OnPointerUp(platform::PointerEventData& eventData)
 
     // Only the last finger on a piece can throw it: with two on it, lifting one is part of a pinch.
     TrashTool* trash = host.Trash();
-    const bool thrown = piece && trash && IsOnStage(piece) && GetHoldingPointers(piece, m_SelectedPointers) == 1 &&
+    const bool thrown = piece && trash && IsOnStage(piece) &&
+                        GetHoldingPointers(piece, m_SelectedPointers) == 1 &&
                         trash->IsPointInsideTrashArea(eventData.Position);
 
     RemovePointer(eventData.PointerId);
@@ -442,7 +445,8 @@ void PhotoGestures::TwoFingerStep(Character& piece, const PointerState& p0, cons
     float angle = 0.0f;
     if (anchorLength * fingerLength >= ParallelEpsilon)
     {
-        const float cosine = std::clamp(glm::dot(anchors, fingers) / (anchorLength * fingerLength), -1.0f, 1.0f);
+        const float cosine =
+            std::clamp(glm::dot(anchors, fingers) / (anchorLength * fingerLength), -1.0f, 1.0f);
         angle = glm::degrees(std::acos(cosine));
         if (glm::cross(anchors, fingers).z < 0.0f)
             angle = -angle;
@@ -459,7 +463,8 @@ void PhotoGestures::TwoFingerStep(Character& piece, const PointerState& p0, cons
 
 // Pulls a piece back until the share of it given by `outsideMoveAmount`, shrunk about its centre,
 // touches the photo: with 0.8 a strip of a tenth of an unrotated piece stays inside on any side.
-void PhotoGestures::KeepInView(Character& piece, const platform::Camera& camera, float outsideMoveAmount) const
+void PhotoGestures::KeepInView(Character& piece, const platform::Camera& camera,
+                               float outsideMoveAmount) const
 {
     const platform::Bounds bounds = piece.GetLocalBounds();
     if (bounds.Min().x > bounds.Max().x || bounds.Min().y > bounds.Max().y)

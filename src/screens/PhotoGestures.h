@@ -6,8 +6,8 @@
 //
 // The component sits on the photo screen's input surface (a ray-test target over the edit area),
 // so it hears that surface's pointer events; the events only update the finger table, and the
-// step in the engine's late-update phase moves the pieces, so a piece follows the position delivered in
-// the same frame. Pieces are picked in world space from their layers' bounds, front-most first,
+// step in the engine's late-update phase moves the pieces, so a piece follows the position
+// delivered in the same frame. Pieces are picked in world space from their layers' bounds, front-most first,
 // not through UI ray tests. A desktop feeds the same code: the mouse is one finger and the input
 // service turns the wheel into made-up fingers around the cursor (pinch; with Shift, rotate about
 // the cursor), which pick the piece under the cursor rather than under themselves.
@@ -57,9 +57,9 @@ public:
         float ElapsedTime = 0.0f; // seconds since the press
         // The piece this finger holds; none once another finger threw it away.
         platform::Ref<Character> SelectedCharacter;
-        glm::vec3 PressPosLS{0.0f};    // the anchor: the touched point in the piece's local plane (z 0)
-        glm::vec3 PressPosWS{0.0f};    // world point of the press
-        glm::vec3 CurrentPosWS{0.0f};  // world point of the finger now
+        glm::vec3 PressPosLS{0.0f};   // the anchor: the touched point in the piece's local plane (z 0)
+        glm::vec3 PressPosWS{0.0f};   // world point of the press
+        glm::vec3 CurrentPosWS{0.0f}; // world point of the finger now
     };
 
     // What the gestures need from the screen that owns them. The roster operations and the camera
@@ -83,7 +83,10 @@ public:
         virtual void RecordModification() {}
         // A quick second tap on a selected bubble: edit `text` with at most `characterLimit` characters;
         // the typed text is for `bubble`.
-        virtual void OpenKeyboard(Character& /*bubble*/, const std::string& /*text*/, int32_t /*characterLimit*/) {}
+        virtual void OpenKeyboard(Character& /*bubble*/, const std::string& /*text*/,
+                                  int32_t /*characterLimit*/)
+        {
+        }
         // The flip toggle shows the flip of the piece touched last.
         virtual void UpdateFlipButtonState(Character& /*lastSelected*/) {}
         // The piece touched last was thrown away: nothing is left to flip.

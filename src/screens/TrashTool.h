@@ -23,9 +23,9 @@ public:
     // The animated property that carries the open share of the zone's height (0 closed, 1 open).
     static constexpr const char* HeightRateProperty = "currentTrashAreaHeightRate";
 
-    AnimatorParameterName ToggleBoolName;          // bool parameter that shows (true) or hides the trash
+    AnimatorParameterName ToggleBoolName;             // bool parameter that shows (true) or hides the trash
     platform::Ref<platform::RectTransform> TrashArea; // the drop zone; its height is driven here
-    float TrashAreaBaseHeight = 65.0f;              // full height of the zone in UI units
+    float TrashAreaBaseHeight = 65.0f;                // full height of the zone in UI units
     // Share of the full height open now; written by the show and hide animation (or, without an
     // animation controller, set at once by SetVisibility).
     float currentTrashAreaHeightRate = 0.0f;

@@ -119,8 +119,8 @@ protected:
         AddAsset("box", *Item, {{"box"}}, DecorationImageColor::None, 100, 60, {0.5f, 0.5f}, true);
         AddAsset("small", *Item, {{"small"}}, DecorationImageColor::None, 20, 20, {0.5f, 0.5f}, true);
         AddAsset("wall", *Backdrop, {{"wall"}}, DecorationImageColor::None, 640, 640, {0.5f, 0.5f}, true);
-        DecorationAsset& bubble = AddAsset("bubble", *Bubble, {{"bubble"}}, DecorationImageColor::None, 120, 80,
-                                           {0.5f, 0.5f}, true);
+        DecorationAsset& bubble = AddAsset("bubble", *Bubble, {{"bubble"}}, DecorationImageColor::None, 120,
+                                           80, {0.5f, 0.5f}, true);
         bubble.IsTextContainer = true;
 
         m_Gestures = &platform::SceneObject::Create("InputSurface").AddComponent<PhotoGestures>();
@@ -576,7 +576,8 @@ protected:
         canvas.AddComponent<platform::RectTransform>();
         canvas.AddComponent<platform::Canvas>();
         canvas.AddComponent<platform::GraphicRaycaster>();
-        platform::SceneObject& surface = platform::SceneObject::Create("PhotoSurface", &canvas.GetTransform());
+        platform::SceneObject& surface =
+            platform::SceneObject::Create("PhotoSurface", &canvas.GetTransform());
         auto& rect = surface.AddComponent<platform::RectTransform>();
         rect.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
         rect.SetOffsetMin({0.0f, 0.0f});
