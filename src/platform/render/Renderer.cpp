@@ -4,6 +4,7 @@
 #include "platform/device/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Drawable.h"
+#include "platform/render/NineSlice.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/ScaledSpriteCache.h"
 #include "platform/render/Screen.h"
@@ -121,228 +122,218 @@ int Renderer::TileThreads() const
     return m_Workers->ThreadCount();
 }
 
-void Renderer::BuildPass(const Camera& camera, Pass& pass) const
+namespace
 {
-    pass.ViewCamera = &camera;
-    pass.ToScreen = camera.TargetTexture() == nullptr;
-    const glm::ivec2 target = camera.TargetSize();
-    pass.TargetWidth = target.x;
-    pass.TargetHeight = target.y;
-    const Rect pixelRect = camera.PixelRect();
-    pass.ClipX0 = static_cast<int>(std::lround(pixelRect.X));
-    pass.ClipX1 = static_cast<int>(std::lround(pixelRect.XMax()));
-    pass.ClipY0 = target.y - static_cast<int>(std::lround(pixelRect.YMax()));
-    pass.ClipY1 = target.y - static_cast<int>(std::lround(pixelRect.Y));
-    pass.Clear = camera.GetClearMode() == Camera::ClearMode::SolidColor;
-    const Color& bg = camera.BackgroundColor();
-    pass.ClearColor[0] = bg.R;
-    pass.ClearColor[1] = bg.G;
-    pass.ClearColor[2] = bg.B;
-    pass.ClearColor[3] = pass.ToScreen ? 1.0 : bg.A; // the screen has no alpha to show
-    pass.Items.clear();
+// World -> target pixels for one camera: its view, then k pixels per unit about the viewport
+// centre, y flipped because cairo rows run downwards.
+struct PixelMapping
+{
+    double K = 0, CenterX = 0, CenterYTop = 0;
+    glm::mat4 View{1.0f};
 
-    // World -> target pixels: the camera's view, then k pixels per unit about the viewport centre,
-    // y flipped because cairo rows run downwards.
-    const double k = camera.PixelsPerUnit();
-    const double cx = pixelRect.X + pixelRect.Width * 0.5;
-    const double cyTop = target.y - (pixelRect.Y + pixelRect.Height * 0.5);
-    const glm::mat4 view = camera.WorldToCamera();
-    auto toPixels = [&](const glm::mat4& vm)
+    cairo_matrix_t ToPixels(const glm::mat4& viewModel) const
     {
+        const glm::mat4& vm = viewModel;
         cairo_matrix_t m;
-        cairo_matrix_init(&m, k * vm[0][0], -k * vm[0][1], k * vm[1][0], -k * vm[1][1], cx + k * vm[3][0],
-                          cyTop - k * vm[3][1]);
+        cairo_matrix_init(&m, K * vm[0][0], -K * vm[0][1], K * vm[1][0], -K * vm[1][1], CenterX + K * vm[3][0],
+                          CenterYTop - K * vm[3][1]);
         return m;
-    };
-    DrawContext& context = pass.Context;
-    context.ViewCamera = &camera;
-    context.WorldToPixels = toPixels(view);
-    context.PixelsPerUnit = k;
-    context.ViewX = pass.ClipX0;
-    context.ViewY = pass.ClipY0;
-    context.ViewWidth = pass.ClipX1 - pass.ClipX0;
-    context.ViewHeight = pass.ClipY1 - pass.ClipY0;
+    }
+};
 
-    if (k <= 0.0 || pass.ClipX1 <= pass.ClipX0 || pass.ClipY1 <= pass.ClipY0)
-        return;
-    const uint32_t mask = camera.CullingMask();
-    ScaledSpriteCache& cache = ScaledSpriteCache::Instance();
+bool OnLayer(uint32_t mask, int layer)
+{
+    return ((mask >> (layer & 31)) & 1u) != 0;
+}
 
-    // The rows a rectangle touches through a matrix (one pixel of margin for the antialiased edge),
-    // or false when it misses the viewport.
-    auto touches = [&](const cairo_matrix_t& m, double sx, double sy, double sw, double sh, double& rowTop,
-                       double& rowBottom)
+// The rows a rectangle touches through a matrix (one pixel of margin for the antialiased edge), or
+// false when it misses the pass's viewport.
+bool Touches(const Renderer::Pass& pass, const cairo_matrix_t& m, double sx, double sy, double sw, double sh,
+             double& rowTop, double& rowBottom);
+
+void AddItem(Renderer::Pass& pass, DrawItem&& item)
+{
+    if (Touches(pass, item.Matrix, item.SrcX, item.SrcY, item.SrcWidth, item.SrcHeight, item.Y0, item.Y1))
+        pass.Items.push_back(std::move(item));
+}
+
+// What every piece of one sprite renderer shares: order, alpha, tint, and the sprite's region.
+struct SpriteSource
+{
+    const SpriteRenderer* Renderer = nullptr;
+    const Texture* Pixels = nullptr;
+    RectInt Region;            // in surface coordinates (rows from the top)
+    double Width = 0, Height = 0; // sprite pixels
+    double PixelsPerUnit = 1;
+    double Flip = 1;
+    pixels::Tint Tint;
+    cairo_matrix_t ObjectToPixels{};
+    DrawItem Base;
+};
+
+// Fills `source` for a renderer that the camera draws; false when there is nothing to draw.
+bool ReadSprite(const SpriteRenderer& renderer, uint32_t mask, const PixelMapping& mapping, SpriteSource& source)
+{
+    const std::shared_ptr<Sprite>& sprite = renderer.GetSprite();
+    if (!sprite || !sprite->GetTexture() || !sprite->GetTexture()->Pixels())
+        return false;
+    if (!OnLayer(mask, renderer.GetSceneObject().Layer()))
+        return false;
+    const Color& color = renderer.GetColor();
+    if (color.A <= 0.0f)
+        return false;
+    const Texture& texture = *sprite->GetTexture();
+    const Rect& rect = sprite->PixelRect();
+    source.Width = rect.Width;
+    source.Height = rect.Height;
+    if (source.Width < 1 || source.Height < 1)
+        return false;
+    source.Renderer = &renderer;
+    source.Pixels = &texture;
+    source.Region = RectInt{static_cast<int>(rect.X), static_cast<int>(texture.Height() - rect.YMax()),
+                            static_cast<int>(source.Width), static_cast<int>(source.Height)};
+    source.ObjectToPixels = mapping.ToPixels(mapping.View * renderer.GetTransform().LocalToWorld());
+    source.PixelsPerUnit = sprite->PixelsPerUnit();
+    source.Flip = renderer.FlipX() ? -1.0 : 1.0;
+
+    source.Tint.Multiply[0] = color.R;
+    source.Tint.Multiply[1] = color.G;
+    source.Tint.Multiply[2] = color.B;
+    const glm::vec4 offset = renderer.SharedMaterial()->GetVector(Material::ColorOffsetId());
+    source.Tint.Add[0] = offset.r * 255.0f;
+    source.Tint.Add[1] = offset.g * 255.0f;
+    source.Tint.Add[2] = offset.b * 255.0f;
+
+    source.Base = DrawItem{};
+    source.Base.SortingOrder = renderer.SortingOrder();
+    source.Base.Sequence = renderer.DrawSequence();
+    source.Base.Alpha = color.A >= 1.0f ? 1.0 : color.A;
+    return true;
+}
+
+ScaledSpriteCache::Image CopyFor(const SpriteSource& source, double scaleX, double scaleY)
+{
+    return ScaledSpriteCache::Instance().Get(*source.Pixels, source.Region, ScaledSpriteCache::StepFor(scaleX),
+                                             ScaledSpriteCache::StepFor(scaleY), source.Tint);
+}
+
+DrawItem ItemFrom(const SpriteSource& source, const ScaledSpriteCache::Image& image)
+{
+    DrawItem item = source.Base;
+    item.Source = image.Pixels;
+    item.SourceKeyA = image.Serial ? 0 : source.Pixels->Id();
+    item.SourceKeyB = image.Serial ? image.Serial : source.Pixels->Version();
+    return item;
+}
+
+// A simple sprite, or a sliced one without borders (the whole sprite stretched to its size).
+void AddWholeSprite(Renderer::Pass& pass, const SpriteSource& source)
+{
+    const SpriteRenderer& renderer = *source.Renderer;
+    const double w = source.Width, h = source.Height, ppu = source.PixelsPerUnit;
+    const glm::vec2 pivot = renderer.GetSprite()->Pivot();
+    // Sprite pixels (rows down) -> local units about the pivot, mirrored by the flip.
+    cairo_matrix_t local;
+    cairo_matrix_init(&local, source.Flip / ppu, 0, 0, -1.0 / ppu, -source.Flip * pivot.x / ppu,
+                      (h - pivot.y) / ppu);
+    if (renderer.GetDrawMode() == SpriteRenderer::DrawMode::Sliced)
     {
-        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-        for (double u : {sx, sx + sw})
-            for (double v : {sy, sy + sh})
-            {
-                double x = u, y = v;
-                cairo_matrix_transform_point(&m, &x, &y);
-                x0 = std::min(x0, x);
-                x1 = std::max(x1, x);
-                y0 = std::min(y0, y);
-                y1 = std::max(y1, y);
-            }
-        rowTop = y0 - 1;
-        rowBottom = y1 + 1;
-        return !(x1 + 1 <= pass.ClipX0 || x0 - 1 >= pass.ClipX1 || y1 + 1 <= pass.ClipY0 ||
-                 y0 - 1 >= pass.ClipY1);
-    };
-    auto addItem = [&](DrawItem&& item)
-    {
-        if (touches(item.Matrix, item.SrcX, item.SrcY, item.SrcWidth, item.SrcHeight, item.Y0, item.Y1))
-            pass.Items.push_back(std::move(item));
-    };
+        const glm::vec2 size = renderer.Size();
+        cairo_matrix_t stretch;
+        cairo_matrix_init_scale(&stretch, size.x * ppu / w, size.y * ppu / h);
+        cairo_matrix_t scaled;
+        // The pivot is the local origin, so scaling local coordinates scales about it.
+        cairo_matrix_multiply(&scaled, &local, &stretch);
+        local = scaled;
+    }
+    cairo_matrix_t full;
+    cairo_matrix_multiply(&full, &local, &source.ObjectToPixels);
+    double top, bottom;
+    if (!Invertible(full) || !Touches(pass, full, 0, 0, w, h, top, bottom))
+        return; // culled before any copy is made for it
+    const ScaledSpriteCache::Image image =
+        CopyFor(source, std::hypot(full.xx, full.yx), std::hypot(full.xy, full.yy));
+    const double cw = image.Pixels.Width(), ch = image.Pixels.Height();
+    cairo_matrix_t copyToSprite;
+    cairo_matrix_init_scale(&copyToSprite, w / cw, h / ch);
+    DrawItem item = ItemFrom(source, image);
+    cairo_matrix_multiply(&item.Matrix, &copyToSprite, &full);
+    item.SrcWidth = cw;
+    item.SrcHeight = ch;
+    AddItem(pass, std::move(item));
+}
 
+// A sliced sprite with borders: nine pieces, each cut hard where it meets a neighbour.
+void AddSlicedSprite(Renderer::Pass& pass, const SpriteSource& source)
+{
+    const SpriteRenderer& renderer = *source.Renderer;
+    const Sprite& sprite = *renderer.GetSprite();
+    const double w = source.Width, h = source.Height, ppu = source.PixelsPerUnit;
+    const glm::vec2 size = renderer.Size();
+    const glm::vec2 pivotN = sprite.Pivot() / glm::vec2(w, h);
+    const double lx0 = -pivotN.x * size.x, lx1 = (1.0 - pivotN.x) * size.x;
+    const double ly0 = -pivotN.y * size.y, ly1 = (1.0 - pivotN.y) * size.y;
+    cairo_matrix_t unitLocal;
+    cairo_matrix_init(&unitLocal, source.Flip, 0, 0, 1, 0, 0);
+    cairo_matrix_t localToPixels;
+    cairo_matrix_multiply(&localToPixels, &unitLocal, &source.ObjectToPixels);
+    double top, bottom;
+    if (!Invertible(localToPixels) || !Touches(pass, localToPixels, std::min(lx0, lx1), std::min(ly0, ly1),
+                                               std::abs(lx1 - lx0), std::abs(ly1 - ly0), top, bottom))
+        return; // culled before any copy is made for it
+    // Pick the copy by the scale of the corners (local units at pixel size).
+    const ScaledSpriteCache::Image image = CopyFor(source, std::hypot(localToPixels.xx, localToPixels.yx) / ppu,
+                                                   std::hypot(localToPixels.xy, localToPixels.yy) / ppu);
+    const NineSlice grid =
+        NineSlice::Make(sprite.Border(), {w, h}, {double(image.Pixels.Width()), double(image.Pixels.Height())},
+                        1.0 / ppu, lx0, ly0, lx1, ly1);
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+        {
+            const double uw = grid.SourceX[col + 1] - grid.SourceX[col];
+            const double vh = grid.SourceY[row + 1] - grid.SourceY[row];
+            const double xw = grid.LocalX[col + 1] - grid.LocalX[col];
+            const double yh = grid.LocalY[row + 1] - grid.LocalY[row];
+            if (uw <= 0 || vh <= 0 || std::abs(xw) < 1e-9 || std::abs(yh) < 1e-9)
+                continue;
+            cairo_matrix_t piece; // copy pixels -> local units
+            cairo_matrix_init(&piece, xw / uw, 0, 0, yh / vh, grid.LocalX[col] - grid.SourceX[col] * xw / uw,
+                              grid.LocalY[row] - grid.SourceY[row] * yh / vh);
+            DrawItem item = ItemFrom(source, image);
+            cairo_matrix_multiply(&item.Matrix, &piece, &localToPixels);
+            if (!Invertible(item.Matrix))
+                continue;
+            item.SrcX = grid.SourceX[col];
+            item.SrcY = grid.SourceY[row];
+            item.SrcWidth = uw;
+            item.SrcHeight = vh;
+            item.SoftEdges = (col == 0 ? raster::SoftLeft : 0u) | (col == 2 ? raster::SoftRight : 0u) |
+                             (row == 0 ? raster::SoftTop : 0u) | (row == 2 ? raster::SoftBottom : 0u);
+            AddItem(pass, std::move(item));
+        }
+}
+
+void AddSprites(Renderer::Pass& pass, const PixelMapping& mapping, uint32_t mask)
+{
+    SpriteSource source;
     for (SpriteRenderer* renderer : SpriteRenderer::Live())
     {
-        const std::shared_ptr<Sprite>& sprite = renderer->GetSprite();
-        if (!sprite || !sprite->GetTexture() || !sprite->GetTexture()->Pixels())
+        if (!ReadSprite(*renderer, mask, mapping, source))
             continue;
-        if (!((mask >> (renderer->GetSceneObject().Layer() & 31)) & 1u))
-            continue;
-        const Color& color = renderer->GetColor();
-        if (color.A <= 0.0f)
-            continue;
-        const Texture& texture = *sprite->GetTexture();
-        const Rect& rect = sprite->PixelRect();
-        const double w = rect.Width, h = rect.Height;
-        if (w < 1 || h < 1)
-            continue;
-        // The sprite's region in surface coordinates (rows from the top).
-        const RectInt region{static_cast<int>(rect.X), static_cast<int>(texture.Height() - rect.YMax()),
-                             static_cast<int>(w), static_cast<int>(h)};
-        const cairo_matrix_t objectToPixels = toPixels(view * renderer->GetTransform().LocalToWorld());
-        const double ppu = sprite->PixelsPerUnit();
-        const double flip = renderer->FlipX() ? -1.0 : 1.0;
-
-        pixels::Tint tint;
-        tint.Multiply[0] = color.R;
-        tint.Multiply[1] = color.G;
-        tint.Multiply[2] = color.B;
-        const glm::vec4 offset = renderer->SharedMaterial()->GetVector(Material::ColorOffsetId());
-        tint.Add[0] = offset.r * 255.0f;
-        tint.Add[1] = offset.g * 255.0f;
-        tint.Add[2] = offset.b * 255.0f;
-
-        DrawItem base;
-        base.SortingOrder = renderer->SortingOrder();
-        base.Sequence = renderer->DrawSequence();
-        base.Alpha = color.A >= 1.0f ? 1.0 : color.A;
-
-        const glm::vec2 pivot = sprite->Pivot();
-        if (renderer->GetDrawMode() == SpriteRenderer::DrawMode::Simple || !sprite->HasBorder())
-        {
-            // Sprite pixels (rows down) -> local units about the pivot, mirrored by the flip.
-            cairo_matrix_t local;
-            cairo_matrix_init(&local, flip / ppu, 0, 0, -1.0 / ppu, -flip * pivot.x / ppu,
-                              (h - pivot.y) / ppu);
-            if (renderer->GetDrawMode() == SpriteRenderer::DrawMode::Sliced)
-            {
-                // Without borders a sliced sprite is the whole sprite stretched to the size.
-                const glm::vec2 size = renderer->Size();
-                cairo_matrix_t stretch;
-                cairo_matrix_init_scale(&stretch, size.x * ppu / w, size.y * ppu / h);
-                cairo_matrix_t scaled;
-                // The pivot is the local origin, so scaling local coordinates scales about it.
-                cairo_matrix_multiply(&scaled, &local, &stretch);
-                local = scaled;
-            }
-            cairo_matrix_t full;
-            cairo_matrix_multiply(&full, &local, &objectToPixels);
-            double top, bottom;
-            if (!Invertible(full) || !touches(full, 0, 0, w, h, top, bottom))
-                continue; // culled before any copy is made for it
-            const double sx = std::hypot(full.xx, full.yx), sy = std::hypot(full.xy, full.yy);
-            const ScaledSpriteCache::Image image = cache.Get(texture, region, ScaledSpriteCache::StepFor(sx),
-                                                             ScaledSpriteCache::StepFor(sy), tint);
-            const double cw = image.Pixels.Width(), ch = image.Pixels.Height();
-            cairo_matrix_t copyToSprite;
-            cairo_matrix_init_scale(&copyToSprite, w / cw, h / ch);
-            DrawItem item = base;
-            cairo_matrix_multiply(&item.Matrix, &copyToSprite, &full);
-            item.Source = image.Pixels;
-            item.SourceKeyA = image.Serial ? 0 : texture.Id();
-            item.SourceKeyB = image.Serial ? image.Serial : texture.Version();
-            item.SrcWidth = cw;
-            item.SrcHeight = ch;
-            addItem(std::move(item));
-            continue;
-        }
-
-        // Nine-slice: corners keep their pixel size (shrunk together when the size is smaller than
-        // the borders), edges stretch along one axis, the centre along both.
-        const glm::vec4 border = sprite->Border(); // left, bottom, right, top (pixels)
-        const glm::vec2 size = renderer->Size();
-        const glm::vec2 pivotN = pivot / glm::vec2(w, h);
-        const double lx0 = -pivotN.x * size.x, lx1 = (1.0 - pivotN.x) * size.x;
-        const double ly0 = -pivotN.y * size.y, ly1 = (1.0 - pivotN.y) * size.y;
-        double bl = border.x / ppu, br = border.z / ppu, bb = border.y / ppu, bt = border.w / ppu;
-        if (bl + br > size.x && bl + br > 0)
-        {
-            const double f = size.x / (bl + br);
-            bl *= f;
-            br *= f;
-        }
-        if (bb + bt > size.y && bb + bt > 0)
-        {
-            const double f = size.y / (bb + bt);
-            bb *= f;
-            bt *= f;
-        }
-        cairo_matrix_t unitLocal;
-        cairo_matrix_init(&unitLocal, flip, 0, 0, 1, 0, 0);
-        cairo_matrix_t localToPixels;
-        cairo_matrix_multiply(&localToPixels, &unitLocal, &objectToPixels);
-        // Pick the copy by the scale of the corners (local units at pixel size).
-        const double sx = std::hypot(localToPixels.xx, localToPixels.yx) / ppu;
-        const double sy = std::hypot(localToPixels.xy, localToPixels.yy) / ppu;
-        double top, bottom;
-        if (!Invertible(localToPixels) || !touches(localToPixels, std::min(lx0, lx1), std::min(ly0, ly1),
-                                                   std::abs(lx1 - lx0), std::abs(ly1 - ly0), top, bottom))
-            continue; // culled before any copy is made for it
-        const ScaledSpriteCache::Image image =
-            cache.Get(texture, region, ScaledSpriteCache::StepFor(sx), ScaledSpriteCache::StepFor(sy), tint);
-        const double cw = image.Pixels.Width(), ch = image.Pixels.Height();
-        const double ku = cw / w, kv = ch / h;
-        // Source columns and rows in copy pixels (rows from the top), and where they land in local units.
-        const double su[4] = {0, border.x * ku, (w - border.z) * ku, cw};
-        const double sv[4] = {0, border.w * kv, (h - border.y) * kv, ch};
-        const double dx[4] = {lx0, lx0 + bl, lx1 - br, lx1};
-        const double dy[4] = {ly1, ly1 - bt, ly0 + bb, ly0}; // top first, matching sv
-        for (int row = 0; row < 3; ++row)
-            for (int col = 0; col < 3; ++col)
-            {
-                const double uw = su[col + 1] - su[col], vh = sv[row + 1] - sv[row];
-                const double xw = dx[col + 1] - dx[col], yh = dy[row + 1] - dy[row];
-                if (uw <= 0 || vh <= 0 || std::abs(xw) < 1e-9 || std::abs(yh) < 1e-9)
-                    continue;
-                cairo_matrix_t piece; // copy pixels -> local units
-                cairo_matrix_init(&piece, xw / uw, 0, 0, yh / vh, dx[col] - su[col] * xw / uw,
-                                  dy[row] - sv[row] * yh / vh);
-                DrawItem item = base;
-                cairo_matrix_multiply(&item.Matrix, &piece, &localToPixels);
-                if (!Invertible(item.Matrix))
-                    continue;
-                item.Source = image.Pixels;
-                item.SourceKeyA = image.Serial ? 0 : texture.Id();
-                item.SourceKeyB = image.Serial ? image.Serial : texture.Version();
-                item.SrcX = su[col];
-                item.SrcY = sv[row];
-                item.SrcWidth = uw;
-                item.SrcHeight = vh;
-                item.SoftEdges = (col == 0 ? raster::SoftLeft : 0u) | (col == 2 ? raster::SoftRight : 0u) |
-                                 (row == 0 ? raster::SoftTop : 0u) | (row == 2 ? raster::SoftBottom : 0u);
-                addItem(std::move(item));
-            }
+        if (renderer->GetDrawMode() == SpriteRenderer::DrawMode::Simple || !renderer->GetSprite()->HasBorder())
+            AddWholeSprite(pass, source);
+        else
+            AddSlicedSprite(pass, source);
     }
+}
 
+void AddDrawables(Renderer::Pass& pass, const Camera& camera, uint32_t mask)
+{
     for (const SceneDrawable* drawable : SceneDrawable::Registered())
     {
         if (drawable->DrawCamera() && drawable->DrawCamera() != &camera)
             continue;
-        if (!((mask >> (drawable->DrawLayer() & 31)) & 1u))
+        if (!OnLayer(mask, drawable->DrawLayer()))
             continue;
         DrawItem item;
         item.SortingOrder = drawable->DrawSortingOrder();
@@ -353,14 +344,11 @@ void Renderer::BuildPass(const Camera& camera, Pass& pass) const
         item.Y1 = pass.ClipY1;
         pass.Items.push_back(std::move(item));
     }
+}
 
-    // Pieces of one sliced sprite share order and sequence; a stable sort keeps them in order.
-    std::stable_sort(pass.Items.begin(), pass.Items.end(),
-                     [](const DrawItem& a, const DrawItem& b) {
-                         return a.SortingOrder != b.SortingOrder ? a.SortingOrder < b.SortingOrder
-                                                                 : a.Sequence < b.Sequence;
-                     });
-
+// Everything that decides the pass's pixels, so that an equal signature means an equal frame.
+void Sign(Renderer::Pass& pass)
+{
     std::vector<uint8_t>& sig = pass.Signature;
     sig.clear();
     Append(sig, pass.TargetWidth);
@@ -384,6 +372,79 @@ void Renderer::BuildPass(const Camera& camera, Pass& pass) const
         Append(sig, item.SrcHeight);
         Append(sig, item.Alpha);
     }
+}
+
+bool Touches(const Renderer::Pass& pass, const cairo_matrix_t& m, double sx, double sy, double sw, double sh,
+             double& rowTop, double& rowBottom)
+{
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (double u : {sx, sx + sw})
+        for (double v : {sy, sy + sh})
+        {
+            double x = u, y = v;
+            cairo_matrix_transform_point(&m, &x, &y);
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    rowTop = y0 - 1;
+    rowBottom = y1 + 1;
+    return !(x1 + 1 <= pass.ClipX0 || x0 - 1 >= pass.ClipX1 || y1 + 1 <= pass.ClipY0 || y0 - 1 >= pass.ClipY1);
+}
+
+// The target, viewport and clear of the camera's pass, and its world-to-pixel mapping.
+PixelMapping BeginPass(const Camera& camera, Renderer::Pass& pass)
+{
+    pass.ViewCamera = &camera;
+    pass.ToScreen = camera.TargetTexture() == nullptr;
+    const glm::ivec2 target = camera.TargetSize();
+    pass.TargetWidth = target.x;
+    pass.TargetHeight = target.y;
+    const Rect pixelRect = camera.PixelRect();
+    pass.ClipX0 = static_cast<int>(std::lround(pixelRect.X));
+    pass.ClipX1 = static_cast<int>(std::lround(pixelRect.XMax()));
+    pass.ClipY0 = target.y - static_cast<int>(std::lround(pixelRect.YMax()));
+    pass.ClipY1 = target.y - static_cast<int>(std::lround(pixelRect.Y));
+    pass.Clear = camera.GetClearMode() == Camera::ClearMode::SolidColor;
+    const Color& bg = camera.BackgroundColor();
+    pass.ClearColor[0] = bg.R;
+    pass.ClearColor[1] = bg.G;
+    pass.ClearColor[2] = bg.B;
+    pass.ClearColor[3] = pass.ToScreen ? 1.0 : bg.A; // the screen has no alpha to show
+    pass.Items.clear();
+
+    PixelMapping mapping;
+    mapping.K = camera.PixelsPerUnit();
+    mapping.CenterX = pixelRect.X + pixelRect.Width * 0.5;
+    mapping.CenterYTop = target.y - (pixelRect.Y + pixelRect.Height * 0.5);
+    mapping.View = camera.WorldToCamera();
+    DrawContext& context = pass.Context;
+    context.ViewCamera = &camera;
+    context.WorldToPixels = mapping.ToPixels(mapping.View);
+    context.PixelsPerUnit = mapping.K;
+    context.ViewX = pass.ClipX0;
+    context.ViewY = pass.ClipY0;
+    context.ViewWidth = pass.ClipX1 - pass.ClipX0;
+    context.ViewHeight = pass.ClipY1 - pass.ClipY0;
+    return mapping;
+}
+} // namespace
+
+void Renderer::BuildPass(const Camera& camera, Pass& pass) const
+{
+    const PixelMapping mapping = BeginPass(camera, pass);
+    if (mapping.K <= 0.0 || pass.ClipX1 <= pass.ClipX0 || pass.ClipY1 <= pass.ClipY0)
+        return;
+    AddSprites(pass, mapping, camera.CullingMask());
+    AddDrawables(pass, camera, camera.CullingMask());
+    // Pieces of one sliced sprite share order and sequence; a stable sort keeps them in order.
+    std::stable_sort(pass.Items.begin(), pass.Items.end(),
+                     [](const DrawItem& a, const DrawItem& b) {
+                         return a.SortingOrder != b.SortingOrder ? a.SortingOrder < b.SortingOrder
+                                                                 : a.Sequence < b.Sequence;
+                     });
+    Sign(pass);
 }
 
 namespace

@@ -1,5 +1,6 @@
 #include "platform/ui/GraphicPainter.h"
 
+#include "platform/render/NineSlice.h"
 #include "platform/render/PixelConvert.h"
 #include "platform/render/ScaledSpriteCache.h"
 #include "platform/render/Sprite.h"
@@ -282,27 +283,12 @@ void GraphicPainter::DrawSlicedSprite(cairo_t* cr, const cairo_matrix_t& localTo
                                           ScaledSpriteCache::StepFor(scaleY), TintOf(color));
     if (!image.Pixels)
         return;
-    const double cw = image.Pixels.Width(), ch = image.Pixels.Height();
-    const double ku = cw / w, kv = ch / h;
-    const glm::vec4 border = sprite.Border(); // left, bottom, right, top (pixels)
-
-    double bl = border.x * unitsPerPixel, br = border.z * unitsPerPixel;
-    double bb = border.y * unitsPerPixel, bt = border.w * unitsPerPixel;
-    if (bl + br > local.Width && bl + br > 0.0)
-    {
-        const double f = local.Width / (bl + br);
-        bl *= f;
-        br *= f;
-    }
-    if (bb + bt > local.Height && bb + bt > 0.0)
-    {
-        const double f = local.Height / (bb + bt);
-        bb *= f;
-        bt *= f;
-    }
-    // Columns and rows in copy pixels (rows from the top) and where they land in local units.
-    const double su[4] = {0.0, border.x * ku, (w - border.z) * ku, cw};
-    const double sv[4] = {0.0, border.w * kv, (h - border.y) * kv, ch};
+    const NineSlice grid =
+        NineSlice::Make(sprite.Border(), {w, h}, {double(image.Pixels.Width()), double(image.Pixels.Height())},
+                        unitsPerPixel, local.XMin(), local.YMin(), local.XMax(), local.YMax());
+    const double bl = grid.Left, br = grid.Right, bb = grid.Bottom, bt = grid.Top;
+    const double* su = grid.SourceX;
+    const double* sv = grid.SourceY;
 
     const cairo_matrix_t& m = localToPixels;
     if (IsAxisAligned(m) && m.xx > 0.0 && m.yy < 0.0)
@@ -374,8 +360,8 @@ void GraphicPainter::DrawSlicedSprite(cairo_t* cr, const cairo_matrix_t& localTo
         }
     }
 
-    const double dx[4] = {local.XMin(), local.XMin() + bl, local.XMax() - br, local.XMax()};
-    const double dy[4] = {local.YMax(), local.YMax() - bt, local.YMin() + bb, local.YMin()}; // top first
+    const double* dx = grid.LocalX;
+    const double* dy = grid.LocalY; // top first
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col)
         {
