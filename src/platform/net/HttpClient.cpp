@@ -2,30 +2,23 @@
 
 #include "platform/device/Assert.h"
 #include "platform/device/Log.h"
+#include "platform/net/DownloadFile.h"
 #include "platform/scene/MainThreadQueue.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <curl/curl.h>
-#include <fcntl.h>
 #include <fmt/format.h>
 #include <mutex>
 #include <pthread.h>
 #include <thread>
-#include <unistd.h>
 
 namespace platform
 {
 namespace
 {
-// Downloads collect this much before a write(2), so small network reads do not become syscalls.
-constexpr size_t FileBufferSize = 1 << 20;
-// A synced download starts writeback of every this many bytes as they arrive, so the final
-// fdatasync only waits for the tail instead of the whole file.
-constexpr std::uint64_t WritebackStride = 8u << 20;
 constexpr long MaxRedirects = 5;
 
 void InitialiseCurlOnce()
@@ -42,25 +35,6 @@ void InitialiseCurlOnce()
         return result == CURLE_OK;
     }();
     (void)initialised;
-}
-
-bool WriteAll(int fd, const std::uint8_t* data, size_t size)
-{
-    while (size > 0)
-    {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0)
-        {
-            if (errno == EINTR)
-            {
-                continue;
-            }
-            return false;
-        }
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
 }
 
 HttpResponse::ResultKind Classify(CURLcode code)
@@ -173,7 +147,7 @@ struct HttpClient::Transfer : std::enable_shared_from_this<HttpClient::Transfer>
     std::optional<std::uint64_t> ExpectedSize;
     bool WantsProgress = false;
     std::shared_ptr<std::atomic<bool>> ClientAlive; // false once the client is being destroyed
-    std::weak_ptr<Engine> Owner;
+    std::weak_ptr<Worker> Owner;
 
     // Any thread. Cancelling takes SettleLock, and the final rename happens under it only when not
     // cancelled: once Cancel returns, a download's destination either already exists (the caller
@@ -199,12 +173,7 @@ struct HttpClient::Transfer : std::enable_shared_from_this<HttpClient::Transfer>
     std::uint64_t Received = 0;
     bool BodyStarted = false;
     std::string WriteFailure; // why our write callback stopped the transfer
-    int File = -1;
-    std::filesystem::path TempPath;
-    std::unique_ptr<std::uint8_t[]> FileBuffer;
-    size_t FileBuffered = 0;
-    std::uint64_t Written = 0;        // bytes handed to the file
-    std::uint64_t WritebackStart = 0; // first byte not yet queued for writeback
+    DownloadFile File; // downloads only
 
     ~Transfer()
     {
@@ -212,7 +181,6 @@ struct HttpClient::Transfer : std::enable_shared_from_this<HttpClient::Transfer>
         {
             curl_easy_cleanup(Easy);
         }
-        DiscardFile();
     }
 
     bool Deliverable() const { return !Cancelled.load() && ClientAlive->load() && !Finished; }
@@ -221,8 +189,9 @@ struct HttpClient::Transfer : std::enable_shared_from_this<HttpClient::Transfer>
     // says why.
     bool Prepare(HttpResponse& failure)
     {
-        if (IsDownload && !OpenTempFile(failure))
+        if (IsDownload && !File.Open(Destination, Settings.SyncDownloads, failure.Error))
         {
+            failure.Result = HttpResponse::ResultKind::DataProcessingError;
             return false;
         }
         Easy = curl_easy_init();
@@ -272,38 +241,6 @@ struct HttpClient::Transfer : std::enable_shared_from_this<HttpClient::Transfer>
         return true;
     }
 
-    bool OpenTempFile(HttpResponse& failure)
-    {
-        // Beside the destination so the final rename stays on one file system and is atomic.
-        std::string pattern = Destination.string() + ".XXXXXX.part";
-        File = ::mkostemps(pattern.data(), 5, O_CLOEXEC);
-        if (File < 0)
-        {
-            failure.Result = HttpResponse::ResultKind::DataProcessingError;
-            failure.Error =
-                fmt::format("cannot create a file beside {}: {}", Destination.string(), std::strerror(errno));
-            return false;
-        }
-        TempPath = pattern;
-        FileBuffer = std::make_unique<std::uint8_t[]>(FileBufferSize);
-        return true;
-    }
-
-    void DiscardFile()
-    {
-        if (File >= 0)
-        {
-            ::close(File);
-            File = -1;
-        }
-        if (!TempPath.empty())
-        {
-            std::error_code ignored;
-            std::filesystem::remove(TempPath, ignored);
-            TempPath.clear();
-        }
-    }
-
     static size_t OnWrite(char* data, size_t size, size_t count, void* user)
     {
         const size_t bytes = size * count;
@@ -329,7 +266,7 @@ struct HttpClient::Transfer : std::enable_shared_from_this<HttpClient::Transfer>
         }
         if (IsDownload)
         {
-            if (!Buffer(data, size))
+            if (!File.Append(data, size, WriteFailure))
             {
                 return false;
             }
@@ -370,46 +307,6 @@ struct HttpClient::Transfer : std::enable_shared_from_this<HttpClient::Transfer>
         if (!ExpectedSize && announced > 0)
         {
             ProgressTotal.store(static_cast<std::uint64_t>(announced));
-        }
-        return true;
-    }
-
-    bool Buffer(const std::uint8_t* data, size_t size)
-    {
-        if (FileBuffered + size > FileBufferSize && !FlushFile())
-        {
-            return false;
-        }
-        if (size >= FileBufferSize)
-        {
-            return WriteToFile(data, size);
-        }
-        std::memcpy(FileBuffer.get() + FileBuffered, data, size);
-        FileBuffered += size;
-        return true;
-    }
-
-    bool FlushFile()
-    {
-        const size_t pending = FileBuffered;
-        FileBuffered = 0;
-        return pending == 0 || WriteToFile(FileBuffer.get(), pending);
-    }
-
-    bool WriteToFile(const std::uint8_t* data, size_t size)
-    {
-        if (!WriteAll(File, data, size))
-        {
-            WriteFailure = fmt::format("writing {}: {}", TempPath.string(), std::strerror(errno));
-            return false;
-        }
-        Written += size;
-        if (Settings.SyncDownloads && Written - WritebackStart >= WritebackStride)
-        {
-            // Asynchronous: queues the range for writeback and returns at once.
-            ::sync_file_range(File, static_cast<off_t>(WritebackStart),
-                              static_cast<off_t>(Written - WritebackStart), SYNC_FILE_RANGE_WRITE);
-            WritebackStart = Written;
         }
         return true;
     }
@@ -471,7 +368,7 @@ struct HttpClient::Transfer : std::enable_shared_from_this<HttpClient::Transfer>
             scheme != nullptr && (std::strcmp(scheme, "FILE") == 0 || std::strcmp(scheme, "file") == 0);
         const bool isHttp = scheme != nullptr && !isFile;
 
-        if (code == CURLE_OK && IsDownload && !FlushFile())
+        if (code == CURLE_OK && IsDownload && !File.Flush(WriteFailure))
         {
             code = CURLE_WRITE_ERROR;
         }
@@ -534,57 +431,47 @@ struct HttpClient::Transfer : std::enable_shared_from_this<HttpClient::Transfer>
         return !path.empty() && std::filesystem::is_directory(path, ignored);
     }
 
+    // A download's file goes into place only on success and only when not cancelled.
     void SettleFile(HttpResponse& response)
     {
         if (!response.Succeeded())
         {
-            DiscardFile();
+            File.Discard();
             return;
         }
-        if (Settings.SyncDownloads && ::fdatasync(File) != 0)
+        if (!File.Close(response.Error))
         {
             response.Result = HttpResponse::ResultKind::DataProcessingError;
-            response.Error = fmt::format("syncing {}: {}", TempPath.string(), std::strerror(errno));
-            DiscardFile();
             return;
         }
-        ::close(File);
-        File = -1;
         std::lock_guard settle(SettleLock);
         if (Cancelled.load())
         {
             response.Result = HttpResponse::ResultKind::ConnectionError;
             response.Error = "cancelled";
-            DiscardFile();
+            File.Discard();
             return;
         }
-        std::error_code error;
-        std::filesystem::rename(TempPath, Destination, error);
-        if (error)
+        if (!File.MoveIntoPlace(response.Error))
         {
             response.Result = HttpResponse::ResultKind::DataProcessingError;
-            response.Error =
-                fmt::format("moving the download to {}: {}", Destination.string(), error.message());
-            DiscardFile();
-            return;
         }
-        TempPath.clear();
     }
 };
 
 // Owns the curl multi handle and the worker thread that drives it.
-class HttpClient::Engine
+class HttpClient::Worker
 {
 public:
-    Engine() : m_Alive(std::make_shared<std::atomic<bool>>(true))
+    Worker() : m_Alive(std::make_shared<std::atomic<bool>>(true))
     {
         InitialiseCurlOnce();
         m_Multi = curl_multi_init();
         PD_ASSERT(m_Multi != nullptr, "curl_multi_init failed; is libcurl usable on this machine?");
-        m_Worker = std::thread([this] { Run(); });
+        m_Thread = std::thread([this] { Run(); });
     }
 
-    ~Engine() { Shutdown(); }
+    ~Worker() { Shutdown(); }
 
     const std::shared_ptr<std::atomic<bool>>& Alive() const { return m_Alive; }
 
@@ -620,7 +507,7 @@ public:
             m_Stopping = true;
             curl_multi_wakeup(m_Multi);
         }
-        m_Worker.join();
+        m_Thread.join();
         std::lock_guard lock(m_Lock);
         curl_multi_cleanup(m_Multi);
         m_Multi = nullptr;
@@ -684,7 +571,7 @@ private:
             }
             Log().warn("GET {} failed: {}: {}", RedactUrl(transfer->Url), ToString(failure.Result),
                        failure.Error);
-            transfer->DiscardFile();
+            transfer->File.Discard();
             Post(std::move(transfer), std::move(failure));
             return;
         }
@@ -728,7 +615,7 @@ private:
         curl_multi_remove_handle(m_Multi, transfer.Easy);
         curl_easy_cleanup(transfer.Easy);
         transfer.Easy = nullptr;
-        transfer.DiscardFile();
+        transfer.File.Discard();
     }
 
     static void Post(std::shared_ptr<Transfer> transfer, HttpResponse response)
@@ -747,7 +634,7 @@ private:
     std::vector<std::shared_ptr<Transfer>> m_Incoming;
     bool m_Stopping = false;
     CURLM* m_Multi = nullptr;
-    std::thread m_Worker;
+    std::thread m_Thread;
 };
 
 HttpClient::Request& HttpClient::Request::operator=(Request&& other) noexcept
@@ -780,9 +667,9 @@ void HttpClient::Request::Cancel()
         // Captured state goes now, on the frame thread, not whenever the worker lets go.
         m_Transfer->Done = nullptr;
         m_Transfer->Progress = nullptr;
-        if (auto engine = m_Transfer->Owner.lock())
+        if (auto worker = m_Transfer->Owner.lock())
         {
-            engine->Wake();
+            worker->Wake();
         }
     }
     m_Transfer.reset();
@@ -795,11 +682,11 @@ bool HttpClient::Request::IsPending() const
 
 HttpClient::HttpClient() : HttpClient(Options{}) {}
 
-HttpClient::HttpClient(Options options) : m_Options(options), m_Engine(std::make_shared<Engine>()) {}
+HttpClient::HttpClient(Options options) : m_Options(options), m_Worker(std::make_shared<Worker>()) {}
 
 HttpClient::~HttpClient()
 {
-    m_Engine->Shutdown();
+    m_Worker->Shutdown();
 }
 
 HttpClient::Request HttpClient::Get(std::string url, Callback done)
@@ -807,10 +694,10 @@ HttpClient::Request HttpClient::Get(std::string url, Callback done)
     auto transfer = std::make_shared<Transfer>();
     transfer->Url = std::move(url);
     transfer->Settings = m_Options;
-    transfer->ClientAlive = m_Engine->Alive();
-    transfer->Owner = m_Engine;
+    transfer->ClientAlive = m_Worker->Alive();
+    transfer->Owner = m_Worker;
     transfer->Done = std::move(done);
-    m_Engine->Submit(transfer);
+    m_Worker->Submit(transfer);
     return Request(std::move(transfer));
 }
 
@@ -826,11 +713,11 @@ HttpClient::Request HttpClient::Download(std::string url, std::filesystem::path 
     transfer->ExpectedSize = expectedSize;
     transfer->ProgressTotal.store(expectedSize.value_or(0));
     transfer->WantsProgress = static_cast<bool>(progress);
-    transfer->ClientAlive = m_Engine->Alive();
-    transfer->Owner = m_Engine;
+    transfer->ClientAlive = m_Worker->Alive();
+    transfer->Owner = m_Worker;
     transfer->Progress = std::move(progress);
     transfer->Done = std::move(done);
-    m_Engine->Submit(transfer);
+    m_Worker->Submit(transfer);
     return Request(std::move(transfer));
 }
 
@@ -839,7 +726,7 @@ HttpResponse HttpClient::GetBlocking(const std::string& url)
     Transfer transfer;
     transfer.Url = url;
     transfer.Settings = m_Options;
-    transfer.ClientAlive = m_Engine->Alive();
+    transfer.ClientAlive = m_Worker->Alive();
     HttpResponse failure;
     if (!transfer.Prepare(failure))
     {

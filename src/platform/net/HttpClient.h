@@ -76,7 +76,7 @@ public:
     using ProgressCallback = std::function<void(std::uint64_t, std::uint64_t)>;
 
     struct Transfer;
-    class Engine;
+    class Worker;
 
     // Owns one request. Destroying or cancelling it stops the transfer; its callbacks never run
     // afterwards. Move-only.
@@ -123,6 +123,6 @@ public:
 
 private:
     Options m_Options;
-    std::shared_ptr<Engine> m_Engine;
+    std::shared_ptr<Worker> m_Worker;
 };
 } // namespace platform

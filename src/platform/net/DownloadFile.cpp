@@ -1,0 +1,142 @@
+#include "platform/net/DownloadFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <unistd.h>
+
+namespace platform
+{
+namespace
+{
+constexpr std::size_t BufferSize = 1 << 20;
+constexpr std::uint64_t WritebackStride = 8u << 20;
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size)
+{
+    while (size > 0)
+    {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0)
+        {
+            if (errno == EINTR)
+            {
+                continue;
+            }
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+} // namespace
+
+bool DownloadFile::Open(const std::filesystem::path& destination, bool sync, std::string& error)
+{
+    Discard();
+    m_Destination = destination;
+    m_Sync = sync;
+    std::string pattern = destination.string() + ".XXXXXX.part";
+    m_File = ::mkostemps(pattern.data(), 5, O_CLOEXEC);
+    if (m_File < 0)
+    {
+        error = fmt::format("cannot create a file beside {}: {}", destination.string(), std::strerror(errno));
+        return false;
+    }
+    m_TempPath = pattern;
+    m_Buffer = std::make_unique<std::uint8_t[]>(BufferSize);
+    m_Buffered = 0;
+    m_Written = 0;
+    m_WritebackStart = 0;
+    return true;
+}
+
+bool DownloadFile::Append(const std::uint8_t* data, std::size_t size, std::string& error)
+{
+    if (m_Buffered + size > BufferSize && !Flush(error))
+    {
+        return false;
+    }
+    if (size >= BufferSize)
+    {
+        return Write(data, size, error);
+    }
+    std::memcpy(m_Buffer.get() + m_Buffered, data, size);
+    m_Buffered += size;
+    return true;
+}
+
+bool DownloadFile::Flush(std::string& error)
+{
+    const std::size_t pending = m_Buffered;
+    m_Buffered = 0;
+    return pending == 0 || Write(m_Buffer.get(), pending, error);
+}
+
+bool DownloadFile::Write(const std::uint8_t* data, std::size_t size, std::string& error)
+{
+    if (!WriteAll(m_File, data, size))
+    {
+        error = fmt::format("writing {}: {}", m_TempPath.string(), std::strerror(errno));
+        return false;
+    }
+    m_Written += size;
+    if (m_Sync && m_Written - m_WritebackStart >= WritebackStride)
+    {
+        // Asynchronous: queues the range for writeback and returns at once.
+        ::sync_file_range(m_File, static_cast<off_t>(m_WritebackStart),
+                          static_cast<off_t>(m_Written - m_WritebackStart), SYNC_FILE_RANGE_WRITE);
+        m_WritebackStart = m_Written;
+    }
+    return true;
+}
+
+bool DownloadFile::Close(std::string& error)
+{
+    if (!Flush(error))
+    {
+        Discard();
+        return false;
+    }
+    if (m_Sync && ::fdatasync(m_File) != 0)
+    {
+        error = fmt::format("syncing {}: {}", m_TempPath.string(), std::strerror(errno));
+        Discard();
+        return false;
+    }
+    ::close(m_File);
+    m_File = -1;
+    return true;
+}
+
+bool DownloadFile::MoveIntoPlace(std::string& error)
+{
+    std::error_code failure;
+    std::filesystem::rename(m_TempPath, m_Destination, failure);
+    if (failure)
+    {
+        error = fmt::format("moving the download to {}: {}", m_Destination.string(), failure.message());
+        Discard();
+        return false;
+    }
+    m_TempPath.clear();
+    return true;
+}
+
+void DownloadFile::Discard()
+{
+    if (m_File >= 0)
+    {
+        ::close(m_File);
+        m_File = -1;
+    }
+    if (!m_TempPath.empty())
+    {
+        std::error_code ignored;
+        std::filesystem::remove(m_TempPath, ignored);
+        m_TempPath.clear();
+    }
+}
+} // namespace platform

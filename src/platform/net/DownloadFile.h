@@ -1,0 +1,56 @@
+#pragma once
+// The body of one download on its way to its destination. Bytes go into a temporary file beside
+// the destination (so the final rename stays on one file system and is atomic) through a buffer,
+// so that small network reads do not each become a write(2). When syncing, writeback of what has
+// arrived is started as it arrives, so the final fdatasync only waits for the tail.
+//
+// Invariant: the destination is touched only by MoveIntoPlace; until then, and after Discard, it
+// keeps whatever it held before. The temporary file is removed by Discard and the destructor.
+// One thread at a time.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace platform
+{
+class DownloadFile
+{
+public:
+    DownloadFile() = default;
+    ~DownloadFile() { Discard(); }
+    DownloadFile(const DownloadFile&) = delete;
+    DownloadFile& operator=(const DownloadFile&) = delete;
+
+    // Creates the temporary file; false with `error` set when it cannot be made.
+    bool Open(const std::filesystem::path& destination, bool sync, std::string& error);
+    bool IsOpen() const { return m_File >= 0; }
+
+    // Appends (buffered); false with `error` set when the file cannot take it.
+    bool Append(const std::uint8_t* data, std::size_t size, std::string& error);
+    // Writes out what is buffered.
+    bool Flush(std::string& error);
+    // Flushes, syncs when asked to, and closes: the bytes are complete on disk.
+    bool Close(std::string& error);
+    // Renames the closed file over the destination.
+    bool MoveIntoPlace(std::string& error);
+    // Closes and deletes the temporary file; the destination stays as it was.
+    void Discard();
+
+    const std::filesystem::path& TemporaryPath() const { return m_TempPath; }
+
+private:
+    bool Write(const std::uint8_t* data, std::size_t size, std::string& error);
+
+    std::filesystem::path m_Destination;
+    std::filesystem::path m_TempPath;
+    bool m_Sync = false;
+    int m_File = -1;
+    std::unique_ptr<std::uint8_t[]> m_Buffer;
+    std::size_t m_Buffered = 0;
+    std::uint64_t m_Written = 0;        // bytes handed to the file
+    std::uint64_t m_WritebackStart = 0; // first byte not yet queued for writeback
+};
+} // namespace platform
