@@ -13,6 +13,8 @@
 // MainThreadQueue. Loads of one key share one asset, counted per handle. A configuration asset's
 // declared references are loaded first and stay loaded while it is.
 //
+// Decoded pixels in flight are bounded by a byte budget (Options::DecodeBudgetBytes).
+//
 // Content: CheckForCatalogUpdates compares the content root's catalog_1.hash with the cached one
 // and downloads the catalogue when they differ; bundles are downloaded into a staging folder,
 // their SHA-256 checked, and only then renamed into the cache. Nothing that failed a check is ever
@@ -57,6 +59,11 @@ public:
         std::size_t Workers = 0;                  // decode threads; 0: one per hardware thread
         std::uint64_t MaxEntryBytes = BundleArchive::DefaultMaxEntryBytes;
         std::size_t MaxParallelDownloads = 4;
+        // Decoded image memory in flight across the workers. Decodes beyond it wait (they never
+        // fail); one image larger than all of it decodes alone. The default lets dozens of real
+        // sprites (a figure canvas is 1024 px tall: 8 MB each in flight) decode in parallel, while
+        // the largest PNG the codec accepts (2^26 pixels, 512 MB in flight) decodes alone.
+        std::uint64_t DecodeBudgetBytes = std::uint64_t(256) << 20;
         HttpClient::Options Http;
     };
 
@@ -127,11 +134,20 @@ public:
     std::size_t LoadedAssetCount() const;
     bool IsLoaded(std::string_view key) const;
 
+    // The decode budget and the bytes charged against it now and at most so far.
+    struct DecodeMemory
+    {
+        std::uint64_t Budget = 0;
+        std::uint64_t InFlight = 0;
+        std::uint64_t PeakInFlight = 0;
+    };
+    DecodeMemory DecodeMemoryInFlight() const;
+
     struct Core;
 
 private:
     std::shared_ptr<AssetHandleBase::Lease> Load(std::string_view key, std::type_index expected);
 
-    std::shared_ptr<Core> m_Core;
+    std::unique_ptr<Core> m_Core;
 };
 } // namespace platform

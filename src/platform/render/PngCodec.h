@@ -75,6 +75,10 @@ inline constexpr size_t MaxDecodedPixels = size_t(1) << 26;
 // Decodes any PNG colour type and depth into 8-bit RGBA. False (and `out` untouched) on a broken,
 // truncated or oversized file.
 bool Decode(std::span<const uint8_t> file, Image& out);
+
+// The size the file's header announces, read without decoding anything (to plan memory before a
+// decode). False when the file does not start with a PNG signature and header chunk.
+bool ReadSize(std::span<const uint8_t> file, int& width, int& height);
 } // namespace platform::png
 
 namespace platform

@@ -1,0 +1,60 @@
+#pragma once
+// Sprites from their bytes, on a worker: a sprite record (JSON: texture name, rect, pivot, pixels
+// per unit, border) and its PNG become a texture ready to draw and the numbers for a Sprite, which
+// only the frame thread makes. Every number is checked here, because the texture and sprite
+// constructors assert on nonsense. Failures throw std::runtime_error with a readable message that
+// names the key.
+//
+// Two steps, so the memory a decode needs is known (from the PNG header) before it is spent:
+// ReadSpriteSource reads the record and the compressed bytes; DecodeSprite inflates them.
+
+#include "platform/render/Rect.h"
+
+#include <cstdint>
+#include <functional>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform
+{
+class Texture2D;
+
+using AssetBytes = std::vector<std::uint8_t>;
+// Reads one named file of an asset's source (a bundle, or the resources folder). Any thread;
+// throws std::runtime_error with a readable message.
+using AssetReader = std::function<AssetBytes(std::string_view name)>;
+
+struct SpriteSource
+{
+    Rect PixelRect;
+    glm::vec2 Pivot{0.0f}; // normalised
+    float PixelsPerUnit = 1.0f;
+    glm::vec4 Border{0.0f};
+    std::string TextureName;
+    AssetBytes Png;
+    // What decoding will hold at its peak (the decoded rows and the drawable copy made from them),
+    // from the header's size; 0 when the header is unreadable (the decode then fails at once).
+    std::uint64_t DecodeBytes = 0;
+};
+
+// Bytes per pixel a sprite decode holds at its peak: RGBA rows, then the drawable copy.
+inline constexpr std::uint64_t DecodeBytesPerPixel = 8;
+
+SpriteSource ReadSpriteSource(const AssetReader& read, const std::string& recordName, const std::string& key);
+
+// What a worker hands back for a sprite: an uploaded texture and the record's numbers.
+struct DecodedSprite
+{
+    std::shared_ptr<Texture2D> Texture;
+    Rect PixelRect;
+    glm::vec2 Pivot{0.0f}; // normalised
+    float PixelsPerUnit = 1.0f;
+    glm::vec4 Border{0.0f};
+};
+
+// Consumes the source's PNG bytes.
+DecodedSprite DecodeSprite(SpriteSource& source, const std::string& key);
+} // namespace platform
