@@ -11,6 +11,7 @@
 #include "support/ContentServer.h"
 #include "support/FramePump.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <spdlog/sinks/ostream_sink.h>
@@ -51,13 +52,16 @@ protected:
         platform::MainThreadQueue::Instance().Clear();
     }
 
-    AssetService& MakeService(fs::path resources = {}, std::uint64_t maxEntry = 0)
+    AssetService& MakeService(fs::path resources = {}, std::uint64_t maxEntry = 0, std::size_t workers = 2,
+                              std::uint64_t decodeBudget = 0)
     {
         AssetService::Options options;
         options.ResourcesDirectory = resources.empty() ? m_Dir / "no-resources" : resources;
         options.CacheDirectory = m_Dir / "cache";
         options.ContentRoot = m_Server->BaseUrl();
-        options.Workers = 2;
+        options.Workers = workers;
+        if (decodeBudget)
+            options.DecodeBudgetBytes = decodeBudget;
         options.Http.SyncDownloads = false;
         options.Http.StallTimeout = std::chrono::seconds(3);
         if (maxEntry)
@@ -322,6 +326,59 @@ TEST_F(AssetFaultTest, BrokenAssetsFailReadablyAndUnsafeNamesAreRefused)
         EXPECT_NE(m_Log.str().find(handle.Error()), std::string::npos) << "every failure is logged";
     }
     EXPECT_NE(m_Log.str().find("unsafe file name '../secret.json'"), std::string::npos);
+}
+
+// Large images loaded together must not all be decoded at once: each decode holds its pixels twice
+// at its peak, and eight legal 8192-pixel PNGs would otherwise need gigabytes at the same moment.
+TEST_F(AssetFaultTest, ImagesLoadedTogetherStayWithinTheDecodeBudgetAndNoneFails)
+{
+    constexpr int Side = 256;
+    constexpr std::uint64_t Charge = std::uint64_t(Side) * Side * 8; // RGBA rows + drawable copy
+    std::vector<std::pair<std::string, Bytes>> files;
+    std::vector<ContentRootBuilder::Asset> assets;
+    for (int i = 0; i < 8; ++i)
+    {
+        const std::string name = fmt::format("big/Big{}", i);
+        files.push_back({name + ".sprite.json", Text(SpriteRecord(name + ".png", Side, Side))});
+        files.push_back({name + ".png", MakePng(Side, Side, std::uint8_t(i * 30))});
+        assets.push_back({name, "Sprite", name + ".sprite.json", {"Big"}, {}});
+    }
+    // One image larger than the whole budget: it must still load, alone.
+    files.push_back({"big/Huge.sprite.json", Text(SpriteRecord("big/Huge.png", Side * 2, Side * 2))});
+    files.push_back({"big/Huge.png", MakePng(Side * 2, Side * 2)});
+    assets.push_back({"big/Huge", "Sprite", "big/Huge.sprite.json", {"Big"}, {}});
+    m_Content.AddBundle(files, assets);
+    m_Content.Write(m_Root);
+
+    const std::uint64_t budget = Charge * 2 + Charge / 2; // room for two at a time
+    AssetService& service = MakeService({}, 0, 8, budget);
+    auto check = service.CheckForCatalogUpdates();
+    ASSERT_EQ(Pump(check), AssetStatus::Succeeded) << check.Error();
+    auto download = service.DownloadDependencies(service.GetLocations("Big"));
+    ASSERT_EQ(Pump(download), AssetStatus::Succeeded) << download.Error();
+
+    std::vector<platform::AssetHandle<Sprite>> handles;
+    for (int i = 0; i < 8; ++i)
+        handles.push_back(service.LoadAssetAsync<Sprite>(fmt::format("big/Big{}", i)));
+    for (auto& handle : handles)
+        ASSERT_EQ(Pump(handle), AssetStatus::Succeeded) << handle.Error();
+    EXPECT_EQ(service.DecodeMemoryInFlight().Budget, budget);
+    EXPECT_LE(service.DecodeMemoryInFlight().PeakInFlight, budget);
+    EXPECT_GE(service.DecodeMemoryInFlight().PeakInFlight, Charge);
+
+    // Queued behind small ones, the huge image waits until nothing else is in flight.
+    MakeService({}, 0, 8, budget);
+    std::vector<platform::AssetHandle<Sprite>> mixed;
+    for (int i = 0; i < 4; ++i)
+        mixed.push_back(m_Service->LoadAssetAsync<Sprite>(fmt::format("big/Big{}", i)));
+    mixed.push_back(m_Service->LoadAssetAsync<Sprite>("big/Huge"));
+    for (int i = 4; i < 8; ++i)
+        mixed.push_back(m_Service->LoadAssetAsync<Sprite>(fmt::format("big/Big{}", i)));
+    for (auto& handle : mixed)
+        ASSERT_EQ(Pump(handle), AssetStatus::Succeeded) << handle.Error();
+    EXPECT_EQ(mixed[4].Result()->GetTexture()->Width(), Side * 2);
+    EXPECT_EQ(m_Service->DecodeMemoryInFlight().PeakInFlight, Charge * 4) << "the huge image decodes alone";
+    EXPECT_EQ(m_Service->DecodeMemoryInFlight().InFlight, 0u);
 }
 
 TEST_F(AssetFaultTest, ADamagedCachedBundleFailsItsLoadsAndIsDownloadedAgain)
