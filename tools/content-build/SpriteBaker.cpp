@@ -161,6 +161,10 @@ BakedSprite BakeSprite(const SpriteDescription& description)
     BakedSprite sprite;
     sprite.Geometry =
         TrimGeometry(canvas.Width, canvas.Height, crop, pivot, description.PivotInSprite, border);
+    if (sprite.Geometry.Width > MaxSpriteSide || sprite.Geometry.Height > MaxSpriteSide)
+        throw std::runtime_error(fmt::format("the sprite is {} x {} pixels after trimming; the app draws none "
+                                             "larger than {} pixels on a side (lower Scale or the SVG size)",
+                                             sprite.Geometry.Width, sprite.Geometry.Height, MaxSpriteSide));
     sprite.Image.Width = sprite.Geometry.Width;
     sprite.Image.Height = sprite.Geometry.Height;
     const std::size_t rowBytes = static_cast<std::size_t>(sprite.Image.Width) * 4;

@@ -69,7 +69,14 @@ SpriteGeometry TrimGeometry(int width, int height, PixelBox crop, std::array<dou
 // reason (unreadable SVG, no size, nothing visible).
 RgbaImage RasteriseSvg(const std::filesystem::path& svg, double scale);
 
-// Rasterise, trim and encode; throws std::runtime_error like RasteriseSvg.
+// The largest sprite, after trimming, that the app has a use for: the biggest things it draws are a
+// figure on its 1024 px canvas and a 640 x 640 photo background, both at 1 pixel per unit and at
+// most twice that in a share capture (1280 px); the next power of two leaves headroom. A larger
+// sprite would only cost decode memory (8 bytes a pixel in flight) and texture memory.
+inline constexpr int MaxSpriteSide = 2048;
+
+// Rasterise, trim and encode; throws std::runtime_error like RasteriseSvg, and when the trimmed
+// sprite is larger than MaxSpriteSide on a side.
 BakedSprite BakeSprite(const SpriteDescription& description);
 
 // Deterministic PNG (no time or text chunks, fixed compression).

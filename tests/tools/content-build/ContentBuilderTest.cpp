@@ -321,6 +321,14 @@ TEST(ContentBuilder, RefusesBrokenContentNamingFileAndField)
         {"no configuration",
          [](auto& t) { t.Remove("config/APPDATA.json"); },
          {"no AppDataSet under the address key \"APPDATA\""}},
+        {"sprite larger than the app ever draws",
+         [](auto& t)
+         {
+             t.Write("sprites/Wide.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="2100" height="4">
+                 <rect x="0" y="0" width="2100" height="4" fill="#000000"/></svg>)");
+             t.Write("sprites/Wide.sprite.json", R"({"Source": "Wide.svg"})");
+         },
+         {"sprites/Wide.sprite.json: Source:", "2100 x 4 pixels", "larger than 2048"}},
         {"stray file",
          [](auto& t) { t.Write("sprites/A.psd", "x"); },
          {"sprites/A.psd: unknown kind of content file"}},
