@@ -90,7 +90,9 @@ void Texture2D::Apply(bool /*updateMipmaps*/, bool makeNoLongerReadable)
     if (makeNoLongerReadable)
     {
         m_Readable = false;
-        m_Raw = {};
+        // Swapped out, not assigned `{}`: that picks the initializer-list assignment, which empties
+        // the vector but keeps its whole allocation (a second copy of every loaded texture).
+        std::vector<uint8_t>().swap(m_Raw);
     }
 }
 
