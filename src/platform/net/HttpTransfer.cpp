@@ -1,0 +1,338 @@
+#include "platform/net/HttpTransfer.h"
+
+#include "platform/device/Log.h"
+#include "platform/scene/MainThreadQueue.h"
+
+#include <cstring>
+#include <fmt/format.h>
+
+namespace platform
+{
+namespace
+{
+constexpr long MaxRedirects = 5;
+
+HttpResponse::ResultKind Classify(CURLcode code)
+{
+    using Kind = HttpResponse::ResultKind;
+    switch (code)
+    {
+    case CURLE_OK:
+        return Kind::Success;
+    // The other end is there and answered, but not with the content.
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+    case CURLE_NOT_BUILT_IN:
+    case CURLE_FILE_COULDNT_READ_FILE:
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+    case CURLE_REMOTE_ACCESS_DENIED:
+    case CURLE_HTTP_RETURNED_ERROR:
+    case CURLE_TOO_MANY_REDIRECTS:
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_LOGIN_DENIED:
+    case CURLE_RANGE_ERROR:
+        return Kind::ProtocolError;
+    // Bytes arrived but could not be taken in.
+    case CURLE_WRITE_ERROR:
+    case CURLE_FILESIZE_EXCEEDED:
+    case CURLE_BAD_CONTENT_ENCODING:
+    case CURLE_OUT_OF_MEMORY:
+        return Kind::DataProcessingError;
+    // Refused, unresolvable, timed out, dropped, TLS failures and anything unknown: retrying later
+    // is the only remedy, which is what a connection error tells the caller.
+    default:
+        return Kind::ConnectionError;
+    }
+}
+
+// The local path a file:// URL names, percent-decoded; empty when it cannot be parsed.
+std::filesystem::path FileUrlPath(const char* url)
+{
+    std::filesystem::path result;
+    CURLU* parsed = curl_url();
+    if (parsed == nullptr)
+    {
+        return result;
+    }
+    char* path = nullptr;
+    if (curl_url_set(parsed, CURLUPART_URL, url, 0) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_PATH, &path, CURLU_URLDECODE) == CURLUE_OK)
+    {
+        result = path;
+    }
+    curl_free(path);
+    curl_url_cleanup(parsed);
+    return result;
+}
+} // namespace
+
+bool HttpClient::Transfer::Prepare(HttpResponse& failure)
+{
+    if (IsDownload && !File.Open(Destination, Settings.SyncDownloads, failure.Error))
+    {
+        failure.Result = HttpResponse::ResultKind::DataProcessingError;
+        return false;
+    }
+    Easy = curl_easy_init();
+    if (Easy == nullptr)
+    {
+        failure.Result = HttpResponse::ResultKind::DataProcessingError;
+        failure.Error = "curl_easy_init failed";
+        return false;
+    }
+    // Restricting schemes is a safety property, so a curl that refuses the restriction does
+    // not get to run the request.
+    if (curl_easy_setopt(Easy, CURLOPT_PROTOCOLS_STR, "http,https,file") != CURLE_OK ||
+        curl_easy_setopt(Easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") != CURLE_OK)
+    {
+        failure.Result = HttpResponse::ResultKind::ProtocolError;
+        failure.Error = "this libcurl cannot restrict URL schemes";
+        return false;
+    }
+    curl_easy_setopt(Easy, CURLOPT_URL, Url.c_str());
+    curl_easy_setopt(Easy, CURLOPT_PRIVATE, this);
+    curl_easy_setopt(Easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(Easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(Easy, CURLOPT_MAXREDIRS, MaxRedirects);
+    // Error bodies never reach the write callback, so a 404 page cannot land in a download.
+    curl_easy_setopt(Easy, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(Easy, CURLOPT_ERRORBUFFER, ErrorBuffer);
+    curl_easy_setopt(Easy, CURLOPT_WRITEFUNCTION, &Transfer::OnWrite);
+    curl_easy_setopt(Easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(Easy, CURLOPT_BUFFERSIZE, Settings.ReceiveBufferBytes);
+    curl_easy_setopt(Easy, CURLOPT_USERAGENT, "paperdoll");
+    if (Settings.ConnectTimeout.count() > 0)
+    {
+        curl_easy_setopt(Easy, CURLOPT_CONNECTTIMEOUT,
+                         static_cast<long>(Settings.ConnectTimeout.count()));
+    }
+    if (Settings.StallTimeout.count() > 0)
+    {
+        curl_easy_setopt(Easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(Easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(Settings.StallTimeout.count()));
+    }
+    // Lets curl refuse an oversized announced body before any of it arrives.
+    const std::uint64_t limit = ExpectedSize ? *ExpectedSize : (IsDownload ? 0 : Settings.MaxBodyBytes);
+    if (limit > 0)
+    {
+        curl_easy_setopt(Easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit));
+    }
+    return true;
+}
+
+size_t HttpClient::Transfer::OnWrite(char* data, size_t size, size_t count, void* user)
+{
+    const size_t bytes = size * count;
+    return static_cast<Transfer*>(user)->Receive(reinterpret_cast<const std::uint8_t*>(data), bytes)
+               ? bytes
+               : 0;
+}
+
+bool HttpClient::Transfer::Receive(const std::uint8_t* data, size_t size)
+{
+    if (Cancelled.load())
+    {
+        return false;
+    }
+    if (!BodyStarted && !BeginBody())
+    {
+        return false;
+    }
+    if (ExpectedSize && Received + size > *ExpectedSize)
+    {
+        WriteFailure = fmt::format("received more than the expected {} bytes", *ExpectedSize);
+        return false;
+    }
+    if (IsDownload)
+    {
+        if (!File.Append(data, size, WriteFailure))
+        {
+            return false;
+        }
+    }
+    else
+    {
+        if (Received + size > Settings.MaxBodyBytes)
+        {
+            WriteFailure = fmt::format("body larger than {} bytes", Settings.MaxBodyBytes);
+            return false;
+        }
+        Body.insert(Body.end(), data, data + size);
+    }
+    Received += size;
+    if (WantsProgress)
+    {
+        PublishProgress(Received, ProgressTotal.load());
+    }
+    return true;
+}
+
+bool HttpClient::Transfer::BeginBody()
+{
+    BodyStarted = true;
+    curl_off_t announced = -1;
+    curl_easy_getinfo(Easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    if (ExpectedSize && announced >= 0 && static_cast<std::uint64_t>(announced) != *ExpectedSize)
+    {
+        WriteFailure =
+            fmt::format("the announced size is {} bytes, {} were expected", announced, *ExpectedSize);
+        return false;
+    }
+    if (!IsDownload && announced > 0 && static_cast<std::uint64_t>(announced) <= Settings.MaxBodyBytes)
+    {
+        Body.reserve(static_cast<size_t>(announced));
+    }
+    if (!ExpectedSize && announced > 0)
+    {
+        ProgressTotal.store(static_cast<std::uint64_t>(announced));
+    }
+    return true;
+}
+
+void HttpClient::Transfer::PublishProgress(std::uint64_t now, std::uint64_t total)
+{
+    ProgressNow.store(now);
+    ProgressTotal.store(total);
+    if (!ProgressPosted.exchange(true))
+    {
+        MainThreadQueue::Instance().Post([self = shared_from_this()] { self->DeliverProgress(); });
+    }
+}
+
+void HttpClient::Transfer::DeliverProgress()
+{
+    // Cleared before reading, so numbers stored after this read queue a fresh delivery.
+    ProgressPosted.store(false);
+    const std::uint64_t now = ProgressNow.load();
+    const std::uint64_t total = ProgressTotal.load();
+    if (!Deliverable() || !Progress ||
+        (ReportedAny && now == LastReportedNow && total == LastReportedTotal))
+    {
+        return;
+    }
+    ReportedAny = true;
+    LastReportedNow = now;
+    LastReportedTotal = total;
+    Progress(now, total);
+}
+
+void HttpClient::Transfer::DeliverCompletion(HttpResponse response)
+{
+    if (!Deliverable())
+    {
+        return;
+    }
+    Finished = true;
+    Progress = nullptr;
+    Callback done = std::move(Done);
+    Done = nullptr;
+    if (done)
+    {
+        done(std::move(response));
+    }
+}
+
+HttpResponse HttpClient::Transfer::Verdict(CURLcode code)
+{
+    HttpResponse response;
+    response.ReceivedBytes = Received;
+    curl_easy_getinfo(Easy, CURLINFO_RESPONSE_CODE, &response.ResponseCode);
+    const char* scheme = nullptr;
+    curl_easy_getinfo(Easy, CURLINFO_SCHEME, &scheme);
+    const bool isFile =
+        scheme != nullptr && (std::strcmp(scheme, "FILE") == 0 || std::strcmp(scheme, "file") == 0);
+    const bool isHttp = scheme != nullptr && !isFile;
+
+    if (!WriteFailure.empty())
+    {
+        response.Result = HttpResponse::ResultKind::DataProcessingError;
+        response.Error = WriteFailure;
+    }
+    else if (code != CURLE_OK)
+    {
+        response.Result = Classify(code);
+        response.Error = fmt::format("curl {}: {}", static_cast<int>(code),
+                                     ErrorBuffer[0] != '\0' ? ErrorBuffer : curl_easy_strerror(code));
+    }
+    else if (isHttp && response.ResponseCode >= 400)
+    {
+        response.Result = HttpResponse::ResultKind::ProtocolError;
+        response.Error = fmt::format("HTTP {}", response.ResponseCode);
+    }
+    else if (isFile && Received == 0 && IsDirectoryUrl())
+    {
+        // curl "reads" a directory as an empty file; an empty body here would look like content.
+        response.Result = HttpResponse::ResultKind::ProtocolError;
+        response.Error = "the file URL names a directory";
+    }
+    else if (ExpectedSize && Received != *ExpectedSize)
+    {
+        response.Result = HttpResponse::ResultKind::DataProcessingError;
+        response.Error = fmt::format("received {} bytes, {} were expected", Received, *ExpectedSize);
+    }
+    else
+    {
+        response.Result = HttpResponse::ResultKind::Success;
+    }
+    return response;
+}
+
+HttpResponse HttpClient::Transfer::Finish(CURLcode code)
+{
+    if (code == CURLE_OK && IsDownload && !File.Flush(WriteFailure))
+    {
+        code = CURLE_WRITE_ERROR;
+    }
+    HttpResponse response = Verdict(code);
+    if (IsDownload)
+    {
+        SettleFile(response);
+    }
+    if (response.Succeeded())
+    {
+        response.Body = std::move(Body);
+        Log().debug("GET {}: {} bytes", RedactUrl(Url), Received);
+    }
+    else
+    {
+        Body.clear();
+        Log().warn("GET {} failed: {}: {}", RedactUrl(Url), ToString(response.Result), response.Error);
+    }
+    return response;
+}
+
+bool HttpClient::Transfer::IsDirectoryUrl() const
+{
+    const char* effective = nullptr;
+    curl_easy_getinfo(Easy, CURLINFO_EFFECTIVE_URL, &effective);
+    const std::filesystem::path path = FileUrlPath(effective != nullptr ? effective : Url.c_str());
+    std::error_code ignored;
+    return !path.empty() && std::filesystem::is_directory(path, ignored);
+}
+
+void HttpClient::Transfer::SettleFile(HttpResponse& response)
+{
+    if (!response.Succeeded())
+    {
+        File.Discard();
+        return;
+    }
+    if (!File.Close(response.Error))
+    {
+        response.Result = HttpResponse::ResultKind::DataProcessingError;
+        return;
+    }
+    std::lock_guard settle(SettleLock);
+    if (Cancelled.load())
+    {
+        response.Result = HttpResponse::ResultKind::ConnectionError;
+        response.Error = "cancelled";
+        File.Discard();
+        return;
+    }
+    if (!File.MoveIntoPlace(response.Error))
+    {
+        response.Result = HttpResponse::ResultKind::DataProcessingError;
+    }
+}
+} // namespace platform

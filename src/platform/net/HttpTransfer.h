@@ -1,0 +1,92 @@
+#pragma once
+// One request of an HttpClient, shared by its Request handle, the worker while it runs, and the
+// functions posted to the frame thread; whichever lets go last frees it. Which thread may touch
+// which member is written beside the members. Internal to the HTTP client.
+
+#include "platform/net/DownloadFile.h"
+#include "platform/net/HttpClient.h"
+
+#include <atomic>
+#include <curl/curl.h>
+#include <mutex>
+
+namespace platform
+{
+struct HttpClient::Transfer : std::enable_shared_from_this<HttpClient::Transfer>
+{
+    // Fixed at creation.
+    std::string Url;
+    HttpClient::Options Settings;
+    bool IsDownload = false;
+    std::filesystem::path Destination;
+    std::optional<std::uint64_t> ExpectedSize;
+    bool WantsProgress = false;
+    std::shared_ptr<std::atomic<bool>> ClientAlive; // false once the client is being destroyed
+    std::weak_ptr<Worker> Owner;
+
+    // Any thread. Cancelling takes SettleLock, and the final rename happens under it only when not
+    // cancelled: once Cancel returns, a download's destination either already exists (the caller
+    // may delete it) or never will.
+    std::mutex SettleLock;
+    std::atomic<bool> Cancelled{false};
+    std::atomic<std::uint64_t> ProgressNow{0};
+    std::atomic<std::uint64_t> ProgressTotal{0};
+    std::atomic<bool> ProgressPosted{false};
+
+    // Frame thread only.
+    Callback Done;
+    ProgressCallback Progress;
+    bool Finished = false;
+    std::uint64_t LastReportedNow = 0;
+    std::uint64_t LastReportedTotal = 0;
+    bool ReportedAny = false;
+
+    // The thread running the transfer only (the worker, or the caller of GetBlocking).
+    CURL* Easy = nullptr;
+    char ErrorBuffer[CURL_ERROR_SIZE] = {};
+    std::vector<std::uint8_t> Body;
+    std::uint64_t Received = 0;
+    bool BodyStarted = false;
+    std::string WriteFailure; // why our write callback stopped the transfer
+    DownloadFile File; // downloads only
+
+    ~Transfer()
+    {
+        if (Easy != nullptr)
+        {
+            curl_easy_cleanup(Easy);
+        }
+    }
+
+    bool Deliverable() const { return !Cancelled.load() && ClientAlive->load() && !Finished; }
+
+    // Creates the easy handle and, for a download, the temporary file. On failure the response
+    // says why.
+    bool Prepare(HttpResponse& failure);
+
+    static size_t OnWrite(char* data, size_t size, size_t count, void* user);
+
+    bool Receive(const std::uint8_t* data, size_t size);
+
+    // First body bytes: the headers are complete, so the announced size is known.
+    bool BeginBody();
+
+    // Worker side of progress: the numbers go into atomics and at most one delivery is queued at a
+    // time; the delivery reads the latest numbers when it runs, which coalesces to one per frame.
+    void PublishProgress(std::uint64_t now, std::uint64_t total);
+
+    void DeliverProgress();
+
+    void DeliverCompletion(HttpResponse response);
+
+    // Turns curl's verdict and what we saw into the response; settles the download's file.
+    HttpResponse Finish(CURLcode code);
+    // What curl's code and what we saw mean for the caller (before the file is settled).
+    HttpResponse Verdict(CURLcode code);
+
+    bool IsDirectoryUrl() const;
+
+    // A download's file goes into place only on success and only when not cancelled.
+    void SettleFile(HttpResponse& response);
+};
+} // namespace platform
