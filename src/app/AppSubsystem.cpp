@@ -71,6 +71,7 @@ void AppSubsystem::OnCreate()
         TextAttachment* attachment = clone.GetComponent<TextAttachment>();
         if (!attachment)
             attachment = &clone.AddComponent<TextAttachment>();
+        attachment->FindParts();
         m_TextAttachmentTemplate = attachment;
     }
 }

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <utf8.h>
+#include <utility>
 
 namespace
 {
@@ -615,16 +616,21 @@ void Character::LayoutTextAttachment()
             return;
         m_TextAttachment = attachment;
         attachment->GetTransform().SetParent(&GetTransform(), false);
+        if (platform::RectTransform* rect = attachment->RectTransform.Get())
+            rect->SetPivot(glm::vec2(0.0f));
         stage.SortCharacters();
     }
 
     const bool hasText = m_AttachedText && !m_AttachedText->empty();
+    const std::string placeholder = stage.TextPlaceholderText();
+    attachment->SetPlaceholder(placeholder);
     attachment->OverrideText(hasText ? m_AttachedText : std::nullopt);
 
     const platform::Bounds bounds = GetLocalBounds();
     if (first.Layers.empty() || !first.Layers.front()->Renderer->GetSprite())
         return;
-    const platform::Sprite& sprite = *first.Layers.front()->Renderer->GetSprite();
+    const platform::SpriteRenderer& renderer = *first.Layers.front()->Renderer;
+    const platform::Sprite& sprite = *renderer.GetSprite();
     float left, bottom, right, top;
     if (first.Asset->IsTextAreaSizeUsedSpriteBounds)
     {
@@ -633,6 +639,10 @@ void Character::LayoutTextAttachment()
         bottom = border.y;
         right = border.z;
         top = border.w;
+        // A mirrored bubble carries its left border on the right: the text stays inside the
+        // outline, whose two sides need not be alike (a tail, a spike).
+        if (renderer.FlipX())
+            std::swap(left, right);
     }
     else
     {
@@ -651,7 +661,7 @@ void Character::LayoutTextAttachment()
 
     // The font shrinks with the length the user sees, counted in UTF-16 units like the keyboard's
     // limit; an empty text counts as one character.
-    std::string counted = m_AttachedText ? *m_AttachedText : stage.TextPlaceholderText();
+    const std::string& counted = m_AttachedText ? *m_AttachedText : placeholder;
     int count = 0;
     if (utf8::is_valid(counted.begin(), counted.end()))
         count = static_cast<int>(utf8::utf8to16(counted).size());

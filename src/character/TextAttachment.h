@@ -1,13 +1,24 @@
 #pragma once
-// The text of a speech bubble: a rectangle in its character's local space (pivot at its bottom-left
-// corner), the text it shows and how. A character lays it out over its bubble sprite; the
-// application pools the objects. The drawing control that renders it is attached by the UI layer
-// to the same object and reads these fields; DrawVersion changes whenever any of them does.
+// The text of a speech bubble: a small world-space canvas with one text control, parented to its
+// character and laid out by it over the bubble's text area (pivot at the bottom-left corner, in
+// the character's local units). The application pools these objects and clones them from an
+// authored template; `FindParts` fills the three references from the template's hierarchy.
+//
+// The attachment remembers what it was told (text, placeholder, size, font size, colour, sorting
+// order) and applies each value to whichever of its parts is present, so a bare attachment (a test,
+// a template without a text) still answers what its character laid out.
+//
+// The text control is the platform's plain one: what it shows is decided here (the user's text,
+// else the placeholder the character hands over), because this layer does not know the app's
+// localised text control.
 
 #include "platform/render/Color.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
-#include <cstdint>
 #include <glm/vec2.hpp>
 #include <optional>
 #include <string>
@@ -15,12 +26,24 @@
 class TextAttachment : public platform::Component
 {
 public:
+    platform::Ref<platform::RectTransform> RectTransform; // the root rectangle, on this object
+    platform::Ref<platform::Canvas> Canvas;               // sorts the text among the sprites
+    platform::Ref<platform::Text> Text;                   // the one text control
+
+    // Fills the references left unset: this object's rectangle, then the first canvas and the first
+    // text control in this object or below it (inactive ones included).
+    void FindParts();
+
     // The order among sprites at which the text draws (set by the character's sort).
     int SortingOrder() const { return m_SortingOrder; }
     void SetSortingOrder(int order);
-    // The user's text; none: the placeholder is shown.
+    // The user's text; none or empty: the placeholder is shown.
     const std::optional<std::string>& OverrideText() const { return m_OverrideText; }
     void OverrideText(std::optional<std::string> text);
+    const std::string& Placeholder() const { return m_Placeholder; }
+    void SetPlaceholder(std::string text);
+    // What the text control shows.
+    const std::string& ShownText() const { return m_OverrideText && !m_OverrideText->empty() ? *m_OverrideText : m_Placeholder; }
     int FontSize() const { return m_FontSize; }
     void SetFontSize(int size);
     const platform::Color& TextColor() const { return m_Color; }
@@ -28,13 +51,14 @@ public:
     // Size of the rectangle in the character's local units; its position is the object's local one.
     glm::vec2 Size() const { return m_Size; }
     void SetSize(glm::vec2 size);
-    uint64_t DrawVersion() const { return m_Version; }
 
 private:
+    void ApplyText();
+
     int m_SortingOrder = 0;
     std::optional<std::string> m_OverrideText;
+    std::string m_Placeholder;
     int m_FontSize = 50;
     platform::Color m_Color = platform::Color::Black();
     glm::vec2 m_Size{0.0f};
-    uint64_t m_Version = 0;
 };

@@ -17,6 +17,7 @@
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
+#include "scenes/BubbleTemplates.h"
 #include "screens/AppView.h"
 #include "screens/ColorPalette.h"
 #include "screens/DecorationPalette.h"
@@ -312,6 +313,8 @@ void RegisterMainScene()
             SceneObject::Create("Content").AddComponent<MainContent>();
             SceneObject::Create("Bootstrap").AddComponent<Bootstrap>();
 
+            // Before the screens: the photo screen finds the keyboard wrapper when it is created.
+            BuildScreenKeyboard(nullptr);
             // The screens exist before the application component's first frame enters the dress mode.
             BuildScreenCanvas();
 
@@ -321,6 +324,8 @@ void RegisterMainScene()
             object.SetActive(false);
             auto& app = object.AddComponent<AppSubsystem>();
             app.SelectionFrame = frame.GetComponent<platform::SpriteRenderer>();
+            app.TextAttachmentTemplate = &BuildTextAttachmentTemplate();
+            app.TextPlaceholder = {"UI", "TextPlaceholder"};
             object.SetActive(true);
         });
 }

@@ -359,45 +359,115 @@ TEST_F(CharacterTest, LeavingUseClearsAStaleLoadingFlag)
     EXPECT_FALSE(Character::IsLoadingCharacter()) << "no running character is loading";
 }
 
-TEST_F(CharacterTest, BubbleTextAreaAndFontSize)
+TEST_F(CharacterTest, BubbleShowsItsTextOrThePlaceholderInAShrinkingFont)
 {
     m_Stage.AutoComplete = true;
-    // 200 x 120 bubble with a 160 x 80 text area: 20 px margins all round.
     DecorationAsset& round = AddAsset("round", *Bubble, {{"round"}}, DecorationImageColor::None, 200, 120);
     round.IsTextContainer = true;
     round.TextColor = {0.2f, 0.3f, 0.4f, 1.0f};
+    DecorationAsset& hat = AddAsset("cap", *Hat, {{"cap"}}, DecorationImageColor::None);
+
+    Character& plain = Character::Create();
+    plain.AddDecoration(hat, 0, false);
+    Frame();
+    plain.SetAttachedText("not a bubble");
+    EXPECT_EQ(plain.GetTextAttachment(), nullptr) << "only a text container carries text";
+
     Character& c = Character::Create();
-    c.SetAttachedText("ignored before the sprite arrives");
+    c.SetAttachedText("before the sprite arrives");
     EXPECT_EQ(c.GetTextAttachment(), nullptr);
     c.SetAttachedText(std::nullopt);
     c.AddDecoration(round, 0, false);
     Frame();
     TextAttachment* bubble = c.GetTextAttachment();
-    ASSERT_NE(bubble, nullptr);
+    ASSERT_NE(bubble, nullptr) << "laid out once the batch was applied";
+    ASSERT_NE(bubble->Text.Get(), nullptr);
     EXPECT_TRUE(bubble->GetSceneObject().ActiveSelf());
-    EXPECT_EQ(bubble->GetTransform().LocalPosition(), glm::vec3(20.0f, 20.0f, 0.0f));
-    EXPECT_EQ(bubble->Size(), glm::vec2(160.0f, 80.0f));
-    EXPECT_FALSE(bubble->OverrideText().has_value());
-    EXPECT_EQ(bubble->FontSize(), 40) << "placeholder 'Tap to type' has 11 characters";
-    EXPECT_EQ(bubble->TextColor(), platform::Color(0.2f, 0.3f, 0.4f, 1.0f));
+    EXPECT_EQ(bubble->GetTransform().Parent(), &c.GetTransform());
+    EXPECT_EQ(bubble->RectTransform->Pivot(), glm::vec2(0.0f));
+    EXPECT_EQ(bubble->Text->GetColor(), platform::Color(0.2f, 0.3f, 0.4f, 1.0f));
+    int order = 0;
+    c.SortLayers(order);
+    EXPECT_EQ(bubble->Canvas->SortingOrder(), 1) << "the text draws right above its bubble";
 
     struct Case
     {
-        std::string Text;
+        std::optional<std::string> Text;
+        std::string Shown;
         int FontSize;
     };
-    for (const Case& k :
-         {Case{"", 50}, Case{"abc", 50}, Case{"abcd", 40}, Case{std::string(12, 'x'), 40},
-          Case{std::string(13, 'x'), 35}, Case{std::string(16, 'x'), 27}, Case{std::string(30, 'x'), 27},
-          Case{"\xe3\x81\x82\xe3\x81\x84\xe3\x81\x86\xe3\x81\x88", 40}})
+    const std::string placeholder = m_Stage.Placeholder; // 11 characters
+    const Case cases[] = {
+        {std::nullopt, placeholder, 40},
+        {"", placeholder, 50}, // an empty text counts as one character
+        {"abc", "abc", 50},
+        {"abcd", "abcd", 40},
+        {std::string(12, 'x'), std::string(12, 'x'), 40},
+        {std::string(13, 'x'), std::string(13, 'x'), 35},
+        {std::string(16, 'x'), std::string(16, 'x'), 27},
+        {std::string(24, 'x'), std::string(24, 'x'), 27},
+        {std::string(30, 'x'), std::string(30, 'x'), 27},
+        // Counted in UTF-16 units: 13 kana are 39 bytes, 2 emoji are 4 units.
+        {"あいうえおかきくけこさしす", "あいうえおかきくけこさしす", 35},
+        {"\xf0\x9f\x98\x80\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80\xf0\x9f\x98\x80", 40},
+    };
+    for (const Case& k : cases)
     {
         c.SetAttachedText(k.Text);
-        EXPECT_EQ(bubble->FontSize(), k.FontSize) << k.Text;
+        const std::string name = k.Text ? "'" + *k.Text + "'" : "no text";
+        EXPECT_EQ(bubble->Text->GetText(), k.Shown) << name;
+        EXPECT_EQ(bubble->Text->FontSize(), static_cast<float>(k.FontSize)) << name;
     }
 
     c.OnRemove();
     EXPECT_FALSE(c.GetAttachedText().has_value());
     EXPECT_EQ(c.GetTextAttachment(), nullptr);
     EXPECT_TRUE(m_Stage.Bubbles.empty()) << "the bubble went back to the pool";
+}
+
+TEST_F(CharacterTest, BubbleTextAreaComesFromBordersOrTheCategoryAndFollowsAFlip)
+{
+    m_Stage.AutoComplete = true;
+    struct Case
+    {
+        const char* Name;
+        bool UseBorders;
+        glm::vec4 Border; // left, bottom, right, top
+        glm::vec2 Area;   // the category's text area
+        bool Flip;
+        glm::vec2 Position, Size;
+    };
+    // A 200 x 120 sprite with its pivot at the bottom-left; mirroring is about x = 0.
+    const Case cases[] = {
+        {"category area inside the sprite", false, {}, {160, 80}, false, {20, 20}, {160, 80}},
+        {"category area wider than the sprite", false, {}, {260, 80}, false, {0, 20}, {200, 80}},
+        {"category area, flipped", false, {}, {160, 80}, true, {-180, 20}, {160, 80}},
+        {"sprite borders", true, {30, 40, 10, 20}, {160, 80}, false, {30, 40}, {160, 60}},
+        {"sprite borders, flipped: the sides swap", true, {30, 40, 10, 20}, {160, 80}, true, {-190, 40}, {160, 60}},
+        {"no borders: the whole sprite", true, {}, {160, 80}, false, {0, 0}, {200, 120}},
+    };
+    int n = 0;
+    for (const Case& k : cases)
+    {
+        DecorationCategory& category = AddCategory("Bubble" + std::to_string(n), {"Hat"});
+        category.TextAreaSize = k.Area;
+        const std::string key = "bubble" + std::to_string(n++);
+        DecorationAsset& asset = AddAsset(key, category, {{key}}, DecorationImageColor::None, 200, 120);
+        asset.IsTextContainer = true;
+        asset.IsTextAreaSizeUsedSpriteBounds = k.UseBorders;
+        m_Stage.Sprites[key] = platform::Sprite::Create(SolidTexture(200, 120, 255, 255, 255),
+                                                        platform::Rect{0, 0, 200, 120}, {0, 0}, 1.0f, k.Border);
+        Character& c = Character::Create();
+        c.AddDecoration(asset, 0, false);
+        c.SetAttachedText("hello");
+        Frame();
+        if (k.Flip)
+            c.SetFlip(true); // lays the text out again
+        TextAttachment* bubble = c.GetTextAttachment();
+        ASSERT_NE(bubble, nullptr) << k.Name;
+        EXPECT_EQ(glm::vec2(bubble->GetTransform().LocalPosition()), k.Position) << k.Name;
+        EXPECT_EQ(bubble->RectTransform->SizeDelta(), k.Size) << k.Name;
+        EXPECT_EQ(bubble->RectTransform->Size(), k.Size) << k.Name;
+    }
 }
 } // namespace

@@ -76,9 +76,16 @@ public:
     void SortCharacters() override { ++SortRequests; }
     TextAttachment* CreateTextAttachment() override
     {
+        // Shaped like the app's template: a canvas on the root, the text control on a child.
         platform::SceneObject& object = platform::SceneObject::Create("Bubble");
         object.SetActive(false);
+        object.AddComponent<platform::RectTransform>();
+        object.AddComponent<platform::Canvas>().SetRenderMode(platform::Canvas::RenderMode::WorldSpace);
+        platform::SceneObject& label = platform::SceneObject::Create("Text", &object.GetTransform());
+        label.AddComponent<platform::RectTransform>();
+        label.AddComponent<platform::Text>();
         TextAttachment& bubble = object.AddComponent<TextAttachment>();
+        bubble.FindParts();
         Bubbles.push_back(&bubble);
         return &bubble;
     }
