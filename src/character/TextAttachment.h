@@ -43,7 +43,10 @@ public:
     const std::string& Placeholder() const { return m_Placeholder; }
     void SetPlaceholder(std::string text);
     // What the text control shows.
-    const std::string& ShownText() const { return m_OverrideText && !m_OverrideText->empty() ? *m_OverrideText : m_Placeholder; }
+    const std::string& ShownText() const
+    {
+        return m_OverrideText && !m_OverrideText->empty() ? *m_OverrideText : m_Placeholder;
+    }
     int FontSize() const { return m_FontSize; }
     void SetFontSize(int size);
     const platform::Color& TextColor() const { return m_Color; }

@@ -65,7 +65,10 @@ protected:
 
 private:
     void ShowBlocker(bool show);
-    Status CurrentStatus() const { return m_ActiveKeyboard ? m_ActiveKeyboard->GetStatus() : Status::LostFocus; }
+    Status CurrentStatus() const
+    {
+        return m_ActiveKeyboard ? m_ActiveKeyboard->GetStatus() : Status::LostFocus;
+    }
 
     std::shared_ptr<platform::ScreenKeyboard> m_ActiveKeyboard;
     Status m_prevStatus = Status::LostFocus;

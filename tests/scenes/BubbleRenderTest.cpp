@@ -73,7 +73,8 @@ protected:
         auto& localization = platform::LocalizationService::Current();
         localization.Reset();
         localization.SetLocale(GetParam());
-        auto loading = localization.Initialize(fs::path(PAPERDOLL_BUILD_DIR) / "src" / "resources" / "strings");
+        auto loading =
+            localization.Initialize(fs::path(PAPERDOLL_BUILD_DIR) / "src" / "resources" / "strings");
         for (int i = 0; i < 2000 && !loading->IsDone(); ++i)
         {
             m_Engine->Frame(1.0f / 60.0f);
@@ -177,7 +178,8 @@ protected:
         std::vector<uint32_t> pixels;
         for (int y = 0; y < s.Height(); ++y)
         {
-            const auto* row = reinterpret_cast<const uint32_t*>(s.Data() + static_cast<size_t>(y) * s.Stride());
+            const auto* row =
+                reinterpret_cast<const uint32_t*>(s.Data() + static_cast<size_t>(y) * s.Stride());
             pixels.insert(pixels.end(), row, row + s.Width());
         }
         return pixels;

@@ -37,8 +37,10 @@ public:
 
     ScreenKeyboardWithUIBlocker::CallbackId Listen()
     {
-        return m_Keyboard->RegisterStatusChangeCallback([this](Status status, const std::string& text)
-                                                        { m_Reports.push_back({status, text, m_Block->ActiveSelf()}); });
+        return m_Keyboard->RegisterStatusChangeCallback(
+            [this](Status status, const std::string& text) {
+                m_Reports.push_back({status, text, m_Block->ActiveSelf()});
+            });
     }
 
     platform::SceneObject* m_Block = nullptr;
@@ -55,14 +57,20 @@ TEST_F(KeyboardWrapperTest, EachOpeningReportsVisibleThenOneFinishingStatus)
         Status Expected;
     };
     const Case cases[] = {
-        {"Enter confirms", [](KeyboardWrapperTest&) { platform::Input::Instance().KeyDown(platform::Input::Key::Enter); },
+        {"Enter confirms",
+         [](KeyboardWrapperTest&) { platform::Input::Instance().KeyDown(platform::Input::Key::Enter); },
          Status::Done},
-        {"Escape cancels", [](KeyboardWrapperTest&) { platform::Input::Instance().KeyDown(platform::Input::Key::Escape); },
+        {"Escape cancels",
+         [](KeyboardWrapperTest&) { platform::Input::Instance().KeyDown(platform::Input::Key::Escape); },
          Status::Canceled},
         {"the window losing focus", [](KeyboardWrapperTest&) { platform::Input::Instance().FocusLost(); },
          Status::LostFocus},
         {"Close", [](KeyboardWrapperTest& t) { t.m_Keyboard->Close(); }, Status::LostFocus},
-        {"a tap on the blocker", [](KeyboardWrapperTest&) { QueueTap({270.0f, 600.0f}); }, Status::LostFocus},
+        {"a tap on the blocker",
+         [](KeyboardWrapperTest&) {
+             QueueTap({270.0f, 600.0f});
+         },
+         Status::LostFocus},
     };
     Listen();
     ASSERT_FALSE(m_Block->ActiveSelf()) << "hidden from creation";
@@ -76,7 +84,8 @@ TEST_F(KeyboardWrapperTest, EachOpeningReportsVisibleThenOneFinishingStatus)
         Frame(); // no change, no report
         c.Finish(*this);
         Frame();
-        const std::vector<Report> expected = {{Status::Visible, "Hi there", true}, {c.Expected, "Hi there", true}};
+        const std::vector<Report> expected = {{Status::Visible, "Hi there", true},
+                                              {c.Expected, "Hi there", true}};
         EXPECT_EQ(m_Reports, expected) << c.Name;
         EXPECT_FALSE(m_Block->ActiveSelf()) << c.Name << ": the blocker hides in the finishing frame";
         EXPECT_FALSE(m_Keyboard->IsOpen()) << c.Name;
