@@ -20,6 +20,7 @@
 #include "platform/ui/UIDemoScene.h"
 #include "scenes/AppWiring.h"
 #include "scenes/MainScene.h"
+#include "scenes/TitleScene.h"
 #include "scenes/UIScene.h"
 #include "startup/DepotData.h"
 #include "startup/StartupScene.h"
@@ -48,7 +49,7 @@ struct Options
     std::string Locale;
     std::string Size = "540x960";
     std::string Screenshot;
-    std::string Scene = "Startup";
+    std::string Scene = "Title";
 };
 
 // "WIDTHxHEIGHT" with both parts positive; false for anything else.
@@ -122,7 +123,8 @@ int main(int argc, char** argv)
     cli.add_option("--locale", options.Locale, "the locale, instead of the system's (en, ja)");
     cli.add_option("--size", options.Size, "window or frame size in logical pixels, WIDTHxHEIGHT");
     cli.add_option("--scene", options.Scene,
-                   "the first scene: Startup (the app), UIDemo (the UI toolkit's controls) or RenderTest");
+                   "the first scene: Title (the app), Startup (straight to the main scene with the content "
+                   "as it is), UIDemo (the UI toolkit's controls) or RenderTest");
     cli.add_option("--screenshot", options.Screenshot,
                    "window: write what the window shows as PNG when it stops");
     CLI11_PARSE(cli, argc, argv);
@@ -140,6 +142,7 @@ int main(int argc, char** argv)
         platform::SetShareFolder(options.ShareDir);
 
     RegisterStartupScene();
+    scenes::RegisterTitleScene();
     scenes::RegisterMainScene();
     scenes::RegisterUIScene();
     // Developer scenes: the platform's own demonstrations, reachable with --scene.
@@ -147,7 +150,7 @@ int main(int argc, char** argv)
     platform::SceneManager::Register("RenderTest", [](platform::Scene&) { platform::BuildRenderTestScene(); });
     if (!platform::SceneManager::IsRegistered(options.Scene))
     {
-        platform::Log().error("--scene {}: no such scene (Startup, UIDemo, RenderTest)", options.Scene);
+        platform::Log().error("--scene {}: no such scene (Title, Startup, UIDemo, RenderTest)", options.Scene);
         return 2;
     }
     // Declared first so it is destroyed last: scene objects release their asset handles into it

@@ -1,7 +1,7 @@
 #pragma once
-// The start-up scene "Startup", until the title flow takes over: it shows the title art, checks
-// the content catalogue, downloads what the label "Preload" needs (progress in the log), and then
-// puts the default character from the configuration on stage. It says in the log what it did.
+// The developer's shortcut past the title ("--scene Startup"): it shows the title art, checks the
+// content catalogue, downloads what the label "Preload" needs without asking (progress in the
+// log) and loads the main scene. Scripted runs that test the screens behind the title start here.
 
 #include "platform/assets/AssetHandle.h"
 #include "platform/scene/Component.h"

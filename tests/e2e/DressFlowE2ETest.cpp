@@ -72,7 +72,7 @@ fs::path RunHeadless(const fs::path& dir, const std::string& script = "dress-flo
                      const std::string& size = "540x960")
 {
     const std::string command = fmt::format(
-        "{} --headless --size {} --out {} --data-dir {} --content-root file://{} --script {} > {} 2>&1",
+        "{} --headless --scene Startup --size {} --out {} --data-dir {} --content-root file://{} --script {} > {} 2>&1",
         Quoted(PAPERDOLL_EXE), size, Quoted(dir), Quoted(dir / "data"), PAPERDOLL_CONTENT_ROOT,
         Quoted(fs::path(E2E_DIR) / script), Quoted(dir / "headless.log"));
     EXPECT_EQ(std::system(command.c_str()), 0) << command << "\nsee " << dir / "headless.log";

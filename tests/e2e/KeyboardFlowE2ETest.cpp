@@ -77,7 +77,7 @@ constexpr int TopView = 480; // rows of the top view at 540 x 960
 fs::path RunHeadless(const fs::path& dir)
 {
     const std::string command =
-        fmt::format("{} --headless --out {} --data-dir {} --content-root file://{} --script {} > {} 2>&1",
+        fmt::format("{} --headless --scene Startup --out {} --data-dir {} --content-root file://{} --script {} > {} 2>&1",
                     Quoted(PAPERDOLL_EXE), Quoted(dir), Quoted(dir / "data"), PAPERDOLL_CONTENT_ROOT,
                     Quoted(fs::path(E2E_DIR) / "keyboard-flow.script"), Quoted(dir / "headless.log"));
     EXPECT_EQ(std::system(command.c_str()), 0) << command;

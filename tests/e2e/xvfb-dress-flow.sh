@@ -13,7 +13,7 @@ mkdir -p "$work"
 rm -rf "$signals" "$work"/window*.png
 mkdir -p "$signals"
 
-SDL_VIDEODRIVER=x11 "$exe" --size 540x960 --data-dir "$work/data" --content-root "file://$root" \
+SDL_VIDEODRIVER=x11 "$exe" --scene Startup --size 540x960 --data-dir "$work/data" --content-root "file://$root" \
   --script "$here/xvfb-dress-flow.script" --out "$signals" >"$work/window.log" 2>&1 &
 app=$!
 trap 'kill $app 2>/dev/null || true' EXIT

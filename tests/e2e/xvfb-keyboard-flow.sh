@@ -6,7 +6,7 @@ exe=$1 root=$2 work=$3
 mkdir -p "$work"
 rm -f "$work/window.png"
 
-SDL_VIDEODRIVER=x11 "$exe" --size 540x960 --data-dir "$work/data" --content-root "file://$root" \
+SDL_VIDEODRIVER=x11 "$exe" --scene Startup --size 540x960 --data-dir "$work/data" --content-root "file://$root" \
   --screenshot "$work/window.png" >"$work/window.log" 2>&1 &
 app=$!
 trap 'kill $app 2>/dev/null || true' EXIT

@@ -1,0 +1,123 @@
+#pragma once
+// The title scene's flow. After the localisation service is ready and `StartDelay` has passed it
+// reads the user data (a damaged file leaves the critical error up and the screen at Init), starts
+// the music and shows the title. Start then runs: a reachability GET of the content root's
+// catalogue hash, the catalogue check, the size of what "Preload" still needs, a confirmation
+// with that size, the download with progress, an optional promotion dialog, and the main scene
+// behind the loading indicator (writing a fresh USERDATA and asking for the tutorial on a first
+// run). Every network failure opens one retry dialog; Retry waits `RetryDelay` and starts again
+// at the reachability check, whichever step failed.
+//
+// Each step is one member function that moves `m_State` on and ends in the next step or in
+// Fail(); a policy that retries a transient failure by itself belongs in Fail().
+
+#include "core/ManagedBehaviour.h"
+#include "platform/assets/AssetHandle.h"
+#include "platform/assets/ResourceLocation.h"
+#include "platform/net/HttpClient.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/text/LocalizedString.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "ui/HashedName.h"
+#include "ui/LocalizedText.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class ActiveGroupSet;
+class AppAdDialog;
+
+class TitleUI : public ManagedBehaviour<TitleUI>
+{
+public:
+    // Steers only the per-frame progress display; never saved or shown.
+    enum class State
+    {
+        Init,
+        CheckNetwork,
+        CatalogUpdate,
+        CheckDownloadContent,
+        ContentUpdate,
+        AppAd,
+        Title,
+        Error
+    };
+
+    static constexpr int RetryDelay = 1000; // milliseconds
+    static constexpr std::string_view RemoteCatalogFileName = "catalog_1.hash";
+    static constexpr std::string_view PreloadLabel = "Preload";
+
+    TitleUI();
+    ~TitleUI() override;
+    TitleUI(const TitleUI&) = delete;
+    TitleUI& operator=(const TitleUI&) = delete;
+
+    platform::Ref<platform::Slider> DownloadProgressBar; // optional, 0–1
+    platform::Ref<platform::Text> PercentageText;        // optional, "42%"
+    platform::Ref<platform::SceneObject> StatusTextFrame; // optional; hidden at creation
+    platform::Ref<LocalizedText> StatusText;             // optional
+    platform::LocalizedString NetworkErrorText;          // the retry dialog's message, every failure
+    platform::Ref<platform::Button> StartButton;
+    platform::Ref<platform::Button> ClearCacheButton; // optional; opens the cache dialog with ID 0
+    // Address key of the promotion dialog's template; empty: no promotion.
+    std::string AppAdLabel;
+    // Groups of the ActiveGroupSet on the same object: start-up, download progress, promotion, title.
+    HashedName<int32_t> InitState;
+    HashedName<int32_t> DownloadState;
+    HashedName<int32_t> AdState;
+    HashedName<int32_t> TitleState;
+    platform::LocalizedString UpdateStatusText;   // during the catalogue check and the size query
+    platform::LocalizedString DownloadStatusText; // while content downloads
+    float StartDelay = 1.0f;                      // seconds, not below 0
+    std::string NextSceneName;
+
+    State CurrentState() const { return m_State; }
+    // The promotion dialog cloned for this title, or null.
+    AppAdDialog* AppAd() const;
+
+    // Whole percent of a 0–1 progress, computed in single precision, halves to the even neighbour.
+    static int Percentage(float progress);
+
+protected:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnUpdate() override;
+    void OnDisable() override;
+
+private:
+    platform::Routine StartUp();
+    void StartNetworkCheck();
+    platform::Routine CheckNetwork();
+    void StartCatalogUpdate();
+    void CheckDownloadContent();
+    void StartContentUpdate(std::vector<platform::ResourceLocation> downloads);
+    void ShowAppAd();
+    void LoadNextScene();
+    void ShowTitle();
+    void SetButtonsInteractable(bool interactable);
+    // A network step failed: the one retry dialog.
+    void Fail(std::string_view step, const std::string& reason);
+    void Retry();
+
+    void SetDownloadStatus(float progress, const platform::LocalizedString& text);
+    void SetStatusText(const platform::LocalizedString* text);
+
+    State m_State = State::Init;
+    platform::Ref<ActiveGroupSet> m_ActiveGroup;
+    platform::AssetHandle<std::vector<std::string>> m_CatalogUpdateRequest;
+    platform::AssetHandle<void> m_ContentUpdateRequest;
+    platform::AssetHandle<platform::Ref<platform::SceneObject>> m_AppAdClone;
+    platform::Ref<AppAdDialog> m_AppAd;
+    int32_t m_LastPercentage = -1;
+    std::function<void()> m_OnRetry;
+    platform::RoutineHandle m_NetworkCheck;
+    bool m_LoadingNextScene = false;
+    std::unique_ptr<platform::HttpClient> m_Http;
+};
