@@ -51,6 +51,13 @@ int TitleUI::Percentage(float progress)
     return static_cast<int>(std::nearbyint(progress * 100.0f));
 }
 
+float TitleUI::DownloadProgress(const platform::DownloadStatus& status)
+{
+    if (status.TotalBytes < 1)
+        return 1.0f;
+    return static_cast<float>(static_cast<double>(status.DownloadedBytes) / static_cast<double>(status.TotalBytes));
+}
+
 void TitleUI::OnCreate()
 {
     m_Http = std::make_unique<platform::HttpClient>();
@@ -198,14 +205,13 @@ void TitleUI::CheckDownloadContent()
         groups[found->second].push_back(location);
     }
     std::vector<platform::ResourceLocation> downloads;
-    int64_t total = 0;
     for (const auto& group : groups)
-    {
-        const auto size = static_cast<int64_t>(assets.GetDownloadSize(group));
-        if (size >= 1)
+        if (assets.GetDownloadSize(group) >= 1)
             downloads.insert(downloads.end(), group.begin(), group.end());
-        total += size;
-    }
+    // The size asked about is that of the whole list: sets share bundles (the body, common
+    // parts), and adding up the sets' sizes would count a shared bundle once per set, several
+    // times what will really be fetched.
+    const auto total = static_cast<int64_t>(assets.GetDownloadSize(downloads));
     if (total <= 0)
     {
         ShowAppAd();
@@ -354,10 +360,7 @@ void TitleUI::OnUpdate()
 {
     if (m_State == State::ContentUpdate && m_ContentUpdateRequest.IsValid())
     {
-        const platform::DownloadStatus status = m_ContentUpdateRequest.GetDownloadStatus();
-        const float progress =
-            status.TotalBytes < 1 ? 1.0f : float(double(status.DownloadedBytes) / double(status.TotalBytes));
-        SetDownloadStatus(progress, DownloadStatusText);
+        SetDownloadStatus(DownloadProgress(m_ContentUpdateRequest.GetDownloadStatus()), DownloadStatusText);
     }
     else if (m_State == State::CatalogUpdate && m_CatalogUpdateRequest.IsValid())
         SetDownloadStatus(m_CatalogUpdateRequest.PercentComplete(), UpdateStatusText);

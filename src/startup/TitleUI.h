@@ -84,6 +84,8 @@ public:
 
     // Whole percent of a 0–1 progress, computed in single precision, halves to the even neighbour.
     static int Percentage(float progress);
+    // Downloaded ÷ total bytes; complete when there is less than a byte to fetch.
+    static float DownloadProgress(const platform::DownloadStatus& status);
 
 protected:
     void OnCreate() override;

@@ -1,0 +1,410 @@
+// The title scene against the fault-injecting content server: the flow a user meets from the
+// title to the next scene, each network failure ending in one retry dialog, the retry's pause,
+// declining, the first run's save and tutorial, and a damaged save stopping at the title.
+//
+// Two servers serve the built content root: `m_Depot` answers the reachability check (the
+// settings' content root) and `m_Content` serves the asset service, so a fault can be aimed at
+// one step. The next scene is a stand-in that notes whether USERDATA existed when it was built.
+
+#include "core/PreloadedData.h"
+#include "data/UserData.h"
+#include "data/UserDataManager.h"
+#include "platform/assets/AssetService.h"
+#include "platform/device/Paths.h"
+#include "platform/host/headless/HeadlessHost.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/ScaledSpriteCache.h"
+#include "platform/render/Screen.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Scene.h"
+#include "platform/text/LocalizationService.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/RectTransform.h"
+#include "scenes/AppWiring.h"
+#include "scenes/TitleScene.h"
+#include "scenes/UITemplates.h"
+#include "startup/DepotData.h"
+#include "startup/TitleUI.h"
+#include "support/ContentServer.h"
+#include "ui/AppAdDialog.h"
+#include "ui/DownloadConfirmDialog.h"
+#include "ui/ErrorDialog.h"
+#include "ui/LoadingIndicator.h"
+#include "ui/TutorialUI.h"
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using State = TitleUI::State;
+using test::ContentServer;
+
+namespace
+{
+const fs::path ContentRoot = fs::path(PAPERDOLL_BUILD_DIR) / "content-root";
+constexpr const char* NextScene = "TitleTest.Next";
+
+class TitleFlowTest : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        m_Dir = fs::temp_directory_path() / ("paperdoll-title-" + std::to_string(::getpid()));
+        fs::remove_all(m_Dir);
+        fs::create_directories(m_Dir / "data");
+        platform::SetDataDirectory(m_Dir / "data");
+        ResetUserData();
+
+        m_Engine = std::make_unique<platform::Engine>();
+        platform::Renderer::Settings settings;
+        settings.TileThreads = 0;
+        m_Renderer = std::make_unique<platform::Renderer>(settings);
+        platform::Input::Instance().Reset();
+        platform::Screen::SetSize(540, 960);
+        platform::Screen::SetDpi(160.0f);
+        platform::Screen::ResetSafeArea();
+        platform::ScaledSpriteCache::Instance().Clear();
+
+        auto& localization = platform::LocalizationService::Current();
+        localization.Reset();
+        localization.SetLocale("en");
+        auto loading = localization.Initialize(fs::path(PAPERDOLL_SOURCE_DIR) / "content" / "strings");
+        ASSERT_TRUE(Until([&] { return loading->IsDone(); }));
+
+        m_Depot = std::make_unique<ContentServer>(ContentRoot);
+        m_Content = std::make_unique<ContentServer>(ContentRoot);
+        DepotData depot;
+        depot.contentRoot = m_Depot->BaseUrl();
+        DepotData::SetCurrent(depot);
+        MakeAssets();
+
+        m_Preloaded.ErrorDialogTemplate = scenes::ErrorDialogKey;
+        m_Preloaded.CriticalErrorText = {"UI", "CriticalError"};
+        m_Preloaded.OnLoaded();
+        m_Wiring.emplace();
+
+        platform::SceneManager::Register(NextScene,
+                                         [this](platform::Scene&)
+                                         {
+                                             m_NextSceneBuilt = true;
+                                             m_SaveExistedAtNextScene = UserData::HasSaveData();
+                                             scenes::BuildTutorial(nullptr);
+                                         });
+        scenes::RegisterTitleScene();
+    }
+
+    void TearDown() override
+    {
+        platform::SceneManager::Register("TitleTest.Empty", [](platform::Scene&) {});
+        platform::SceneManager::LoadScene("TitleTest.Empty");
+        Frame(2);
+        // The error dialog and the overlays outlive scene loads; the engine takes them along.
+        m_Wiring.reset();
+        ResetUserData();
+        m_Engine.reset();
+        m_Renderer.reset();
+        m_Assets.reset();
+        m_Preloaded.OnUnloaded();
+        DepotData::SetCurrent({});
+        platform::LocalizationService::Current().Reset();
+        platform::Input::Instance().Reset();
+        fs::remove_all(m_Dir);
+    }
+
+    static void ResetUserData()
+    {
+        if (UserDataManager::HasCurrent())
+            UserDataManager::Current().Disable();
+    }
+
+    // A fresh service over the same cache: what the next launch of the app sees.
+    void MakeAssets()
+    {
+        m_Assets.reset();
+        platform::AssetService::Options options;
+        options.ResourcesDirectory = fs::path(PAPERDOLL_BUILD_DIR) / "src" / "resources";
+        options.CacheDirectory = m_Dir / "cache";
+        options.ContentRoot = m_Content->BaseUrl();
+        options.Workers = 2;
+        m_Assets = std::make_unique<platform::AssetService>(options);
+        // Templates live on the service: the new one needs the error dialog's too.
+        scenes::RegisterTemplates(*m_Assets);
+    }
+
+    // Loads the title and waits for it to show (or for `until`), with no start delay.
+    TitleUI& LoadTitle(const std::string& appAdLabel = {})
+    {
+        platform::SceneManager::LoadScene("Title");
+        TitleUI* title = InstanceList<TitleUI>::FirstOrNull();
+        EXPECT_NE(title, nullptr);
+        title->StartDelay = 0.0f;
+        title->NextSceneName = NextScene;
+        title->AppAdLabel = appAdLabel;
+        Until([&] { return title->CurrentState() != State::Init; }, 60);
+        return *title;
+    }
+
+    void Frame(int count = 1, float delta = 1.0f / 60.0f)
+    {
+        for (int i = 0; i < count; ++i)
+            m_Engine->Frame(delta);
+    }
+    // Frames (with a little real time for the servers) until `done`, at most `frames` of them.
+    bool Until(const std::function<bool()>& done, int frames = 3000)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            if (done())
+                return true;
+            Frame();
+            usleep(1000);
+        }
+        return done();
+    }
+
+    static glm::vec2 CentreOf(const platform::Component& component)
+    {
+        platform::Canvas::ForceUpdateCanvases();
+        std::array<glm::vec3, 4> corners;
+        component.GetSceneObject().GetComponent<platform::RectTransform>()->GetWorldCorners(corners);
+        return {(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
+    }
+    void Tap(const platform::Component& target)
+    {
+        const glm::vec2 at = CentreOf(target);
+        platform::Input::Instance().PointerDown(platform::Input::MousePointerId, at);
+        platform::Input::Instance().PointerUp(platform::Input::MousePointerId, at);
+        Frame();
+    }
+
+    static DownloadConfirmDialog* Confirm() { return DialogBox::FindDialog<DownloadConfirmDialog>(); }
+    static bool ConfirmShown() { return Confirm() && Confirm()->IsShown(); }
+    static std::vector<ErrorDialog*> ShownErrors()
+    {
+        std::vector<ErrorDialog*> shown;
+        for (ErrorDialog* dialog : InstanceList<ErrorDialog>::All())
+            if (dialog->IsShown())
+                shown.push_back(dialog);
+        return shown;
+    }
+    bool NextSceneUp() { return m_NextSceneBuilt && !LoadingIndicator::Current()->IsVisible(); }
+
+    // Start, accept the download, and wait for the next scene.
+    void RunFirstStart(TitleUI& title)
+    {
+        Tap(*title.StartButton);
+        ASSERT_TRUE(Until(ConfirmShown));
+        Tap(*Confirm()->Yes);
+        ASSERT_TRUE(Until([&] { return NextSceneUp(); }));
+    }
+
+    fs::path m_Dir;
+    std::unique_ptr<platform::Engine> m_Engine;
+    std::unique_ptr<platform::Renderer> m_Renderer;
+    std::unique_ptr<ContentServer> m_Depot;
+    std::unique_ptr<ContentServer> m_Content;
+    std::unique_ptr<platform::AssetService> m_Assets;
+    PreloadedData m_Preloaded;
+    std::optional<AppWiring> m_Wiring;
+    bool m_NextSceneBuilt = false;
+    bool m_SaveExistedAtNextScene = false;
+};
+
+TEST_F(TitleFlowTest, FirstRunAsksWithTheSizeDownloadsSavesAndShowsTheTutorialAfterTheLoad)
+{
+    ASSERT_FALSE(UserData::HasSaveData());
+    TitleUI& title = LoadTitle();
+    ASSERT_EQ(title.CurrentState(), State::Title);
+    EXPECT_TRUE(title.StartButton->GetSceneObject().ActiveInHierarchy());
+    EXPECT_TRUE(title.ClearCacheButton->GetSceneObject().ActiveInHierarchy());
+
+    Tap(*title.StartButton);
+    ASSERT_TRUE(Until(ConfirmShown));
+    EXPECT_EQ(title.CurrentState(), State::CheckDownloadContent);
+    EXPECT_FALSE(title.StartButton->Interactable);
+    const auto missing = m_Assets->GetDownloadSize(m_Assets->GetLocations(TitleUI::PreloadLabel));
+    ASSERT_GT(missing, 0u);
+    EXPECT_EQ(Confirm()->DownloadSizeText->GetText(),
+              "Download size: " + DownloadConfirmDialog::BytesToStringFormat(static_cast<int64_t>(missing)));
+
+    Tap(*Confirm()->Yes);
+    ASSERT_TRUE(Until([&] { return title.CurrentState() == State::ContentUpdate; }));
+    EXPECT_TRUE(title.DownloadProgressBar->GetSceneObject().ActiveInHierarchy());
+    EXPECT_TRUE(title.StatusTextFrame->ActiveSelf());
+    EXPECT_EQ(title.StatusText->StringReference().Entry(), "Downloading");
+    ASSERT_TRUE(Until([&] { return m_NextSceneBuilt; }));
+
+    EXPECT_TRUE(m_SaveExistedAtNextScene) << "USERDATA is written before the next scene loads";
+    TutorialUI* tutorial = DialogBox::FindDialog<TutorialUI>();
+    ASSERT_NE(tutorial, nullptr);
+    ASSERT_TRUE(Until([&] { return !LoadingIndicator::Current()->IsVisible(); }));
+    Frame();
+    EXPECT_TRUE(tutorial->IsShown()) << "the tutorial opens once the loading indicator hides";
+    EXPECT_TRUE(ShownErrors().empty());
+}
+
+TEST_F(TitleFlowTest, WithEverythingCachedStartGoesStraightOnWithoutAskingOrTutorial)
+{
+    RunFirstStart(LoadTitle());
+    const size_t catalogueRequests = m_Content->RequestCount("catalog_1.json");
+
+    // The next launch: a new service over the same cache, the saved USERDATA.
+    m_NextSceneBuilt = false;
+    ResetUserData();
+    MakeAssets();
+    TitleUI& title = LoadTitle();
+    ASSERT_EQ(title.CurrentState(), State::Title);
+    Tap(*title.StartButton);
+    ASSERT_TRUE(Until([&] { return NextSceneUp(); }));
+    EXPECT_FALSE(Confirm() && Confirm()->IsShown()) << "nothing to download: no question";
+    EXPECT_EQ(m_Content->RequestCount("catalog_1.json"), catalogueRequests)
+        << "the cached catalogue is current: nothing is fetched again";
+    Frame(30);
+    TutorialUI* tutorial = DialogBox::FindDialog<TutorialUI>();
+    ASSERT_NE(tutorial, nullptr);
+    EXPECT_FALSE(tutorial->IsShown()) << "not a first run";
+}
+
+TEST_F(TitleFlowTest, DecliningReturnsToTheTitleWithBothButtonsAndStartAsksAgain)
+{
+    TitleUI& title = LoadTitle();
+    Tap(*title.StartButton);
+    ASSERT_TRUE(Until(ConfirmShown));
+    const size_t checks = m_Depot->RequestCount(TitleUI::RemoteCatalogFileName);
+    Tap(*Confirm()->No);
+    EXPECT_EQ(title.CurrentState(), State::Title);
+    EXPECT_TRUE(title.StartButton->Interactable);
+    EXPECT_TRUE(title.ClearCacheButton->Interactable);
+    EXPECT_TRUE(title.StartButton->GetSceneObject().ActiveInHierarchy());
+
+    Tap(*title.StartButton);
+    ASSERT_TRUE(Until(ConfirmShown));
+    EXPECT_EQ(m_Depot->RequestCount(TitleUI::RemoteCatalogFileName), checks + 1)
+        << "Start runs the reachability check again";
+    EXPECT_FALSE(m_NextSceneBuilt);
+}
+
+TEST_F(TitleFlowTest, ANotFoundReachabilityAnswerStillCountsAsReachable)
+{
+    m_Depot->SetFault(ContentServer::Fault::NotFound);
+    TitleUI& title = LoadTitle();
+    Tap(*title.StartButton);
+    ASSERT_TRUE(Until([] { return ConfirmShown() || !ShownErrors().empty(); }));
+    EXPECT_TRUE(ConfirmShown());
+    EXPECT_TRUE(ShownErrors().empty());
+    EXPECT_EQ(m_Depot->RequestCount(TitleUI::RemoteCatalogFileName), 1u);
+}
+
+// Each failing step shows one retry dialog; Retry waits a second of frame time, then starts again
+// at the reachability check and, with the fault gone, goes on to the download question.
+TEST_F(TitleFlowTest, EveryNetworkFailureShowsOneRetryDialogAndRetryRestartsAfterASecond)
+{
+    struct Case
+    {
+        const char* Name;
+        std::function<void(TitleFlowTest&)> Break;
+        std::function<void(TitleFlowTest&)> Mend;
+        bool FailAtDownload = false;
+    };
+    const Case cases[] = {
+        {"refused connection", [](TitleFlowTest& t) { t.m_Depot->Refuse(); },
+         [](TitleFlowTest& t) { t.m_Depot->Resume(); }},
+        {"catalogue missing", [](TitleFlowTest& t) { t.m_Content->SetFault("catalog_1.json", ContentServer::Fault::NotFound); },
+         [](TitleFlowTest& t) { t.m_Content->ClearFaults(); }},
+        {"download dropped", [](TitleFlowTest& t) { t.m_Content->SetFault(ContentServer::Fault::DropMidBody); },
+         [](TitleFlowTest& t) { t.m_Content->ClearFaults(); }, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(m_Dir / "cache");
+        MakeAssets();
+        TitleUI& title = LoadTitle();
+        if (!c.FailAtDownload)
+            c.Break(*this);
+        Tap(*title.StartButton);
+        if (c.FailAtDownload)
+        {
+            ASSERT_TRUE(Until(ConfirmShown));
+            c.Break(*this);
+            Tap(*Confirm()->Yes);
+        }
+        ASSERT_TRUE(Until([&] { return title.CurrentState() == State::Error; }));
+        Frame(30);
+        ASSERT_EQ(ShownErrors().size(), 1u);
+        ErrorDialog* retry = ShownErrors()[0];
+        EXPECT_EQ(retry->Text->StringReference().Entry(), "NetworkError");
+        EXPECT_FALSE(m_NextSceneBuilt);
+
+        c.Mend(*this);
+        const size_t checks = m_Depot->RequestCount(TitleUI::RemoteCatalogFileName);
+        Tap(*retry->Yes);
+        EXPECT_FALSE(retry->IsShown());
+        Frame(9, 0.1f);
+        usleep(50000);
+        Frame();
+        EXPECT_EQ(title.CurrentState(), State::Error) << "still waiting after 0.9 s";
+        EXPECT_EQ(m_Depot->RequestCount(TitleUI::RemoteCatalogFileName), checks);
+        Frame(2, 0.1f);
+        EXPECT_NE(title.CurrentState(), State::Error) << "the check restarted after 1 s";
+        ASSERT_TRUE(Until(ConfirmShown));
+        EXPECT_EQ(m_Depot->RequestCount(TitleUI::RemoteCatalogFileName), checks + 1);
+        EXPECT_TRUE(ShownErrors().empty());
+        Tap(*Confirm()->No);
+    }
+}
+
+TEST_F(TitleFlowTest, ADamagedSaveStopsAtTheTitleWithTheCriticalError)
+{
+    {
+        std::ofstream out(UserData::UserDataPath(), std::ios::binary);
+        out << "not a save file at all";
+    }
+    TitleUI& title = LoadTitle();
+    Frame(30);
+    EXPECT_EQ(title.CurrentState(), State::Init);
+    EXPECT_FALSE(title.StartButton->GetSceneObject().ActiveInHierarchy());
+    ASSERT_EQ(ShownErrors().size(), 1u);
+    EXPECT_EQ(ShownErrors()[0]->Text->StringReference().Entry(), "CriticalError");
+    EXPECT_FALSE(ShownErrors()[0]->Yes->GetSceneObject().ActiveSelf()) << "no way past it";
+    EXPECT_EQ(m_Depot->RequestCount(TitleUI::RemoteCatalogFileName), 0u);
+
+    std::ifstream in(UserData::UserDataPath(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a save file at all") << "left untouched";
+}
+
+TEST_F(TitleFlowTest, ThePromotionIsClonedUnderTheTitleAndEitherAnswerGoesOn)
+{
+    TitleUI& title = LoadTitle(scenes::AppAdDialogKey);
+    Tap(*title.StartButton);
+    ASSERT_TRUE(Until(ConfirmShown));
+    Tap(*Confirm()->Yes);
+    ASSERT_TRUE(Until([&] { return title.AppAd() && title.AppAd()->IsShown(); }));
+    EXPECT_EQ(title.CurrentState(), State::AppAd);
+    EXPECT_TRUE(title.AppAd()->GetTransform().IsChildOf(title.GetTransform()));
+    EXPECT_FALSE(m_NextSceneBuilt) << "the main scene waits for the answer";
+    Tap(*title.AppAd()->No);
+    EXPECT_TRUE(Until([&] { return NextSceneUp(); }));
+}
+
+TEST(TitleUI, PercentageRoundsHalvesToEvenAndAnEmptyDownloadIsComplete)
+{
+    struct Case
+    {
+        float Progress;
+        int Percent;
+    };
+    for (const Case c : {Case{0.0f, 0}, Case{0.125f, 12}, Case{0.375f, 38}, Case{0.424f, 42}, Case{0.999f, 100},
+                         Case{1.0f, 100}})
+        EXPECT_EQ(TitleUI::Percentage(c.Progress), c.Percent) << c.Progress;
+    EXPECT_EQ(TitleUI::Percentage(TitleUI::DownloadProgress({})), 100) << "0 of 0 bytes";
+    EXPECT_EQ(TitleUI::Percentage(TitleUI::DownloadProgress({.TotalBytes = 8, .DownloadedBytes = 1})), 12);
+}
+} // namespace
