@@ -6,6 +6,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
@@ -206,6 +207,9 @@ void BuildTitle()
 
     SceneObject& root = OverlayCanvas(nullptr, "TitleUI", TitleOrder);
     root.SetActive(false);
+    // Always 960 units tall: the art above and the controls below keep their places in a wide
+    // window too, and the art shrinks to the width of a narrow one.
+    root.GetComponent<platform::CanvasScaler>()->MatchWidthOrHeight = 1.0f;
     SceneObject& background = Child(T(root), "Background");
     Fill(background);
     auto& paper = background.AddComponent<platform::Image>();
@@ -216,7 +220,12 @@ void BuildTitle()
     // a few milliseconds and the first title frame already has it.
     SceneObject& art = Child(T(root), "TitleArt");
     Place(art, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -150.0f}, {480.0f, 240.0f}, {0.5f, 1.0f});
+    auto* artRect = art.GetComponent<platform::RectTransform>();
+    artRect->SetAnchors({0.05f, 1.0f}, {0.95f, 1.0f});
+    artRect->SetSizeDelta({0.0f, 240.0f});
+    artRect->SetAnchoredPosition({0.0f, -150.0f});
     auto& artImage = art.AddComponent<platform::Image>();
+    artImage.SetPreserveAspect(true);
     artImage.RaycastTarget = false;
     if (platform::AssetService::Exists())
     {
