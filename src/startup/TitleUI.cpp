@@ -142,6 +142,7 @@ void TitleUI::StartNetworkCheck()
 platform::Routine TitleUI::CheckNetwork()
 {
     m_State = State::CheckNetwork;
+    platform::Log().info("title: checking that the content root answers");
     const std::string url = DepotData::DownloadURL() + "/" + std::string(RemoteCatalogFileName);
     std::optional<platform::HttpResponse> response;
     // No time limit of our own: the client gives up on a stalled connection by itself. The
@@ -164,6 +165,7 @@ platform::Routine TitleUI::CheckNetwork()
 void TitleUI::StartCatalogUpdate()
 {
     m_State = State::CatalogUpdate;
+    platform::Log().info("title: checking the content catalogue");
     if (m_ActiveGroup)
         m_ActiveGroup->SetGroup(DownloadState);
     SetDownloadStatus(0.0f, UpdateStatusText);
@@ -212,6 +214,7 @@ void TitleUI::CheckDownloadContent()
     // parts), and adding up the sets' sizes would count a shared bundle once per set, several
     // times what will really be fetched.
     const auto total = static_cast<int64_t>(assets.GetDownloadSize(downloads));
+    platform::Log().info("title: {} bytes of \"{}\" to download", total, PreloadLabel);
     if (total <= 0)
     {
         ShowAppAd();
@@ -317,6 +320,7 @@ void TitleUI::LoadNextScene()
     if (m_LoadingNextScene)
         return;
     m_LoadingNextScene = true;
+    platform::Log().info("title: loading {}", NextSceneName);
     if (!UserData::HasSaveData())
     {
         LoadingIndicator::ConditionalShowTutorialAfterLoad();
