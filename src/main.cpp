@@ -163,7 +163,10 @@ int main(int argc, char** argv)
     if (!options.ContentRoot.empty())
     {
         DepotData settings = DepotData::Current();
-        settings.contentRoot = options.ContentRoot;
+        // A folder given as a plain path is served the way the built default is: as a file:// URL.
+        settings.contentRoot = options.ContentRoot.find("://") == std::string::npos
+                                   ? "file://" + std::filesystem::absolute(options.ContentRoot).lexically_normal().string()
+                                   : options.ContentRoot;
         DepotData::SetCurrent(settings);
     }
     assets.SetContentRoot(DepotData::DownloadURL());
