@@ -342,7 +342,14 @@ void TitleUI::Fail(std::string_view step, const std::string& reason)
 {
     platform::Log().warn("title: the {} failed: {}", step, reason);
     m_State = State::Error;
-    ErrorDialog::Open(NetworkErrorText, {}, ErrorDialog::ButtonType::Retry, m_OnRetry);
+    if (!ErrorDialog::Open(NetworkErrorText, {}, ErrorDialog::ButtonType::Retry, m_OnRetry))
+    {
+        // Without a dialog to ask with, the user would face a title that no longer reacts: give
+        // them Start back instead, which retries the same way.
+        platform::Log().error("title: no error dialog to offer a retry; back to the title");
+        ShowTitle();
+        SetButtonsInteractable(true);
+    }
 }
 
 void TitleUI::Retry()
