@@ -20,17 +20,8 @@ trap 'kill $app 2>/dev/null || true' EXIT
 
 window=$(timeout 20 xdotool search --sync --pid "$app" | head -n 1)
 
-# Waits (at most 30 s) for the script's signal NAME; fails if the app has gone.
-await() {
-  local file="$signals/$1"
-  for _ in $(seq 1 600); do
-    [ -e "$file" ] && return 0
-    kill -0 "$app" 2>/dev/null || { echo "the app stopped before signalling $1" >&2; return 1; }
-    sleep 0.05
-  done
-  echo "no signal $1 from the app" >&2
-  return 1
-}
+# shellcheck source=signals.sh
+source "$here/signals.sh"
 
 # Clicks where the signal NAME says the next control is.
 click() {

@@ -24,17 +24,8 @@ xdotool windowfocus --sync "$window" || true
 # Park the pointer on the stage, off the controls, so no hover tint differs from the headless run.
 xdotool mousemove --window "$window" 270 200
 
-# Waits (at most 30 s) for the script's signal NAME; fails if the app has gone.
-await() {
-  local file="$signals/$1"
-  for _ in $(seq 1 600); do
-    [ -e "$file" ] && return 0
-    kill -0 "$app" 2>/dev/null || { echo "the app stopped before signalling $1" >&2; return 1; }
-    sleep 0.05
-  done
-  echo "no signal $1 from the app" >&2
-  return 1
-}
+# shellcheck source=signals.sh
+source "$here/signals.sh"
 
 # The signals in the order the script sends them, each named after the key it is ready for.
 for signal in 01-Tab 02-Tab 03-Right 04-Right 05-Right 06-Return 07-Tab 08-Down 09-Return \
