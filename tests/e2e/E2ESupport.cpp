@@ -28,7 +28,8 @@ platform::png::Image Load(const fs::path& path)
     return image;
 }
 
-double Changed(const platform::png::Image& a, const platform::png::Image& b, int top, int bottom, int tolerance)
+double Changed(const platform::png::Image& a, const platform::png::Image& b, int top, int bottom,
+               int tolerance)
 {
     if (a.Width != b.Width || a.Height != b.Height || a.Width == 0)
         return 1.0;

@@ -684,7 +684,8 @@ const ScriptParser::CommandEntry CommandTable[] = {
          return true;
      }},
     {"resize", 1, 1, "WIDTHxHEIGHT", [](ScriptParser& p) { return p.Resize(); }},
-    {"wait", 1, 3, "scene NAME | active @NAME | inactive @NAME | size WxH | key NAME | CONDITION, then [FRAMES]",
+    {"wait", 1, 3,
+     "scene NAME | active @NAME | inactive @NAME | size WxH | key NAME | CONDITION, then [FRAMES]",
      [](ScriptParser& p) { return p.WaitFor(); }},
     {"capture", 0, 1, "[NAME]", [](ScriptParser& p) { return p.Capture(); }},
     {"signal", 1, 2, "NAME [@OBJECT]", [](ScriptParser& p) { return p.Signal(); }},

@@ -153,9 +153,9 @@ public:
     {
         enum class Kind
         {
-            Scene,    // a scene of this name is loaded
-            Active,   // a named object is active
-            Inactive, // no object of this name is active
+            Scene,     // a scene of this name is loaded
+            Active,    // a named object is active
+            Inactive,  // no object of this name is active
             Size,      // the screen has this size (Argument "WxH")
             Condition, // a registered condition holds
             Key        // the key source hands over this key (Argument: its name)
