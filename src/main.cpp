@@ -29,6 +29,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -199,9 +200,26 @@ int main(int argc, char** argv)
             return platform::SceneManager::IsLoaded("Main") && app && app->CurrentMode() &&
                    !app->IsCharacterLoading() && !(loading && (loading->IsVisible() || loading->IsLoading()));
         });
-    // Window runs answer "wait click" (the window host replaces this with the real count).
+    // Window runs answer "wait click" (the window host replaces this with the real count) and
+    // "wait key": the window's key presses queue here until a wait takes them.
+    std::deque<platform::InputScript::PressedKey> windowKeys;
+    struct KeySourceGuard
+    {
+        ~KeySourceGuard() { platform::InputScript::SetKeySource(nullptr); }
+    } keySourceGuard;
     if (!options.Headless)
+    {
         platform::InputScript::RegisterCondition("click", [] { return false; });
+        platform::InputScript::SetKeySource(
+            [&windowKeys]() -> std::optional<platform::InputScript::PressedKey>
+            {
+                if (windowKeys.empty())
+                    return std::nullopt;
+                platform::InputScript::PressedKey key = std::move(windowKeys.front());
+                windowKeys.pop_front();
+                return key;
+            });
+    }
     std::optional<platform::InputScript> script;
     if (!options.Script.empty())
     {
@@ -220,6 +238,10 @@ int main(int argc, char** argv)
         platform::SdlWindowHost window(engine);
         platform::SdlInput input;
         window.SetEventHandler([&input](const SDL_Event& event) { input.Handle(event); });
+        // Only a script waits for keys; without one nothing would take them from the queue.
+        if (script)
+            input.SetKeyListener([&windowKeys](platform::Input::Key key, const std::string& character)
+                                 { windowKeys.push_back({key, character}); });
         // "wait click": a mouse button released in the window, each wait taking one, so a driver
         // outside the app (xdotool) and the script take turns.
         uint64_t clicksTaken = 0;
@@ -257,6 +279,7 @@ int main(int argc, char** argv)
             return script && script->Failed() ? 1 : 0;
         }
         platform::InputScript::UnregisterCondition("click");
+        platform::InputScript::SetKeySource(nullptr);
         platform::Log().warn("no window could be opened; running headless");
     }
 

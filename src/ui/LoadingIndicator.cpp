@@ -3,6 +3,7 @@
 #include "platform/scene/AsyncOperation.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/KeyboardFocus.h"
 #include "ui/TutorialUI.h"
 
 #include <algorithm>
@@ -67,6 +68,11 @@ void LoadingIndicator::OnCreate()
     if (!m_Current)
         m_Current = this;
     GetSceneObject().KeepAcrossSceneLoads();
+    // While it shows, the overlay owns the keyboard as a dialog does: it has no controls, so Tab
+    // and Enter go nowhere instead of into the screen it hides, and the focus comes back to where
+    // it was when it goes.
+    if (!GetComponent<platform::FocusScope>())
+        GetSceneObject().AddComponent<platform::FocusScope>();
     GetSceneObject().SetActive(false);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The busy overlay: visible while any handle is held or any watched operation is unfinished, and
 // for at least `KeepTime` seconds of visible frames after the latest show request, so quick work
-// does not make it flicker. It can open the tutorial once, the next time it hides.
+// does not make it flicker. While visible it keeps the keyboard from the screen underneath. It can
+// open the tutorial once, the next time it hides.
 //
 // The first indicator created becomes the current one and survives scene loads; without one, the
 // static operations hand out empty handles and ignore operations.

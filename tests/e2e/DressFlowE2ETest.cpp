@@ -4,85 +4,21 @@
 // pictures with the headless ones, and resized frames with fresh starts at their sizes. Pictures
 // land in $PAPERDOLL_TEST_OUT/e2e/.
 
-#include "platform/render/PngCodec.h"
+#include "E2ESupport.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fmt/format.h>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
+#include <string>
 
-namespace fs = std::filesystem;
+using namespace e2e;
 
 namespace
 {
-fs::path OutDir(const std::string& name)
-{
-    const char* out = std::getenv("PAPERDOLL_TEST_OUT");
-    const fs::path dir = (out ? fs::path(out) : fs::temp_directory_path()) / "e2e" / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-platform::png::Image Load(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    platform::png::Image image;
-    EXPECT_TRUE(platform::png::Decode(bytes, image)) << path;
-    return image;
-}
-
-// Share of the pixels in rows [top, bottom) whose largest channel difference is above `tolerance`.
-double Changed(const platform::png::Image& a, const platform::png::Image& b, int top, int bottom,
-               int tolerance = 24)
-{
-    if (a.Width != b.Width || a.Height != b.Height || a.Width == 0)
-        return 1.0;
-    size_t changed = 0, total = 0;
-    for (int y = top; y < bottom && y < a.Height; ++y)
-        for (int x = 0; x < a.Width; ++x)
-        {
-            const size_t at = (static_cast<size_t>(y) * a.Width + x) * 4;
-            int worst = 0;
-            for (int c = 0; c < 3; ++c)
-                worst = std::max(worst, std::abs(int(a.Rgba[at + c]) - int(b.Rgba[at + c])));
-            changed += worst > tolerance ? 1 : 0;
-            ++total;
-        }
-    return total ? double(changed) / double(total) : 0.0;
-}
-
-std::string Quoted(const fs::path& path)
-{
-    return "'" + path.string() + "'";
-}
-
-bool HasTool(const char* name)
-{
-    return std::system(fmt::format("command -v {} >/dev/null 2>&1", name).c_str()) == 0;
-}
-
-constexpr int TopView = 480;       // rows of the top view at 540 x 960
 constexpr int AboveControls = 390; // rows of the top view above its round controls
-
-fs::path RunHeadless(const fs::path& dir, const std::string& script = "dress-flow.script",
-                     const std::string& size = "540x960")
-{
-    const std::string command = fmt::format(
-        "{} --headless --scene Startup --size {} --out {} --data-dir {} --content-root file://{} --script {} > {} 2>&1",
-        Quoted(PAPERDOLL_EXE), size, Quoted(dir), Quoted(dir / "data"), PAPERDOLL_CONTENT_ROOT,
-        Quoted(fs::path(E2E_DIR) / script), Quoted(dir / "headless.log"));
-    EXPECT_EQ(std::system(command.c_str()), 0) << command << "\nsee " << dir / "headless.log";
-    return dir;
-}
 } // namespace
 
 TEST(DressFlowE2E, HeadlessScriptEditsAndUndoes)
 {
-    const fs::path dir = RunHeadless(OutDir("headless"));
+    const fs::path dir = RunHeadless(OutDir("headless"), "dress-flow.script");
     const auto start = Load(dir / "start.png");
     const auto eyes = Load(dir / "eyes.png");
     const auto colour = Load(dir / "colour.png");
@@ -130,17 +66,14 @@ TEST(DressFlowE2E, LiveResizeLaysOutAsAFreshStartAtEachSize)
             << shape.Capture << ": see " << resized << " and " << fresh;
     }
 }
+
 TEST(DressFlowE2E, WindowUnderXvfbClickedWithXdotool)
 {
     if (!HasTool("xvfb-run") || !HasTool("xdotool"))
         GTEST_SKIP() << "xvfb-run and xdotool are needed";
-    const fs::path headless = RunHeadless(OutDir("reference"));
+    const fs::path headless = RunHeadless(OutDir("reference"), "dress-flow.script");
     const fs::path dir = OutDir("window");
-    const std::string command =
-        fmt::format("xvfb-run -a -s '-screen 0 1280x1024x24' {} {} {} {} > {} 2>&1",
-                    Quoted(fs::path(E2E_DIR) / "xvfb-dress-flow.sh"), Quoted(PAPERDOLL_EXE),
-                    Quoted(PAPERDOLL_CONTENT_ROOT), Quoted(dir), Quoted(dir / "xvfb.log"));
-    ASSERT_EQ(std::system(command.c_str()), 0) << command << "\nsee " << dir / "xvfb.log";
+    ASSERT_EQ(RunUnderXvfb("xvfb-dress-flow.sh", dir), 0) << "see " << dir / "xvfb.log";
 
     // The same clicks give the same character and the same screen as the scripted run, and so
     // does every shape the window is resized to.

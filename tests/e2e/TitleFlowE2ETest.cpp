@@ -3,6 +3,8 @@
 // then a second start over the same directories, which must go from Start to the dress screen
 // without a question. Pictures land in $PAPERDOLL_TEST_OUT/e2e/title-*/.
 
+#include "E2ESupport.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fmt/format.h>
@@ -10,24 +12,10 @@
 #include <gtest/gtest.h>
 #include <string>
 
-namespace fs = std::filesystem;
+using namespace e2e;
 
 namespace
 {
-fs::path OutDir(const std::string& name)
-{
-    const char* out = std::getenv("PAPERDOLL_TEST_OUT");
-    const fs::path dir = (out ? fs::path(out) : fs::temp_directory_path()) / "e2e" / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-std::string Quoted(const fs::path& path)
-{
-    return "'" + path.string() + "'";
-}
-
 // Runs the app from its default first scene; the cache is the run's own (XDG_CACHE_HOME).
 int RunApp(const fs::path& dir, const fs::path& script, const std::string& size, const std::string& log)
 {

@@ -13,6 +13,9 @@ mkdir -p "$work"
 rm -rf "$signals" "$work"/window*.png
 mkdir -p "$signals"
 
+# The X client libraries leave allocations at exit (some in modules already unloaded, which no
+# suppression can name); leaks of our own code are checked by the headless runs.
+export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 SDL_VIDEODRIVER=x11 "$exe" --scene Startup --size 540x960 --data-dir "$work/data" --content-root "file://$root" \
   --script "$here/xvfb-dress-flow.script" --out "$signals" >"$work/window.log" 2>&1 &
 app=$!
@@ -20,17 +23,8 @@ trap 'kill $app 2>/dev/null || true' EXIT
 
 window=$(timeout 20 xdotool search --sync --pid "$app" | head -n 1)
 
-# Waits (at most 30 s) for the script's signal NAME; fails if the app has gone.
-await() {
-  local file="$signals/$1"
-  for _ in $(seq 1 600); do
-    [ -e "$file" ] && return 0
-    kill -0 "$app" 2>/dev/null || { echo "the app stopped before signalling $1" >&2; return 1; }
-    sleep 0.05
-  done
-  echo "no signal $1 from the app" >&2
-  return 1
-}
+# shellcheck source=signals.sh
+source "$here/signals.sh"
 
 # Clicks where the signal NAME says the next control is.
 click() {

@@ -1,50 +1,44 @@
 #!/usr/bin/env bash
-# Presses the keys of keyboard-flow.script into a real window under Xvfb and writes what the
-# window shows at the end. Usage: xvfb-keyboard-flow.sh PAPERDOLL CONTENT_ROOT WORK_DIR
+# Presses the keys of keyboard-flow.script into a real window under Xvfb, taking turns with the
+# app's script (xvfb-keyboard-flow.script): the script signals that it is ready for a key, the
+# signal's name says which (01-Tab: Tab), this driver presses it with xdotool, and the script waits
+# for that key before it signals the next one. Nothing here waits for a time or a log line; each
+# wait is for a signal file, with a limit so a stuck run fails.
+# Usage: xvfb-keyboard-flow.sh PAPERDOLL CONTENT_ROOT WORK_DIR
 set -euo pipefail
 exe=$1 root=$2 work=$3
+here=$(cd "$(dirname "$0")" && pwd)
+signals="$work/signals"
 mkdir -p "$work"
-rm -f "$work/window.png"
+rm -rf "$signals"
+mkdir -p "$signals"
 
+# The X client libraries leave allocations at exit (some in modules already unloaded, which no
+# suppression can name); leaks of our own code are checked by the headless runs.
+export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 SDL_VIDEODRIVER=x11 "$exe" --scene Startup --size 540x960 --data-dir "$work/data" --content-root "file://$root" \
-  --screenshot "$work/window.png" >"$work/window.log" 2>&1 &
+  --script "$here/xvfb-keyboard-flow.script" --out "$signals" >"$work/window.log" 2>&1 &
 app=$!
 trap 'kill $app 2>/dev/null || true' EXIT
 
 window=$(timeout 20 xdotool search --sync --pid "$app" | head -n 1)
-# The content download and the main scene.
-for _ in $(seq 1 100); do
-  grep -q "content ready" "$work/window.log" && break
-  sleep 0.1
-done
-sleep 2.5
 # Keys go to the focused window (XTEST), as a person's typing does.
 xdotool windowfocus --sync "$window" || true
-# Park the pointer off the controls so no hover tint differs from the headless frames.
+# Park the pointer on the stage, off the controls, so no hover tint differs from the headless run.
 xdotool mousemove --window "$window" 270 200
-sleep 0.3
 
-press() {
-  xdotool key "$1"
-  sleep "${2:-0.3}"
-}
-press Tab
-press Tab
-press Right
-press Right
-press Right
-press Return 0.6   # the eyes
-press Tab
-press Down
-press Return 0.6   # the variants pop up
-press Right
-press Return 1.0   # the second variant
-press Tab
-press Return 0.6   # the options dialog
-press Return       # sound off
-press Escape 1.0   # closed, and saved
+# shellcheck source=signals.sh
+source "$here/signals.sh"
 
-kill -TERM "$app"
-wait "$app" || true
+# The signals in the order the script sends them, each named after the key it is ready for.
+for signal in 01-Tab 02-Tab 03-Right 04-Right 05-Right 06-Return 07-Tab 08-Down 09-Return \
+  10-Right 11-Return 12-Tab 13-Return 14-Return 15-Escape; do
+  await "$signal"
+  xdotool key "${signal#*-}"
+done
+
+status=0
+wait "$app" || status=$?
 trap - EXIT
-test -s "$work/window.png"
+test -s "$signals/closed.png"
+exit $status

@@ -146,6 +146,41 @@ TEST_F(LoadingIndicatorTest, OpensTheTutorialWithItsBackdropOnceWhenItHides)
     EXPECT_FALSE(tutorial.IsShown()) << "the request is used once";
 }
 
+TEST_F(LoadingIndicatorTest, WhileShownKeysDoNotReachTheScreenAndTabGoesOnAfterwards)
+{
+    Canvas& screen = MakeCanvas("Screen");
+    int pressedFirst = 0, pressedSecond = 0;
+    MakeButton("First", screen, 10, 10).OnClick.AddListener([&] { ++pressedFirst; });
+    MakeButton("Second", screen, 200, 10).OnClick.AddListener([&] { ++pressedSecond; });
+    auto key = [this](Input::Key code)
+    {
+        Input::Instance().KeyDown(code);
+        Frame(1, Dt);
+    };
+    auto focused = []
+    {
+        const Selectable* control = EventSystem::Current()->Focus().Focused();
+        return control ? control->GetSceneObject().Name() : std::string("-");
+    };
+    Frame(1, Dt);
+    key(Input::Key::Tab);
+    ASSERT_EQ(focused(), "First");
+
+    LoadingIndicator::Handle loading = LoadingIndicator::Show();
+    Frame(1, Dt);
+    for (const Input::Key code : {Input::Key::Tab, Input::Key::Enter, Input::Key::Tab, Input::Key::Space})
+        key(code);
+    EXPECT_EQ(pressedFirst + pressedSecond, 0) << "the screen under the overlay takes no keys";
+    EXPECT_EQ(focused(), "-");
+
+    loading.Dispose();
+    FramesUntilHidden();
+    key(Input::Key::Tab);
+    EXPECT_EQ(focused(), "Second") << "Tab goes on from where the focus was before the overlay";
+    key(Input::Key::Enter);
+    EXPECT_EQ(pressedSecond, 1);
+}
+
 class BlockerTest : public ui_test::UIFixture
 {
 };

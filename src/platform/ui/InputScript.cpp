@@ -59,6 +59,8 @@ parent, @Name#2 the second active object of that name. POINTER is "mouse" or a f
                                until the screen has this size (a window resized from outside)
   wait ready [FRAMES]          until the content is loaded and the app takes input
   wait click [FRAMES]          in a window: until a mouse button is released (each wait takes one)
+  wait key NAME [FRAMES]       in a window: until a key is pressed (each wait takes one); a key
+                               other than NAME (as for key, without modifiers) fails the run
                                Each wait fails the run (exit status 1, naming its line) when its
                                condition has not held after FRAMES frames (default 600).
   capture [NAME]               write this frame as NAME.png, or frame-N.png (with --out)
@@ -83,6 +85,12 @@ std::map<std::string, std::function<bool()>, std::less<>>& Conditions()
 {
     static std::map<std::string, std::function<bool()>, std::less<>> conditions;
     return conditions;
+}
+
+std::function<std::optional<InputScript::PressedKey>()>& KeySource()
+{
+    static std::function<std::optional<InputScript::PressedKey>()> source;
+    return source;
 }
 
 struct Line
@@ -164,15 +172,17 @@ bool ParseModifier(std::string_view word, uint32_t& modifiers)
     return true;
 }
 
+// The first name of each key is the one messages use.
+constexpr std::pair<std::string_view, Input::Key> KeyNames[] = {
+    {"enter", Input::Key::Enter}, {"return", Input::Key::Enter},        {"escape", Input::Key::Escape},
+    {"esc", Input::Key::Escape},  {"backspace", Input::Key::Backspace}, {"delete", Input::Key::Delete},
+    {"tab", Input::Key::Tab},     {"left", Input::Key::Left},           {"right", Input::Key::Right},
+    {"up", Input::Key::Up},       {"down", Input::Key::Down},           {"home", Input::Key::Home},
+    {"end", Input::Key::End},     {"space", Input::Key::Space}};
+
 bool ParseKey(std::string_view word, Input::Key& key, std::string& typed)
 {
-    static const std::pair<std::string_view, Input::Key> names[] = {
-        {"enter", Input::Key::Enter}, {"return", Input::Key::Enter},        {"escape", Input::Key::Escape},
-        {"esc", Input::Key::Escape},  {"backspace", Input::Key::Backspace}, {"delete", Input::Key::Delete},
-        {"tab", Input::Key::Tab},     {"left", Input::Key::Left},           {"right", Input::Key::Right},
-        {"up", Input::Key::Up},       {"down", Input::Key::Down},           {"home", Input::Key::Home},
-        {"end", Input::Key::End},     {"space", Input::Key::Space}};
-    for (const auto& [name, value] : names)
+    for (const auto& [name, value] : KeyNames)
         if (word == name)
         {
             key = value;
@@ -186,6 +196,33 @@ bool ParseKey(std::string_view word, Input::Key& key, std::string& typed)
         return true;
     }
     return false;
+}
+
+std::string KeyName(const InputScript::PressedKey& key)
+{
+    if (key.Code == Input::Key::Character)
+        return key.Character;
+    for (const auto& [name, value] : KeyNames)
+        if (value == key.Code)
+            return std::string(name);
+    return "an unknown key";
+}
+
+// Keys compare as keys, not as what they type: a shifted letter is its key's letter.
+bool SameKey(const InputScript::PressedKey& a, const InputScript::PressedKey& b)
+{
+    if (a.Code != b.Code)
+        return false;
+    if (a.Code != Input::Key::Character)
+        return true;
+    auto lower = [](const std::string& text)
+    {
+        std::string out = text;
+        std::transform(out.begin(), out.end(), out.begin(),
+                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+        return out;
+    };
+    return lower(a.Character) == lower(b.Character);
 }
 
 // "@Name", "@Parent/Name" or "@Name#N": letters, digits and a few marks, so a typo reads as one.
@@ -523,6 +560,21 @@ struct ScriptParser
                     return false;
             }
         }
+        else if (what == "key")
+        {
+            if (Arguments() < 2)
+                return Fail("wait key expects: NAME [FRAMES]");
+            if (!KeySource())
+                return Fail("wait key: this run has no keyboard of its own (a window run has)");
+            std::string typed;
+            if (!ParseKey(Word(1), wait.Key.Code, typed))
+                return Fail(fmt::format("\"{}\" is not a key to wait for", Word(1)));
+            if (wait.Key.Code == Input::Key::Character)
+                wait.Key.Character = typed;
+            used = 2;
+            wait.Type = Wait::Kind::Key;
+            wait.Argument = KeyName(wait.Key);
+        }
         else
         {
             wait.Type = Wait::Kind::Condition;
@@ -530,6 +582,8 @@ struct ScriptParser
             if (!Conditions().contains(what))
             {
                 std::string known = "scene, active, inactive, size";
+                if (KeySource())
+                    known += ", key";
                 for (const auto& [name, holds] : Conditions())
                     known += ", " + name;
                 return Fail(fmt::format("\"{}\" is not something to wait for ({})", what, known));
@@ -630,7 +684,8 @@ const ScriptParser::CommandEntry CommandTable[] = {
          return true;
      }},
     {"resize", 1, 1, "WIDTHxHEIGHT", [](ScriptParser& p) { return p.Resize(); }},
-    {"wait", 1, 3, "scene NAME | active @NAME | inactive @NAME | CONDITION, then [FRAMES]",
+    {"wait", 1, 3,
+     "scene NAME | active @NAME | inactive @NAME | size WxH | key NAME | CONDITION, then [FRAMES]",
      [](ScriptParser& p) { return p.WaitFor(); }},
     {"capture", 0, 1, "[NAME]", [](ScriptParser& p) { return p.Capture(); }},
     {"signal", 1, 2, "NAME [@OBJECT]", [](ScriptParser& p) { return p.Signal(); }},
@@ -651,6 +706,11 @@ void InputScript::RegisterCondition(const std::string& name, std::function<bool(
 void InputScript::UnregisterCondition(const std::string& name)
 {
     Conditions().erase(name);
+}
+
+void InputScript::SetKeySource(std::function<std::optional<PressedKey>()> next)
+{
+    KeySource() = std::move(next);
 }
 
 namespace
@@ -846,7 +906,7 @@ void InputScript::Fail(size_t line, const std::string& message)
         Engine::Current().RequestQuit();
 }
 
-std::optional<bool> InputScript::CheckWait(const Wait& wait) const
+std::optional<bool> InputScript::CheckWait(const Wait& wait)
 {
     switch (wait.Type)
     {
@@ -864,6 +924,22 @@ std::optional<bool> InputScript::CheckWait(const Wait& wait) const
         if (it == Conditions().end() || !it->second)
             return std::nullopt;
         return it->second();
+    }
+    case Wait::Kind::Key:
+    {
+        if (!KeySource())
+            return std::nullopt;
+        const std::optional<PressedKey> key = KeySource()();
+        if (!key)
+            return false;
+        // The driver outside and the script have lost step: going on would send the next keys
+        // to a screen neither expects.
+        if (!SameKey(*key, wait.Key))
+        {
+            Fail(wait.Line, fmt::format("\"{}\": the key that came was {}", wait.Text, KeyName(*key)));
+            return false;
+        }
+        return true;
     }
     }
     return std::nullopt;
@@ -1034,6 +1110,8 @@ void InputScript::Feed(uint64_t frame)
         if (frame < start)
             break;
         const std::optional<bool> holds = CheckWait(wait);
+        if (Failed())
+            return;
         if (!holds)
         {
             Fail(wait.Line, fmt::format("\"{}\": nothing of that name to wait for", wait.Text));

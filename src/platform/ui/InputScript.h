@@ -38,6 +38,17 @@ public:
     static void RegisterCondition(const std::string& name, std::function<bool()> holds);
     static void UnregisterCondition(const std::string& name);
 
+    // A key pressed on a keyboard the script does not drive (a window's), for "wait key".
+    struct PressedKey
+    {
+        Input::Key Code = Input::Key::Unknown;
+        std::string Character; // for Input::Key::Character
+    };
+    // Where "wait key" takes keys from: each call hands over the oldest key pressed and not taken
+    // yet, or nothing. Process-wide like the conditions; a window run sets it (null clears it), and
+    // without one "wait key" is refused when the script is parsed.
+    static void SetKeySource(std::function<std::optional<PressedKey>()> next);
+
     // The object an "@Name" reference means right now: the first active object of that name,
     // walking loaded scenes and then screen canvases in hierarchy order. "@Parent/Name" also
     // requires the parent chain; "@Name#N" takes the N-th match (from 1). Null when none is active.
@@ -142,11 +153,12 @@ public:
     {
         enum class Kind
         {
-            Scene,    // a scene of this name is loaded
-            Active,   // a named object is active
-            Inactive, // no object of this name is active
-            Size,     // the screen has this size (Argument "WxH")
-            Condition // a registered condition holds
+            Scene,     // a scene of this name is loaded
+            Active,    // a named object is active
+            Inactive,  // no object of this name is active
+            Size,      // the screen has this size (Argument "WxH")
+            Condition, // a registered condition holds
+            Key        // the key source hands over this key (Argument: its name)
         };
         Kind Type = Kind::Condition;
         std::string Argument;
@@ -154,6 +166,7 @@ public:
         uint64_t Timeout = 0;
         size_t Line = 0;
         std::string Text; // the line as written, for the failure message
+        PressedKey Key;   // Key: the key it waits for
     };
     const std::vector<Wait>& Waits() const { return m_Waits; }
 
@@ -169,7 +182,9 @@ private:
     void Fail(size_t line, const std::string& message);
     bool FeedStep(Step& step, uint64_t frame);
     bool ResolvePosition(const Step& step, glm::vec2& position);
-    std::optional<bool> CheckWait(const Wait& wait) const;
+    // Holds, not yet, or nothing (no such condition). A key other than the one waited for fails
+    // the script.
+    std::optional<bool> CheckWait(const Wait& wait);
 
     std::string m_Name = "script";
     std::vector<Step> m_Steps; // by segment, then frame; lines in order within a frame

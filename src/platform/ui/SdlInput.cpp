@@ -191,8 +191,11 @@ bool SdlInput::Handle(const SDL_Event& event)
         if (key == Input::Key::Unknown)
             return false;
         const SDL_Keycode sym = event.key.keysym.sym;
-        input.KeyDown(key, Modifiers(event.key.keysym.mod),
-                      key == Input::Key::Character ? std::string(1, static_cast<char>(sym)) : std::string());
+        const std::string character =
+            key == Input::Key::Character ? std::string(1, static_cast<char>(sym)) : std::string();
+        input.KeyDown(key, Modifiers(event.key.keysym.mod), character);
+        if (m_KeyListener && event.key.repeat == 0)
+            m_KeyListener(key, character);
         return true;
     }
     case SDL_WINDOWEVENT:

@@ -5,9 +5,13 @@
 // out (the fingers already came), and wheel turns keep their modifiers so that Input can turn them
 // into the desktop pinch and rotate gesture.
 
+#include "platform/ui/Input.h"
+
 #include <cstdint>
+#include <functional>
 #include <glm/glm.hpp>
 #include <map>
+#include <string>
 
 union SDL_Event;
 
@@ -19,10 +23,18 @@ public:
     // True when the event was input (and was passed on).
     bool Handle(const SDL_Event& event);
 
+    // Hears each key press passed on, once per press (not the repeats of a held key): how a
+    // window run tells its script which key a driver outside the app sent.
+    void SetKeyListener(std::function<void(Input::Key key, const std::string& character)> listener)
+    {
+        m_KeyListener = std::move(listener);
+    }
+
 private:
     glm::vec2 WindowToScreen(uint32_t windowId, float x, float y) const;
     int FingerDown(int64_t finger);
 
     std::map<int64_t, int> m_Fingers; // SDL finger id -> pointer id
+    std::function<void(Input::Key, const std::string&)> m_KeyListener;
 };
 } // namespace platform

@@ -6,6 +6,8 @@
 #include "platform/ui/SdlInput.h"
 
 #include <SDL.h>
+#include <deque>
+#include <map>
 
 using namespace platform;
 using Type = Input::Event::Type;
@@ -68,11 +70,16 @@ TEST_F(HostInput, EveryFingerIsItsOwnPointerAndTouchMouseEventsAreLeftOut)
 TEST_F(HostInput, KeysTextAndCompositionComeThrough)
 {
     SdlInput sdl;
+    std::vector<Input::Key> heard;
+    sdl.SetKeyListener([&](Input::Key key, const std::string&) { heard.push_back(key); });
     SDL_Event key{};
     key.type = SDL_KEYDOWN;
     key.key.keysym.sym = SDLK_RETURN;
     key.key.keysym.mod = KMOD_LSHIFT;
     EXPECT_TRUE(sdl.Handle(key));
+    key.key.repeat = 1;
+    EXPECT_TRUE(sdl.Handle(key)) << "a held key repeats for the UI";
+    EXPECT_EQ(heard, std::vector<Input::Key>{Input::Key::Enter}) << "but was pressed once";
     SDL_Event text{};
     text.type = SDL_TEXTINPUT;
     std::snprintf(text.text.text, sizeof(text.text.text), "%s", "猫");
@@ -83,12 +90,13 @@ TEST_F(HostInput, KeysTextAndCompositionComeThrough)
     edit.edit.start = 1;
     EXPECT_TRUE(sdl.Handle(edit));
     const auto& events = Delivered();
-    ASSERT_EQ(events.size(), 3u);
+    ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[0].KeyCode, Input::Key::Enter);
     EXPECT_EQ(events[0].Modifiers, Input::Shift);
-    EXPECT_EQ(events[1].Text, "猫");
-    EXPECT_EQ(events[2].Kind, Type::TextEditing);
-    EXPECT_EQ(events[2].Cursor, 1);
+    EXPECT_EQ(events[1].KeyCode, Input::Key::Enter);
+    EXPECT_EQ(events[2].Text, "猫");
+    EXPECT_EQ(events[3].Kind, Type::TextEditing);
+    EXPECT_EQ(events[3].Cursor, 1);
 }
 
 TEST(InputScriptParse, RefusesMistakesNamingTheLine)
@@ -122,6 +130,7 @@ TEST(InputScriptParse, RefusesMistakesNamingTheLine)
         {"5 wait active Name", "s:1: \"Name\" is not an object reference"},
         {"5 wait scene Main 0", "s:1: \"0\" is not a frame limit"},
         {"5 wait size 12", "s:1: wait size expects: WIDTHxHEIGHT"},
+        {"5 wait key tab", "s:1: wait key: this run has no keyboard of its own"},
         {"5 signal ../x", "s:1: \"../x\" is not a signal name"},
         {"5 wait scene Main\n9 tap 1 1", "s:2: after a wait, frames count from when it held"},
         {"99999999999 quit", "s:1: frame 99999999999 is beyond"},
@@ -263,6 +272,57 @@ TEST_F(ScriptedScene, ADragRunsBetweenNamedObjects)
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path.front(), glm::vec2(100, 225)); // the button's centre, from the bottom-left
     EXPECT_EQ(path.back(), glm::vec2(350, 50));   // the target's
+}
+
+TEST_F(ScriptedScene, WaitKeyTakesTheOutsideKeysOneEachAndFailsOnAKeyItDidNotExpect)
+{
+    // The window's keyboard, as a driver outside the app presses it.
+    std::deque<InputScript::PressedKey> pressed;
+    InputScript::SetKeySource(
+        [&]() -> std::optional<InputScript::PressedKey>
+        {
+            if (pressed.empty())
+                return std::nullopt;
+            InputScript::PressedKey key = pressed.front();
+            pressed.pop_front();
+            return key;
+        });
+    struct Unset
+    {
+        ~Unset() { InputScript::SetKeySource(nullptr); }
+    } unset;
+
+    std::string error;
+    ASSERT_FALSE(InputScript::Parse("1 wait key hyper", error, "s"));
+    EXPECT_EQ(error, "s:1: \"hyper\" is not a key to wait for");
+    auto script = InputScript::Parse("1 wait key tab\n"
+                                     "+1 capture tabbed\n"
+                                     "+0 wait key tab\n"
+                                     "+0 wait key A\n"
+                                     "+0 capture lettered\n"
+                                     "+0 wait key enter 20\n"
+                                     "+1 capture never\n",
+                                     error, "s");
+    ASSERT_TRUE(script) << error;
+    std::vector<std::pair<uint64_t, std::string>> captures;
+    script->SetCaptureHandler([&](uint64_t frame, const std::string& name)
+                              { captures.emplace_back(frame, name); });
+    script->Attach();
+    const std::map<uint64_t, std::vector<InputScript::PressedKey>> arrivals = {
+        {3, {{Input::Key::Tab, ""}}},
+        {6, {{Input::Key::Tab, ""}, {Input::Key::Character, "a"}}}, // one frame, two waits
+        {9, {{Input::Key::Escape, ""}}},
+    };
+    for (int i = 0; i < 40 && !script->Failed(); ++i)
+    {
+        if (const auto it = arrivals.find(Time::FrameCount() + 1); it != arrivals.end())
+            pressed.insert(pressed.end(), it->second.begin(), it->second.end());
+        Frame();
+    }
+    EXPECT_EQ(captures, (std::vector<std::pair<uint64_t, std::string>>{{4, "tabbed"}, {6, "lettered"}}))
+        << "each wait holds in the frame its key came, and takes only that one";
+    EXPECT_EQ(script->Failure(), "s:6: \"wait key enter 20\": the key that came was escape");
+    EXPECT_EQ(Time::FrameCount(), 9u);
 }
 
 TEST_F(ScriptedScene, AWaitThatNeverHoldsOrAMissingObjectFailsTheRunNamingItsLine)
