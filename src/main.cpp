@@ -51,6 +51,7 @@ struct Options
     std::string Size = "540x960";
     std::string Screenshot;
     std::string Scene = "Title";
+    int Width = 0, Height = 0; // from Size
 };
 
 // "WIDTHxHEIGHT" with both parts positive; false for anything else.
@@ -101,11 +102,11 @@ void WriteSignal(const std::filesystem::path& dir, const std::string& name, std:
     if (error)
         platform::Log().error("script signal {} could not be written: {}", target.string(), error.message());
 }
-} // namespace
 
-int main(int argc, char** argv)
+// Fills `options` from the command line; a value when the program should exit with it instead of
+// running (--help, a malformed option).
+std::optional<int> ParseCommandLine(int argc, char** argv, Options& options)
 {
-    Options options;
     CLI::App cli{"Paperdoll: dress up characters and compose photos"};
     cli.add_flag("--headless", options.Headless, "run with no window");
     cli.add_option("--frames", options.Frames,
@@ -128,69 +129,70 @@ int main(int argc, char** argv)
                    "as it is), UIDemo (the UI toolkit's controls) or RenderTest");
     cli.add_option("--screenshot", options.Screenshot,
                    "window: write what the window shows as PNG when it stops");
-    CLI11_PARSE(cli, argc, argv);
-
-    int width = 0, height = 0;
-    if (!ParseSize(options.Size, width, height))
+    try
+    {
+        cli.parse(argc, argv);
+    }
+    catch (const CLI::ParseError& error)
+    {
+        return cli.exit(error);
+    }
+    if (!ParseSize(options.Size, options.Width, options.Height))
     {
         platform::Log().error("--size {}: expected WIDTHxHEIGHT, for example 540x960", options.Size);
         return 2;
     }
+    return std::nullopt;
+}
 
-    if (!options.DataDir.empty())
-        platform::SetDataDirectory(options.DataDir);
-    if (!options.ShareDir.empty())
-        platform::SetShareFolder(options.ShareDir);
-
+// The app's scenes and the developer scenes; false when `first` is none of them.
+bool RegisterScenes(const std::string& first)
+{
     RegisterStartupScene();
     scenes::RegisterTitleScene();
     scenes::RegisterMainScene();
     scenes::RegisterUIScene();
     // Developer scenes: the platform's own demonstrations, reachable with --scene.
     platform::RegisterUIDemoScene();
-    platform::SceneManager::Register("RenderTest", [](platform::Scene&) { platform::BuildRenderTestScene(); });
-    if (!platform::SceneManager::IsRegistered(options.Scene))
-    {
-        platform::Log().error("--scene {}: no such scene (Title, Startup, UIDemo, RenderTest)", options.Scene);
-        return 2;
-    }
-    // Declared first so it is destroyed last: scene objects release their asset handles into it
-    // when the engine goes, and the renderer leaves before the engine.
-    platform::AssetService assets;
-    platform::Engine engine;
-    platform::Renderer renderer;
-    platform::Screen::SetSize(width, height);
-    RegisterConfigurationTypes(assets);
-    if (!options.ContentRoot.empty())
+    platform::SceneManager::Register("RenderTest",
+                                     [](platform::Scene&) { platform::BuildRenderTestScene(); });
+    if (platform::SceneManager::IsRegistered(first))
+        return true;
+    platform::Log().error("--scene {}: no such scene (Title, Startup, UIDemo, RenderTest)", first);
+    return false;
+}
+
+void UseContentRoot(platform::AssetService& assets, const std::string& contentRoot)
+{
+    if (!contentRoot.empty())
     {
         DepotData settings = DepotData::Current();
         // A folder given as a plain path is served the way the built default is: as a file:// URL.
-        settings.contentRoot = options.ContentRoot.find("://") == std::string::npos
-                                   ? "file://" + std::filesystem::absolute(options.ContentRoot).lexically_normal().string()
-                                   : options.ContentRoot;
+        settings.contentRoot =
+            contentRoot.find("://") == std::string::npos
+                ? "file://" + std::filesystem::absolute(contentRoot).lexically_normal().string()
+                : contentRoot;
         DepotData::SetCurrent(settings);
     }
     assets.SetContentRoot(DepotData::DownloadURL());
     platform::Log().info("content root: {}", platform::RedactUrl(assets.ContentRoot()));
+}
 
-    auto& localization = platform::LocalizationService::Current();
-    if (!options.Locale.empty())
-        localization.SetLocale(options.Locale);
-    localization.Initialize();
-    // The critical-error dialog, the dialog templates and sound, before the first scene loads (the
-    // sound subsystem appears with it).
-    const AppWiring wiring;
-
-    // The assets needed from the first screen on (error dialog, critical error text, sounds) load
-    // with the app and stay loaded for the whole run.
+// The assets needed from the first screen on (error dialog, critical error text, sounds) load with
+// the app and stay loaded for the whole run.
+void LoadPreloadedData(platform::AssetService& assets)
+{
     auto preloaded = assets.LoadAssetAsync<PreloadedData>("PreloadedData");
     if (preloaded.WaitForCompletion() == platform::AssetStatus::Succeeded && preloaded.Result())
         preloaded.Result()->OnLoaded();
     else
         platform::Log().error("PreloadedData could not be loaded: {}", preloaded.Error());
+}
 
-    // "wait ready": the first screen the user works in has entered its mode, the character's
-    // content has loaded, and no loading indicator stands in front of it (it lingers a moment).
+// "wait ready": the first screen the user works in has entered its mode, the character's content
+// has loaded, and no loading indicator stands in front of it (it lingers a moment).
+void RegisterReadyCondition()
+{
     platform::InputScript::RegisterCondition(
         "ready",
         []
@@ -200,89 +202,89 @@ int main(int argc, char** argv)
             return platform::SceneManager::IsLoaded("Main") && app && app->CurrentMode() &&
                    !app->IsCharacterLoading() && !(loading && (loading->IsVisible() || loading->IsLoading()));
         });
-    // Window runs answer "wait click" (the window host replaces this with the real count) and
-    // "wait key": the window's key presses queue here until a wait takes them.
-    std::deque<platform::InputScript::PressedKey> windowKeys;
-    struct KeySourceGuard
+}
+
+// A window's key presses for "wait key", queued until a wait takes them; the script's key source
+// for as long as this lives.
+class WindowKeys
+{
+public:
+    WindowKeys()
     {
-        ~KeySourceGuard() { platform::InputScript::SetKeySource(nullptr); }
-    } keySourceGuard;
-    if (!options.Headless)
-    {
-        platform::InputScript::RegisterCondition("click", [] { return false; });
         platform::InputScript::SetKeySource(
-            [&windowKeys]() -> std::optional<platform::InputScript::PressedKey>
+            [this]() -> std::optional<platform::InputScript::PressedKey>
             {
-                if (windowKeys.empty())
+                if (m_Keys.empty())
                     return std::nullopt;
-                platform::InputScript::PressedKey key = std::move(windowKeys.front());
-                windowKeys.pop_front();
+                platform::InputScript::PressedKey key = std::move(m_Keys.front());
+                m_Keys.pop_front();
                 return key;
             });
     }
-    std::optional<platform::InputScript> script;
-    if (!options.Script.empty())
-    {
-        std::string error;
-        script = platform::InputScript::Load(options.Script, error);
-        if (!script)
-        {
-            platform::Log().error("{}", error);
-            return 2;
-        }
-        script->Attach();
-    }
+    ~WindowKeys() { platform::InputScript::SetKeySource(nullptr); }
+    WindowKeys(const WindowKeys&) = delete;
+    WindowKeys& operator=(const WindowKeys&) = delete;
 
-    if (!options.Headless)
+    void Push(platform::Input::Key key, const std::string& character) { m_Keys.push_back({key, character}); }
+
+private:
+    std::deque<platform::InputScript::PressedKey> m_Keys;
+};
+
+// Runs the app in a window until it closes; nothing when no window could be opened.
+std::optional<int> RunInWindow(platform::Engine& engine, const Options& options,
+                               std::optional<platform::InputScript>& script, WindowKeys& keys)
+{
+    platform::SdlWindowHost window(engine);
+    platform::SdlInput input;
+    window.SetEventHandler([&input](const SDL_Event& event) { input.Handle(event); });
+    // Only a script waits for keys; without one nothing would take them from the queue.
+    if (script)
+        input.SetKeyListener([&keys](platform::Input::Key key, const std::string& character)
+                             { keys.Push(key, character); });
+    // "wait click": a mouse button released in the window, each wait taking one, so a driver
+    // outside the app (xdotool) and the script take turns.
+    uint64_t clicksTaken = 0;
+    platform::InputScript::RegisterCondition("click",
+                                             [&window, &clicksTaken]
+                                             {
+                                                 if (clicksTaken >= window.ButtonReleases())
+                                                     return false;
+                                                 ++clicksTaken;
+                                                 return true;
+                                             });
+    if (script)
     {
-        platform::SdlWindowHost window(engine);
-        platform::SdlInput input;
-        window.SetEventHandler([&input](const SDL_Event& event) { input.Handle(event); });
-        // Only a script waits for keys; without one nothing would take them from the queue.
-        if (script)
-            input.SetKeyListener([&windowKeys](platform::Input::Key key, const std::string& character)
-                                 { windowKeys.push_back({key, character}); });
-        // "wait click": a mouse button released in the window, each wait taking one, so a driver
-        // outside the app (xdotool) and the script take turns.
-        uint64_t clicksTaken = 0;
-        platform::InputScript::RegisterCondition("click",
-                                                 [&window, &clicksTaken]
-                                                 {
-                                                     if (clicksTaken >= window.ButtonReleases())
-                                                         return false;
-                                                     ++clicksTaken;
-                                                     return true;
-                                                 });
-        if (script)
-        {
-            const std::filesystem::path out = options.OutDir.empty() ? "." : options.OutDir;
-            script->SetCaptureHandler(
-                [&window, out](uint64_t frame, const std::string& name)
-                {
-                    window.MarkFrameForScreenshot(
-                        frame, out / ((name.empty() ? "frame-" + std::to_string(frame) : name) + ".png"));
-                });
-            script->SetResizeHandler([&window](int w, int h) { window.ResizeWindow(w, h); });
-            script->SetSignalHandler([out](const std::string& name, std::optional<glm::vec2> at)
-                                     { WriteSignal(out, name, at); });
-        }
-        platform::SdlWindowHost::Options windowOptions;
-        windowOptions.LogicalWidth = width;
-        windowOptions.LogicalHeight = height;
-        windowOptions.Frames = options.Frames;
-        windowOptions.Screenshot = options.Screenshot;
-        if (window.Open(windowOptions))
-        {
-            platform::SceneManager::LoadScene(options.Scene);
-            const uint64_t frames = window.Run();
-            platform::Log().info("window closed after {} frames", frames);
-            return script && script->Failed() ? 1 : 0;
-        }
+        const std::filesystem::path out = options.OutDir.empty() ? "." : options.OutDir;
+        script->SetCaptureHandler(
+            [&window, out](uint64_t frame, const std::string& name)
+            {
+                window.MarkFrameForScreenshot(
+                    frame, out / ((name.empty() ? "frame-" + std::to_string(frame) : name) + ".png"));
+            });
+        script->SetResizeHandler([&window](int w, int h) { window.ResizeWindow(w, h); });
+        script->SetSignalHandler([out](const std::string& name, std::optional<glm::vec2> at)
+                                 { WriteSignal(out, name, at); });
+    }
+    platform::SdlWindowHost::Options windowOptions;
+    windowOptions.LogicalWidth = options.Width;
+    windowOptions.LogicalHeight = options.Height;
+    windowOptions.Frames = options.Frames;
+    windowOptions.Screenshot = options.Screenshot;
+    if (!window.Open(windowOptions))
+    {
         platform::InputScript::UnregisterCondition("click");
-        platform::InputScript::SetKeySource(nullptr);
-        platform::Log().warn("no window could be opened; running headless");
+        return std::nullopt;
     }
+    platform::SceneManager::LoadScene(options.Scene);
+    const uint64_t frames = window.Run();
+    platform::Log().info("window closed after {} frames", frames);
+    return script && script->Failed() ? 1 : 0;
+}
 
+int RunHeadless(platform::Engine& engine, const Options& options,
+                std::optional<platform::InputScript>& script)
+{
     platform::SceneManager::LoadScene(options.Scene);
     platform::HeadlessHost host(engine);
     platform::HeadlessHost::Options run;
@@ -314,4 +316,67 @@ int main(int argc, char** argv)
         return 1;
     }
     return 0;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (const std::optional<int> exit = ParseCommandLine(argc, argv, options))
+        return *exit;
+    if (!options.DataDir.empty())
+        platform::SetDataDirectory(options.DataDir);
+    if (!options.ShareDir.empty())
+        platform::SetShareFolder(options.ShareDir);
+    if (!RegisterScenes(options.Scene))
+        return 2;
+
+    // Declared first so it is destroyed last: scene objects release their asset handles into it
+    // when the engine goes, and the renderer leaves before the engine.
+    platform::AssetService assets;
+    platform::Engine engine;
+    platform::Renderer renderer;
+    platform::Screen::SetSize(options.Width, options.Height);
+    RegisterConfigurationTypes(assets);
+    UseContentRoot(assets, options.ContentRoot);
+
+    auto& localization = platform::LocalizationService::Current();
+    if (!options.Locale.empty())
+        localization.SetLocale(options.Locale);
+    localization.Initialize();
+    // The critical-error dialog, the dialog templates and sound, before the first scene loads (the
+    // sound subsystem appears with it).
+    const AppWiring wiring;
+    LoadPreloadedData(assets);
+
+    RegisterReadyCondition();
+    // A window run answers "wait click" and "wait key" (headless scripts are refused them); until
+    // the window host counts clicks, no click has come.
+    std::optional<WindowKeys> windowKeys;
+    if (!options.Headless)
+    {
+        platform::InputScript::RegisterCondition("click", [] { return false; });
+        windowKeys.emplace();
+    }
+    std::optional<platform::InputScript> script;
+    if (!options.Script.empty())
+    {
+        std::string error;
+        script = platform::InputScript::Load(options.Script, error);
+        if (!script)
+        {
+            platform::Log().error("{}", error);
+            return 2;
+        }
+        script->Attach();
+    }
+
+    if (!options.Headless)
+    {
+        if (const std::optional<int> status = RunInWindow(engine, options, script, *windowKeys))
+            return *status;
+        windowKeys.reset();
+        platform::Log().warn("no window could be opened; running headless");
+    }
+    return RunHeadless(engine, options, script);
 }
