@@ -127,3 +127,68 @@ TEST(UndoBuffer, RecordingReusesTheSlotsStorage)
     EXPECT_EQ(buffer.Current().Rotation, 19.0f);
 }
 } // namespace
+
+namespace
+{
+// Each row: operations from a fresh history of six records in a ring of `Capacity`, then what the
+// history holds. 'u' undo, 'r' redo, 'e' a new edit.
+struct RedoCase
+{
+    const char* Name;
+    int Capacity;
+    const char* Steps;
+    int Size;
+    int Current;
+    int Redo;
+    int Restores; // undo callbacks seen
+};
+
+TEST(UndoBuffer, RedoWalksForwardOverWhatWasUndone)
+{
+    const RedoCase cases[] = {
+        {"undo three, redo two", 10, "uuurr", 5, 5, 1, 5},
+        {"undo three, redo three, the fourth fails", 10, "uuurrrr", 6, 6, 0, 6},
+        {"a new edit drops what could be redone", 10, "uuure", 5, 7, 0, 4},
+        {"redo after the edit has nothing to bring back", 10, "uuer", 5, 7, 0, 2},
+        {"undo to the oldest and all the way back", 10, "uuuuurrrrr", 6, 6, 0, 10},
+        {"a full ring redoes into the slots it undid", 6, "uuurr", 5, 5, 1, 5},
+        {"a full ring takes new edits after an undo", 6, "uueeee", 6, 10, 0, 2},
+        {"nothing undone, nothing to redo", 10, "r", 6, 6, 0, 0},
+    };
+    for (const RedoCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Counted h(c.Capacity);
+        for (int i = 0; i < 6; ++i)
+            h.Buffer.Record();
+        for (const char* step = c.Steps; *step; ++step)
+        {
+            if (*step == 'u')
+                h.Buffer.Undo();
+            else if (*step == 'r')
+                h.Buffer.Redo();
+            else
+                h.Buffer.Record();
+        }
+        EXPECT_EQ(h.Buffer.Size(), c.Size);
+        EXPECT_EQ(h.Buffer.Current(), c.Current);
+        EXPECT_EQ(h.Buffer.RedoCount(), c.Redo);
+        EXPECT_EQ(h.Buffer.CanRedo(), c.Redo > 0);
+        EXPECT_EQ(h.Undos, c.Restores);
+    }
+}
+
+TEST(UndoBuffer, ResetForgetsWhatCouldBeRedone)
+{
+    Counted h(4);
+    h.Buffer.Record();
+    h.Buffer.Record();
+    h.Buffer.Undo();
+    ASSERT_TRUE(h.Buffer.CanRedo());
+    h.Buffer.Reset();
+    EXPECT_FALSE(h.Buffer.Redo());
+    h.Buffer.Record();
+    EXPECT_EQ(h.Buffer.Size(), 1);
+    EXPECT_FALSE(h.Buffer.CanRedo());
+}
+} // namespace
