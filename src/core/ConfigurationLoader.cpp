@@ -122,6 +122,7 @@ public:
         category.Key = key;
         Read(*doc, key, "GUID", category.GUID);
         category.CategoryIcon = Sprite(ReadKey(*doc, key, "CategoryIcon"));
+        Read(*doc, key, "Name", category.Name);
         ReadVector(*doc, key, "Origin", category.Origin);
         Read(*doc, key, "IsSpriteCenterOrigin", category.IsSpriteCenterOrigin);
         Read(*doc, key, "MirrorOffset", category.MirrorOffset);

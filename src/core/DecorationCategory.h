@@ -4,9 +4,8 @@
 
 #include "core/SpriteRef.h"
 
-#include <glm/vec2.hpp>
-
 #include <cstdint>
+#include <glm/vec2.hpp>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,8 @@ struct DecorationCategory
     std::string Key;  // the address key the category was loaded under
     std::string GUID; // opaque identifier written by the content tools
     SpriteRef CategoryIcon;
+    // The entry of the "UI" string table that names the category for people; empty: unnamed.
+    std::string Name;
     // Placement of every layer, in sprite pixels relative to the character origin.
     glm::vec2 Origin{0.0f, 0.0f};
     // Place each layer at Origin moved left by half its pixel width and up by half its pixel height.

@@ -134,6 +134,7 @@ def main():
             "Type": "DecorationCategory",
             "GUID": c.guid or guid("catalog/categories/" + c.name),
             "CategoryIcon": first_icon[c.name][REPRESENTATIVE[c.name]],
+            "Name": "Category" + c.name,
             "Origin": [0, 0],
             "IsSpriteCenterOrigin": False,
             "MirrorOffset": 0,

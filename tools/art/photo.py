@@ -212,6 +212,7 @@ def write_all(write, write_json, guid):
             "Type": "DecorationCategory",
             "GUID": c.guid or guid("catalog/categories/" + c.name),
             "CategoryIcon": icons_of[c.name],
+            "Name": "Category" + c.name,
             "Origin": [0, 0],
             "IsSpriteCenterOrigin": True,
             "MirrorOffset": 0,

@@ -134,6 +134,7 @@ struct Schemas
         DecorationCategory = {"DecorationCategory",
                               {String("GUID", "", true),
                                Ref("CategoryIcon", "Sprite"),
+                               String("Name"),
                                Vector2("Origin", 0, 0),
                                Bool("IsSpriteCenterOrigin", false),
                                Float("MirrorOffset", 0),
