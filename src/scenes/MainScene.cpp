@@ -26,7 +26,9 @@
 #include "screens/SafeAreaPadding.h"
 #include "screens/Toolbar.h"
 #include "screens/VariantSelector.h"
+#include "ui/LocalizedText.h"
 #include "widgets/Controls.h"
+#include "widgets/PointerHold.h"
 #include "widgets/ToggleButton.h"
 
 #include <memory>
@@ -40,6 +42,8 @@ using namespace widgets;
 
 namespace
 {
+constexpr Color TooltipColor{0.24f, 0.19f, 0.18f, 0.92f};
+
 // Layout of the bottom view, in UI units.
 constexpr float ToolbarHeight = 128.0f;
 constexpr float ToolbarCell = 104.0f;
@@ -71,16 +75,47 @@ void BuildToolbar(SceneObject& strip)
     iconImage.SetPreserveAspect(true);
     iconImage.RaycastTarget = false;
 
+    // The lock sits in the button's corner: open on the selected button (tap to keep the
+    // category through rolls), closed on every locked one.
+    constexpr float LockSize = 40.0f;
+    SceneObject& lock = Child(T(button), "LockToggle", {1, 1}, {1, 1}, {2, 2}, {LockSize, LockSize}, {1, 1});
+    AddImage(lock, Disc(), palette::ControlDisc);
+    SceneObject& lockIcon = FillChild(T(lock), "Icon", 7.0f);
+    Image& lockImage = AddImage(lockIcon, IconSprite(Icon::Unlock), palette::Ink);
+    lockImage.RaycastTarget = false;
+    auto& lockToggle = lock.AddComponent<ToggleButton>();
+    lockToggle.On = IconSprite(Icon::Lock);
+    lockToggle.Off = IconSprite(Icon::Unlock);
+    lockToggle.TargetGraphic = &lockImage;
+    lockToggle.TransitionMode = platform::Selectable::Transition::None;
+    // Off the arrow keys' path along the strip, which goes from category to category.
+    lockToggle.Navigation = platform::Selectable::NavigationMode::None;
+    AddClickSound(lock);
+    lock.SetActive(false);
+    auto& hold = button.AddComponent<PointerHold>();
+
     SceneObject& hilit = FillChild(T(content), "Hilit");
     Image& hilitImage = AddImage(hilit, CellOn(), Color::White(), true);
     hilitImage.RaycastTarget = false;
     hilit.AddComponent<platform::LayoutElement>().SetIgnoreLayout(true);
+
+    // The name of the category under the mouse or the finger, over the top view's lower edge.
+    SceneObject& tooltip = Child(T(strip), "Tooltip", {0, 1}, {0, 1}, {0, 0}, {320, 58}, {0.5f, 0});
+    AddImage(tooltip, CellOff(), TooltipColor, true).RaycastTarget = false;
+    SceneObject& tooltipLabel = FillChild(T(tooltip), "TooltipLabel", 6.0f);
+    LocalizedText& tooltipText =
+        Label(T(tooltipLabel), "Text", platform::LocalizedString(), 26.0f, Color::White());
+    tooltipText.RaycastTarget = false;
 
     auto& toolbar = strip.AddComponent<Toolbar>();
     toolbar.Content = &content;
     toolbar.ButtonTemplate = &control;
     toolbar.ButtonIcon = &iconImage;
     toolbar.Hilit = &hilit;
+    toolbar.LockTemplate = &lockToggle;
+    toolbar.HoldTemplate = &hold;
+    toolbar.Tooltip = &tooltip;
+    toolbar.TooltipText = &tooltipText;
 }
 
 void BuildColorPalette(SceneObject& strip)
@@ -261,8 +296,10 @@ SceneObject& BuildScreenCanvas()
     SceneObject& controls = FillChild(T(top), "DressControls");
     auto& undo = RoundControl<platform::Button>(T(controls), "UndoButton", Icon::Undo, {0, 0},
                                                 {ControlMargin, ControlMargin});
+    auto& redo = RoundControl<platform::Button>(T(controls), "RedoButton", Icon::Redo, {0, 0},
+                                                {ControlMargin * 2 + ControlSize, ControlMargin});
     auto& flip = RoundControl<ToggleButton>(T(controls), "FlipButton", Icon::Flip, {0, 0},
-                                            {ControlMargin * 2 + ControlSize, ControlMargin});
+                                            {ControlMargin * 3 + ControlSize * 2, ControlMargin});
     {
         // The flip toggle shows its state as an accent ring over the disc.
         SceneObject& ring = FillChild(T(flip.GetSceneObject()), "Ring");
@@ -284,11 +321,19 @@ SceneObject& BuildScreenCanvas()
     auto& photo = RoundControl<platform::Button>(T(controls), "PhotoButton", Icon::Photo, {0, 1},
                                                  {ControlMargin * 2 + ControlSize, -ControlMargin});
 
+    // Beside the slot and photo buttons; the top right corner holds the options cog.
+    auto& dice = RoundControl<platform::Button>(T(controls), "RandomButton", Icon::Dice, {0, 1},
+                                                {ControlMargin * 3 + ControlSize * 2, -ControlMargin});
+    auto& diceHold = dice.GetSceneObject().AddComponent<PointerHold>();
+
     BuildVariantSelector(appObject, paletteArea);
 
     auto& dress = screen.AddComponent<DressModeUI>();
     dress.ToggleFullscreenButton = &fullscreen;
     dress.UndoButton = &undo;
+    dress.RedoButton = &redo;
+    dress.RandomButton = &dice;
+    dress.RandomHold = &diceHold;
     dress.FlipDecorationButton = &flip;
     dress.OpenSaveMenuButton = &save;
     dress.EditModeButton = &photo;

@@ -10,12 +10,15 @@
 #include "platform/ui/KeyboardFocus.h"
 #include "screens/ColorPalette.h"
 #include "screens/DecorationPalette.h"
-#include "widgets/ToggleButton.h"
+#include "screens/DressRandomiser.h"
 #include "screens/Toolbar.h"
 #include "screens/VariantSelector.h"
 #include "ui/UIBlocker.h"
+#include "widgets/PointerHold.h"
+#include "widgets/ToggleButton.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace
 {
@@ -30,6 +33,9 @@ const AppDataSet* AppData()
     return app ? app->AppData() : nullptr;
 }
 } // namespace
+
+DressModeUI::DressModeUI() = default;
+DressModeUI::~DressModeUI() = default;
 
 void DressModeUI::OnCreate()
 {
@@ -67,6 +73,23 @@ void DressModeUI::OnCreate()
         button->OnClick.AddListener([this] { OnUndo(); });
         button->Interactable = false;
     }
+    if (platform::Button* button = RedoButton.Get())
+    {
+        button->OnClick.AddListener([this] { OnRedo(); });
+        button->Interactable = false;
+    }
+
+    if (platform::Button* button = RandomButton.Get())
+        button->OnClick.AddListener(
+            [this]
+            {
+                // The release that ends a hold has rolled the selected category already.
+                if (PointerHold* hold = RandomHold.Get(); hold && hold->ConsumeHold())
+                    return;
+                OnRandomise(false);
+            });
+    if (PointerHold* hold = RandomHold.Get())
+        hold->OnHold = [this] { OnRandomise(true); };
 
     m_OnColorSelect = [this](const std::string& id) { OnColorSelect(id); };
     m_OnAssetSelect = [this](const DecorationAsset& asset) { OnAssetSelect(asset); };
@@ -77,18 +100,28 @@ void DressModeUI::OnCreate()
 
 void DressModeUI::OnUpdate()
 {
-    for (const platform::Input::Event& event : platform::Input::Instance().FrameEvents())
+    using platform::Input;
+    for (const Input::Event& event : Input::Instance().FrameEvents())
     {
-        if (event.Kind != platform::Input::Event::Type::KeyDown ||
-            event.KeyCode != platform::Input::Key::Character || event.Modifiers != platform::Input::Ctrl ||
-            (event.Text != "z" && event.Text != "Z"))
+        if (event.Kind != Input::Event::Type::KeyDown || event.KeyCode != Input::Key::Character ||
+            (event.Modifiers & (Input::Ctrl | Input::Alt)) != Input::Ctrl || event.Text.size() != 1)
             continue;
-        // The undo button's own rule: what a dialog covers takes no input, and nothing to undo
+        const char key = static_cast<char>(std::tolower(static_cast<unsigned char>(event.Text[0])));
+        const bool shift = (event.Modifiers & Input::Shift) != 0;
+        const bool undo = key == 'z' && !shift;
+        const bool redo = (key == 'z' && shift) || (key == 'y' && !shift);
+        if (!undo && !redo)
+            continue;
+        // The buttons' own rule: what a dialog covers takes no input, and nothing to undo or redo
         // does nothing.
-        platform::Button* undo = UndoButton.Get();
-        if (platform::FocusNavigator::ReachesKeys(undo ? undo->GetSceneObject() : GetSceneObject()) &&
-            (!undo || undo->IsInteractable()))
+        platform::Button* button = undo ? UndoButton.Get() : RedoButton.Get();
+        if (!platform::FocusNavigator::ReachesKeys(button ? button->GetSceneObject() : GetSceneObject()) ||
+            (button && !button->IsInteractable()))
+            continue;
+        if (undo)
             OnUndo();
+        else
+            OnRedo();
     }
 }
 
@@ -129,13 +162,24 @@ void DressModeUI::Show()
 
     const AppDataSet* data = AppData();
     const DecorationCatalog* catalog = data ? data->DressCatalog : nullptr;
+    if (data && !m_Randomiser)
+        m_Randomiser = std::make_unique<DressRandomiser>(*data);
     if (Toolbar* toolbar = Toolbar::Current())
     {
         toolbar->Clear();
+        toolbar->LockAction = [this](const void* userData) { OnLockToggle(userData); };
         if (catalog)
             for (const DecorationCategory* category : catalog->Categories)
                 if (category)
-                    toolbar->AddButton(category->CategoryIcon.Sprite, m_OnToolbarSelect, category);
+                {
+                    platform::LocalizedString name;
+                    if (!category->Name.empty())
+                        name = platform::LocalizedString("UI", category->Name);
+                    toolbar->AddButton(category->CategoryIcon.Sprite, m_OnToolbarSelect, category,
+                                       std::move(name));
+                    if (m_Randomiser && m_Randomiser->IsLocked(category))
+                        toolbar->SetLocked(toolbar->NumActiveButtons() - 1, true);
+                }
     }
     if (catalog && !catalog->Categories.empty() && catalog->Categories.front())
         OnCategoryClick(catalog->Categories.front());
@@ -308,6 +352,47 @@ void DressModeUI::OnUndo()
     RefreshSelections();
 }
 
+void DressModeUI::OnRedo()
+{
+    UIBlocker::Block();
+    AppSubsystem* app = AppSubsystem::Current();
+    if (!app || !app->CharacterDataBuffer().CanRedo())
+        return;
+    app->CharacterDataBuffer().Redo();
+    UpdateUndoButton();
+    RefreshSelections();
+}
+
+void DressModeUI::OnRandomise(bool selectedOnly)
+{
+    UIBlocker::Block();
+    Character* character = EditedCharacter();
+    if (!character || !m_Randomiser || (selectedOnly && !m_SelectedCategory))
+        return;
+    DressRandomiser::Outfit outfit = m_Randomiser->Read(*character);
+    if (!m_Randomiser->Roll(outfit, selectedOnly ? m_SelectedCategory : nullptr))
+        return;
+    m_Randomiser->Apply(outfit, *character);
+    if (VariantSelector* selector = VariantSelector::Current())
+        selector->Hide();
+    RecordModification();
+    RefreshSelections();
+}
+
+void DressModeUI::OnLockToggle(const void* userData)
+{
+    UIBlocker::Block();
+    const auto* category = static_cast<const DecorationCategory*>(userData);
+    Toolbar* toolbar = Toolbar::Current();
+    if (!category || !m_Randomiser || !toolbar)
+        return;
+    const bool locked = !m_Randomiser->IsLocked(category);
+    m_Randomiser->SetLocked(category, locked);
+    for (int i = 0; i < toolbar->NumActiveButtons(); ++i)
+        if (toolbar->ButtonAt(i) && toolbar->ButtonAt(i)->UserData == category)
+            toolbar->SetLocked(i, locked);
+}
+
 void DressModeUI::RefreshSelections()
 {
     Character* character = EditedCharacter();
@@ -357,6 +442,8 @@ void DressModeUI::UpdateUndoButton()
     AppSubsystem* app = AppSubsystem::Current();
     if (platform::Button* button = UndoButton.Get())
         button->Interactable = app && app->CharacterDataBuffer().CanUndo();
+    if (platform::Button* button = RedoButton.Get())
+        button->Interactable = app && app->CharacterDataBuffer().CanRedo();
 }
 
 void DressModeUI::UpdateFlipButtonVisibility()

@@ -12,6 +12,7 @@
 #include "screens/ModeUI.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace platform
@@ -19,6 +20,8 @@ namespace platform
 class Button;
 }
 class Character;
+class DressRandomiser;
+class PointerHold;
 class ToggleButton;
 struct DecorationCategory;
 
@@ -32,9 +35,16 @@ public:
     StringTableEntryRef ShareText;
     platform::Ref<platform::Button> EditModeButton; // on to the photo screen
     platform::Ref<platform::Button> UndoButton;     // interactable while there is a step to undo
+    platform::Ref<platform::Button> RedoButton;     // interactable while there is an undone step
+    platform::Ref<platform::Button> RandomButton;   // dresses the character at random
+    platform::Ref<PointerHold> RandomHold;          // on the random button: a hold rolls one category
     // The screen's controls over the top view (the pickers live in the bottom view, which full
     // screen hides); shown and hidden with the screen.
     platform::Ref<platform::SceneObject> TopControls;
+
+    DressModeUI();
+    DressModeUI(const DressModeUI&) = delete;
+    ~DressModeUI() override;
 
     static DressModeUI* Current() { return ModeUI<DressModeUI>::Current(); }
 
@@ -50,6 +60,13 @@ public:
     void OnAssetRemove();
     void OnFlip();
     void OnUndo();
+    void OnRedo();
+    // One roll is one undo step; `selectedOnly` rolls the selected category alone.
+    void OnRandomise(bool selectedOnly);
+    // The toolbar's lock toggle: the category is kept by rolls until unlocked again.
+    void OnLockToggle(const void* userData);
+    // Null until the screen has been shown with a configuration.
+    DressRandomiser* Randomiser() const { return m_Randomiser.get(); }
 
     const DecorationCategory* SelectedCategory() const { return m_SelectedCategory; }
     const DecorationAsset* SelectedAsset() const { return m_SelectedAsset; }
@@ -59,13 +76,14 @@ public:
 protected:
     void OnCreate() override;
     void OnDestroy() override;
-    // Ctrl+Z undoes, while no dialog or pop-up is over the screen.
+    // Ctrl+Z undoes and Ctrl+Shift+Z or Ctrl+Y redoes, while no dialog or pop-up is over the screen.
     void OnUpdate() override;
     void OnToggleFullscreen() override;
 
 private:
     static Character* EditedCharacter();
     void RecordModification();
+    // The undo and redo buttons follow the history.
     void UpdateUndoButton();
     void UpdateFlipButtonVisibility();
     // After an undo the stage shows an older record: the pickers' marks follow it.
@@ -84,4 +102,6 @@ private:
     const DecorationAsset* m_SelectedAsset = nullptr;
     int32_t m_SelectedVariantIndex = 0;
     SeamRegistration m_Registration; // as the dress mode's screen
+    // Holds the category locks for as long as the screen lives, which is the app's run.
+    std::unique_ptr<DressRandomiser> m_Randomiser;
 };

@@ -4,6 +4,13 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/KeyboardFocus.h"
+#include "platform/ui/RectTransform.h"
+#include "ui/LocalizedText.h"
+#include "widgets/PointerHold.h"
+#include "widgets/ToggleButton.h"
+
+#include <algorithm>
+#include <array>
 
 void Toolbar::OnCreate()
 {
@@ -13,9 +20,13 @@ void Toolbar::OnCreate()
         ToolbarButton& entry = m_Buttons.Prepare(templateButton->GetSceneObject());
         entry.Button = templateButton;
         entry.Icon = ButtonIcon;
+        entry.Lock = LockTemplate;
+        entry.Hold = HoldTemplate;
     }
     if (platform::SceneObject* hilit = Hilit.Get())
         hilit->SetActive(false);
+    if (platform::SceneObject* tooltip = Tooltip.Get())
+        tooltip->SetActive(false);
     // One Tab stop, entered at the selected category; arrows move along the strip.
     if (platform::SceneObject* content = Content.Get())
         content->AddComponent<platform::FocusGroup>();
@@ -23,12 +34,17 @@ void Toolbar::OnCreate()
 
 void Toolbar::Clear()
 {
+    HideTooltip(nullptr);
+    for (size_t i = 0; i < m_Buttons.Size(); ++i)
+        if (ToolbarButton* button = m_Buttons.At(int(i)))
+            button->Locked = false;
     m_Buttons.HideSurplus(true);
     m_Buttons.Begin();
     m_Selection = -1;
 }
 
-void Toolbar::AddButton(std::shared_ptr<platform::Sprite> icon, Action action, const void* userData)
+void Toolbar::AddButton(std::shared_ptr<platform::Sprite> icon, Action action, const void* userData,
+                        platform::LocalizedString name)
 {
     if (!m_Buttons.IsPrepared() || !Content)
         return;
@@ -39,8 +55,101 @@ void Toolbar::AddButton(std::shared_ptr<platform::Sprite> icon, Action action, c
         button.Icon->SetSprite(std::move(icon));
     button.OnSelect = std::move(action);
     button.UserData = userData;
+    button.Name = std::move(name);
+    button.Locked = false;
+    if (!button.Wired)
+    {
+        button.Wired = true;
+        platform::Ref<ToolbarButton> self = &button;
+        if (ToggleButton* lock = button.Lock.Get())
+            lock->OnClick.AddListener(
+                [this, self]
+                {
+                    if (ToolbarButton* entry = self.Get(); entry && LockAction)
+                        LockAction(entry->UserData);
+                });
+        if (PointerHold* hold = button.Hold.Get())
+        {
+            auto show = [this, self]
+            {
+                if (ToolbarButton* entry = self.Get())
+                    ShowTooltip(*entry);
+            };
+            hold->OnHold = show;
+            hold->OnHover = show;
+            hold->OnEnd = [this, self] { HideTooltip(self.Get()); };
+        }
+    }
     if (button.Index == 0)
         Select(0);
+    else
+        UpdateLocks();
+}
+
+void Toolbar::SetLocked(int index, bool locked)
+{
+    if (ToolbarButton* button = ButtonAt(index))
+        button->Locked = locked;
+    UpdateLocks();
+}
+
+bool Toolbar::IsLocked(int index) const
+{
+    ToolbarButton* button = ButtonAt(index);
+    return button && button->Locked;
+}
+
+void Toolbar::UpdateLocks()
+{
+    for (int i = 0; i < m_Buttons.NumActive(); ++i)
+    {
+        ToolbarButton* button = m_Buttons.At(i);
+        ToggleButton* lock = button ? button->Lock.Get() : nullptr;
+        if (!lock)
+            continue;
+        lock->SetIsOn(button->Locked);
+        const bool show = LockAction && (button->Locked || i == m_Selection);
+        if (lock->GetSceneObject().ActiveSelf() != show)
+            lock->GetSceneObject().SetActive(show);
+    }
+}
+
+void Toolbar::ShowTooltip(ToolbarButton& button)
+{
+    platform::SceneObject* tooltip = Tooltip.Get();
+    auto* rect = tooltip ? tooltip->GetComponent<platform::RectTransform>() : nullptr;
+    auto* target = button.GetSceneObject().GetComponent<platform::RectTransform>();
+    if (!rect || !target || button.Name.IsEmpty())
+        return;
+    if (LocalizedText* text = TooltipText.Get())
+        text->SetStringReference(button.Name);
+    m_TooltipIndex = button.Index;
+    tooltip->SetActive(true);
+
+    // Above the button's top edge, kept inside the toolbar's width so the ends of a scrolled
+    // strip still show the whole name.
+    std::array<glm::vec3, 4> corners;
+    target->GetWorldCorners(corners);
+    glm::vec3 at{(corners[1].x + corners[2].x) * 0.5f, corners[1].y, corners[1].z};
+    if (auto* bounds = GetSceneObject().GetComponent<platform::RectTransform>())
+    {
+        std::array<glm::vec3, 4> strip, own;
+        bounds->GetWorldCorners(strip);
+        rect->GetWorldCorners(own);
+        const float half = (own[2].x - own[0].x) * 0.5f;
+        if (strip[2].x - strip[0].x > 2 * half)
+            at.x = std::clamp(at.x, strip[0].x + half, strip[2].x - half);
+    }
+    tooltip->GetTransform().SetPosition(at);
+}
+
+void Toolbar::HideTooltip(const ToolbarButton* button)
+{
+    if (button && button->Index != m_TooltipIndex)
+        return;
+    m_TooltipIndex = -1;
+    if (platform::SceneObject* tooltip = Tooltip.Get(); tooltip && tooltip->ActiveSelf())
+        tooltip->SetActive(false);
 }
 
 const void* Toolbar::SelectedUserData() const
@@ -66,6 +175,7 @@ void Toolbar::Select(int index)
         transform.SetSiblingIndex(0);
         hilit->SetActive(true);
     }
+    UpdateLocks();
 }
 
 void Toolbar::OnClick(ToolbarButton& button)

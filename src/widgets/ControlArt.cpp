@@ -91,6 +91,13 @@ void PaintIcon(cairo_t* cr, Icon icon)
         Arrowhead(cr, 28, 50, -Pi / 2 - 0.25, 16);
         Stroke(cr, 9);
         break;
+    case Icon::Redo:
+        // The undo arrow mirrored: it turns the other way.
+        cairo_arc_negative(cr, 44, 54, 24, -Pi * 0.05, Pi * 0.45);
+        Stroke(cr, 9);
+        Arrowhead(cr, 68, 50, -Pi / 2 + 0.25, 16);
+        Stroke(cr, 9);
+        break;
     case Icon::Flip:
         cairo_move_to(cr, 48, 14);
         cairo_line_to(cr, 48, 82);
@@ -157,6 +164,47 @@ void PaintIcon(cairo_t* cr, Icon icon)
         cairo_line_to(cr, 78, 42);
         cairo_line_to(cr, 66, 42);
         Stroke(cr, 7);
+        break;
+    case Icon::Dice:
+    {
+        platform::RoundedRectPath(cr, 16, 16, 64, 64, 14);
+        Stroke(cr, 7);
+        constexpr std::array<std::array<double, 2>, 5> pips{
+            {{34, 34}, {62, 34}, {48, 48}, {34, 62}, {62, 62}}};
+        for (const auto& pip : pips)
+        {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, pip[0], pip[1], 6, 0, 2 * Pi);
+        }
+        cairo_set_source_rgba(cr, 1, 1, 1, 1);
+        cairo_fill(cr);
+        break;
+    }
+    case Icon::Lock:
+    case Icon::Unlock:
+    {
+        // The shackle of the open lock swings up and to the right.
+        if (icon == Icon::Lock)
+        {
+            cairo_move_to(cr, 30, 46);
+            cairo_line_to(cr, 30, 34);
+            cairo_arc(cr, 48, 34, 18, Pi, 2 * Pi);
+            cairo_line_to(cr, 66, 46);
+        }
+        else
+        {
+            cairo_move_to(cr, 30, 46);
+            cairo_line_to(cr, 30, 24);
+            cairo_arc(cr, 48, 24, 18, Pi, 2 * Pi);
+            cairo_line_to(cr, 66, 30);
+        }
+        Stroke(cr, 9);
+        platform::RoundedRectPath(cr, 18, 44, 60, 42, 9);
+        cairo_set_source_rgba(cr, 1, 1, 1, 1);
+        cairo_fill(cr);
+        break;
+    }
+    case Icon::Count:
         break;
     }
 }
@@ -243,7 +291,7 @@ std::shared_ptr<platform::Sprite> NewMarker()
 
 std::shared_ptr<platform::Sprite> IconSprite(Icon icon)
 {
-    static std::array<std::shared_ptr<platform::Sprite>, 7> sprites;
+    static std::array<std::shared_ptr<platform::Sprite>, static_cast<size_t>(Icon::Count)> sprites;
     auto& sprite = sprites[static_cast<size_t>(icon)];
     if (!sprite)
         sprite = Draw(96, 96, [icon](cairo_t* cr) { PaintIcon(cr, icon); });

@@ -15,12 +15,17 @@ namespace widgets
 enum class Icon
 {
     Undo,
+    Redo,
     Flip,
     Fullscreen,
     Remove,
     Save,
     Photo,
-    Share
+    Share,
+    Dice,
+    Lock,   // closed: the category is kept by a roll
+    Unlock, // open: tapping it locks the category
+    Count
 };
 
 // Nine-slice rounded cells: a quiet frame when off, a thick accent frame and a tinted fill when on.

@@ -31,7 +31,7 @@ xdotool mousemove --window "$window" 270 200
 source "$here/signals.sh"
 
 # The signals in the order the script sends them, each named after the key it is ready for.
-for signal in 01-Tab 02-Tab 03-Right 04-Right 05-Right 06-Return 07-Tab 08-Down 09-Return \
+for signal in 00-Tab 01-Tab 02-Tab 03-Right 04-Right 05-Right 06-Return 07-Tab 08-Down 09-Return \
   10-Right 11-Return 12-Tab 13-Return 14-Return 15-Escape; do
   await "$signal"
   xdotool key "${signal#*-}"

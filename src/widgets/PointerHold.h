@@ -1,0 +1,56 @@
+#pragma once
+// Watches one control for the two gestures that ask "tell me more" without a click: a press held
+// in place (a finger on a phone) or a right click, and the mouse resting over the control. The
+// control's own click still happens on release; a click that ends a hold asks ConsumeHold() first
+// so that the hold and the click do not both act.
+//
+// Callbacks are set by the owner after cloning; a clone starts with the template's callbacks, so
+// owners that clone set them per copy.
+
+#include "platform/scene/Component.h"
+#include "platform/ui/EventHandlers.h"
+
+#include <functional>
+
+class PointerHold final : public platform::Component,
+                          public platform::IPointerDownHandler,
+                          public platform::IPointerUpHandler,
+                          public platform::IPointerEnterHandler,
+                          public platform::IPointerExitHandler,
+                          public platform::IPointerClickHandler,
+                          public platform::IBeginDragHandler
+{
+public:
+    float HoldSeconds = 0.5f;      // a press held this long is a hold
+    float HoverSeconds = 0.6f;     // the mouse resting this long over the control is a hover
+    std::function<void()> OnHold;  // a press held long enough, or a right click
+    std::function<void()> OnHover; // the mouse rested over the control without pressing
+    std::function<void()> OnEnd;   // after a hold or a hover: the pointer went up or away
+
+    // True once after a hold has fired, until the next press.
+    bool ConsumeHold();
+    bool IsHovering() const { return m_Hovered; }
+
+    void OnPointerDown(platform::PointerEventData& eventData) override;
+    void OnPointerUp(platform::PointerEventData& eventData) override;
+    void OnPointerEnter(platform::PointerEventData& eventData) override;
+    void OnPointerExit(platform::PointerEventData& eventData) override;
+    void OnPointerClick(platform::PointerEventData& eventData) override;
+    // A press that turns into a drag (scrolling the strip) is no hold.
+    void OnBeginDrag(platform::PointerEventData& eventData) override;
+
+protected:
+    void OnUpdate() override;
+    void OnDisable() override;
+
+private:
+    void End();
+
+    bool m_Pressed = false; // the left button or a finger is down on the control
+    bool m_Inside = false;  // the mouse is over the control
+    bool m_Held = false;    // the hold fired during this press
+    bool m_Hovered = false; // the hover fired since the mouse came in
+    bool m_Showing = false; // a hold or hover fired and OnEnd has not followed
+    float m_PressTime = 0.0f;
+    float m_HoverTime = 0.0f;
+};
