@@ -41,7 +41,9 @@ void AppSubsystem::OnCreate()
     else
         platform::Log().error("AppSubsystem: the configuration {} could not be loaded", AppDataKey);
 
-    const int32_t capacity = std::max(MaxUndoCount, int32_t(1));
+    // The configuration's depth wins over the scene's; both histories allocate every slot now.
+    const int32_t depth = m_AppData && m_AppData->MaxUndoCount > 0 ? m_AppData->MaxUndoCount : MaxUndoCount;
+    const int32_t capacity = std::clamp(depth, int32_t(1), AppDataSet::MaxUndoLimit);
     m_CharacterDataBuffer = std::make_unique<UndoBuffer<CharacterData>>(
         capacity, [this] { RestoreCharacterDataBuffer(); },
         [this](CharacterData& record)

@@ -40,7 +40,7 @@ public:
     platform::Ref<platform::SpriteRenderer> SelectionFrame; // nine-slice, pivot top-left
     float SelectionFramePadding = 0.0f;                     // in the character's local units
     platform::Ref<platform::SceneObject> TextAttachmentTemplate;
-    int32_t MaxUndoCount = 10;
+    int32_t MaxUndoCount = 10; // unless the configuration sets its own
     int32_t ReviewDialogID = 0;
     std::vector<std::string> AdditionalScenes;
 

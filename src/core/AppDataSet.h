@@ -7,10 +7,9 @@
 #include "core/DecorationCatalog.h"
 #include "core/DecorationLayers.h"
 
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
-
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +51,11 @@ struct AppDataSet
     uint32_t PhotoThumbnailCullingMask = 1;
     int32_t MaxCharacterSlots = 100;
     int32_t MaxPhotoSlots = 100;
+    // Depth of both undo histories; 0 leaves it to the application component's own setting.
+    int32_t MaxUndoCount = 0;
+    // The deepest history the app allocates, whatever the configuration asks for: every record
+    // slot is allocated up front.
+    static constexpr int32_t MaxUndoLimit = 1000;
     glm::vec4 DefaultBackgroundColor{0.75f, 0.75f, 0.75f, 1.0f};
     glm::vec4 PhotoModeOutsideBackgroundColor{0.5f, 0.5f, 0.5f, 1.0f};
     std::shared_ptr<platform::Material> DefaultMaterial;

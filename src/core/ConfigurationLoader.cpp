@@ -297,6 +297,7 @@ std::shared_ptr<const AppDataSet> ConfigurationLoader::LoadAppData(const std::st
     Read(doc, key, "PhotoThumbnailCullingMask", data.PhotoThumbnailCullingMask);
     Read(doc, key, "MaxCharacterSlots", data.MaxCharacterSlots);
     Read(doc, key, "MaxPhotoSlots", data.MaxPhotoSlots);
+    Read(doc, key, "MaxUndoCount", data.MaxUndoCount);
     ReadVector(doc, key, "DefaultBackgroundColor", data.DefaultBackgroundColor);
     ReadVector(doc, key, "PhotoModeOutsideBackgroundColor", data.PhotoModeOutsideBackgroundColor);
     if (std::string material = ReadKey(doc, key, "DefaultMaterial"); !material.empty() && m_Materials)

@@ -53,6 +53,7 @@ TEST_F(DressRollTest, RollsUndoAndRedoFromTheButtonsAndTheKeys)
     DressModeUI& screen = DressScene::Screen();
     ASSERT_TRUE(screen.RandomButton && screen.RedoButton && screen.UndoButton);
     EXPECT_FALSE(screen.RedoButton->IsInteractable());
+    EXPECT_EQ(DressScene::App().CharacterDataBuffer().Capacity(), 50) << "the content sets the depth";
 
     std::vector<CharacterData> states{Stage()};
     for (int i = 0; i < 3; ++i)

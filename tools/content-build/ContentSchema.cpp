@@ -179,6 +179,7 @@ struct Schemas
                        {.Name = "PhotoThumbnailCullingMask", .Kind = FieldKind::LayerMask, .Default = 1},
                        Int("MaxCharacterSlots", 100, 0),
                        Int("MaxPhotoSlots", 100, 0),
+                       Int("MaxUndoCount", 0, 0, 1000), // the app holds at most 1000 records per history
                        Color("DefaultBackgroundColor", {0.75, 0.75, 0.75, 1}),
                        Color("PhotoModeOutsideBackgroundColor", {0.5, 0.5, 0.5, 1}),
                        String("DefaultMaterial"),
