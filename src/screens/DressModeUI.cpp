@@ -154,6 +154,9 @@ void DressModeUI::Show()
         button->GetTransform().SetLocalScale({1.0f, 1.0f, 1.0f});
     ComponentExtension::SetSceneObjectActiveSafe(ShareButton.Get(), false);
     UpdateViewportSize(false);
+    // A slot load starts a new history while the screen is away: nothing of the old one is left
+    // to undo or redo.
+    UpdateUndoButton();
 
     // The slot window and the photo screen come in later; their buttons show once they exist.
     ComponentExtension::SetSceneObjectActiveSafe(OpenSaveMenuButton.Get(),

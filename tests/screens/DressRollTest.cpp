@@ -93,6 +93,17 @@ TEST_F(DressRollTest, RollsUndoAndRedoFromTheButtonsAndTheKeys)
     Key(Input::Ctrl, "y");
     EXPECT_EQ(Records(), 4);
     m_Scene.Shot("dress-rolled");
+
+    // A history started afresh while the screen was away (a slot loaded) shows nothing to undo
+    // or redo when the screen comes back.
+    m_Scene.Tap(*screen.UndoButton);
+    m_Scene.Settle();
+    ASSERT_TRUE(screen.RedoButton->IsInteractable());
+    DressScene::App().ClearCharacterDataBuffer(Stage());
+    DressScene::App().SetMode<DressMode>();
+    m_Scene.Frame(2);
+    EXPECT_FALSE(screen.UndoButton->IsInteractable());
+    EXPECT_FALSE(screen.RedoButton->IsInteractable());
 }
 
 TEST_F(DressRollTest, LockedCategoriesStayThroughRollsAndScreenChanges)
