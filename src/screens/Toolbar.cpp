@@ -35,6 +35,8 @@ void Toolbar::OnCreate()
 void Toolbar::Clear()
 {
     HideTooltip(nullptr);
+    // Locks belong to the screen that fills the toolbar next; it offers them again if it has any.
+    LockAction = nullptr;
     for (size_t i = 0; i < m_Buttons.Size(); ++i)
         if (ToolbarButton* button = m_Buttons.At(int(i)))
             button->Locked = false;

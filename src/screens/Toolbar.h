@@ -56,12 +56,12 @@ public:
     platform::Ref<platform::SceneObject> Tooltip; // optional; placed above the button it names
     platform::Ref<LocalizedText> TooltipText;
     // Called with a button's user data when its lock toggle is tapped; the caller decides and
-    // answers with SetLocked. Unset: no lock toggles are shown.
+    // answers with SetLocked. Unset: no lock toggles are shown. Clear() unsets it.
     Action LockAction;
 
     static Toolbar* Current() { return PersistentBehaviour<Toolbar>::Current(); }
 
-    // Hides every button; nothing is selected. The highlight hides with its button.
+    // Hides every button; nothing is selected or locked. The highlight hides with its button.
     void Clear();
     // Appends a button; the first one after Clear() becomes selected. `name` is shown in its tooltip.
     void AddButton(std::shared_ptr<platform::Sprite> icon, Action action, const void* userData,
