@@ -71,7 +71,9 @@ platform::SceneObject& OverlayCanvas(platform::Transform* parent, const std::str
     auto& scaler = root.AddComponent<platform::CanvasScaler>();
     scaler.UIScaleMode = platform::CanvasScaler::ScaleMode::ScaleWithScreenSize;
     scaler.ReferenceResolution = OverlayReferenceSize;
-    scaler.MatchWidthOrHeight = 0.5f;
+    // The whole reference area fits on every shape, so a dialog laid out for a tall phone is never
+    // cut off in a wide window.
+    scaler.ScreenMatch = platform::CanvasScaler::ScreenMatchMode::Expand;
     return root;
 }
 
