@@ -9,16 +9,16 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 #include "platform/text/LocalizedString.h"
+#include "platform/ui/Text.h"
 #include "ui/DialogBox.h"
+#include "ui/LocalizedText.h"
 
 #include <filesystem>
 
 namespace platform
 {
-class Text;
 struct ShareResult;
-} // namespace platform
-class LocalizedText;
+}
 
 class ShareNoticeDialog final : public DialogBox
 {
