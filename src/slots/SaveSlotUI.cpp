@@ -64,6 +64,9 @@ void SaveSlotUI::OnCreate()
     slot.IndexText = SlotIndexText.Get();
     slot.SlotImage = SlotImage.Get();
     m_SlotTemplate = &slot;
+    // A slot's picture shows once a thumbnail has been read into it.
+    if (platform::RawImage* image = SlotImage.Get(); image && !image->GetTexture())
+        image->GetSceneObject().SetActive(false);
     slotTemplate->SetActive(false);
 }
 
@@ -252,6 +255,8 @@ void SaveSlotUI::LoadThumbnailImage(int32_t index)
                                : glm::vec2(1.0f, 1.0f);
     image->SetUVRect(FitThumbnailUV(float(file.Width) / float(std::max(file.Height, 1)),
                                     size.x / std::max(size.y, 1e-6f)));
+    if (!image->GetSceneObject().ActiveSelf())
+        image->GetSceneObject().SetActive(true);
 }
 
 void SaveSlotUI::OnSaveClick(int32_t index)

@@ -145,7 +145,9 @@ TEST_F(SlotWindowTest, OpeningReadsFilledSlotsOnePerFrameInOrderUnderTheIndicato
         EXPECT_EQ(window.Grid->IsShowingLoadingIndicator(), step.Indicator);
     }
     EXPECT_NE(Image(window, 0).GetTexture(), nullptr);
+    EXPECT_TRUE(Image(window, 0).GetSceneObject().ActiveSelf());
     EXPECT_EQ(Image(window, 5).GetTexture(), nullptr) << "a header-only file shows no picture";
+    EXPECT_FALSE(Image(window, 5).GetSceneObject().ActiveSelf());
     EXPECT_EQ(fs::file_size(m_Characters->GetThumbnailPath(5)), 16u) << "and is left alone";
     ASSERT_NE(Image(window, 7).GetTexture(), nullptr);
     // A 4 x 8 picture in a 100 x 200 control: same aspect, the whole picture.
