@@ -2,6 +2,7 @@
 // first in a fresh data directory, then again in the used one (slot 3 filled, no review prompt) and
 // at another window shape. Pictures land in $PAPERDOLL_TEST_OUT/e2e/.
 
+#include "E2ESupport.h"
 #include "platform/render/PngCodec.h"
 
 #include <cstdlib>
@@ -15,14 +16,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-fs::path OutDir(const std::string& name)
-{
-    const char* out = std::getenv("PAPERDOLL_TEST_OUT");
-    const fs::path dir = (out ? fs::path(out) : fs::temp_directory_path()) / "e2e" / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+using namespace e2e;
 
 std::vector<uint8_t> Slurp(const fs::path& path)
 {
@@ -30,39 +24,13 @@ std::vector<uint8_t> Slurp(const fs::path& path)
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-platform::png::Image Load(const fs::path& path)
-{
-    platform::png::Image image;
-    EXPECT_TRUE(platform::png::Decode(Slurp(path), image)) << path;
-    return image;
-}
-
-// Share of the pixels that differ by more than `tolerance` in some channel.
-double Changed(const platform::png::Image& a, const platform::png::Image& b, int tolerance = 24)
-{
-    if (a.Width != b.Width || a.Height != b.Height || a.Width == 0)
-        return 1.0;
-    size_t changed = 0;
-    for (size_t at = 0; at < a.Rgba.size(); at += 4)
-    {
-        int worst = 0;
-        for (int c = 0; c < 3; ++c)
-            worst = std::max(worst, std::abs(int(a.Rgba[at + c]) - int(b.Rgba[at + c])));
-        changed += worst > tolerance ? 1 : 0;
-    }
-    return double(changed) / double(a.Rgba.size() / 4);
-}
-
-std::string Quoted(const fs::path& path)
-{
-    return "'" + path.string() + "'";
-}
-
+// Runs slots-flow.script at `size` with pictures into `out` and the given data and share folders.
 void RunFlow(const fs::path& out, const fs::path& data, const fs::path& shares, const std::string& size)
 {
     fs::create_directories(out);
     const std::string command = fmt::format(
-        "{} --headless --size {} --out {} --data-dir {} --share-dir {} --content-root file://{} --script {} "
+        "{} --headless --scene Startup --size {} --out {} --data-dir {} --share-dir {} --content-root "
+        "file://{} --script {} "
         "> {} 2>&1",
         Quoted(PAPERDOLL_EXE), size, Quoted(out), Quoted(data), Quoted(shares), PAPERDOLL_CONTENT_ROOT,
         Quoted(fs::path(E2E_DIR) / "slots-flow.script"), Quoted(out / "headless.log"));
@@ -76,6 +44,11 @@ std::vector<fs::path> Shared(const fs::path& shares)
         for (const auto& entry : fs::directory_iterator(shares))
             files.push_back(entry.path());
     return files;
+}
+// Share of all pixels that differ.
+double ChangedAll(const platform::png::Image& a, const platform::png::Image& b, int tolerance = 24)
+{
+    return Changed(a, b, 0, a.Height, tolerance);
 }
 } // namespace
 
@@ -99,19 +72,33 @@ TEST(SlotsFlowE2E, SavesIntoSlotThreeAndSharesInAFreshAndAUsedDataDirectoryAtAny
     EXPECT_EQ(image.Height, 895);
     const std::vector<uint8_t> bytes = Slurp(picture);
     EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("Made with Paperdoll"), std::string::npos);
-    EXPECT_GT(Changed(Load(fresh / "start.png"), Load(fresh / "changed.png")), 0.002) << "the hair changed";
-    EXPECT_GT(Changed(Load(fresh / "window.png"), Load(fresh / "saved.png")), 0.01) << "slot 3 shows it";
+    EXPECT_GT(ChangedAll(Load(fresh / "start.png"), Load(fresh / "changed.png")), 0.002)
+        << "the hair changed";
+    EXPECT_GT(ChangedAll(Load(fresh / "window.png"), Load(fresh / "saved.png")), 0.01) << "slot 3 shows it";
 
     // Again in the used folder: slot 3 shows its picture as the window opens, and a second share
     // is a file of its own.
     RunFlow(used, data, shares, "540x960");
-    EXPECT_GT(Changed(Load(fresh / "window.png"), Load(used / "window.png")), 0.01)
+    EXPECT_GT(ChangedAll(Load(fresh / "window.png"), Load(used / "window.png")), 0.01)
         << "the thumbnail survived the restart: see " << fresh << " and " << used;
     // Only the pointer's hover on slot 3's save button tells the two apart.
-    EXPECT_LT(Changed(Load(fresh / "saved.png"), Load(used / "window.png"), 8), 0.005);
+    EXPECT_LT(ChangedAll(Load(fresh / "saved.png"), Load(used / "window.png"), 8), 0.005);
     EXPECT_EQ(Shared(shares).size(), 2u);
 
     RunFlow(wide, data, shares, "1200x700");
     EXPECT_EQ(Load(wide / "shared.png").Width, 1200);
     EXPECT_EQ(Shared(shares).size(), 3u);
+}
+
+TEST(SlotsFlowE2E, WindowUnderXvfbSavesIntoSlotThreeAndFindsItAfterARestart)
+{
+    if (!HasTool("xvfb-run") || !HasTool("xdotool"))
+        GTEST_SKIP() << "xvfb-run and xdotool are needed";
+    const fs::path dir = OutDir("slots-window");
+    ASSERT_EQ(RunUnderXvfb("xvfb-slots-flow.sh", dir), 0) << "see " << dir / "xvfb.log";
+    // After the restart slot 3 shows what it showed right after the save (the pointer's hover on
+    // its save button aside).
+    EXPECT_LT(ChangedAll(Load(dir / "signals-save" / "window-saved.png"),
+                         Load(dir / "signals-restart" / "window-restarted.png"), 8),
+              0.005);
 }
