@@ -155,6 +155,7 @@ SceneObject& BuildSlotWindow(Transform* parent, SlotKind kind)
         gridObject.AddComponent<PhotoSaveSlotProvider>();
     auto& slots = gridObject.AddComponent<SaveSlotUI>();
     slots.Content = &content;
+    slots.Viewport = content.GetComponent<platform::RectTransform>()->ParentRect();
     slots.SlotTemplate = &slot;
     slots.SlotSaveButton = save;
     slots.SlotLoadButton = load;

@@ -112,6 +112,16 @@ void SaveManagementUI::ReleasePreview()
     m_PreviewRT.reset();
 }
 
+void SaveManagementUI::Hide()
+{
+    if (!GetSceneObject().ActiveSelf())
+        return;
+    GetSceneObject().SetActive(false);
+    AppFrame::Current().SetAppViewActive(true);
+    if (AppSubsystem* app = AppSubsystem::Current())
+        app->ConditionalOpenReviewURL();
+}
+
 void SaveManagementUI::Close()
 {
     UIBlocker::Block();

@@ -55,6 +55,9 @@ public:
 
     // SlotWindow: shows the window; `onClose` runs when the user closes it.
     void Open(std::function<void()> onClose) override;
+    // Hides an open window without its close callback; the app view comes back and the review
+    // prompt may open, as after a close.
+    void Hide() override;
 
     // The buttons' handlers (public so scene tests can drive them like a tap does).
     void Close();

@@ -18,6 +18,7 @@
 #include "ui/UIBlocker.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 namespace
@@ -92,6 +93,46 @@ void SaveSlotUI::OnUpdate()
             m_LoadIndicator.Dispose();
     }
     m_ShowLoadingIndicator = false;
+}
+
+void SaveSlotUI::OnLateUpdate()
+{
+    // After the frame's input and scrolling: keep the slots near the view active.
+    const platform::RectTransform* content =
+        Content.Get() ? Content->GetComponent<platform::RectTransform>() : nullptr;
+    if (!Viewport.Get() || !content || !m_Initialized)
+        return;
+    if (!m_NearViewDirty && content->AnchoredPosition() == m_ContentPosition)
+        return;
+    m_ContentPosition = content->AnchoredPosition();
+    m_NearViewDirty = false;
+    UpdateNearView();
+}
+
+bool SaveSlotUI::IsNearView(int32_t index) const
+{
+    if (index >= m_VisibleCount)
+        return false;
+    const platform::RectTransform* viewport = Viewport.Get();
+    const SaveSlot* slot = SlotAt(index);
+    const platform::RectTransform* rect =
+        slot ? slot->GetSceneObject().GetComponent<platform::RectTransform>() : nullptr;
+    if (!viewport || !rect)
+        return true;
+    std::array<glm::vec3, 4> view{}, corners{};
+    viewport->GetWorldCorners(view);
+    rect->GetWorldCorners(corners);
+    const float viewBottom = std::min(view[0].y, view[2].y), viewTop = std::max(view[0].y, view[2].y);
+    const float margin = viewTop - viewBottom;
+    const float bottom = std::min(corners[0].y, corners[2].y), top = std::max(corners[0].y, corners[2].y);
+    return top >= viewBottom - margin && bottom <= viewTop + margin;
+}
+
+void SaveSlotUI::UpdateNearView()
+{
+    for (int32_t i = 0; i < m_VisibleCount; ++i)
+        if (SaveSlot* slot = SlotAt(i); slot && slot->GetSceneObject().ActiveSelf() != IsNearView(i))
+            slot->GetSceneObject().SetActive(!slot->GetSceneObject().ActiveSelf());
 }
 
 void SaveSlotUI::OnDestroy()
@@ -176,6 +217,11 @@ void SaveSlotUI::ReloadThumbnails()
     if (!m_DataProvider)
         return;
     const int32_t visible = VisibleSlotCount();
+    m_VisibleCount = visible;
+    m_NearViewDirty = false;
+    if (const platform::RectTransform* content =
+            Content.Get() ? Content->GetComponent<platform::RectTransform>() : nullptr)
+        m_ContentPosition = content->AnchoredPosition();
     if (m_DataProvider->MaxSlotCount() > visible && !m_WarnedSurplus)
     {
         // Every grid builds as many slots as there are character slots; more cannot be shown.
@@ -195,8 +241,8 @@ void SaveSlotUI::ReloadThumbnails()
             DelayReloadThumbnail(i);
         }
         slot->UpdateButtonState();
-        if (!slot->GetSceneObject().ActiveSelf())
-            slot->GetSceneObject().SetActive(true);
+        if (slot->GetSceneObject().ActiveSelf() != IsNearView(i))
+            slot->GetSceneObject().SetActive(!slot->GetSceneObject().ActiveSelf());
     }
     for (int32_t i = visible; i < static_cast<int32_t>(m_Slots.size()); ++i)
         if (SaveSlot* slot = SlotAt(i); slot && slot->GetSceneObject().ActiveSelf())

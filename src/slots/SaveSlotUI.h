@@ -20,12 +20,14 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <vector>
 
 namespace platform
 {
 class Button;
+class RectTransform;
 class RawImage;
 class Text;
 class Texture2D;
@@ -58,6 +60,10 @@ public:
     platform::Ref<platform::Button> SlotEditButton; // optional
     platform::Ref<platform::Text> SlotIndexText;
     platform::Ref<platform::RawImage> SlotImage;
+    // The scroll view's visible rectangle (optional). With it only the slots within a view's
+    // height of it are kept active, so a window of a hundred slots walks, lays out and draws the
+    // dozen or two near the view, not all of them.
+    platform::Ref<platform::RectTransform> Viewport;
     // ID of the confirmation dialog asked before a slot replaces the work in progress.
     int32_t ResetDialogID = 0;
     // When set, a load tap calls this with the slot index instead of the provider's LoadSlot.
@@ -88,6 +94,7 @@ protected:
     void OnEnable() override;
     void OnStart() override;
     void OnUpdate() override;
+    void OnLateUpdate() override;
     void OnDestroy() override;
 
 private:
@@ -97,6 +104,9 @@ private:
     void DelayReloadThumbnail(int32_t index);
     void LoadThumbnailImage(int32_t index);
     void OnThumbnailWritten(int32_t index, bool written);
+    // Shows slot `index` (of the first `VisibleSlotCount`) when it is near the view.
+    bool IsNearView(int32_t index) const;
+    void UpdateNearView();
 
     platform::Ref<SaveSlot> m_SlotTemplate;
     std::vector<platform::Ref<SaveSlot>> m_Slots;
@@ -108,6 +118,9 @@ private:
     SaveSlotProviderBase* m_DataProvider = nullptr; // on this object, so it lives as long as the grid
     bool m_Initialized = false;
     bool m_WarnedSurplus = false;
+    int32_t m_VisibleCount = 0;        // slots shown by the last ReloadThumbnails
+    glm::vec2 m_ContentPosition{0.0f}; // where the content was at the last near-view pass
+    bool m_NearViewDirty = true;
 };
 
 // The UV rectangle that fits an image of aspect `imageAspect` (width / height) to a control of

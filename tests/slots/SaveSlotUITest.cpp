@@ -301,6 +301,7 @@ TEST_F(SlotWindowTest, EditAndResetAskFirstAndDoNothingWithoutTheirDialog)
     window.Grid->OnEditClick(3);
     edit.OnAccept();
     EXPECT_NE(dynamic_cast<DressMode*>(m_App->CurrentMode()), nullptr);
+    EXPECT_FALSE(window.Management->GetSceneObject().ActiveSelf()) << "the window goes with its mode";
     EXPECT_EQ(m_App->CharacterDataBuffer().Size(), 1) << "the slot's record starts a new history";
 
     m_App->SetMode<CharacterSaveLoadMode>();
@@ -401,4 +402,23 @@ TEST_F(SlotWindowTest, SharePreviewStartsHiddenTakesTheBackgroundWhenShownAndSha
     EXPECT_FLOAT_EQ(preview.PreviewCamera->BackgroundColor().A, 1.0f);
     preview.ShareButton->OnClick.Invoke();
     EXPECT_EQ(shared, 1);
+}
+
+TEST_F(SlotWindowTest, OnlySlotsNearTheViewStayActiveAsTheContentScrolls)
+{
+    Window window = MakeWindow<CharacterSaveSlotProvider>();
+    SceneObject& viewport = Rect(&window.Management->GetTransform(), "Viewport", {400, 400});
+    window.Grid->Viewport = viewport.GetComponent<platform::RectTransform>();
+    window.Management->Open({});
+    auto* content = window.Grid->Content->GetComponent<platform::RectTransform>();
+    auto* far = window.Grid->Slots()[50]->GetSceneObject().GetComponent<platform::RectTransform>();
+    far->SetAnchoredPosition({0, -5000}); // three views and more below
+    content->SetAnchoredPosition({0, 1});
+    Frame();
+    EXPECT_FALSE(far->GetSceneObject().ActiveSelf());
+    EXPECT_TRUE(window.Grid->Slots()[0]->GetSceneObject().ActiveSelf());
+    content->SetAnchoredPosition({0, 5000}); // scrolled down to it
+    Frame();
+    EXPECT_TRUE(far->GetSceneObject().ActiveSelf());
+    EXPECT_FALSE(window.Grid->Slots()[0]->GetSceneObject().ActiveSelf());
 }
