@@ -7,9 +7,12 @@
 //   share through frames: three engine frames with a capture in flight, against three without;
 //   thumbnail: capture, BC1 and the file write through frames, against the same frames without;
 //   BC1 quality (PSNR counters, dB) of our encoder, stb_dxt's modes and libsquish's cluster fits on
-//   the character thumbnail and on a striped slice of the photo.
+//   the character thumbnail and on a striped slice of the photo;
+//   opening the character slot window with all 100 slots filled: every frame until the last
+//   thumbnail is read, against the frames of the open window with nothing left to read.
 
 #include "app/AppSubsystem.h"
+#include "data/UserData.h"
 #include "data/UserDataManager.h"
 #include "platform/assets/AssetService.h"
 #include "platform/device/Log.h"
@@ -31,10 +34,12 @@
 #include "scenes/MainScene.h"
 #include "scenes/UIScene.h"
 #include "screens/DressModeUI.h"
-#include "widgets/TextureResize.h"
+#include "slots/SaveManagementUI.h"
 #include "slots/SaveSlotThumbnail.h"
+#include "slots/SaveSlotUI.h"
 #include "slots/SceneCaptureRequest.h"
 #include "slots/ThumbnailFile.h"
+#include "widgets/TextureResize.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -279,8 +284,8 @@ void BM_ShareThroughFrames(benchmark::State& state)
                 CharacterShare.CaptureW, CharacterShare.CaptureH, {0, 0}, ~0u, 2.0f, false,
                 [&](SceneCaptureRequest& request)
                 {
-                    auto resized =
-                        widgets::GetResized(*request.OwnedTarget(), CharacterShare.ShareW, CharacterShare.ShareH);
+                    auto resized = widgets::GetResized(*request.OwnedTarget(), CharacterShare.ShareW,
+                                                       CharacterShare.ShareH);
                     bytes = png::EncodeSurface(resized->Pixels(), false, ShareOptions()).size();
                 },
                 CharacterShare.Offset);
@@ -433,5 +438,78 @@ void BM_Bc1Quality(benchmark::State& state)
 // Args: frame (0 character, 1 striped photo slice), our encoder's mode (0 normal, 1 high quality).
 BENCHMARK(BM_Bc1Quality)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 } // namespace
+
+// Arg 0: open the window with 100 filled slots and step frames until every thumbnail is read;
+// arg 1 (the baseline): the same number of frames of the open window with nothing left to read.
+void BM_OpenSlotWindow(benchmark::State& state)
+{
+    MainScene& scene = TheScene();
+    AppSubsystem& app = *AppSubsystem::Current();
+    SaveManagementUI* window = SaveManagementUI::Find<CharacterSaveSlotProvider>();
+    if (!window || !app.AppData())
+    {
+        state.SkipWithError("the main scene has no character slot window or no configuration");
+        return;
+    }
+    static bool filled = false;
+    if (!filled)
+    {
+        // One real thumbnail of the character, copied into every slot.
+        CharacterData record;
+        app.Characters().front()->CopyTo(record);
+        CharacterSaveSlotProvider provider;
+        bool written = false;
+        SaveSlotThumbnail::Capture(provider.GetThumbnailCaptureDesc(), provider.GetThumbnailPath(0), 0,
+                                   [&](int32_t, bool) { written = true; });
+        for (int i = 0; i < 4000 && !written; ++i)
+            scene.Frame(), usleep(500);
+        const AppDataSet& data = *app.AppData();
+        UserData::Current().Setup(data.MaxCharacterSlots, data.MaxPhotoSlots);
+        for (int32_t i = 0; i < 100; ++i)
+        {
+            UserData::Current().SetCharacter(i, record);
+            if (i > 0)
+                fs::copy_file(provider.GetThumbnailPath(0), provider.GetThumbnailPath(i),
+                              fs::copy_options::overwrite_existing);
+        }
+        filled = true;
+    }
+    const bool baseline = state.range(0) == 1;
+    double worst = 0.0, total = 0.0, first = 0.0;
+    size_t frames = 0;
+    double open = 0.0;
+    for (auto _ : state)
+    {
+        // Opening happens inside the frame of the tap: it counts toward that frame.
+        const auto tapped = Clock::now();
+        app.SetMode<CharacterSaveLoadMode>();
+        const double openMs = Ms(tapped, Clock::now());
+        open = std::max(open, openMs);
+        SaveSlotUI* grid = window->GetSceneObject().GetComponentInChildren<SaveSlotUI>();
+        if (baseline)
+            for (int i = 0; i < 200 && grid && grid->IsLoading(); ++i)
+                scene.Frame();
+        for (int i = 0; i < 101; ++i)
+        {
+            const auto t0 = Clock::now();
+            scene.Frame();
+            const double ms = Ms(t0, Clock::now()) + (i == 0 && !baseline ? openMs : 0.0);
+            worst = std::max(worst, ms);
+            total += ms;
+            first += i == 0 ? ms : 0.0;
+            ++frames;
+        }
+        state.PauseTiming();
+        window->Close();
+        for (int i = 0; i < 30; ++i)
+            scene.Frame();
+        state.ResumeTiming();
+    }
+    state.counters["worst_frame_ms"] = worst;
+    state.counters["open_ms"] = open; // the first opening builds the 100 slot objects
+    state.counters["mean_frame_ms"] = frames ? total / double(frames) : 0.0;
+    state.counters["first_frame_ms"] = first / double(std::max<int64_t>(state.iterations(), 1));
+}
+BENCHMARK(BM_OpenSlotWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();

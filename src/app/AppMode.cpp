@@ -57,6 +57,12 @@ void SaveLoadMode::OnUpdate()
     m_LoadHandle.Dispose();
 }
 
+void SaveLoadMode::OnExit()
+{
+    // Without this a slot's edit would leave the window over the dress screen and the app view off.
+    Window().Hide();
+}
+
 void CharacterSaveLoadMode::OnClose()
 {
     if (AppSubsystem* app = AppSubsystem::Current())

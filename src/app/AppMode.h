@@ -57,6 +57,7 @@ public:
     SaveLoadMode();
     void OnEnter() override;
     void OnUpdate() override;
+    void OnExit() override;
 
 protected:
     virtual SlotWindow& Window() const = 0;

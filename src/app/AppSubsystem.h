@@ -41,7 +41,7 @@ public:
     float SelectionFramePadding = 0.0f;                     // in the character's local units
     platform::Ref<platform::SceneObject> TextAttachmentTemplate;
     int32_t MaxUndoCount = 10; // unless the configuration sets its own
-    int32_t ReviewDialogID = 0;
+    int32_t ReviewDialogID = ReviewPrompt::DialogID;
     std::vector<std::string> AdditionalScenes;
 
     AppSubsystem() = default;

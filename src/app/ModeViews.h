@@ -37,4 +37,7 @@ class SlotWindow : public ModeViews<SlotWindow>
 public:
     virtual ~SlotWindow() = default;
     virtual void Open(std::function<void()> /*onClose*/) {}
+    // The mode is left another way than by the window's close (editing a slot goes straight to
+    // dressing): the window goes, and what its close would restore comes back.
+    virtual void Hide() {}
 };

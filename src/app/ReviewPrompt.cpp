@@ -1,7 +1,9 @@
 #include "app/ReviewPrompt.h"
 
 #include "core/AppDataSet.h"
+#include "data/ArchiveError.h"
 #include "data/UserData.h"
+#include "platform/device/Log.h"
 #include "ui/DialogBox.h"
 #include "ui/OpenURLOnClick.h"
 
@@ -41,7 +43,20 @@ void ReviewPrompt::OpenReviewURL()
 {
     UserData& user = UserData::Current();
     user.SetHasReviewedApp(true);
-    user.Save();
+    if (user.HasError())
+        platform::Log().warn("review noted for this run only: the user data file could not be read "
+                             "at start and is kept as it is");
+    else
+    {
+        try
+        {
+            user.Save();
+        }
+        catch (const ArchiveError& error)
+        {
+            platform::Log().error("review not saved: {}", error.what());
+        }
+    }
     if (m_AppData)
         OpenURLOnClick::Open(m_AppData->AppReviewURL()); // tells the user when no browser opens it
 }

@@ -15,6 +15,10 @@ struct AppDataSet;
 class ReviewPrompt final : public ReviewPage
 {
 public:
+    // The review dialog's own ID. The options dialog and the tutorial keep the default 0, so the
+    // prompt must not use it or it would open one of those instead.
+    static constexpr int32_t DialogID = 100;
+
     // The thresholds and the review URL. Without them (none loaded) saves still count, but the
     // dialog never comes due and no page opens. The data must outlive the prompt's use of it.
     void SetAppData(const AppDataSet* data) { m_AppData = data; }
@@ -24,7 +28,9 @@ public:
     // When a slot window closes: shows the dialog with `dialogId` if a threshold was reached (and
     // the user has not reviewed yet), then ends the visit.
     void ConditionalOpen(int32_t dialogId);
-    // Marks the app as reviewed, saves the user data and opens the review URL.
+    // Marks the app as reviewed, saves the user data and opens the review URL. User data that
+    // could not be read at start are not written over (the damaged file is kept for the user);
+    // the review is then remembered for this run only.
     void OpenReviewURL();
 
     void Open() override { OpenReviewURL(); }

@@ -27,6 +27,7 @@
 #include "screens/Toolbar.h"
 #include "screens/VariantSelector.h"
 #include "ui/LocalizedText.h"
+#include "scenes/SlotWindows.h"
 #include "widgets/Controls.h"
 #include "widgets/PointerHold.h"
 #include "widgets/ToggleButton.h"
@@ -325,8 +326,12 @@ SceneObject& BuildScreenCanvas()
     auto& dice = RoundControl<platform::Button>(T(controls), "RandomButton", Icon::Dice, {0, 1},
                                                 {ControlMargin * 3 + ControlSize * 2, -ControlMargin});
     auto& diceHold = dice.GetSceneObject().AddComponent<PointerHold>();
+    // Shown in full screen only, beside the full-screen toggle.
+    auto& share = RoundControl<platform::Button>(T(controls), "ShareButton", Icon::Share, {1, 0},
+                                                 {-ControlMargin * 2 - ControlSize, ControlMargin});
 
     BuildVariantSelector(appObject, paletteArea);
+    BuildSlotWindowsAndShare(T(root));
 
     auto& dress = screen.AddComponent<DressModeUI>();
     dress.ToggleFullscreenButton = &fullscreen;
@@ -336,6 +341,7 @@ SceneObject& BuildScreenCanvas()
     dress.RandomHold = &diceHold;
     dress.FlipDecorationButton = &flip;
     dress.OpenSaveMenuButton = &save;
+    dress.ShareButton = &share;
     dress.EditModeButton = &photo;
     dress.TopControls = &controls;
     dress.ShareText = {"UI", "ShareText"};

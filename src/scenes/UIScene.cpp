@@ -1,5 +1,6 @@
 #include "scenes/UIScene.h"
 
+#include "app/ReviewPrompt.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "scenes/UITemplates.h"
@@ -14,14 +15,16 @@ constexpr int ButtonsOrder = 500;
 
 void scenes::RegisterUIScene()
 {
-    platform::SceneManager::Register("UIScene",
-                                     [](platform::Scene&)
-                                     {
-                                         platform::SceneObject& buttons =
-                                             widgets::OverlayCanvas(nullptr, "UISceneButtons", ButtonsOrder);
-                                         scenes::BuildOptionsButton(&buttons.GetTransform());
-                                         scenes::BuildOptionDialog(nullptr);
-                                         scenes::BuildTutorial(nullptr);
-                                         scenes::BuildPersistentOverlays();
-                                     });
+    platform::SceneManager::Register(
+        "UIScene",
+        [](platform::Scene&)
+        {
+            platform::SceneObject& buttons = widgets::OverlayCanvas(nullptr, "UISceneButtons", ButtonsOrder);
+            scenes::BuildOptionsButton(&buttons.GetTransform());
+            scenes::BuildOptionDialog(nullptr);
+            scenes::BuildTutorial(nullptr);
+            scenes::BuildConfirmDialog(nullptr, ReviewPrompt::DialogID, "ReviewPrompt")
+                .SetName("ReviewDialog");
+            scenes::BuildPersistentOverlays();
+        });
 }

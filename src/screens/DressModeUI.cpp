@@ -1,10 +1,12 @@
 #include "screens/DressModeUI.h"
 
 #include "app/AppUtilities.h"
+#include "app/SceneShare.h"
 #include "character/Character.h"
 #include "core/DecorationCatalog.h"
 #include "core/DecorationCategory.h"
 #include "data/UserData.h"
+#include "platform/text/LocalizedString.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/KeyboardFocus.h"
@@ -56,7 +58,10 @@ void DressModeUI::OnCreate()
     if (ToggleButton* button = FlipDecorationButton.Get())
         button->OnClick.AddListener([this] { OnFlip(); });
     if (platform::Button* button = ShareButton.Get())
+    {
+        button->OnClick.AddListener([this] { OnShare(); });
         ComponentExtension::SetSceneObjectActiveSafe(button, false);
+    }
     if (platform::Button* button = EditModeButton.Get())
         button->OnClick.AddListener(
             []
@@ -467,4 +472,28 @@ void DressModeUI::OnToggleFullscreen()
         selector->Hide();
     ComponentExtension::SetSceneObjectActiveSafe(ShareButton.Get(), m_Fullscreen);
     UpdateFlipButtonVisibility();
+}
+
+void DressModeUI::OnShare()
+{
+    UIBlocker::Block();
+    AppSubsystem* app = AppSubsystem::Current();
+    if (!app)
+        return;
+    app->SelectCharacter(nullptr);
+    static const AppDataSet defaults;
+    const AppDataSet& data = app->AppData() ? *app->AppData() : defaults;
+    // Rendered at a whole multiple of the share size and scaled down, so edges stay smooth.
+    const int32_t multiple = std::max(1, static_cast<int32_t>(data.RenderScale));
+    ShareRequest request;
+    request.CaptureWidth = multiple * data.CharacterShareResolution.x;
+    request.CaptureHeight = multiple * data.CharacterShareResolution.y;
+    request.LayerMask = data.CharacterThumbnailCullingMask;
+    request.RenderScale = data.RenderScale;
+    request.OrthographicSizeOffset = data.CharacterShareOrthographicSizeOffset;
+    request.ShareWidth = data.CharacterShareResolution.x;
+    request.ShareHeight = data.CharacterShareResolution.y;
+    if (!ShareText.Entry.empty())
+        request.Text = platform::LocalizedString(ShareText.Table, ShareText.Entry).GetLocalizedString();
+    SceneShare::Current().Request(request);
 }

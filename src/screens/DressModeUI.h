@@ -67,6 +67,8 @@ public:
     void OnLockToggle(const void* userData);
     // Null until the screen has been shown with a configuration.
     DressRandomiser* Randomiser() const { return m_Randomiser.get(); }
+    // Shares an image of the character as it is framed on screen, without the selection frame.
+    void OnShare();
 
     const DecorationCategory* SelectedCategory() const { return m_SelectedCategory; }
     const DecorationAsset* SelectedAsset() const { return m_SelectedAsset; }

@@ -1,0 +1,376 @@
+#include "slots/SaveSlotUI.h"
+
+#include "app/AppSubsystem.h"
+#include "platform/device/Assert.h"
+#include "platform/device/Log.h"
+#include "platform/render/Texture2D.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/LayoutRebuilder.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "slots/SaveSlotThumbnail.h"
+#include "slots/ThumbnailFile.h"
+#include "ui/DialogBox.h"
+#include "ui/ErrorDialog.h"
+#include "ui/UIBlocker.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+namespace
+{
+int32_t BuiltSlotCount()
+{
+    static const AppDataSet defaults;
+    const AppSubsystem* app = AppSubsystem::Current();
+    return app && app->AppData() ? app->AppData()->MaxCharacterSlots : defaults.MaxCharacterSlots;
+}
+
+void SetInteractable(platform::Button* button, bool interactable)
+{
+    if (button)
+        button->Interactable = interactable;
+}
+} // namespace
+
+platform::Rect FitThumbnailUV(float imageAspect, float controlAspect)
+{
+    if (!(imageAspect > 0.0f) || !(controlAspect > 0.0f))
+        return {0.0f, 0.0f, 1.0f, 1.0f};
+    return {0.0f, (controlAspect - imageAspect) * 0.5f, 1.0f, imageAspect / controlAspect};
+}
+
+void SaveSlotUI::SaveSlot::UpdateButtonState()
+{
+    SetInteractable(LoadButton.Get(), !Empty);
+    SetInteractable(SaveButton.Get(), true);
+    SetInteractable(EditButton.Get(), !Empty);
+}
+
+void SaveSlotUI::OnCreate()
+{
+    m_DataProvider = GetSceneObject().GetComponent<SaveSlotProviderBase>();
+    PD_ASSERT(m_DataProvider, "SaveSlotUI: put a slot provider on the grid's object");
+    platform::SceneObject* slotTemplate = SlotTemplate.Get();
+    if (!slotTemplate)
+        return;
+    SaveSlot& slot = slotTemplate->AddComponent<SaveSlot>();
+    slot.SaveButton = SlotSaveButton.Get();
+    slot.LoadButton = SlotLoadButton.Get();
+    slot.EditButton = SlotEditButton.Get();
+    slot.IndexText = SlotIndexText.Get();
+    slot.SlotImage = SlotImage.Get();
+    m_SlotTemplate = &slot;
+    // A slot's picture shows once a thumbnail has been read into it.
+    if (platform::RawImage* image = SlotImage.Get(); image && !image->GetTexture())
+        image->GetSceneObject().SetActive(false);
+    slotTemplate->SetActive(false);
+}
+
+void SaveSlotUI::OnEnable()
+{
+    m_ShowLoadingIndicator = true;
+}
+
+void SaveSlotUI::OnStart()
+{
+    if (!m_Initialized)
+        ReloadThumbnails();
+}
+
+void SaveSlotUI::OnUpdate()
+{
+    if (!m_LoadRequests.empty())
+    {
+        const int32_t index = m_LoadRequests.front();
+        m_LoadRequests.pop_front();
+        LoadThumbnailImage(index);
+        if (m_LoadRequests.empty())
+            m_LoadIndicator.Dispose();
+    }
+    m_ShowLoadingIndicator = false;
+}
+
+void SaveSlotUI::OnLateUpdate()
+{
+    // After the frame's input and scrolling: keep the slots near the view active.
+    const platform::RectTransform* content =
+        Content.Get() ? Content->GetComponent<platform::RectTransform>() : nullptr;
+    if (!Viewport.Get() || !content || !m_Initialized)
+        return;
+    if (!m_NearViewDirty && content->AnchoredPosition() == m_ContentPosition)
+        return;
+    m_ContentPosition = content->AnchoredPosition();
+    m_NearViewDirty = false;
+    UpdateNearView();
+}
+
+bool SaveSlotUI::IsNearView(int32_t index) const
+{
+    if (index >= m_VisibleCount)
+        return false;
+    const platform::RectTransform* viewport = Viewport.Get();
+    const SaveSlot* slot = SlotAt(index);
+    const platform::RectTransform* rect =
+        slot ? slot->GetSceneObject().GetComponent<platform::RectTransform>() : nullptr;
+    if (!viewport || !rect)
+        return true;
+    std::array<glm::vec3, 4> view{}, corners{};
+    viewport->GetWorldCorners(view);
+    rect->GetWorldCorners(corners);
+    const float viewBottom = std::min(view[0].y, view[2].y), viewTop = std::max(view[0].y, view[2].y);
+    const float margin = viewTop - viewBottom;
+    const float bottom = std::min(corners[0].y, corners[2].y), top = std::max(corners[0].y, corners[2].y);
+    return top >= viewBottom - margin && bottom <= viewTop + margin;
+}
+
+void SaveSlotUI::UpdateNearView()
+{
+    for (int32_t i = 0; i < m_VisibleCount; ++i)
+        if (SaveSlot* slot = SlotAt(i); slot && slot->GetSceneObject().ActiveSelf() != IsNearView(i))
+            slot->GetSceneObject().SetActive(!slot->GetSceneObject().ActiveSelf());
+}
+
+void SaveSlotUI::OnDestroy()
+{
+    m_LoadIndicator.Dispose();
+    m_ThumbnailTextures.clear();
+}
+
+void SaveSlotUI::SetupSlots()
+{
+    SaveSlot* slotTemplate = m_SlotTemplate.Get();
+    platform::SceneObject* content = Content.Get();
+    if (!slotTemplate || !content)
+        return;
+    const int32_t count = BuiltSlotCount();
+    m_Slots.reserve(static_cast<size_t>(std::max(count, 0)));
+    platform::Ref<SaveSlotUI> self = this;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        SaveSlot& slot = platform::SceneObject::Clone(*slotTemplate, &content->GetTransform());
+        slot.Index = i;
+        slot.GetSceneObject().SetName("Slot" + std::to_string(i + 1));
+        if (platform::Text* label = slot.IndexText.Get())
+            label->SetText(std::to_string(i + 1));
+        // Handlers hold the grid weakly: a tap that arrives as the window goes away does nothing.
+        if (platform::Button* button = slot.LoadButton.Get())
+            button->OnClick.AddListener(
+                [self, i]
+                {
+                    if (SaveSlotUI* grid = self.Get())
+                        grid->OnLoadClick(i);
+                });
+        if (platform::Button* button = slot.SaveButton.Get())
+            button->OnClick.AddListener(
+                [self, i]
+                {
+                    if (SaveSlotUI* grid = self.Get())
+                        grid->OnSaveClick(i);
+                });
+        if (platform::Button* button = slot.EditButton.Get())
+            button->OnClick.AddListener(
+                [self, i]
+                {
+                    if (SaveSlotUI* grid = self.Get())
+                        grid->OnEditClick(i);
+                });
+        if (!slot.GetSceneObject().ActiveSelf())
+            slot.GetSceneObject().SetActive(true);
+        m_Slots.emplace_back(&slot);
+    }
+    // One layout pass now; afterwards the arrangement stays as computed, so refreshing a slot
+    // never lays out a hundred of them again.
+    if (auto* rect = content->GetComponent<platform::RectTransform>())
+        platform::LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
+    if (auto* fitter = content->GetComponent<platform::ContentSizeFitter>())
+        platform::SceneObject::Destroy(*fitter);
+    if (auto* layout = content->GetComponent<platform::LayoutGroup>())
+        platform::SceneObject::Destroy(*layout);
+}
+
+SaveSlotUI::SaveSlot* SaveSlotUI::SlotAt(int32_t index) const
+{
+    if (index < 0 || index >= static_cast<int32_t>(m_Slots.size()))
+        return nullptr;
+    return m_Slots[static_cast<size_t>(index)].Get();
+}
+
+int32_t SaveSlotUI::VisibleSlotCount() const
+{
+    const int32_t built = static_cast<int32_t>(m_Slots.size());
+    const int32_t wanted = m_DataProvider ? m_DataProvider->MaxSlotCount() : 0;
+    return std::clamp(wanted, 0, built);
+}
+
+void SaveSlotUI::ReloadThumbnails()
+{
+    if (!m_Initialized)
+    {
+        SetupSlots();
+        m_Initialized = true;
+    }
+    if (!m_DataProvider)
+        return;
+    const int32_t visible = VisibleSlotCount();
+    m_VisibleCount = visible;
+    m_NearViewDirty = false;
+    if (const platform::RectTransform* content =
+            Content.Get() ? Content->GetComponent<platform::RectTransform>() : nullptr)
+        m_ContentPosition = content->AnchoredPosition();
+    if (m_DataProvider->MaxSlotCount() > visible && !m_WarnedSurplus)
+    {
+        // Every grid builds as many slots as there are character slots; more cannot be shown.
+        platform::Log().warn("{}: {} slots configured, {} shown", GetSceneObject().Name(),
+                             m_DataProvider->MaxSlotCount(), visible);
+        m_WarnedSurplus = true;
+    }
+    for (int32_t i = 0; i < visible; ++i)
+    {
+        SaveSlot* slot = SlotAt(i);
+        if (!slot)
+            continue;
+        slot->Empty = true;
+        if (!m_DataProvider->IsSlotEmpty(i))
+        {
+            slot->Empty = false;
+            DelayReloadThumbnail(i);
+        }
+        slot->UpdateButtonState();
+        if (slot->GetSceneObject().ActiveSelf() != IsNearView(i))
+            slot->GetSceneObject().SetActive(!slot->GetSceneObject().ActiveSelf());
+    }
+    for (int32_t i = visible; i < static_cast<int32_t>(m_Slots.size()); ++i)
+        if (SaveSlot* slot = SlotAt(i); slot && slot->GetSceneObject().ActiveSelf())
+            slot->GetSceneObject().SetActive(false);
+}
+
+void SaveSlotUI::DelayReloadThumbnail(int32_t index)
+{
+    if (std::find(m_LoadRequests.begin(), m_LoadRequests.end(), index) != m_LoadRequests.end())
+        return;
+    if (m_ShowLoadingIndicator && m_LoadRequests.empty())
+        m_LoadIndicator = LoadingIndicator::Show();
+    m_LoadRequests.push_back(index);
+}
+
+void SaveSlotUI::LoadThumbnailImage(int32_t index)
+{
+    SaveSlot* slot = SlotAt(index);
+    if (!slot || !m_DataProvider)
+        return;
+    platform::RawImage* image = slot->SlotImage.Get();
+    if (!image)
+        return;
+    const std::string path = m_DataProvider->GetThumbnailPath(index);
+    ThumbnailFile::Image file;
+    const ThumbnailFile::ReadStatus status = ThumbnailFile::Read(path, file);
+    if (status != ThumbnailFile::ReadStatus::Ok)
+    {
+        if (status == ThumbnailFile::ReadStatus::Refused)
+            platform::Log().warn("slot {}: thumbnail {} is not one this app wrote; left as it is", index + 1,
+                                 path);
+        return;
+    }
+    std::shared_ptr<platform::Texture2D> reusable;
+    for (const auto& texture : m_ThumbnailTextures)
+        if (texture && texture == image->GetTexture())
+            reusable = texture;
+    std::shared_ptr<platform::Texture2D> texture = ThumbnailFile::ToTexture(file, reusable);
+    if (!texture)
+        return;
+    if (texture != reusable)
+    {
+        // A reused image that no longer fits the file is replaced; the old one goes with it.
+        if (reusable)
+            std::erase(m_ThumbnailTextures, reusable);
+        m_ThumbnailTextures.push_back(texture);
+        image->SetTexture(texture);
+    }
+    else
+    {
+        // Same texture object with new pixels: set it again so the control redraws.
+        image->SetTexture(texture);
+    }
+    const glm::vec2 size = image->GetSceneObject().GetComponent<platform::RectTransform>()
+                               ? image->GetSceneObject().GetComponent<platform::RectTransform>()->Size()
+                               : glm::vec2(1.0f, 1.0f);
+    image->SetUVRect(FitThumbnailUV(float(file.Width) / float(std::max(file.Height, 1)),
+                                    size.x / std::max(size.y, 1e-6f)));
+    if (!image->GetSceneObject().ActiveSelf())
+        image->GetSceneObject().SetActive(true);
+}
+
+void SaveSlotUI::OnSaveClick(int32_t index)
+{
+    UIBlocker::Block();
+    if (!m_DataProvider)
+        return;
+    platform::Ref<SaveSlotUI> self = this;
+    // Each capture writes the slot it was started for, so two quick saves each get their thumbnail.
+    const SaveSlotProviderBase::SaveResult result =
+        SaveSlotThumbnail::SaveAndCapture(*m_DataProvider, index,
+                                          [self](int32_t slotIndex, bool written)
+                                          {
+                                              if (SaveSlotUI* grid = self.Get())
+                                                  grid->OnThumbnailWritten(slotIndex, written);
+                                          });
+    switch (result)
+    {
+    case SaveSlotProviderBase::SaveResult::Saved:
+        if (SaveSlot* slot = SlotAt(index))
+        {
+            slot->Empty = false;
+            slot->UpdateButtonState();
+        }
+        break;
+    case SaveSlotProviderBase::SaveResult::RefusedDamagedUserData:
+        ErrorDialog::Open(platform::LocalizedString("UI", "SaveRefusedDamaged"), {},
+                          ErrorDialog::ButtonType::OK, {});
+        break;
+    case SaveSlotProviderBase::SaveResult::WriteFailed:
+        ErrorDialog::Open(platform::LocalizedString("UI", "SaveFailed"), {}, ErrorDialog::ButtonType::OK, {});
+        break;
+    }
+}
+
+void SaveSlotUI::OnThumbnailWritten(int32_t index, bool written)
+{
+    if (!written)
+        return;
+    DelayReloadThumbnail(index);
+    if (SaveSlot* slot = SlotAt(index))
+    {
+        slot->Empty = false;
+        slot->UpdateButtonState();
+    }
+}
+
+void SaveSlotUI::OnLoadClick(int32_t index)
+{
+    UIBlocker::Block();
+    if (OnLoadButtonClick)
+        OnLoadButtonClick(index);
+    else if (m_DataProvider)
+        m_DataProvider->LoadSlot(index);
+}
+
+void SaveSlotUI::OnEditClick(int32_t index)
+{
+    UIBlocker::Block();
+    DialogBox* dialog = nullptr;
+    if (!DialogBox::TryFindDialog<DialogBox>(ResetDialogID, dialog))
+        return;
+    platform::Ref<SaveSlotUI> self = this;
+    dialog->Show(
+        [self, index](bool accepted)
+        {
+            SaveSlotUI* grid = self.Get();
+            if (accepted && grid && grid->m_DataProvider)
+                grid->m_DataProvider->EditSlot(index);
+        });
+}

@@ -1,0 +1,128 @@
+#pragma once
+// The grid of numbered slots of one kind (characters or photos), served by the slot provider on the
+// same object. Every slot shows its thumbnail and buttons to save the work into it, load it and,
+// where the template has one, edit it. Slot objects are clones of one template, made once (as many
+// as there are character slots, the larger kind) and kept; the grid's automatic layout runs once
+// and is then removed, so refreshing a slot never lays the whole grid out again.
+//
+// Thumbnails are read from their files one per frame, oldest request first, so opening a window
+// with many filled slots never stalls a frame; the loading indicator covers only the batch queued
+// between enabling the grid and its next frame. A missing or damaged file leaves its slot showing
+// what it showed.
+
+#include "platform/render/Rect.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
+#include "slots/SaveSlotProvider.h"
+#include "ui/LoadingIndicator.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <glm/vec2.hpp>
+#include <memory>
+#include <vector>
+
+namespace platform
+{
+class Button;
+class RectTransform;
+class RawImage;
+class Text;
+class Texture2D;
+} // namespace platform
+
+class SaveSlotUI : public platform::Component
+{
+public:
+    // One slot object of the grid.
+    class SaveSlot final : public platform::Component
+    {
+    public:
+        platform::Ref<platform::Button> SaveButton;
+        platform::Ref<platform::Button> LoadButton;
+        platform::Ref<platform::Text> IndexText;
+        platform::Ref<platform::RawImage> SlotImage;
+        platform::Ref<platform::Button> EditButton; // optional
+        int32_t Index = 0;
+        bool Empty = true;
+
+        // Load and edit need something in the slot; saving is always possible.
+        void UpdateButtonState();
+    };
+
+    // Set in the scene.
+    platform::Ref<platform::SceneObject> Content;      // receives the slot objects
+    platform::Ref<platform::SceneObject> SlotTemplate; // hidden at creation
+    platform::Ref<platform::Button> SlotSaveButton;
+    platform::Ref<platform::Button> SlotLoadButton;
+    platform::Ref<platform::Button> SlotEditButton; // optional
+    platform::Ref<platform::Text> SlotIndexText;
+    platform::Ref<platform::RawImage> SlotImage;
+    // The scroll view's visible rectangle (optional). With it only the slots within a view's
+    // height of it are kept active, so a window of a hundred slots walks, lays out and draws the
+    // dozen or two near the view, not all of them.
+    platform::Ref<platform::RectTransform> Viewport;
+    // ID of the confirmation dialog asked before a slot replaces the work in progress.
+    int32_t ResetDialogID = 0;
+    // When set, a load tap calls this with the slot index instead of the provider's LoadSlot.
+    std::function<void(int32_t)> OnLoadButtonClick;
+
+    SaveSlotUI() = default;
+    SaveSlotUI(const SaveSlotUI&) = delete;
+
+    // Builds the slots on first use, refreshes every slot's state and queues the thumbnails of the
+    // filled ones. Slots beyond the provider's count are hidden.
+    void ReloadThumbnails();
+    // Thumbnails are still waiting to be read.
+    bool IsLoading() const { return !m_LoadRequests.empty(); }
+
+    // For the window, the scene and tests.
+    SaveSlotProviderBase* Provider() const { return m_DataProvider; }
+    const std::vector<platform::Ref<SaveSlot>>& Slots() const { return m_Slots; }
+    const std::deque<int32_t>& LoadRequests() const { return m_LoadRequests; }
+    bool IsShowingLoadingIndicator() const { return m_LoadIndicator.IsHeld(); }
+
+    // What a tap on a slot's buttons does (public so scene tests can drive them like a tap does).
+    void OnSaveClick(int32_t index);
+    void OnLoadClick(int32_t index);
+    void OnEditClick(int32_t index);
+
+protected:
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnStart() override;
+    void OnUpdate() override;
+    void OnLateUpdate() override;
+    void OnDestroy() override;
+
+private:
+    void SetupSlots();
+    SaveSlot* SlotAt(int32_t index) const;
+    int32_t VisibleSlotCount() const;
+    void DelayReloadThumbnail(int32_t index);
+    void LoadThumbnailImage(int32_t index);
+    void OnThumbnailWritten(int32_t index, bool written);
+    // Shows slot `index` (of the first `VisibleSlotCount`) when it is near the view.
+    bool IsNearView(int32_t index) const;
+    void UpdateNearView();
+
+    platform::Ref<SaveSlot> m_SlotTemplate;
+    std::vector<platform::Ref<SaveSlot>> m_Slots;
+    bool m_ShowLoadingIndicator = false;
+    std::deque<int32_t> m_LoadRequests; // oldest first, no index twice
+    // Every thumbnail image this grid made; a slot whose image is one of them reuses it.
+    std::vector<std::shared_ptr<platform::Texture2D>> m_ThumbnailTextures;
+    LoadingIndicator::Handle m_LoadIndicator;
+    SaveSlotProviderBase* m_DataProvider = nullptr; // on this object, so it lives as long as the grid
+    bool m_Initialized = false;
+    bool m_WarnedSurplus = false;
+    int32_t m_VisibleCount = 0;        // slots shown by the last ReloadThumbnails
+    glm::vec2 m_ContentPosition{0.0f}; // where the content was at the last near-view pass
+    bool m_NearViewDirty = true;
+};
+
+// The UV rectangle that fits an image of aspect `imageAspect` (width / height) to a control of
+// aspect `controlAspect`: full width, centred vertically.
+platform::Rect FitThumbnailUV(float imageAspect, float controlAspect);
