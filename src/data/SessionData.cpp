@@ -41,6 +41,9 @@ void SessionData::Serialize(Archive& archive)
     CurrentScreen = screen == static_cast<std::int32_t>(Screen::Photo) ? Screen::Photo : Screen::Dress;
     Character.Serialize(archive);
     Photo.Serialize(archive);
+    // The stage records a photo without texts as having none; an empty list read back means that.
+    if (archive.IsReading() && Photo.TextAttachments && Photo.TextAttachments->empty())
+        Photo.TextAttachments.reset();
     StringSerializer keys;
     ArchiveExtension::Serialize(archive, TouchedAssets, keys);
 }
