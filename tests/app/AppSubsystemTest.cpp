@@ -411,7 +411,8 @@ TEST_F(AppSubsystemTest, TheNextStartResumesTheEditsTheScreenAndTheClearedStars)
     EXPECT_NE(dynamic_cast<PhotoMode*>(m_App->CurrentMode()), nullptr);
     ASSERT_EQ(m_App->Characters().size(), 2u) << "the photo is on the stage";
     EXPECT_EQ(m_App->Characters()[0]->GetAttachedText(), std::optional<std::string>("hi"));
-    EXPECT_TRUE(UserData::Current().IsAssetTouched("shirt")) << "no slot was saved, yet the star stays cleared";
+    EXPECT_TRUE(UserData::Current().IsAssetTouched("shirt"))
+        << "no slot was saved, yet the star stays cleared";
     EXPECT_EQ(m_App->Session().WriteCount(), 0) << "resuming is not an edit";
 
     // A photo screen that appears only after the start is still where the session resumes.

@@ -9,8 +9,8 @@ namespace
 class SessionKeeperTest : public ::testing::Test
 {
 protected:
-    std::filesystem::path m_Dir = std::filesystem::temp_directory_path() /
-                                  ("paperdoll-session-keeper-" + std::to_string(::getpid()));
+    std::filesystem::path m_Dir =
+        std::filesystem::temp_directory_path() / ("paperdoll-session-keeper-" + std::to_string(::getpid()));
     int m_Snapshots = 0;
 
     SessionKeeperTest() { std::filesystem::remove_all(m_Dir); }

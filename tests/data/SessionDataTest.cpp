@@ -94,7 +94,8 @@ TEST_F(SessionFile, ADamagedFileIsSetAsideWithALogLine)
         std::function<void(const std::filesystem::path&)> Make;
     } cases[] = {
         {"empty", [](const auto& path) { WriteFileBytes(path, {}); }},
-        {"cut short", [&](const auto& path) { WriteFileBytes(path, ByteVector(good.begin(), good.end() - 3)); }},
+        {"cut short",
+         [&](const auto& path) { WriteFileBytes(path, ByteVector(good.begin(), good.end() - 3)); }},
         {"version 0", [&](const auto& path) { WriteFileBytes(path, Bytes().I32(0).Append(good)); }},
         {"impossible count",
          [](const auto& path)
