@@ -473,7 +473,8 @@ TEST_F(AppSubsystemTest, ADamagedSessionIsSetAsideAndTheStartIsClean)
     m_App = nullptr;
     Frame();
     std::filesystem::remove(SessionData::SessionPath());
-    std::ofstream(SessionData::SessionPath(), std::ios::binary) << "\x01\x00\x00\x00\x03garbage";
+    const std::string garbage("\x01\x00\x00\x00\x03\x00\x00\x00garbage", 15); // breaks off in the character
+    std::ofstream(SessionData::SessionPath(), std::ios::binary).write(garbage.data(), 15);
     UserDataManager::Current().Disable();
     StartApp();
 
