@@ -8,6 +8,7 @@
 #include "data/UserData.h"
 #include "platform/device/Log.h"
 #include "platform/render/Camera.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/text/LocalizationService.h"
 #include "ui/LoadingIndicator.h"
@@ -50,9 +51,16 @@ void AppSubsystem::OnCreate()
         {
             if (!m_ActiveCharacters.empty())
                 m_ActiveCharacters[0]->CopyTo(record);
+            NoteSessionChange();
         });
     m_PhotoDataBuffer = std::make_unique<UndoBuffer<PhotoData>>(
-        capacity, [this] { RestorePhotoData(); }, [this](PhotoData& record) { CopyPhotoData(record); });
+        capacity, [this] { RestorePhotoData(); },
+        [this](PhotoData& record)
+        {
+            CopyPhotoData(record);
+            NoteSessionChange();
+        });
+    m_Session.emplace(SessionData::SessionPath(), [this] { return SessionSnapshot(); });
 
     for (const std::string& scene : AdditionalScenes)
     {
@@ -83,15 +91,39 @@ void AppSubsystem::OnStart()
     if (m_AppData)
         UserData::Current().Setup(m_AppData->MaxCharacterSlots, m_AppData->MaxPhotoSlots);
     ResetBackgroundColor();
-    ClearPhotoDataBuffer();
-    ClearCharacterDataBuffer(DefaultCharacter());
-    SetMode<DressMode>();
+    m_ResumingSession = true;
+    if (!ResumeSession())
+    {
+        ClearPhotoDataBuffer();
+        ClearCharacterDataBuffer(DefaultCharacter());
+    }
+    if (m_ResumePhoto && ModeScreen::Exists<PhotoMode>())
+        ResumePhotoScreen();
+    else
+        SetMode<DressMode>();
+    m_ResumingSession = false;
+}
+
+void AppSubsystem::ResumePhotoScreen()
+{
+    m_ResumePhoto = false;
+    RestorePhotoData();
+    SetMode<PhotoMode>();
 }
 
 void AppSubsystem::OnUpdate()
 {
     if (m_CurrentMode)
         m_CurrentMode->OnUpdate();
+    // The photo screen may come with a scene loaded after the start; until the user edits, the
+    // session waits for it.
+    if (m_ResumePhoto && ModeScreen::Exists<PhotoMode>() && dynamic_cast<DressMode*>(m_CurrentMode))
+    {
+        m_ResumingSession = true;
+        ResumePhotoScreen();
+        m_ResumingSession = false;
+    }
+    m_Session->Update(platform::Time::TimeSinceStart());
 }
 
 void AppSubsystem::OnLateUpdate()
@@ -102,6 +134,8 @@ void AppSubsystem::OnLateUpdate()
 
 void AppSubsystem::OnDestroy()
 {
+    if (m_Session)
+        m_Session->Flush();
     PersistentBehaviour<AppSubsystem>::OnDestroy();
     m_StageRegistration.Release();
     m_ReviewRegistration.Release();
@@ -297,11 +331,56 @@ void AppSubsystem::RestoreCharacterDataBuffer()
 {
     ClearCharacters();
     AddCharacter(m_CharacterDataBuffer->Current(), true);
+    NoteSessionChange();
 }
 
 void AppSubsystem::RestorePhotoData()
 {
     LoadPhotoData(m_PhotoDataBuffer->Current(), true);
+    NoteSessionChange();
+}
+
+// --- Session ---------------------------------------------------------------------------------------
+
+SessionData AppSubsystem::SessionSnapshot() const
+{
+    SessionData session;
+    const bool inPhoto = dynamic_cast<const PhotoMode*>(m_CurrentMode) ||
+                         dynamic_cast<const PhotoSaveLoadMode*>(m_CurrentMode) || m_ResumePhoto;
+    session.CurrentScreen = inPhoto ? SessionData::Screen::Photo : SessionData::Screen::Dress;
+    if (m_CharacterDataBuffer->Size() > 0)
+        session.Character = m_CharacterDataBuffer->Current();
+    if (m_PhotoDataBuffer->Size() > 0)
+        session.Photo = m_PhotoDataBuffer->Current();
+    session.TouchedAssets = UserData::Current().TouchedAssets();
+    return session;
+}
+
+void AppSubsystem::NoteSessionChange()
+{
+    // The records a start builds or resumes are what the file already holds (or the defaults).
+    if (m_ResumingSession || !m_Session)
+        return;
+    m_ResumePhoto = false; // the user works on where the app is now
+    m_Session->NoteChange(platform::Time::TimeSinceStart());
+}
+
+bool AppSubsystem::ResumeSession()
+{
+    std::optional<SessionData> session = SessionData::LoadFrom(m_Session->Path());
+    if (!session)
+        return false;
+    platform::Log().info("Resuming the session from \"{}\"", m_Session->Path().string());
+    // Stars cleared in the last run stay cleared even though no slot was saved.
+    UserData& user = UserData::Current();
+    for (const std::string& guid : session->TouchedAssets)
+        user.TouchAsset(guid);
+    // The photo is kept as it was recorded; the stage shows it when the photo screen opens.
+    ClearPhotoDataBuffer();
+    m_PhotoDataBuffer->Current().CopyFrom(session->Photo);
+    ClearCharacterDataBuffer(session->Character);
+    m_ResumePhoto = session->CurrentScreen == SessionData::Screen::Photo;
+    return true;
 }
 
 // --- Text bubbles ----------------------------------------------------------------------------------

@@ -5,11 +5,15 @@
 // current mode's update, then, after every update, placing the selection frame and (when asked)
 // renumbering every character's layers with one counter.
 //
+// It also keeps the session: every recorded edit, undo and mode switch is noted, the session file
+// follows a moment later and on quit, and the next start resumes from it.
+//
 // Characters and bubbles are pooled and deactivated, never destroyed while in use: building a
 // character's objects and layers is the expensive part.
 
 #include "app/AppMode.h"
 #include "app/ReviewPrompt.h"
+#include "app/SessionKeeper.h"
 #include "character/Character.h"
 #include "character/CharacterStage.h"
 #include "character/TextAttachment.h"
@@ -26,6 +30,7 @@
 #include "platform/scene/SceneObject.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -89,6 +94,10 @@ public:
     void RestoreCharacterDataBuffer();
     void RestorePhotoData();
 
+    // Session: what the next start resumes from, and the keeper that writes it.
+    SessionData SessionSnapshot() const;
+    const SessionKeeper& Session() const { return *m_Session; }
+
     // Text bubbles.
     TextAttachment* CreateTextAttachment() override;
     void ReleaseTextAttachment(TextAttachment* attachment) override;
@@ -110,6 +119,11 @@ protected:
 private:
     void PlaceSelectionFrame();
     void SortPass();
+    // The one place every change to the edited records reports to.
+    void NoteSessionChange();
+    // Replaces the fresh start's records with the session's; false when there is none.
+    bool ResumeSession();
+    void ResumePhotoScreen();
 
     std::shared_ptr<const AppDataSet> m_AppData; // dropping it releases the configuration
     std::vector<std::unique_ptr<AppMode>> m_Modes;
@@ -129,6 +143,9 @@ private:
     TopViewInfo m_TopViewInfo;
     SeamRegistration m_StageRegistration;
     SeamRegistration m_ReviewRegistration;
+    std::optional<SessionKeeper> m_Session;
+    bool m_ResumingSession = false; // the records being replaced are the session's, not edits
+    bool m_ResumePhoto = false;     // the session was in the photo screen, which has not appeared yet
 };
 
 template <class T> void AppSubsystem::SetMode()
@@ -149,4 +166,5 @@ template <class T> void AppSubsystem::SetMode()
         m_CurrentMode->OnExit();
     m_CurrentMode = mode;
     m_CurrentMode->OnEnter();
+    NoteSessionChange();
 }

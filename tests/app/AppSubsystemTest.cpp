@@ -3,6 +3,7 @@
 #include "app/AppContent.h"
 #include "app/AppFrame.h"
 #include "character/StageFixture.h"
+#include "data/SessionData.h"
 #include "data/UserDataManager.h"
 #include "platform/device/Paths.h"
 #include "platform/device/UrlOpener.h"
@@ -10,6 +11,7 @@
 #include "ui/LoadingIndicator.h"
 
 #include <filesystem>
+#include <fstream>
 
 using namespace stage_test;
 
@@ -59,6 +61,7 @@ protected:
     std::filesystem::path m_Dir;
     AppSubsystem* m_App = nullptr;
     platform::SpriteRenderer* m_Frame = nullptr;
+    platform::SceneObject* m_Bubble = nullptr;
     LoadingIndicator* m_Loading = nullptr;
 
     AppSubsystemTest()
@@ -86,17 +89,38 @@ protected:
         platform::SceneObject& frame = platform::SceneObject::Create("SelectionFrame");
         m_Frame = &frame.AddComponent<platform::SpriteRenderer>();
         m_Frame->SetDrawMode(platform::SpriteRenderer::DrawMode::Sliced);
-        platform::SceneObject& bubble = platform::SceneObject::Create("BubbleTemplate");
-        bubble.AddComponent<TextAttachment>();
+        m_Bubble = &platform::SceneObject::Create("BubbleTemplate");
+        m_Bubble->AddComponent<TextAttachment>();
+        StartApp();
+    }
 
+    void StartApp()
+    {
         platform::SceneObject& object = platform::SceneObject::Create("App");
         object.SetActive(false);
         m_App = &object.AddComponent<AppSubsystem>();
         m_App->SelectionFrame = m_Frame;
-        m_App->TextAttachmentTemplate = &bubble;
+        m_App->TextAttachmentTemplate = m_Bubble;
         m_App->MaxUndoCount = 4;
         object.SetActive(true);
-        Frame(); // first frame: default character, empty photo, dress mode
+        Frame(); // first frame: default character, empty photo, dress mode (or the session's)
+    }
+
+    // Quits the app and starts it again on the same data directory, as a new process would.
+    void RestartApp()
+    {
+        platform::SceneObject::Destroy(m_App->GetSceneObject());
+        m_App = nullptr;
+        Frame();
+        UserDataManager::Current().Disable();
+        StartApp();
+    }
+
+    // Frames of 1/60 s until `seconds` of frame time have passed.
+    void RunFor(double seconds)
+    {
+        for (int frames = static_cast<int>(seconds * 60.0 + 0.5); frames > 0; --frames)
+            Frame();
     }
 
     ~AppSubsystemTest() override
@@ -362,3 +386,104 @@ TEST_F(AppSubsystemTest, TheReviewPageIsTheRunningAppsPrompt)
     platform::SetUrlHandler({});
 }
 } // namespace
+
+TEST_F(AppSubsystemTest, TheNextStartResumesTheEditsTheScreenAndTheClearedStars)
+{
+    CountingScreen photoScreen;
+    std::optional<SeamRegistration> photoRegistration(ModeScreen::Register<PhotoMode>(photoScreen));
+    Character& dressed = *m_App->Characters()[0];
+    dressed.AddDecoration(*m_Dress.Items[2], 0, false);
+    UserData::Current().TouchAsset("shirt");
+    m_App->CharacterDataBuffer().Record();
+    m_App->ClearCharacters();
+    m_App->AddCharacter(Record({{"round", 0, false}}), true).SetAttachedText("hi");
+    m_App->AddCharacter(Record({{"body", 0, false}}), true);
+    m_App->PhotoDataBuffer().Record();
+    m_App->SetMode<PhotoMode>();
+    const SessionData expected = m_App->SessionSnapshot();
+    ASSERT_EQ(expected.Character.Decorations.size(), 3u);
+    ASSERT_EQ(expected.Photo.Characters.size(), 2u);
+
+    RestartApp(); // at once: the quit writes what is pending
+    EXPECT_EQ(m_App->CharacterDataBuffer().Current(), expected.Character);
+    EXPECT_EQ(m_App->PhotoDataBuffer().Current(), expected.Photo);
+    EXPECT_FALSE(m_App->CharacterDataBuffer().CanUndo()) << "a resumed session starts a new history";
+    EXPECT_NE(dynamic_cast<PhotoMode*>(m_App->CurrentMode()), nullptr);
+    ASSERT_EQ(m_App->Characters().size(), 2u) << "the photo is on the stage";
+    EXPECT_EQ(m_App->Characters()[0]->GetAttachedText(), std::optional<std::string>("hi"));
+    EXPECT_TRUE(UserData::Current().IsAssetTouched("shirt"))
+        << "no slot was saved, yet the star stays cleared";
+    EXPECT_EQ(m_App->Session().WriteCount(), 0) << "resuming is not an edit";
+
+    // A photo screen that appears only after the start is still where the session resumes.
+    photoRegistration.reset();
+    RestartApp();
+    EXPECT_NE(dynamic_cast<DressMode*>(m_App->CurrentMode()), nullptr);
+    photoRegistration.emplace(ModeScreen::Register<PhotoMode>(photoScreen));
+    Frame();
+    EXPECT_NE(dynamic_cast<PhotoMode*>(m_App->CurrentMode()), nullptr);
+    EXPECT_EQ(m_App->Characters().size(), 2u);
+
+    // An edit in the dress screen before it appears settles where the user is.
+    photoRegistration.reset();
+    RestartApp();
+    m_App->CharacterDataBuffer().Record();
+    photoRegistration.emplace(ModeScreen::Register<PhotoMode>(photoScreen));
+    Frame();
+    EXPECT_NE(dynamic_cast<DressMode*>(m_App->CurrentMode()), nullptr);
+    EXPECT_EQ(m_App->SessionSnapshot().CurrentScreen, SessionData::Screen::Dress);
+}
+
+TEST_F(AppSubsystemTest, ABurstOfEditsIsWrittenOnceItHasSettled)
+{
+    const std::filesystem::path file = SessionData::SessionPath();
+    EXPECT_FALSE(std::filesystem::exists(file)) << "a fresh start writes nothing";
+    Character& dressed = *m_App->Characters()[0];
+    for (int edit = 0; edit < 20; ++edit)
+    {
+        if (edit % 2 == 0)
+            dressed.AddDecoration(*m_Dress.Items[2], 0, false);
+        else
+            dressed.RemoveDecoration(m_Dress.Items[2]->Category);
+        m_App->CharacterDataBuffer().Record();
+        RunFor(0.1);
+    }
+    RunFor(0.3);
+    EXPECT_FALSE(std::filesystem::exists(file)) << "0.4 s after the last edit";
+    RunFor(0.2);
+    EXPECT_EQ(m_App->Session().WriteCount(), 1);
+    EXPECT_EQ(SessionData::LoadFrom(file), m_App->SessionSnapshot());
+    RunFor(2.0);
+    EXPECT_EQ(m_App->Session().WriteCount(), 1) << "nothing new, nothing written";
+
+    // An undo and a switch of screens change what resumes too.
+    ASSERT_TRUE(m_App->CharacterDataBuffer().Undo());
+    RunFor(0.6);
+    EXPECT_EQ(m_App->Session().WriteCount(), 2);
+    EXPECT_EQ(SessionData::LoadFrom(file)->Character.Decorations.size(), 3u);
+    m_App->SetMode<PhotoMode>();
+    RunFor(0.6);
+    EXPECT_EQ(m_App->Session().WriteCount(), 3);
+    EXPECT_EQ(SessionData::LoadFrom(file)->CurrentScreen, SessionData::Screen::Photo);
+}
+
+TEST_F(AppSubsystemTest, ADamagedSessionIsSetAsideAndTheStartIsClean)
+{
+    platform::SceneObject::Destroy(m_App->GetSceneObject());
+    m_App = nullptr;
+    Frame();
+    std::filesystem::remove(SessionData::SessionPath());
+    const std::string garbage("\x01\x00\x00\x00\x03\x00\x00\x00garbage", 15); // breaks off in the character
+    std::ofstream(SessionData::SessionPath(), std::ios::binary).write(garbage.data(), 15);
+    UserDataManager::Current().Disable();
+    StartApp();
+
+    EXPECT_FALSE(std::filesystem::exists(SessionData::SessionPath()));
+    EXPECT_TRUE(std::filesystem::exists(SessionData::DamagedPathFor(SessionData::SessionPath())));
+    ASSERT_EQ(m_App->Characters().size(), 1u);
+    EXPECT_EQ(m_App->Characters()[0]->Decorations().size(), 2u) << "the default character";
+    EXPECT_NE(dynamic_cast<DressMode*>(m_App->CurrentMode()), nullptr);
+    m_App->CharacterDataBuffer().Record();
+    RunFor(0.6);
+    EXPECT_TRUE(SessionData::LoadFrom(SessionData::SessionPath())) << "the next edit starts a sound session";
+}

@@ -1,0 +1,192 @@
+#include "data/SessionData.h"
+
+#include "DataTestSupport.h"
+#include "data/ArchiveError.h"
+#include "data/UserData.h"
+#include "platform/device/Log.h"
+
+#include <csignal>
+#include <spdlog/sinks/ostream_sink.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+SessionData SampleSession()
+{
+    SessionData session;
+    session.CurrentScreen = SessionData::Screen::Photo;
+    session.Character = CharacterData::CreateEmpty();
+    session.Character.HairColor = "Black";
+    session.Character.SkinColor = "Tan";
+    session.Character.Scale = 1.5f;
+    session.Character.Decorations = {{"hair-bob", 1, true}, {"shirt", 0, false}};
+    session.Photo.IsValid = true;
+    session.Photo.Characters = {session.Character, CharacterData::CreateEmpty()};
+    session.Photo.Characters[1].Position = {120.0f, -40.0f};
+    session.Photo.TextAttachments = std::vector<TextAttachmentData>{{1, "こんにちは"}};
+    session.TouchedAssets = {"hair-bob", "shirt"};
+    return session;
+}
+
+ByteVector SessionBytes(SessionData session)
+{
+    return WriteWith([&](Archive& archive) { session.Serialize(archive); });
+}
+
+class SessionFile : public ::testing::Test
+{
+protected:
+    std::filesystem::path File() const { return Dir.Path() / "SESSION"; }
+    ScratchDirectory Dir;
+};
+
+TEST_F(SessionFile, RoundTripsEveryFieldAndLeavesOnlyTheFile)
+{
+    const SessionData written = SampleSession();
+    written.SaveTo(File());
+    EXPECT_EQ(Dir.Entries(), std::vector<std::string>{"SESSION"}) << "no temporary file stays behind";
+    EXPECT_EQ(SessionData::LoadFrom(File()), written);
+
+    // A dress session with an empty photo and no text reads back the same too.
+    SessionData dress;
+    dress.Character = CharacterData::CreateEmpty();
+    dress.Photo.IsValid = true;
+    dress.SaveTo(File());
+    EXPECT_EQ(SessionData::LoadFrom(File()), dress);
+
+    EXPECT_EQ(SessionData::LoadFrom(Dir.Path() / "none"), std::nullopt) << "no session: a fresh start";
+}
+
+TEST_F(SessionFile, ANewerSessionReadsByTheFieldsThisBuildKnows)
+{
+    // A later version appends fields: this build reads its own and ignores the rest.
+    const SessionData known = SampleSession();
+    ByteVector bytes = SessionBytes(known);
+    bytes[0] = 2; // the session version is the first little-endian word
+    bytes.insert(bytes.end(), {1, 2, 3, 4});
+    WriteFileBytes(File(), bytes);
+    EXPECT_EQ(SessionData::LoadFrom(File()), known);
+
+    // Records of a layout this build does not know cannot be read; the file is not damaged, so it
+    // stays where it is.
+    WriteFileBytes(File(), Bytes().I32(1).I32(UserData::SerializedVersion + 1).I32(0));
+    EXPECT_EQ(SessionData::LoadFrom(File()), std::nullopt);
+    EXPECT_EQ(Dir.Entries(), std::vector<std::string>{"SESSION"});
+
+    // An unknown screen resumes in the dress screen.
+    bytes = SessionBytes(known);
+    bytes[8] = 7;
+    WriteFileBytes(File(), bytes);
+    const std::optional<SessionData> read = SessionData::LoadFrom(File());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->CurrentScreen, SessionData::Screen::Dress);
+}
+
+TEST_F(SessionFile, ADamagedFileIsSetAsideWithALogLine)
+{
+    const ByteVector good = SessionBytes(SampleSession());
+    struct Case
+    {
+        const char* What;
+        std::function<void(const std::filesystem::path&)> Make;
+    } cases[] = {
+        {"empty", [](const auto& path) { WriteFileBytes(path, {}); }},
+        {"cut short",
+         [&](const auto& path) { WriteFileBytes(path, ByteVector(good.begin(), good.end() - 3)); }},
+        {"version 0", [&](const auto& path) { WriteFileBytes(path, Bytes().I32(0).Append(good)); }},
+        {"impossible count",
+         [](const auto& path)
+         {
+             SessionData untouched = SampleSession();
+             untouched.TouchedAssets.clear();
+             ByteVector bytes = SessionBytes(untouched);
+             bytes.resize(bytes.size() - 4); // the touched count comes last
+             WriteFileBytes(path, Bytes().Append(bytes).I32(0x7FFFFFFF));
+         }},
+        {"larger than any session", [](const auto& path)
+         { std::filesystem::resize_file((WriteFileBytes(path, {1}), path), SessionData::MaxFileBytes + 1); }},
+        {"a directory", [](const auto& path) { std::filesystem::create_directory(path); }},
+        // A pipe with no writer would block a plain open for ever.
+        {"a pipe", [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+    };
+    for (const Case& c : cases)
+    {
+        std::filesystem::remove_all(File());
+        c.Make(File());
+        std::ostringstream log;
+        platform::SetLogSink(std::make_shared<spdlog::sinks::ostream_sink_mt>(log));
+        const std::optional<SessionData> read = SessionData::LoadFrom(File());
+        platform::SetLogSink(nullptr);
+
+        EXPECT_EQ(read, std::nullopt) << c.What;
+        EXPECT_EQ(Dir.Entries(), std::vector<std::string>{"SESSION.damaged"}) << c.What;
+        EXPECT_NE(log.str().find("SESSION.damaged"), std::string::npos) << c.What << ": " << log.str();
+        std::filesystem::remove_all(SessionData::DamagedPathFor(File()));
+    }
+
+    // A second damaged file replaces the one set aside before, and the next write starts afresh.
+    WriteFileBytes(SessionData::DamagedPathFor(File()), {9});
+    WriteFileBytes(File(), {1, 2});
+    EXPECT_EQ(SessionData::LoadFrom(File()), std::nullopt);
+    EXPECT_EQ(ReadFileBytes(SessionData::DamagedPathFor(File())), (ByteVector{1, 2}));
+    SampleSession().SaveTo(File());
+    EXPECT_EQ(SessionData::LoadFrom(File()), SampleSession());
+}
+
+// A child writes edit after edit, reporting each one that is committed; it is killed at some
+// point between (or in the middle of) two writes. What the next start reads is the last committed
+// edit, or the one whose commit finished just before the kill, and never a damaged file.
+TEST_F(SessionFile, SurvivesAKillBetweenTwoEdits)
+{
+    for (int round = 0; round < 6; ++round)
+    {
+        std::filesystem::remove_all(File());
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            ::close(report[0]);
+            SessionData session = SampleSession();
+            for (std::int32_t edit = 1;; ++edit)
+            {
+                session.Character.Position.x = static_cast<float>(edit);
+                session.Character.Decorations.resize(static_cast<std::size_t>(edit % 40) + 1);
+                try
+                {
+                    session.SaveTo(File());
+                }
+                catch (...)
+                {
+                    ::_exit(2);
+                }
+                if (::write(report[1], &edit, sizeof edit) != sizeof edit)
+                    ::_exit(3);
+            }
+        }
+        ::close(report[1]);
+        std::int32_t last = 0, edit = 0;
+        const int before = 20 + round * 37; // kill at a different edit each round
+        while (last < before && ::read(report[0], &edit, sizeof edit) == sizeof edit)
+            last = edit;
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        while (::read(report[0], &edit, sizeof edit) == sizeof edit)
+            last = edit;
+        ::close(report[0]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own: " << status;
+
+        const std::optional<SessionData> read = SessionData::LoadFrom(File());
+        ASSERT_TRUE(read) << "round " << round;
+        const auto resumed = static_cast<std::int32_t>(read->Character.Position.x);
+        EXPECT_TRUE(resumed == last || resumed == last + 1) << "read " << resumed << ", committed " << last;
+        EXPECT_EQ(read->Character.Decorations.size(), static_cast<std::size_t>(resumed % 40) + 1);
+        EXPECT_FALSE(std::filesystem::exists(SessionData::DamagedPathFor(File())));
+    }
+}
+} // namespace
