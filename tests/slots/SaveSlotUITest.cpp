@@ -215,9 +215,16 @@ TEST_F(SlotWindowTest, SavingQueuesTheSlotsThumbnailOnceAndReadsTheNewFile)
     // Slot 59 waits at the end of the queue while its new thumbnail is captured and written.
     window.Grid->OnSaveClick(59);
     const fs::path path = m_Characters->GetThumbnailPath(59);
-    FramesUntil([&] { return fs::file_size(path) != good.size(); });
-    Frame(), Frame(); // the writer's completion arrives on the frame thread
     const std::deque<int32_t>& queue = window.Grid->LoadRequests();
+    // The capture needs frames, the file only the writer thread: once the capture is long done,
+    // stop stepping frames, so a slow disk cannot drain the queue before the file is there.
+    for (int i = 0; i < 20000 && fs::file_size(path) == good.size(); ++i)
+    {
+        if (queue.size() > 10)
+            Frame();
+        usleep(500);
+    }
+    Frame(), Frame(); // the writer's completion arrives on the frame thread
     ASSERT_FALSE(queue.empty()) << "the test needs slot 59 still queued";
     EXPECT_EQ(std::count(queue.begin(), queue.end(), 59), 1);
 
