@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -49,6 +50,12 @@ struct SaveTarget
     // start reports an error.
     std::function<std::optional<Bytes>(const fs::path& dir)> NextStart;
 };
+
+// Test names and failures show the save's name, not the bytes of the row.
+[[maybe_unused]] void PrintTo(const SaveTarget& target, std::ostream* out)
+{
+    *out << target.Name;
+}
 
 Bytes ReadFile(const fs::path& path)
 {
@@ -171,6 +178,48 @@ SaveTarget ThumbnailTarget()
             }};
 }
 
+// ---- A save done wrong: truncates the file and writes it in two parts ----
+
+// The file is a 4-byte length and then that many bytes; a start refuses any other shape.
+SaveTarget InPlaceTarget()
+{
+    static const char* const file = "INPLACE";
+    return {"InPlace", file,
+            [](const fs::path& dir, Version version)
+            {
+                Bytes content(version == Version::Old ? 100 : 3000, version == Version::Old ? 'o' : 'n');
+                const auto size = static_cast<std::uint32_t>(content.size());
+                Bytes bytes(reinterpret_cast<const std::uint8_t*>(&size),
+                            reinterpret_cast<const std::uint8_t*>(&size) + 4);
+                bytes.insert(bytes.end(), content.begin(), content.end());
+                return std::function<bool()>(
+                    [path = dir / file, bytes]
+                    {
+                        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                        if (fd < 0)
+                            return false;
+                        const std::size_t half = bytes.size() / 2;
+                        const bool written = ::write(fd, bytes.data(), half) == static_cast<ssize_t>(half) &&
+                                             ::write(fd, bytes.data() + half, bytes.size() - half) ==
+                                                 static_cast<ssize_t>(bytes.size() - half);
+                        return ::close(fd) == 0 && written;
+                    });
+            },
+            [](const fs::path& dir) -> std::optional<Bytes>
+            {
+                if (!fs::exists(dir / file))
+                    return Bytes{};
+                Bytes bytes = ReadFile(dir / file);
+                std::uint32_t size = 0;
+                if (bytes.size() < 4)
+                    return std::nullopt;
+                std::memcpy(&size, bytes.data(), 4);
+                if (bytes.size() != 4 + std::size_t(size))
+                    return std::nullopt;
+                return bytes;
+            }};
+}
+
 // ---- The suite ----
 
 struct Counts
@@ -223,8 +272,9 @@ protected:
             WriteFile(Dir() / GetParam().FileName, m_Old);
     }
 
-    Outcome Run(const Plan& plan)
+    Outcome Run(Plan plan)
     {
+        plan.Within = Dir();
         return reliability::RunTraced(GetParam().MakeSave(Dir(), Version::New), plan);
     }
 
@@ -285,47 +335,23 @@ protected:
                                       "\": " + outcome.Log);
     }
 
-    void Report(const char* what, const Counts& counts)
+    static void Report(const std::string& what, const Counts& counts)
     {
-        std::printf("%s %s: %zu cases, %zu kill points, %zu fault points, %zu failures\n",
-                    GetParam().Name.c_str(), what, counts.Cases, counts.KillPoints, counts.FaultPoints,
-                    counts.Failures.size());
-        RecordProperty("cases", static_cast<int>(counts.Cases));
-        RecordProperty("failures", static_cast<int>(counts.Failures.size()));
-        for (const std::string& failure : counts.Failures)
-            ADD_FAILURE() << failure;
+        std::printf("%s: %zu cases, %zu kill points, %zu fault points, %zu failures\n", what.c_str(),
+                    counts.Cases, counts.KillPoints, counts.FaultPoints, counts.Failures.size());
     }
 
-    fs::path m_Root;
-    Bytes m_Old, m_New;
-    std::optional<Bytes> m_FreshStart, m_OldStart, m_NewStart;
-};
+    static const char* Over(bool withOld) { return withOld ? "over the old file" : "as the first save"; }
 
-const char* Over(bool withOld)
-{
-    return withOld ? "over the old file" : "as the first save";
-}
-
-TEST_P(CrashConsistency, KilledBeforeEachSystemCallLeavesTheOldOrTheNewFile)
-{
-    Counts counts;
-    for (bool withOld : {true, false})
+    // A kill before each call in turn, up to the run that the kill no longer reaches: the calls
+    // are counted afresh each run, as a first allocation can add one here or there.
+    void KillBeforeEachCall(bool withOld, std::size_t callsOfWholeRun, Counts& counts)
     {
-        Reset(withOld);
-        const Outcome whole = Run({});
-        ASSERT_TRUE(whole.Failure.empty()) << whole.Failure;
-        ASSERT_TRUE(whole.Succeeded) << "the traced save fails " << Over(withOld);
-        // The save must be seen doing its work, or the kills below prove nothing.
-        ASSERT_GT(whole.CallsOf[static_cast<int>(FaultKind::Rename)], 0u);
-        ASSERT_GT(whole.CallsOf[static_cast<int>(FaultKind::Fsync)], 0u);
-
-        // A kill before each call in turn, up to the run that the kill no longer reaches: the
-        // calls are counted afresh each run, as a first allocation can add one here or there.
         std::size_t killPoints = 0;
         for (std::size_t n = 0;; ++n)
         {
             Reset(withOld);
-            const Outcome run = Run({.KillBefore = n, .Inject = std::nullopt});
+            const Outcome run = Run({.KillBefore = n, .Inject = std::nullopt, .Within = {}});
             if (!run.Killed && run.Failure.empty())
             {
                 Check(fmt::format("{}, run to its end after {} kills", Over(withOld), n), withOld, run, false,
@@ -336,13 +362,61 @@ TEST_P(CrashConsistency, KilledBeforeEachSystemCallLeavesTheOldOrTheNewFile)
             Check(fmt::format("{}, killed before call {} ({})", Over(withOld), n,
                               reliability::CallName(run.Calls.empty() ? -1 : run.Calls.back())),
                   withOld, run, true, counts);
-            if (!run.Failure.empty() || n > 10 * whole.Calls.size())
+            if (!run.Failure.empty() || n > 10 * callsOfWholeRun)
                 break;
         }
-        EXPECT_GE(killPoints + 1, whole.Calls.size()) << Over(withOld);
+        EXPECT_GE(killPoints + 1, callsOfWholeRun) << Over(withOld);
         counts.KillPoints += killPoints;
     }
-    Report("kills", counts);
+
+    // Each call of each fault kind fails alone, then every call of the kind fails.
+    void FailEachCall(bool withOld, const Outcome& whole, Counts& counts)
+    {
+        for (FaultKind kind : reliability::AllFaultKinds)
+        {
+            const std::size_t calls = whole.CallsOf[static_cast<int>(kind)];
+            for (std::size_t k = 0; k <= calls; ++k)
+            {
+                const bool always = k == calls;
+                if (always && calls == 0)
+                    continue;
+                Reset(withOld);
+                const reliability::Fault fault{kind, always ? std::nullopt : std::optional(k)};
+                const Outcome faulted = Run({.KillBefore = std::nullopt, .Inject = fault, .Within = {}});
+                ++counts.FaultPoints;
+                const std::string label =
+                    always ? fmt::format("{}, every {} fails", Over(withOld), reliability::Name(kind))
+                           : fmt::format("{}, {} #{} fails", Over(withOld), reliability::Name(kind), k);
+                if (faulted.FaultsInjected == 0)
+                    counts.Failures.push_back(label + ": the fault was never injected");
+                Check(label, withOld, faulted, false, counts);
+                CheckReason(label, faulted, kind, counts);
+            }
+        }
+    }
+
+    fs::path m_Root;
+    Bytes m_Old, m_New;
+    std::optional<Bytes> m_FreshStart, m_OldStart, m_NewStart;
+};
+
+TEST_P(CrashConsistency, KilledBeforeEachSystemCallLeavesTheOldOrTheNewFile)
+{
+    Counts counts;
+    for (bool withOld : {true, false})
+    {
+        Reset(withOld);
+        const Outcome whole = Run({});
+        ASSERT_TRUE(whole.Failure.empty()) << whole.Failure;
+        ASSERT_TRUE(whole.Succeeded) << "the traced save fails " << Over(withOld);
+        // The save must be seen doing its work, or the kills prove nothing.
+        ASSERT_GT(whole.CallsOf[static_cast<int>(FaultKind::Rename)], 0u);
+        ASSERT_GT(whole.CallsOf[static_cast<int>(FaultKind::Fsync)], 0u);
+        KillBeforeEachCall(withOld, whole.Calls.size(), counts);
+    }
+    Report(GetParam().Name + " kills", counts);
+    for (const std::string& failure : counts.Failures)
+        ADD_FAILURE() << failure;
 }
 
 TEST_P(CrashConsistency, FailedCallsLeaveTheOldFileAndReportTheFailure)
@@ -355,32 +429,36 @@ TEST_P(CrashConsistency, FailedCallsLeaveTheOldFileAndReportTheFailure)
         Reset(withOld);
         const Outcome whole = Run({});
         ASSERT_TRUE(whole.Succeeded && whole.Failure.empty()) << whole.Failure;
-        for (FaultKind kind : reliability::AllFaultKinds)
-        {
-            const std::size_t calls = whole.CallsOf[static_cast<int>(kind)];
-            for (std::size_t k = 0; k <= calls; ++k)
-            {
-                // k == calls: every call of the kind fails, not just one.
-                const bool always = k == calls;
-                if (always && calls == 0)
-                    continue;
-                Reset(withOld);
-                reliability::Fault fault{kind, always ? std::nullopt : std::optional(k)};
-                const Outcome faulted = Run({.KillBefore = std::nullopt, .Inject = fault});
-                ++counts.FaultPoints;
-                const std::string label =
-                    always ? fmt::format("{}, every {} fails", Over(withOld), reliability::Name(kind))
-                           : fmt::format("{}, {} #{} fails", Over(withOld), reliability::Name(kind), k);
-                if (faulted.FaultsInjected == 0)
-                    counts.Failures.push_back(label + ": the fault was never injected");
-                Check(label, withOld, faulted, false, counts);
-                CheckReason(label, faulted, kind, counts);
-            }
-        }
+        FailEachCall(withOld, whole, counts);
     }
-    Report("faults", counts);
+    Report(GetParam().Name + " faults", counts);
+    for (const std::string& failure : counts.Failures)
+        ADD_FAILURE() << failure;
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, CrashConsistency, ::testing::Values(UserDataTarget(), ThumbnailTarget()),
+                         [](const auto& info) { return info.param.Name; });
+
+// The suite's own check: a save that rewrites its file in place must not pass it.
+using BrokenSave = CrashConsistency;
+
+TEST_P(BrokenSave, IsCaughtByTheKillsAndByTheFaults)
+{
+    Counts kills, faults;
+    Reset(true);
+    const Outcome whole = Run({});
+    ASSERT_TRUE(whole.Succeeded && whole.Failure.empty()) << whole.Failure;
+    KillBeforeEachCall(true, whole.Calls.size(), kills);
+    Report("In-place save (wrong on purpose) kills", kills);
+    EXPECT_FALSE(kills.Failures.empty());
+    if (reliability::CanInjectFaults())
+    {
+        FailEachCall(true, whole, faults);
+        Report("In-place save (wrong on purpose) faults", faults);
+        EXPECT_FALSE(faults.Failures.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(InPlace, BrokenSave, ::testing::Values(InPlaceTarget()),
                          [](const auto& info) { return info.param.Name; });
 } // namespace

@@ -14,21 +14,36 @@ namespace reliability
 {
 namespace
 {
-// Which fault kind a call belongs to, or -1. Calls on stdin, stdout and stderr never count.
-int KindOf(long number, unsigned long long firstArgument)
+// Whether the child's descriptor names a file in `within` (or the directory itself).
+bool IsWithin(pid_t child, long long fd, const std::string& within)
 {
-    const bool onFile = static_cast<long long>(firstArgument) > 2;
+    if (fd <= 2)
+        return false;
+    if (within.empty())
+        return true;
+    std::error_code error;
+    const std::string target =
+        std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/fd/" + std::to_string(fd), error)
+            .string();
+    return !error && target.compare(0, within.size(), within) == 0 &&
+           (target.size() == within.size() || target[within.size()] == '/');
+}
+
+// Which fault kind a call belongs to, or -1.
+int KindOf(pid_t child, long number, unsigned long long firstArgument, const std::string& within)
+{
+    const auto onFile = [&] { return IsWithin(child, static_cast<long long>(firstArgument), within); };
     switch (number)
     {
     case SYS_write:
     case SYS_pwrite64:
     case SYS_writev:
-        return onFile ? static_cast<int>(FaultKind::Write) : -1;
+        return onFile() ? static_cast<int>(FaultKind::Write) : -1;
     case SYS_fsync:
     case SYS_fdatasync:
-        return onFile ? static_cast<int>(FaultKind::Fsync) : -1;
+        return onFile() ? static_cast<int>(FaultKind::Fsync) : -1;
     case SYS_close:
-        return onFile ? static_cast<int>(FaultKind::Close) : -1;
+        return onFile() ? static_cast<int>(FaultKind::Close) : -1;
 #ifdef SYS_rename
     case SYS_rename:
 #endif
@@ -217,6 +232,14 @@ namespace
 Outcome RunChild(pid_t child, const Plan& plan)
 {
     Outcome outcome;
+    std::string within;
+    if (!plan.Within.empty())
+    {
+        std::error_code error;
+        within = std::filesystem::weakly_canonical(plan.Within, error).string();
+        while (within.size() > 1 && within.back() == '/')
+            within.pop_back();
+    }
 
     int status = 0;
     if (Wait(child, status) != child || !WIFSTOPPED(status) || WSTOPSIG(status) != SIGSTOP)
@@ -306,7 +329,7 @@ Outcome RunChild(pid_t child, const Plan& plan)
             outcome.Killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
             return outcome;
         }
-        const int kind = KindOf(number, info.entry.args[0]);
+        const int kind = KindOf(child, number, info.entry.args[0], within);
         if (kind < 0)
             continue;
         const std::size_t occurrence = outcome.CallsOf[kind]++;

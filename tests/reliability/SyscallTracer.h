@@ -8,6 +8,7 @@
 // the child ends with _exit, so no handler of the test runner runs twice.
 
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,8 +16,9 @@
 
 namespace reliability
 {
-// The kinds of call a fault can hit. Only calls on descriptors above stderr count for the ones
-// that take a descriptor, so the log lines a failing save writes are never the ones that fail.
+// The kinds of call a fault can hit. For the ones that take a descriptor, only calls on files in
+// the plan's directory count, so neither the log lines of a failing save nor the sanitizers' own
+// probes are the ones that fail.
 enum class FaultKind
 {
     Write,  // write, pwrite64, writev: ENOSPC
@@ -43,6 +45,9 @@ struct Plan
     // runs it.
     std::optional<std::size_t> KillBefore;
     std::optional<Fault> Inject;
+    // Where the files of the work live: calls on descriptors elsewhere are never faulted or
+    // counted as a fault kind's. Empty: every descriptor above stderr.
+    std::filesystem::path Within;
 };
 
 struct Outcome
