@@ -249,8 +249,12 @@ void ArchiveWriter::Commit()
         directory = ".";
     const int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0 || ::fsync(dir) != 0)
+    {
+        // errno first: the logger's first use changes it.
+        const int error = errno;
         platform::Log().warn("ArchiveWriter: could not flush the directory of \"{}\": {}", m_Path.string(),
-                             std::strerror(errno));
+                             std::strerror(error));
+    }
     if (dir >= 0)
         ::close(dir);
     Dispose();

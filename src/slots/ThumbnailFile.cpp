@@ -203,16 +203,19 @@ bool Write(const fs::path& path, int32_t width, int32_t height, int32_t formatCo
 {
     fs::path temp = path;
     temp += ".tmp";
+    // errno is taken before anything else runs: the logger's first use changes it.
     auto fail = [&](const char* what)
     {
-        platform::Log().warn("Thumbnail \"{}\": cannot {}: {}", path.string(), what, std::strerror(errno));
+        const int error = errno;
+        platform::Log().warn("Thumbnail \"{}\": cannot {}: {}", path.string(), what, std::strerror(error));
         ::unlink(temp.c_str());
         return false;
     };
     FileDescriptor file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
     if (!file.IsOpen())
     {
-        platform::Log().warn("Thumbnail \"{}\": cannot create it: {}", temp.string(), std::strerror(errno));
+        const int error = errno;
+        platform::Log().warn("Thumbnail \"{}\": cannot create it: {}", temp.string(), std::strerror(error));
         return false;
     }
     const auto header = Header(width, height, formatCode);
@@ -231,7 +234,11 @@ bool Write(const fs::path& path, int32_t width, int32_t height, int32_t formatCo
         directory = ".";
     FileDescriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.IsOpen() || ::fsync(dir.Get()) != 0)
-        platform::Log().warn("Thumbnail \"{}\": could not flush its directory", path.string());
+    {
+        const int error = errno;
+        platform::Log().warn("Thumbnail \"{}\": could not flush its directory: {}", path.string(),
+                             std::strerror(error));
+    }
     return true;
 }
 
