@@ -19,11 +19,13 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/MainThreadQueue.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/Transform.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <random>
@@ -36,7 +38,7 @@ namespace
 {
 constexpr int FrameSize = 1280;
 constexpr int Figures = 28;
-constexpr int Layers = 12;
+constexpr int Layers = 15;
 constexpr int DistinctArt = 24;
 
 // Paper-doll style layer art, 300 x 600: soft two-tone shapes, a dark outline, fine fabric stripes and
@@ -83,6 +85,8 @@ struct PhotoScene
     Engine TheEngine;
     Renderer TheRenderer;
     Camera* View = nullptr;
+    std::vector<Transform*> FigureRoots;
+    std::vector<std::vector<SceneObject*>> FigureLayers;
     std::shared_ptr<RenderTexture> Target = std::make_shared<RenderTexture>(FrameSize, FrameSize);
 
     PhotoScene()
@@ -107,6 +111,8 @@ struct PhotoScene
             figure.GetTransform().SetLocalRotation(
                 glm::angleAxis(glm::radians((u(random) - 0.5f) * 60), glm::vec3(0, 0, 1)));
             figure.GetTransform().SetLocalScale(glm::vec3(0.47f + u(random) * 0.06f));
+            FigureRoots.push_back(&figure.GetTransform());
+            FigureLayers.emplace_back();
             for (int l = 0; l < Layers; ++l)
             {
                 SceneObject& layer = SceneObject::Create("Layer", &figure.GetTransform());
@@ -114,6 +120,10 @@ struct PhotoScene
                 renderer.SetSprite(art[(f * 5 + l) % DistinctArt]);
                 renderer.SetSortingOrder(order++);
                 renderer.SetFlipX((f + l) % 4 == 0);
+                // Skin and hair colours: tinted copies, as characters have them.
+                if (l % 4 == 1)
+                    renderer.SetColor({0.95f, 0.8f - 0.02f * (f % 5), 0.7f, 1.0f});
+                FigureLayers.back().push_back(&layer);
             }
         }
     }
@@ -231,6 +241,90 @@ void BM_Photo_CairoGood(benchmark::State& state)
         DrawDirect(frame, CAIRO_FILTER_GOOD);
 }
 BENCHMARK(BM_Photo_CairoGood)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A gesture over a full photo at 1280 x 1280 (8 avatars of 15 layers and 20 one-piece items): 60
+// frames through the frame loop's pass while one avatar is dragged across, or pinched from its size
+// to twice it (four steps of pre-scaled copies), each frame drawn in full. The baseline, in the same
+// run, is the static frame of the same photo. Each iteration starts with a cold cache filled by one
+// untimed frame, so every pinch crosses steps that are not cached yet.
+// Args: 0 drag / 1 pinch; 1 copies made on the worker / 0 on the frame thread (as before).
+void BM_Photo_Gesture(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    PhotoScene& scene = Scene();
+    const bool pinch = state.range(0) == 1;
+    ScaledSpriteCache& cache = ScaledSpriteCache::Instance();
+    scene.TheRenderer.SetTileThreads(-1);
+    cache.SetBackgroundResample(state.range(1) == 1);
+    scene.TheRenderer.SetSkipUnchangedFrames(false);
+    for (size_t f = 8; f < scene.FigureLayers.size(); ++f)
+        for (size_t l = 1; l < scene.FigureLayers[f].size(); ++l)
+            scene.FigureLayers[f][l]->SetActive(false);
+    scene.View->SetEnabled(true);
+    Transform& figure = *scene.FigureRoots[3];
+    const glm::vec3 position = figure.Position(), scale = figure.LocalScale();
+    auto frame = [&]
+    {
+        const auto t0 = Clock::now();
+        MainThreadQueue::Instance().Drain(); // as the engine does at the start of a frame
+        scene.TheRenderer.RenderFrame();
+        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    };
+
+    cache.Clear();
+    frame();
+    std::vector<double> still;
+    for (int i = 0; i < 30; ++i)
+        still.push_back(frame());
+    std::sort(still.begin(), still.end());
+    const double staticMs = still[still.size() / 2];
+
+    double worst = 0, sum = 0;
+    size_t frames = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        figure.SetPosition(position);
+        figure.SetLocalScale(scale);
+        cache.FinishBackgroundWork();
+        cache.Clear();
+        frame();
+        state.ResumeTiming();
+        for (int i = 0; i < 60; ++i)
+        {
+            const float t = static_cast<float>(i + 1) / 60.0f;
+            if (pinch)
+                figure.SetLocalScale(scale * std::exp2(t));
+            else
+                figure.SetPosition(position + glm::vec3(t * 500.0f, t * -300.0f, 0));
+            const double ms = frame();
+            worst = std::max(worst, ms);
+            sum += ms;
+            ++frames;
+        }
+    }
+    cache.FinishBackgroundWork();
+    figure.SetPosition(position);
+    figure.SetLocalScale(scale);
+    scene.View->SetEnabled(false);
+    for (auto& layers : scene.FigureLayers)
+        for (SceneObject* layer : layers)
+            layer->SetActive(true);
+    scene.TheRenderer.SetSkipUnchangedFrames(true);
+    cache.SetBackgroundResample(true);
+    state.counters["static_ms"] = staticMs;
+    state.counters["worst_ms"] = worst;
+    state.counters["mean_ms"] = sum / static_cast<double>(frames);
+    state.counters["mean_over_static"] = sum / static_cast<double>(frames) / staticMs;
+    state.counters["stand_ins"] = static_cast<double>(cache.GetStats().StandIns);
+}
+BENCHMARK(BM_Photo_Gesture)
+    ->ArgNames({"pinch", "worker"})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // The dress screen's frame at 1080 x 1920: a full-screen background and one figure of 16 layers
 // magnified about 1.4 times, as a phone in the normal layout shows it (budget 8 ms).

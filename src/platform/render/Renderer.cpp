@@ -70,6 +70,7 @@ struct Renderer::Pass
     bool Clear = true;
     double ClearColor[4] = {0, 0, 0, 1};
     DrawContext Context;
+    bool StandIns = false; // sprites may be drawn from a nearby copy while the exact one is made
     std::vector<DrawItem> Items;
     std::vector<uint8_t> Signature;
 };
@@ -83,6 +84,7 @@ Renderer::Renderer(const Settings& settings) : m_Settings(settings)
     g_Current = this;
     SetTileThreads(settings.TileThreads);
     ScaledSpriteCache::Instance().SetBudget(settings.SpriteCacheBudget);
+    ScaledSpriteCache::Instance().SetBackgroundResample(settings.ResampleInBackground);
     if (Engine::Exists())
         m_Hook = Engine::Current().AddHook(FramePhase::Render, [this] { RenderFrame(); });
 }
@@ -91,6 +93,7 @@ Renderer::~Renderer()
 {
     if (m_Hook && Engine::Exists())
         Engine::Current().RemoveHook(m_Hook);
+    ScaledSpriteCache::Instance().SetBackgroundResample(false);
     TileWorkers::SetShared(nullptr);
     g_Current = nullptr;
 }
@@ -168,6 +171,7 @@ struct SpriteSource
     double Flip = 1;
     pixels::Tint Tint;
     cairo_matrix_t ObjectToPixels{};
+    bool StandIns = false; // a nearby pre-scaled copy may stand in while the exact one is made
     DrawItem Base;
 };
 
@@ -214,7 +218,7 @@ bool ReadSprite(const SpriteRenderer& renderer, uint32_t mask, const PixelMappin
 ScaledSpriteCache::Image CopyFor(const SpriteSource& source, double scaleX, double scaleY)
 {
     return ScaledSpriteCache::Instance().Get(*source.Pixels, source.Region, ScaledSpriteCache::StepFor(scaleX),
-                                             ScaledSpriteCache::StepFor(scaleY), source.Tint);
+                                             ScaledSpriteCache::StepFor(scaleY), source.Tint, source.StandIns);
 }
 
 DrawItem ItemFrom(const SpriteSource& source, const ScaledSpriteCache::Image& image)
@@ -316,6 +320,7 @@ void AddSlicedSprite(Renderer::Pass& pass, const SpriteSource& source)
 void AddSprites(Renderer::Pass& pass, const PixelMapping& mapping, uint32_t mask)
 {
     SpriteSource source;
+    source.StandIns = pass.StandIns;
     for (SpriteRenderer* renderer : SpriteRenderer::Live())
     {
         if (!ReadSprite(*renderer, mask, mapping, source))
@@ -431,8 +436,9 @@ PixelMapping BeginPass(const Camera& camera, Renderer::Pass& pass)
 }
 } // namespace
 
-void Renderer::BuildPass(const Camera& camera, Pass& pass) const
+void Renderer::BuildPass(const Camera& camera, Pass& pass, bool standIns) const
 {
+    pass.StandIns = standIns;
     const PixelMapping mapping = BeginPass(camera, pass);
     if (mapping.K <= 0.0 || pass.ClipX1 <= pass.ClipX0 || pass.ClipY1 <= pass.ClipY0)
         return;
@@ -575,7 +581,7 @@ void Renderer::DrawOverlays(const Surface& target)
 void Renderer::RenderCamera(Camera& camera)
 {
     Pass pass;
-    BuildPass(camera, pass);
+    BuildPass(camera, pass, false);
     m_Stats.LastItemCount = pass.Items.size();
     if (camera.TargetTexture())
     {
@@ -594,6 +600,9 @@ void Renderer::RenderCamera(Camera& camera)
 
 void Renderer::RenderFrame()
 {
+    // Copies the worker finished since the last frame: their new serials change the signatures of
+    // the passes that draw them, so those are drawn again.
+    ScaledSpriteCache::Instance().InstallReady();
     std::vector<Camera*> cameras(Camera::AllCameras().begin(), Camera::AllCameras().end());
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const Camera* a, const Camera* b)
@@ -614,7 +623,7 @@ void Renderer::RenderFrame()
     for (Camera* camera : cameras)
     {
         Pass pass;
-        BuildPass(*camera, pass);
+        BuildPass(*camera, pass, true);
         m_Stats.LastItemCount = pass.Items.size();
         if (!pass.ToScreen)
         {
