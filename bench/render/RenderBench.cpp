@@ -396,6 +396,57 @@ void BM_Sprite_SpanLoop(benchmark::State& state)
 }
 BENCHMARK(BM_Sprite_SpanLoop)->Arg(0)->Arg(1);
 
+// The default material's tint of a 512 x 512 sprite of layer art (clear surroundings, soft edges),
+// budget 0.3 ms. Arg: 0 ApplyTint, 1 the one-pixel-at-a-time loop it must match, 2 memcpy of the
+// same bytes (the floor), 4 the SSE2 loop; 3 and 5: ApplyTint and the one-pixel loop on an opaque
+// sprite (no clear pixels to skip).
+void BM_Tint512(benchmark::State& state)
+{
+    Surface source(512, 512);
+    {
+        const auto art = LayerArt(5);
+        cairo_t* cr = cairo_create(source.Get());
+        cairo_scale(cr, 512.0 / 300.0, 512.0 / 600.0);
+        cairo_set_source_surface(cr, art->Pixels().Get(), 0, 0);
+        cairo_paint(cr);
+        if (state.range(0) == 3 || state.range(0) == 5)
+        {
+            cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OVER);
+            cairo_set_source_rgb(cr, 0.3, 0.6, 0.2);
+            cairo_paint(cr);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(source.Get());
+    }
+    Surface out(512, 512);
+    pixels::Tint tint;
+    tint.Multiply[0] = 0.95f;
+    tint.Multiply[1] = 0.8f;
+    tint.Multiply[2] = 0.7f;
+    tint.Add[0] = 20.0f;
+    tint.Add[2] = -10.0f;
+    for (auto _ : state)
+    {
+        switch (state.range(0))
+        {
+        case 1:
+        case 5:
+            pixels::ApplyTint(source, out, tint, pixels::TintLoop::OnePixelAtATime);
+            break;
+        case 2:
+            std::memcpy(out.Data(), source.Data(), source.ByteSize());
+            break;
+        case 4:
+            pixels::ApplyTint(source, out, tint, pixels::TintLoop::Sse2);
+            break;
+        default:
+            pixels::ApplyTint(source, out, tint);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Tint512)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
+
 // A share-sized frame of the photo scene: what PNG encoding meets in practice.
 std::shared_ptr<Texture2D> ShareImage()
 {
