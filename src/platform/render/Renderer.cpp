@@ -30,6 +30,7 @@ Renderer* g_Current = nullptr;
 // load (sprites are not spread evenly over a frame).
 constexpr int MinBandRows = 16;
 constexpr int BandsPerThread = 6;
+constexpr int MaxTileThreads = 31;
 
 template <class T> void Append(std::vector<uint8_t>& out, const T& value)
 {
@@ -112,8 +113,11 @@ bool Renderer::Exists()
 
 void Renderer::SetTileThreads(int threads)
 {
+    // One drawing thread per core, the frame thread being one of them. The cap: a 1920-row frame
+    // cuts into 120 bands of the shortest worthwhile height, which still spreads over 32 threads
+    // with room to even out the load; past that a frame is bound by memory bandwidth, not cores.
     if (threads < 0)
-        threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 0, 7);
+        threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 0, MaxTileThreads);
     m_Settings.TileThreads = threads;
     TileWorkers::SetShared(nullptr);
     m_Workers = std::make_unique<TileWorkers>(threads);

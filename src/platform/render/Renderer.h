@@ -29,7 +29,7 @@ class Renderer
 public:
     struct Settings
     {
-        // Worker threads besides the frame thread; negative: one fewer than the cores, at most 7.
+        // Worker threads besides the frame thread; negative: one fewer than the cores, at most 31.
         int TileThreads = -1;
         // Memory for pre-scaled sprite copies.
         size_t SpriteCacheBudget = size_t(256) << 20;
