@@ -335,7 +335,11 @@ int main(int argc, char** argv)
     // when the engine goes, and the renderer leaves before the engine.
     platform::AssetService assets;
     platform::Engine engine;
-    platform::Renderer renderer;
+    platform::Renderer::Settings renderSettings;
+    // Headless frames are written to files: the same script gives the same pictures, so no copy
+    // arrives from a worker at a moment that depends on the machine.
+    renderSettings.ResampleInBackground = !options.Headless;
+    platform::Renderer renderer(renderSettings);
     platform::Screen::SetSize(options.Width, options.Height);
     RegisterConfigurationTypes(assets);
     UseContentRoot(assets, options.ContentRoot);

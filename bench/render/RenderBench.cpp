@@ -16,14 +16,19 @@
 #include "platform/render/SpriteRaster.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture2D.h"
+#include "platform/render/TileWorkers.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/MainThreadQueue.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/Transform.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
+#include <functional>
+#include <numeric>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <random>
@@ -36,7 +41,7 @@ namespace
 {
 constexpr int FrameSize = 1280;
 constexpr int Figures = 28;
-constexpr int Layers = 12;
+constexpr int Layers = 15;
 constexpr int DistinctArt = 24;
 
 // Paper-doll style layer art, 300 x 600: soft two-tone shapes, a dark outline, fine fabric stripes and
@@ -83,6 +88,8 @@ struct PhotoScene
     Engine TheEngine;
     Renderer TheRenderer;
     Camera* View = nullptr;
+    std::vector<Transform*> FigureRoots;
+    std::vector<std::vector<SceneObject*>> FigureLayers;
     std::shared_ptr<RenderTexture> Target = std::make_shared<RenderTexture>(FrameSize, FrameSize);
 
     PhotoScene()
@@ -107,6 +114,8 @@ struct PhotoScene
             figure.GetTransform().SetLocalRotation(
                 glm::angleAxis(glm::radians((u(random) - 0.5f) * 60), glm::vec3(0, 0, 1)));
             figure.GetTransform().SetLocalScale(glm::vec3(0.47f + u(random) * 0.06f));
+            FigureRoots.push_back(&figure.GetTransform());
+            FigureLayers.emplace_back();
             for (int l = 0; l < Layers; ++l)
             {
                 SceneObject& layer = SceneObject::Create("Layer", &figure.GetTransform());
@@ -114,10 +123,21 @@ struct PhotoScene
                 renderer.SetSprite(art[(f * 5 + l) % DistinctArt]);
                 renderer.SetSortingOrder(order++);
                 renderer.SetFlipX((f + l) % 4 == 0);
+                FigureLayers.back().push_back(&layer);
             }
         }
     }
 };
+
+// Skin and hair colours on every fourth layer: tinted copies, as characters have them. Off for the
+// frames compared with cairo's, which draws the originals untinted.
+void SetTints(PhotoScene& scene, bool on)
+{
+    for (size_t f = 0; f < scene.FigureLayers.size(); ++f)
+        for (size_t l = 1; l < scene.FigureLayers[f].size(); l += 4)
+            scene.FigureLayers[f][l]->GetComponent<SpriteRenderer>()->SetColor(
+                on ? Color{0.95f, 0.8f - 0.02f * static_cast<float>(f % 5), 0.7f, 1.0f} : Color{1, 1, 1, 1});
+}
 
 PhotoScene& Scene()
 {
@@ -211,7 +231,106 @@ void BM_Photo_Renderer(benchmark::State& state)
     state.counters["threads"] = scene.TheRenderer.TileThreads() + 1;
     state.counters["cache_MB"] = ScaledSpriteCache::Instance().Bytes() / 1048576.0;
 }
-BENCHMARK(BM_Photo_Renderer)->Arg(0)->Arg(-1)->Unit(benchmark::kMillisecond);
+// Threads besides the frame thread: none, the old fixed 7, and the default sized from the cores.
+BENCHMARK(BM_Photo_Renderer)->Arg(0)->Arg(7)->Arg(-1)->Unit(benchmark::kMillisecond);
+
+// The floor of the photo frame on a CPU: the same pixels the renderer draws, blended source-over with
+// SSE2 from its pre-scaled copies without any transform, filter or edge (each sprite as an upright
+// rectangle of the area it covers), after the same clear, in the same bands on the same number of
+// threads. Arg as BM_Photo_Renderer.
+void BlendOver(uint32_t* dst, const uint32_t* src, int count)
+{
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), round = _mm_set1_epi16(128);
+    int x = 0;
+    for (; x + 4 <= count; x += 4)
+    {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+        // dst = src + dst * (255 - src.a) / 255, on 16-bit lanes.
+        __m128i alpha = _mm_srli_epi32(s, 24);
+        alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+        auto half = [&](__m128i dHalf, __m128i aHalf)
+        {
+            const __m128i inv = _mm_sub_epi16(full, _mm_shufflelo_epi16(_mm_shufflehi_epi16(aHalf, 0), 0));
+            __m128i t = _mm_add_epi16(_mm_mullo_epi16(dHalf, inv), round);
+            return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+        };
+        const __m128i lo = half(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(alpha, alpha));
+        const __m128i hi = half(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(alpha, alpha));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_add_epi8(s, _mm_packus_epi16(lo, hi)));
+    }
+    for (; x < count; ++x)
+    {
+        const uint32_t s = src[x], d = dst[x], inv = 255 - (s >> 24);
+        uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+        {
+            const uint32_t t = ((d >> shift) & 0xFF) * inv + 128;
+            out |= (((s >> shift) & 0xFF) + ((t + (t >> 8)) >> 8)) << shift;
+        }
+        dst[x] = out;
+    }
+}
+
+void BM_Photo_PlainBlend(benchmark::State& state)
+{
+    PhotoScene& scene = Scene();
+    scene.TheRenderer.SetTileThreads(static_cast<int>(state.range(0)));
+    scene.View->Render(); // the pre-scaled copies
+    struct Piece
+    {
+        Surface Source;
+        int X, Y, Width, Height;
+    };
+    std::vector<Piece> pieces;
+    std::vector<SpriteRenderer*> live(SpriteRenderer::Live().begin(), SpriteRenderer::Live().end());
+    std::sort(live.begin(), live.end(), [](auto* a, auto* b) { return a->SortingOrder() < b->SortingOrder(); });
+    const glm::mat4 view = scene.View->WorldToCamera();
+    double drawn = 0;
+    for (SpriteRenderer* renderer : live)
+    {
+        const Sprite& sprite = *renderer->GetSprite();
+        const glm::mat4 vm = view * renderer->GetTransform().LocalToWorld();
+        const double sx = std::hypot(vm[0][0], vm[0][1]), sy = std::hypot(vm[1][0], vm[1][1]);
+        const auto texture = sprite.GetTexture();
+        const auto copy = ScaledSpriteCache::Instance().Get(
+            *texture, {0, 0, texture->Width(), texture->Height()}, ScaledSpriteCache::StepFor(sx),
+            ScaledSpriteCache::StepFor(sy), pixels::Tint{});
+        const int w = std::min(copy.Pixels.Width(), static_cast<int>(std::lround(texture->Width() * sx)));
+        const int h = std::min(copy.Pixels.Height(), static_cast<int>(std::lround(texture->Height() * sy)));
+        const int x = static_cast<int>(std::lround(FrameSize * 0.5 + vm[3][0] - w * 0.5));
+        const int y = static_cast<int>(std::lround(FrameSize * 0.5 - vm[3][1] - h * 0.5));
+        pieces.push_back({copy.Pixels, x, y, w, h});
+        const int visibleW = std::max(0, std::min(FrameSize, x + w) - std::max(0, x));
+        const int visibleH = std::max(0, std::min(FrameSize, y + h) - std::max(0, y));
+        drawn += double(visibleW) * visibleH;
+    }
+    Surface frame(FrameSize, FrameSize);
+    TileWorkers pool(scene.TheRenderer.TileThreads());
+    const int bands = pool.ThreadCount() == 0 ? 1 : std::min(FrameSize / 16, (pool.ThreadCount() + 1) * 6);
+    const uint32_t clear = PremultipliedPixel(230, 224, 204, 255);
+    const std::function<void(int)> band = [&](int index)
+    {
+        const int y0 = FrameSize * index / bands, y1 = FrameSize * (index + 1) / bands;
+        for (int y = y0; y < y1; ++y)
+            std::fill(frame.Row(y), frame.Row(y) + FrameSize, clear);
+        for (const Piece& piece : pieces)
+        {
+            const int x0 = std::max(0, piece.X), x1 = std::min(FrameSize, piece.X + piece.Width);
+            for (int y = std::max(y0, piece.Y); y < std::min(y1, piece.Y + piece.Height); ++y)
+                if (x1 > x0)
+                    BlendOver(frame.Row(y) + x0, piece.Source.Row(y - piece.Y) + (x0 - piece.X), x1 - x0);
+        }
+    };
+    for (auto _ : state)
+    {
+        pool.Run(bands, band);
+        benchmark::ClobberMemory();
+    }
+    state.counters["drawn_Mpx"] = drawn / 1e6;
+    state.counters["threads"] = pool.ThreadCount() + 1;
+}
+BENCHMARK(BM_Photo_PlainBlend)->Arg(0)->Arg(7)->Arg(-1)->Unit(benchmark::kMillisecond);
 
 void BM_Photo_CairoBilinear(benchmark::State& state)
 {
@@ -231,6 +350,92 @@ void BM_Photo_CairoGood(benchmark::State& state)
         DrawDirect(frame, CAIRO_FILTER_GOOD);
 }
 BENCHMARK(BM_Photo_CairoGood)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A gesture over a full photo at 1280 x 1280 (8 avatars of 15 layers and 20 one-piece items): 60
+// frames through the frame loop's pass while one avatar is dragged across, or pinched from its size
+// to twice it (four steps of pre-scaled copies), each frame drawn in full. The baseline, in the same
+// run, is the static frame of the same photo. Each iteration starts with a cold cache filled by one
+// untimed frame, so every pinch crosses steps that are not cached yet.
+// Args: 0 drag / 1 pinch; 1 copies made on the worker / 0 on the frame thread (as before).
+void BM_Photo_Gesture(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    PhotoScene& scene = Scene();
+    const bool pinch = state.range(0) == 1;
+    ScaledSpriteCache& cache = ScaledSpriteCache::Instance();
+    scene.TheRenderer.SetTileThreads(-1);
+    cache.SetBackgroundResample(state.range(1) == 1);
+    scene.TheRenderer.SetSkipUnchangedFrames(false);
+    for (size_t f = 8; f < scene.FigureLayers.size(); ++f)
+        for (size_t l = 1; l < scene.FigureLayers[f].size(); ++l)
+            scene.FigureLayers[f][l]->SetActive(false);
+    scene.View->SetEnabled(true);
+    SetTints(scene, true);
+    Transform& figure = *scene.FigureRoots[3];
+    const glm::vec3 position = figure.Position(), scale = figure.LocalScale();
+    auto frame = [&]
+    {
+        const auto t0 = Clock::now();
+        MainThreadQueue::Instance().Drain(); // as the engine does at the start of a frame
+        scene.TheRenderer.RenderFrame();
+        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    };
+
+    cache.Clear();
+    frame();
+    std::vector<double> still;
+    for (int i = 0; i < 30; ++i)
+        still.push_back(frame());
+    std::sort(still.begin(), still.end());
+    const double staticMs = still[still.size() / 2];
+
+    double worst = 0, sum = 0;
+    size_t frames = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        figure.SetPosition(position);
+        figure.SetLocalScale(scale);
+        cache.FinishBackgroundWork();
+        cache.Clear();
+        frame();
+        state.ResumeTiming();
+        for (int i = 0; i < 60; ++i)
+        {
+            const float t = static_cast<float>(i + 1) / 60.0f;
+            if (pinch)
+                figure.SetLocalScale(scale * std::exp2(t));
+            else
+                figure.SetPosition(position + glm::vec3(t * 500.0f, t * -300.0f, 0));
+            const double ms = frame();
+            worst = std::max(worst, ms);
+            sum += ms;
+            ++frames;
+        }
+    }
+    cache.FinishBackgroundWork();
+    figure.SetPosition(position);
+    figure.SetLocalScale(scale);
+    scene.View->SetEnabled(false);
+    for (auto& layers : scene.FigureLayers)
+        for (SceneObject* layer : layers)
+            layer->SetActive(true);
+    scene.TheRenderer.SetSkipUnchangedFrames(true);
+    cache.SetBackgroundResample(true);
+    SetTints(scene, false);
+    state.counters["static_ms"] = staticMs;
+    state.counters["worst_ms"] = worst;
+    state.counters["mean_ms"] = sum / static_cast<double>(frames);
+    state.counters["mean_over_static"] = sum / static_cast<double>(frames) / staticMs;
+    state.counters["stand_ins"] = static_cast<double>(cache.GetStats().StandIns);
+}
+BENCHMARK(BM_Photo_Gesture)
+    ->ArgNames({"pinch", "worker"})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // The dress screen's frame at 1080 x 1920: a full-screen background and one figure of 16 layers
 // magnified about 1.4 times, as a phone in the normal layout shows it (budget 8 ms).
@@ -301,6 +506,57 @@ void BM_Sprite_SpanLoop(benchmark::State& state)
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Sprite_SpanLoop)->Arg(0)->Arg(1);
+
+// The default material's tint of a 512 x 512 sprite of layer art (clear surroundings, soft edges),
+// budget 0.3 ms. Arg: 0 ApplyTint, 1 the one-pixel-at-a-time loop it must match, 2 memcpy of the
+// same bytes (the floor), 4 the SSE2 loop; 3 and 5: ApplyTint and the one-pixel loop on an opaque
+// sprite (no clear pixels to skip).
+void BM_Tint512(benchmark::State& state)
+{
+    Surface source(512, 512);
+    {
+        const auto art = LayerArt(5);
+        cairo_t* cr = cairo_create(source.Get());
+        cairo_scale(cr, 512.0 / 300.0, 512.0 / 600.0);
+        cairo_set_source_surface(cr, art->Pixels().Get(), 0, 0);
+        cairo_paint(cr);
+        if (state.range(0) == 3 || state.range(0) == 5)
+        {
+            cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OVER);
+            cairo_set_source_rgb(cr, 0.3, 0.6, 0.2);
+            cairo_paint(cr);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(source.Get());
+    }
+    Surface out(512, 512);
+    pixels::Tint tint;
+    tint.Multiply[0] = 0.95f;
+    tint.Multiply[1] = 0.8f;
+    tint.Multiply[2] = 0.7f;
+    tint.Add[0] = 20.0f;
+    tint.Add[2] = -10.0f;
+    for (auto _ : state)
+    {
+        switch (state.range(0))
+        {
+        case 1:
+        case 5:
+            pixels::ApplyTint(source, out, tint, pixels::TintLoop::OnePixelAtATime);
+            break;
+        case 2:
+            std::memcpy(out.Data(), source.Data(), source.ByteSize());
+            break;
+        case 4:
+            pixels::ApplyTint(source, out, tint, pixels::TintLoop::Sse2);
+            break;
+        default:
+            pixels::ApplyTint(source, out, tint);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Tint512)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 
 // A share-sized frame of the photo scene: what PNG encoding meets in practice.
 std::shared_ptr<Texture2D> ShareImage()

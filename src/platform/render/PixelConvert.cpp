@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <immintrin.h>
 #include <vector>
 
 namespace platform::pixels
@@ -166,35 +167,192 @@ void SurfaceToRaw(const Surface& source, RectInt region, TextureFormat format, u
             });
 }
 
-void ApplyTint(const Surface& source, const Surface& destination, const Tint& tint)
+namespace
+{
+// One pixel of the tint: its straight colour (0 where fully transparent), tinted, clamped and
+// premultiplied again with the new alpha.
+inline uint32_t TintPixel(uint32_t p, const Tint& tint)
+{
+    const float a = static_cast<float>(p >> 24);
+    const float inv = a > 0.0f ? 255.0f / a : 0.0f;
+    const float outA = std::clamp(a * tint.Multiply[3], 0.0f, 255.0f);
+    const float k = outA / 255.0f;
+    const float r =
+        std::clamp(static_cast<float>((p >> 16) & 0xFF) * inv * tint.Multiply[0] + tint.Add[0], 0.0f, 255.0f) * k;
+    const float g =
+        std::clamp(static_cast<float>((p >> 8) & 0xFF) * inv * tint.Multiply[1] + tint.Add[1], 0.0f, 255.0f) * k;
+    const float b = std::clamp(static_cast<float>(p & 0xFF) * inv * tint.Multiply[2] + tint.Add[2], 0.0f, 255.0f) * k;
+    return (static_cast<uint32_t>(outA + 0.5f) << 24) | (static_cast<uint32_t>(r + 0.5f) << 16) |
+           (static_cast<uint32_t>(g + 0.5f) << 8) | static_cast<uint32_t>(b + 0.5f);
+}
+
+// The tint's factors, each in all four lanes (kept in registers across a row).
+struct TintLanes
+{
+    __m128 Multiply[4];
+    __m128 Add[3];
+    explicit TintLanes(const Tint& tint)
+    {
+        for (int i = 0; i < 4; ++i)
+            Multiply[i] = _mm_set1_ps(tint.Multiply[i]);
+        for (int i = 0; i < 3; ++i)
+            Add[i] = _mm_set1_ps(tint.Add[i]);
+    }
+};
+
+// Four pixels of TintPixel: the same single-precision operations in the same order, so the results
+// agree bit for bit. Where alpha is 0 the new alpha and so every channel is 0 whatever the colour
+// bytes hold, which lets 255 / max(a, 1) stand in for the branch.
+inline __m128i TintFour(__m128i p, const TintLanes& tint)
+{
+    const __m128i byte = _mm_set1_epi32(0xFF);
+    const __m128 zero = _mm_setzero_ps(), full = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+    const __m128 a = _mm_cvtepi32_ps(_mm_srli_epi32(p, 24));
+    const __m128 inv = _mm_div_ps(full, _mm_max_ps(a, _mm_set1_ps(1.0f)));
+    const __m128 outA = _mm_min_ps(_mm_max_ps(_mm_mul_ps(a, tint.Multiply[3]), zero), full);
+    const __m128 k = _mm_div_ps(outA, full);
+    auto channel = [&](int shift, int index)
+    {
+        const __m128 c = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(p, shift), byte));
+        const __m128 tinted = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(c, inv), tint.Multiply[index]), tint.Add[index]);
+        const __m128 clamped = _mm_min_ps(_mm_max_ps(tinted, zero), full);
+        return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, k), half));
+    };
+    const __m128i r = channel(16, 0), g = channel(8, 1), b = channel(0, 2);
+    const __m128i alpha = _mm_cvttps_epi32(_mm_add_ps(outA, half));
+    return _mm_or_si128(_mm_or_si128(_mm_slli_epi32(alpha, 24), _mm_slli_epi32(r, 16)),
+                        _mm_or_si128(_mm_slli_epi32(g, 8), b));
+}
+
+// TintFour for four opaque pixels when the alpha multiplier is at least 1: then 255 / a and the new
+// alpha over 255 are exactly 1, so leaving out the two divisions and the multiplications by them
+// changes no bit.
+inline __m128i TintFourOpaque(__m128i p, const TintLanes& tint)
+{
+    const __m128i byte = _mm_set1_epi32(0xFF);
+    const __m128 zero = _mm_setzero_ps(), full = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+    auto channel = [&](int shift, int index)
+    {
+        const __m128 c = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(p, shift), byte));
+        const __m128 tinted = _mm_add_ps(_mm_mul_ps(c, tint.Multiply[index]), tint.Add[index]);
+        return _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(_mm_max_ps(tinted, zero), full), half));
+    };
+    const __m128i r = channel(16, 0), g = channel(8, 1), b = channel(0, 2);
+    return _mm_or_si128(_mm_or_si128(_mm_set1_epi32(static_cast<int>(0xFF000000u)), _mm_slli_epi32(r, 16)),
+                        _mm_or_si128(_mm_slli_epi32(g, 8), b));
+}
+} // namespace
+
+namespace
+{
+// The SSE2 kernels again, eight pixels wide, for processors with AVX2 (chosen at run time). The
+// operations are the same, so the output is too.
+#define PD_AVX2 __attribute__((target("avx2")))
+
+template <int Shift> PD_AVX2 inline __m256 Channel8(__m256i p)
+{
+    return _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(p, Shift), _mm256_set1_epi32(0xFF)));
+}
+
+PD_AVX2 inline __m256i Clamp8(__m256 v)
+{
+    const __m256 clamped = _mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
+    return _mm256_cvttps_epi32(_mm256_add_ps(clamped, _mm256_set1_ps(0.5f)));
+}
+
+// A translucent channel: straight colour, tinted, clamped, premultiplied by the new alpha, rounded.
+PD_AVX2 inline __m256i Tinted8(__m256 c, __m256 inv, __m256 multiply, __m256 add, __m256 k)
+{
+    const __m256 v = _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(c, inv), multiply), add);
+    const __m256 clamped = _mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
+    return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(clamped, k), _mm256_set1_ps(0.5f)));
+}
+
+PD_AVX2 inline __m256i Pack8(__m256i a, __m256i r, __m256i g, __m256i b)
+{
+    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(a, 24), _mm256_slli_epi32(r, 16)),
+                           _mm256_or_si256(_mm256_slli_epi32(g, 8), b));
+}
+
+// Tints the row's pixels eight at a time; returns how many it did (the rest is a tail of up to seven).
+PD_AVX2 int TintRowAvx2(const uint32_t* in, uint32_t* out, int width, const Tint& tint)
+{
+    const __m256 mr = _mm256_set1_ps(tint.Multiply[0]), mg = _mm256_set1_ps(tint.Multiply[1]),
+                 mb = _mm256_set1_ps(tint.Multiply[2]), ma = _mm256_set1_ps(tint.Multiply[3]);
+    const __m256 ar = _mm256_set1_ps(tint.Add[0]), ag = _mm256_set1_ps(tint.Add[1]), ab = _mm256_set1_ps(tint.Add[2]);
+    const __m256 full = _mm256_set1_ps(255.0f), zero = _mm256_setzero_ps();
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const bool keepsOpaque = tint.Multiply[3] >= 1.0f;
+    int x = 0;
+    for (; x + 8 <= width; x += 8)
+    {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x));
+        const __m256i alpha = _mm256_and_si256(p, alphaMask);
+        __m256i result;
+        if (_mm256_testz_si256(alpha, alpha))
+            result = _mm256_setzero_si256();
+        else if (keepsOpaque && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaMask)) == -1)
+            result = Pack8(_mm256_set1_epi32(255), Clamp8(_mm256_add_ps(_mm256_mul_ps(Channel8<16>(p), mr), ar)),
+                           Clamp8(_mm256_add_ps(_mm256_mul_ps(Channel8<8>(p), mg), ag)),
+                           Clamp8(_mm256_add_ps(_mm256_mul_ps(Channel8<0>(p), mb), ab)));
+        else
+        {
+            const __m256 a = _mm256_cvtepi32_ps(_mm256_srli_epi32(p, 24));
+            const __m256 inv = _mm256_div_ps(full, _mm256_max_ps(a, _mm256_set1_ps(1.0f)));
+            const __m256 outA = _mm256_min_ps(_mm256_max_ps(_mm256_mul_ps(a, ma), zero), full);
+            const __m256 k = _mm256_div_ps(outA, full);
+            result = Pack8(_mm256_cvttps_epi32(_mm256_add_ps(outA, _mm256_set1_ps(0.5f))),
+                           Tinted8(Channel8<16>(p), inv, mr, ar, k), Tinted8(Channel8<8>(p), inv, mg, ag, k),
+                           Tinted8(Channel8<0>(p), inv, mb, ab, k));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), result);
+    }
+    return x;
+}
+#undef PD_AVX2
+
+const bool g_HasAvx2 = __builtin_cpu_supports("avx2");
+} // namespace
+
+void ApplyTint(const Surface& source, const Surface& destination, const Tint& tint, TintLoop loop)
 {
     PD_ASSERT(source.Width() == destination.Width() && source.Height() == destination.Height(),
               "ApplyTint: source and destination must have the same size");
     cairo_surface_flush(source.Get());
     const int width = source.Width();
-    const float mr = tint.Multiply[0], mg = tint.Multiply[1], mb = tint.Multiply[2], ma = tint.Multiply[3];
-    const float ar = tint.Add[0], ag = tint.Add[1], ab = tint.Add[2];
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const bool keepsOpaque = tint.Multiply[3] >= 1.0f;
+    const TintLanes lanes(tint);
     for (int y = 0; y < source.Height(); ++y)
     {
         const uint32_t* in = source.Row(y);
         uint32_t* out = destination.Row(y);
-        for (int x = 0; x < width; ++x)
+        if (loop == TintLoop::OnePixelAtATime)
         {
-            const uint32_t p = in[x];
-            const float a = static_cast<float>(p >> 24);
-            // Straight colour of the pixel (0 where fully transparent), tinted, clamped, premultiplied
-            // again with the new alpha. Written branch-free so the loop vectorises.
-            const float inv = a > 0.0f ? 255.0f / a : 0.0f;
-            const float outA = std::clamp(a * ma, 0.0f, 255.0f);
-            const float k = outA / 255.0f;
-            const float r =
-                std::clamp(static_cast<float>((p >> 16) & 0xFF) * inv * mr + ar, 0.0f, 255.0f) * k;
-            const float g = std::clamp(static_cast<float>((p >> 8) & 0xFF) * inv * mg + ag, 0.0f, 255.0f) * k;
-            const float b = std::clamp(static_cast<float>(p & 0xFF) * inv * mb + ab, 0.0f, 255.0f) * k;
-            out[x] = (static_cast<uint32_t>(outA + 0.5f) << 24) | (static_cast<uint32_t>(r + 0.5f) << 16) |
-                     (static_cast<uint32_t>(g + 0.5f) << 8) | static_cast<uint32_t>(b + 0.5f);
+            for (int x = 0; x < width; ++x)
+                out[x] = TintPixel(in[x], tint);
+            continue;
         }
+        int x = loop == TintLoop::Best && g_HasAvx2 ? TintRowAvx2(in, out, width, tint) : 0;
+        for (; x + 4 <= width; x += 4)
+        {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+            const __m128i alpha = _mm_and_si128(p, alphaMask);
+            __m128i result;
+            // Sprite art is mostly clear surroundings and opaque insides; only the edges between need
+            // the whole arithmetic.
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF)
+                result = _mm_setzero_si128();
+            else if (keepsOpaque && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xFFFF)
+                result = TintFourOpaque(p, lanes);
+            else
+                result = TintFour(p, lanes);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), result);
+        }
+        for (; x < width; ++x)
+            out[x] = TintPixel(in[x], tint);
     }
     destination.MarkDirty();
 }
+
 } // namespace platform::pixels

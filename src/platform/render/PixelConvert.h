@@ -33,5 +33,14 @@ struct Tint
                Add[0] == 0.0f && Add[1] == 0.0f && Add[2] == 0.0f;
     }
 };
-void ApplyTint(const Surface& source, const Surface& destination, const Tint& tint);
+// The loops give the same bits. Best: eight pixels at a time with AVX2 where the processor has it,
+// else four with SSE2; OnePixelAtATime is the plain statement of the arithmetic the others match.
+enum class TintLoop
+{
+    Best,
+    Sse2,
+    OnePixelAtATime
+};
+void ApplyTint(const Surface& source, const Surface& destination, const Tint& tint,
+               TintLoop loop = TintLoop::Best);
 } // namespace platform::pixels

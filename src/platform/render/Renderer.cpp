@@ -30,6 +30,7 @@ Renderer* g_Current = nullptr;
 // load (sprites are not spread evenly over a frame).
 constexpr int MinBandRows = 16;
 constexpr int BandsPerThread = 6;
+constexpr int MaxTileThreads = 31;
 
 template <class T> void Append(std::vector<uint8_t>& out, const T& value)
 {
@@ -70,6 +71,7 @@ struct Renderer::Pass
     bool Clear = true;
     double ClearColor[4] = {0, 0, 0, 1};
     DrawContext Context;
+    bool StandIns = false; // sprites may be drawn from a nearby copy while the exact one is made
     std::vector<DrawItem> Items;
     std::vector<uint8_t> Signature;
 };
@@ -83,6 +85,7 @@ Renderer::Renderer(const Settings& settings) : m_Settings(settings)
     g_Current = this;
     SetTileThreads(settings.TileThreads);
     ScaledSpriteCache::Instance().SetBudget(settings.SpriteCacheBudget);
+    ScaledSpriteCache::Instance().SetBackgroundResample(settings.ResampleInBackground);
     if (Engine::Exists())
         m_Hook = Engine::Current().AddHook(FramePhase::Render, [this] { RenderFrame(); });
 }
@@ -91,6 +94,7 @@ Renderer::~Renderer()
 {
     if (m_Hook && Engine::Exists())
         Engine::Current().RemoveHook(m_Hook);
+    ScaledSpriteCache::Instance().SetBackgroundResample(false);
     TileWorkers::SetShared(nullptr);
     g_Current = nullptr;
 }
@@ -109,8 +113,11 @@ bool Renderer::Exists()
 
 void Renderer::SetTileThreads(int threads)
 {
+    // One drawing thread per core, the frame thread being one of them. The cap: a 1920-row frame
+    // cuts into 120 bands of the shortest worthwhile height, which still spreads over 32 threads
+    // with room to even out the load; past that a frame is bound by memory bandwidth, not cores.
     if (threads < 0)
-        threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 0, 7);
+        threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 0, MaxTileThreads);
     m_Settings.TileThreads = threads;
     TileWorkers::SetShared(nullptr);
     m_Workers = std::make_unique<TileWorkers>(threads);
@@ -168,6 +175,7 @@ struct SpriteSource
     double Flip = 1;
     pixels::Tint Tint;
     cairo_matrix_t ObjectToPixels{};
+    bool StandIns = false; // a nearby pre-scaled copy may stand in while the exact one is made
     DrawItem Base;
 };
 
@@ -214,7 +222,7 @@ bool ReadSprite(const SpriteRenderer& renderer, uint32_t mask, const PixelMappin
 ScaledSpriteCache::Image CopyFor(const SpriteSource& source, double scaleX, double scaleY)
 {
     return ScaledSpriteCache::Instance().Get(*source.Pixels, source.Region, ScaledSpriteCache::StepFor(scaleX),
-                                             ScaledSpriteCache::StepFor(scaleY), source.Tint);
+                                             ScaledSpriteCache::StepFor(scaleY), source.Tint, source.StandIns);
 }
 
 DrawItem ItemFrom(const SpriteSource& source, const ScaledSpriteCache::Image& image)
@@ -316,6 +324,7 @@ void AddSlicedSprite(Renderer::Pass& pass, const SpriteSource& source)
 void AddSprites(Renderer::Pass& pass, const PixelMapping& mapping, uint32_t mask)
 {
     SpriteSource source;
+    source.StandIns = pass.StandIns;
     for (SpriteRenderer* renderer : SpriteRenderer::Live())
     {
         if (!ReadSprite(*renderer, mask, mapping, source))
@@ -431,8 +440,9 @@ PixelMapping BeginPass(const Camera& camera, Renderer::Pass& pass)
 }
 } // namespace
 
-void Renderer::BuildPass(const Camera& camera, Pass& pass) const
+void Renderer::BuildPass(const Camera& camera, Pass& pass, bool standIns) const
 {
+    pass.StandIns = standIns;
     const PixelMapping mapping = BeginPass(camera, pass);
     if (mapping.K <= 0.0 || pass.ClipX1 <= pass.ClipX0 || pass.ClipY1 <= pass.ClipY0)
         return;
@@ -575,7 +585,7 @@ void Renderer::DrawOverlays(const Surface& target)
 void Renderer::RenderCamera(Camera& camera)
 {
     Pass pass;
-    BuildPass(camera, pass);
+    BuildPass(camera, pass, false);
     m_Stats.LastItemCount = pass.Items.size();
     if (camera.TargetTexture())
     {
@@ -594,6 +604,9 @@ void Renderer::RenderCamera(Camera& camera)
 
 void Renderer::RenderFrame()
 {
+    // Copies the worker finished since the last frame: their new serials change the signatures of
+    // the passes that draw them, so those are drawn again.
+    ScaledSpriteCache::Instance().InstallReady();
     std::vector<Camera*> cameras(Camera::AllCameras().begin(), Camera::AllCameras().end());
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const Camera* a, const Camera* b)
@@ -614,7 +627,7 @@ void Renderer::RenderFrame()
     for (Camera* camera : cameras)
     {
         Pass pass;
-        BuildPass(*camera, pass);
+        BuildPass(*camera, pass, true);
         m_Stats.LastItemCount = pass.Items.size();
         if (!pass.ToScreen)
         {

@@ -29,11 +29,15 @@ class Renderer
 public:
     struct Settings
     {
-        // Worker threads besides the frame thread; negative: one fewer than the cores, at most 7.
+        // Worker threads besides the frame thread; negative: one fewer than the cores, at most 31.
         int TileThreads = -1;
         // Memory for pre-scaled sprite copies.
         size_t SpriteCacheBudget = size_t(256) << 20;
         bool SkipUnchangedFrames = true;
+        // While a sprite's scale changes, the frame loop draws it from the nearest pre-scaled copy it
+        // has and the exact copy is made on a worker (explicit camera renders always wait for it).
+        // Off: every copy is made when a frame first needs it, so frames depend only on the scene.
+        bool ResampleInBackground = true;
     };
 
     Renderer();
@@ -67,7 +71,7 @@ public:
     struct Pass;
 
 private:
-    void BuildPass(const Camera& camera, Pass& pass) const;
+    void BuildPass(const Camera& camera, Pass& pass, bool standIns) const;
     void DrawPass(const Pass& pass, const Surface& target);
     void DrawOverlays(const Surface& target);
 

@@ -2,6 +2,7 @@
 
 #include "platform/device/Assert.h"
 #include "platform/render/Texture.h"
+#include "platform/scene/MainThreadQueue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,7 +62,7 @@ std::array<int32_t, 7> TintKey(const pixels::Tint& tint)
 } // namespace
 
 ScaledSpriteCache::Image ScaledSpriteCache::Get(const Texture& texture, RectInt region, int stepX, int stepY,
-                                                const pixels::Tint& tint)
+                                                const pixels::Tint& tint, bool standIn)
 {
     PD_ASSERT(static_cast<bool>(texture.Pixels()), "ScaledSpriteCache::Get: the texture has no pixels yet");
     std::lock_guard guard(m_Lock);
@@ -74,11 +75,153 @@ ScaledSpriteCache::Image ScaledSpriteCache::Get(const Texture& texture, RectInt 
                   std::clamp(stepX, 0, MaxStep),
                   std::clamp(stepY, 0, MaxStep),
                   TintKey(tint)};
-    return GetLocked(texture, key, tint);
+    return GetLocked(texture, key, tint, standIn);
+}
+
+namespace
+{
+// The three ways a copy is made; the worker and the frame thread share them, so a copy made in the
+// background is the same as one made on the spot.
+Surface CopyRegion(const Surface& pixels, int x, int y, int width, int height)
+{
+    // A region of an atlas: its own copy, so filtering never reads the neighbours.
+    Surface made(width, height);
+    cairo_t* cr = cairo_create(made.Get());
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, pixels.Get(), -x, -y);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(made.Get());
+    return made;
+}
+
+Surface Resample(const Surface& base, int stepX, int stepY)
+{
+    const int baseWidth = base.Width(), baseHeight = base.Height();
+    const int width = std::max(1, static_cast<int>(std::lround(baseWidth * ScaledSpriteCache::StepScale(stepX))));
+    const int height =
+        std::max(1, static_cast<int>(std::lround(baseHeight * ScaledSpriteCache::StepScale(stepY))));
+    Surface made(width, height);
+    // A surface object of our own over the base's pixels: the base's may be in use on another thread,
+    // and cairo surface objects are not to be shared between threads while drawing.
+    cairo_surface_t* view = cairo_image_surface_create_for_data(base.Data(), CAIRO_FORMAT_ARGB32, baseWidth,
+                                                               baseHeight, base.Stride());
+    cairo_t* cr = cairo_create(made.Get());
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_scale(cr, static_cast<double>(width) / baseWidth, static_cast<double>(height) / baseHeight);
+    cairo_set_source_surface(cr, view, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    // Edge pixels keep their full weight instead of fading into the outside.
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(view);
+    cairo_surface_flush(made.Get());
+    return made;
+}
+
+Surface Tinted(const Surface& scaled, const pixels::Tint& tint)
+{
+    // Tint the scaled copy: fewer pixels than the original, and what the shader would see.
+    Surface made(scaled.Width(), scaled.Height());
+    pixels::ApplyTint(scaled, made, tint);
+    cairo_surface_flush(made.Get());
+    return made;
+}
+} // namespace
+
+ScaledSpriteCache::Key ScaledSpriteCache::Family(const Key& key)
+{
+    Key family = key;
+    family.StepX = family.StepY = 0;
+    return family;
+}
+
+ScaledSpriteCache::Image ScaledSpriteCache::InsertLocked(const Key& key, const Surface& pixels)
+{
+    m_Lru.push_front(key);
+    Entry entry{Image{pixels, m_NextSerial++}, pixels.ByteSize(), m_Frame, m_Lru.begin(), m_Frame};
+    m_Bytes += entry.Bytes;
+    Image result = entry.Value;
+    m_Entries.emplace(key, std::move(entry));
+    m_Steps[Family(key)].emplace_back(key.StepX, key.StepY);
+    return result;
+}
+
+void ScaledSpriteCache::EraseLocked(std::unordered_map<Key, Entry, KeyHash>::iterator it)
+{
+    const Key& key = it->first;
+    if (auto steps = m_Steps.find(Family(key)); steps != m_Steps.end())
+    {
+        std::erase(steps->second, std::pair{key.StepX, key.StepY});
+        if (steps->second.empty())
+            m_Steps.erase(steps);
+    }
+    m_Bytes -= it->second.Bytes;
+    m_Lru.erase(it->second.Lru);
+    m_Entries.erase(it);
+}
+
+const ScaledSpriteCache::Entry* ScaledSpriteCache::NearestLocked(const Key& key) const
+{
+    const auto steps = m_Steps.find(Family(key));
+    if (steps == m_Steps.end())
+        return nullptr;
+    // The least step distance; on a tie the finer copy (smaller steps), which bilinear shrinks well.
+    const std::pair<int, int>* best = nullptr;
+    const Entry* bestEntry = nullptr;
+    int bestDistance = 0;
+    for (const auto& step : steps->second)
+    {
+        Key candidate = key;
+        candidate.StepX = step.first;
+        candidate.StepY = step.second;
+        const auto it = m_Entries.find(candidate);
+        if (it == m_Entries.end() || it->second.MadeFrame >= m_Frame)
+            continue;
+        const int distance = std::abs(step.first - key.StepX) + std::abs(step.second - key.StepY);
+        if (!best || distance < bestDistance ||
+            (distance == bestDistance && step.first + step.second < best->first + best->second))
+        {
+            best = &step;
+            bestEntry = &it->second;
+            bestDistance = distance;
+        }
+    }
+    return bestEntry;
+}
+
+bool ScaledSpriteCache::QueueLocked(const Texture& texture, const Key& key, const pixels::Tint& tint)
+{
+    if (m_Wanted.count(key))
+    {
+        if (auto job = m_Jobs.find(key); job != m_Jobs.end())
+            job->second.Requested = m_Frame;
+        return true;
+    }
+    Job job;
+    job.Wanted = key;
+    job.Tint = tint;
+    job.Requested = m_Frame;
+    Key scaled = key;
+    scaled.Tint = TintKey(pixels::Tint{});
+    if (auto it = m_Entries.find(scaled); it != m_Entries.end())
+        job.Scaled = it->second.Value.Pixels;
+    else
+    {
+        const Image base = GetLocked(texture, Family(scaled), pixels::Tint{});
+        // Holding a handle is enough: textures replace their surface when their pixels change, and a
+        // render texture draws into a copy while another handle lives (RenderTexture::TargetPixels).
+        job.Base = base.Pixels;
+    }
+    m_Wanted.insert(key);
+    m_Jobs.emplace(key, std::move(job));
+    m_Wake.notify_one();
+    return true;
 }
 
 ScaledSpriteCache::Image ScaledSpriteCache::GetLocked(const Texture& texture, const Key& key,
-                                                      const pixels::Tint& tint)
+                                                      const pixels::Tint& tint, bool standIn)
 {
     const bool identityTint = tint.IsIdentity();
     const bool wholeTexture =
@@ -93,54 +236,143 @@ ScaledSpriteCache::Image ScaledSpriteCache::GetLocked(const Texture& texture, co
         m_Lru.splice(m_Lru.begin(), m_Lru, it->second.Lru);
         return it->second.Value;
     }
+
+    // A scaled copy of an image that is already on screen at another step: draw that one now and
+    // make this one in the background.
+    if (standIn && m_Background && (key.StepX != 0 || key.StepY != 0))
+        if (const Entry* nearest = NearestLocked(key); nearest && QueueLocked(texture, key, tint))
+        {
+            ++m_Stats.StandIns;
+            auto it = m_Entries.find(*nearest->Lru);
+            it->second.LastFrame = m_Frame;
+            m_Lru.splice(m_Lru.begin(), m_Lru, it->second.Lru);
+            return it->second.Value;
+        }
     ++m_Stats.Misses;
 
     Surface made;
     if (!identityTint)
     {
-        // Tint the scaled copy: fewer pixels than the original, and what the shader would see.
         Key base = key;
         base.Tint = TintKey(pixels::Tint{});
-        const Image source = GetLocked(texture, base, pixels::Tint{});
-        made = Surface(source.Pixels.Width(), source.Pixels.Height());
-        pixels::ApplyTint(source.Pixels, made, tint);
+        made = Tinted(GetLocked(texture, base, pixels::Tint{}).Pixels, tint);
     }
     else if (key.StepX == 0 && key.StepY == 0)
-    {
-        // A region of an atlas: its own copy, so filtering never reads the neighbours.
-        made = Surface(key.Width, key.Height);
-        cairo_t* cr = cairo_create(made.Get());
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_surface(cr, texture.Pixels().Get(), -key.X, -key.Y);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-    }
+        made = CopyRegion(texture.Pixels(), key.X, key.Y, key.Width, key.Height);
     else
-    {
-        Key base = key;
-        base.StepX = base.StepY = 0;
-        const Image source = GetLocked(texture, base, pixels::Tint{});
-        const int width = std::max(1, static_cast<int>(std::lround(key.Width * StepScale(key.StepX))));
-        const int height = std::max(1, static_cast<int>(std::lround(key.Height * StepScale(key.StepY))));
-        made = Surface(width, height);
-        cairo_t* cr = cairo_create(made.Get());
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_scale(cr, static_cast<double>(width) / key.Width, static_cast<double>(height) / key.Height);
-        cairo_set_source_surface(cr, source.Pixels.Get(), 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-        // Edge pixels keep their full weight instead of fading into the outside.
-        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-    }
-    cairo_surface_flush(made.Get());
+        made = Resample(GetLocked(texture, Family(key), pixels::Tint{}).Pixels, key.StepX, key.StepY);
+    return InsertLocked(key, made);
+}
 
-    m_Lru.push_front(key);
-    Entry entry{Image{made, m_NextSerial++}, made.ByteSize(), m_Frame, m_Lru.begin()};
-    m_Bytes += entry.Bytes;
-    Image result = entry.Value;
-    m_Entries.emplace(key, std::move(entry));
-    return result;
+void ScaledSpriteCache::WorkerLoop()
+{
+    std::unique_lock lock(m_Lock);
+    for (;;)
+    {
+        m_Wake.wait(lock, [this] { return m_Stop || !m_Jobs.empty(); });
+        if (m_Stop)
+            return;
+        // The most recently wanted first: a pinch has moved on from older steps. Work nobody asked for
+        // in the last frame is dropped.
+        auto pick = m_Jobs.begin();
+        for (auto it = m_Jobs.begin(); it != m_Jobs.end(); ++it)
+            if (it->second.Requested > pick->second.Requested)
+                pick = it;
+        Job job = std::move(pick->second);
+        m_Jobs.erase(pick);
+        if (job.Requested + 1 < m_Frame)
+        {
+            m_Wanted.erase(job.Wanted);
+            if (m_Jobs.empty() && m_InFlight == 0)
+                m_Idle.notify_all();
+            continue;
+        }
+        ++m_InFlight;
+        lock.unlock();
+        Made made;
+        made.Wanted = job.Wanted;
+        Surface scaled = job.Scaled;
+        if (!scaled)
+            made.Scaled = scaled = Resample(job.Base, job.Wanted.StepX, job.Wanted.StepY);
+        made.Pixels = job.Tint.IsIdentity() ? scaled : Tinted(scaled, job.Tint);
+        job = Job{}; // drops the base's pixels outside the lock
+        lock.lock();
+        --m_InFlight;
+        m_Ready.push_back(std::move(made));
+        ++m_Stats.MadeInBackground;
+        if (m_Jobs.empty() && m_InFlight == 0)
+            m_Idle.notify_all();
+        lock.unlock();
+        // Wakes a frame loop that waits for work; the next frame installs the copy anyway.
+        MainThreadQueue::Instance().Post([] { ScaledSpriteCache::Instance().InstallReady(); });
+        lock.lock();
+    }
+}
+
+size_t ScaledSpriteCache::InstallReady()
+{
+    std::lock_guard guard(m_Lock);
+    size_t installed = 0;
+    for (Made& made : m_Ready)
+    {
+        // Forgotten or cleared while it was made: the texture is gone or the copy is not wanted.
+        if (!m_Wanted.erase(made.Wanted))
+            continue;
+        Key scaled = made.Wanted;
+        scaled.Tint = TintKey(pixels::Tint{});
+        if (made.Scaled && !m_Entries.count(scaled))
+            InsertLocked(scaled, made.Scaled);
+        if (!m_Entries.count(made.Wanted))
+            InsertLocked(made.Wanted, made.Pixels);
+        ++installed;
+    }
+    m_Ready.clear();
+    return installed;
+}
+
+void ScaledSpriteCache::FinishBackgroundWork()
+{
+    {
+        std::unique_lock lock(m_Lock);
+        m_Idle.wait(lock, [this] { return !m_Background || (m_Jobs.empty() && m_InFlight == 0); });
+    }
+    InstallReady();
+}
+
+size_t ScaledSpriteCache::PendingCount() const
+{
+    std::lock_guard guard(m_Lock);
+    return m_Wanted.size();
+}
+
+void ScaledSpriteCache::SetBackgroundResample(bool on)
+{
+    std::unique_lock lock(m_Lock);
+    if (on == m_Background)
+        return;
+    m_Background = on;
+    if (on)
+    {
+        m_Stop = false;
+        m_Worker = std::thread([this] { WorkerLoop(); });
+        return;
+    }
+    m_Stop = true;
+    m_Wake.notify_all();
+    m_Idle.notify_all();
+    std::thread worker = std::move(m_Worker);
+    lock.unlock();
+    worker.join();
+    lock.lock();
+    m_Jobs.clear();
+    m_Wanted.clear();
+    m_Ready.clear();
+}
+
+bool ScaledSpriteCache::BackgroundResample() const
+{
+    std::lock_guard guard(m_Lock);
+    return m_Background;
 }
 
 void ScaledSpriteCache::EvictLocked(bool keepCurrentFrame)
@@ -150,9 +382,7 @@ void ScaledSpriteCache::EvictLocked(bool keepCurrentFrame)
         auto it = m_Entries.find(m_Lru.back());
         if (keepCurrentFrame && it->second.LastFrame == m_Frame)
             break; // everything older is gone; the rest is in use this frame
-        m_Bytes -= it->second.Bytes;
-        m_Lru.pop_back();
-        m_Entries.erase(it);
+        EraseLocked(it);
         ++m_Stats.Evictions;
     }
 }
@@ -186,24 +416,25 @@ void ScaledSpriteCache::Forget(uint64_t textureId)
 {
     std::lock_guard guard(m_Lock);
     for (auto it = m_Entries.begin(); it != m_Entries.end();)
-    {
         if (it->first.TextureId == textureId)
-        {
-            m_Bytes -= it->second.Bytes;
-            m_Lru.erase(it->second.Lru);
-            it = m_Entries.erase(it);
-        }
+            EraseLocked(it++);
         else
             ++it;
-    }
+    std::erase_if(m_Jobs, [textureId](const auto& job) { return job.first.TextureId == textureId; });
+    std::erase_if(m_Wanted, [textureId](const Key& key) { return key.TextureId == textureId; });
 }
 
 void ScaledSpriteCache::Clear()
 {
     std::lock_guard guard(m_Lock);
     m_Entries.clear();
+    m_Steps.clear();
     m_Lru.clear();
     m_Bytes = 0;
+    // Work in flight is installed only while it is still wanted.
+    m_Jobs.clear();
+    m_Wanted.clear();
+    m_Ready.clear();
 }
 
 void ScaledSpriteCache::EndFrame()

@@ -1,9 +1,11 @@
 #include "platform/render/Graphics.h"
+#include "platform/render/PixelConvert.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Texture2D.h"
 #include "platform/render/TileWorkers.h"
 
 #include <atomic>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <random>
 #include <thread>
@@ -78,4 +80,58 @@ TEST(PixelWork, ParallelForRunsEveryJobOnceFromAnyThreadAndNested)
     TileWorkers::SetShared(nullptr);
     for (const auto& count : counts)
         EXPECT_EQ(count.load(), 4);
+}
+
+TEST(PixelWork, TintLoopsMatchThePlainLoopExactly)
+{
+    // Rows of every alpha with colours up to it, of random words (colour bytes above alpha included, as
+    // foreign data may hold) and of opaque colours; a width that leaves tails of three pixels.
+    platform::Surface source(67, 61);
+    std::mt19937 random(7);
+    for (int y = 0; y < source.Height(); ++y)
+        for (int x = 0; x < source.Width(); ++x)
+        {
+            const uint32_t i = static_cast<uint32_t>(y * source.Width() + x);
+            const uint32_t a = i & 0xFF, c = (i * 37) % (a + 1);
+            source.Row(y)[x] = y % 3 == 0   ? (a << 24) | (c << 16) | (((c * 3) % (a + 1)) << 8) | (a - c)
+                               : y % 3 == 1 ? random()
+                                            : 0xFF000000u | (random() & 0xFFFFFFu);
+        }
+    source.MarkDirty();
+    struct Case
+    {
+        const char* Name;
+        platform::pixels::Tint Tint;
+    };
+    const Case cases[] = {
+        {"identity", {}},
+        {"colour", {{0.9f, 0.5f, 1.0f, 1.0f}, {0, 0, 0}}},
+        {"offset clamps high", {{1, 1, 1, 1}, {200.0f, 51.0f, 0.4f}}},
+        {"offset clamps low", {{1, 1, 1, 1}, {-300.0f, -25.5f, -0.6f}}},
+        {"multiply above one", {{2.0f, 1.7f, 3.0f, 1.0f}, {10.0f, -10.0f, 0}}},
+        {"half alpha", {{0.8f, 0.9f, 1.0f, 0.5f}, {25.5f, 0, -51.0f}}},
+        {"alpha zero", {{1, 1, 1, 0.0f}, {100.0f, 100.0f, 100.0f}}},
+        {"alpha above one", {{1, 1, 1, 1.5f}, {0, 0, 0}}},
+    };
+    for (const Case& c : cases)
+    {
+        platform::Surface plain(67, 61);
+        platform::pixels::ApplyTint(source, plain, c.Tint, platform::pixels::TintLoop::OnePixelAtATime);
+        for (auto loop : {platform::pixels::TintLoop::Best, platform::pixels::TintLoop::Sse2})
+        {
+            platform::Surface fast(67, 61);
+            platform::pixels::ApplyTint(source, fast, c.Tint, loop);
+            int different = 0;
+            for (int y = 0; y < 61; ++y)
+                for (int x = 0; x < 67; ++x)
+                    different += fast.Row(y)[x] != plain.Row(y)[x];
+            EXPECT_EQ(different, 0) << c.Name << (loop == platform::pixels::TintLoop::Best ? " best" : " SSE2");
+        }
+    }
+    // In place, as the header allows.
+    platform::Surface copy = source.Clone(), plain(67, 61);
+    platform::pixels::ApplyTint(copy, copy, cases[5].Tint);
+    platform::pixels::ApplyTint(source, plain, cases[5].Tint, platform::pixels::TintLoop::OnePixelAtATime);
+    for (int y = 0; y < 61; ++y)
+        EXPECT_EQ(std::memcmp(copy.Row(y), plain.Row(y), 67 * 4), 0) << "row " << y;
 }

@@ -6,6 +6,7 @@
 #include "platform/render/RenderTexture.h"
 
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/quaternion.hpp>
 
 using namespace platform;
@@ -383,4 +384,50 @@ TEST(Sprite, RectanglesOutsideTheTextureAreClippedNotFatal)
     EXPECT_FALSE(Texture2D::CanCreate(70000, 4, 4));
     EXPECT_FALSE(Texture2D::CanCreate(4, 4, 5));
     EXPECT_TRUE(Texture2D::CanCreate(256, 512, 10));
+}
+
+TEST_F(RenderScene, APinchDrawsANearbyCopyUntilTheExactOneArrivesThenMatchesAColdRender)
+{
+    // Striped art (what shows a different copy) in plain, tinted and atlas-region sprites; all three
+    // shrink by more than one step between two frames, as in a pinch.
+    auto texture = std::make_shared<Texture2D>(96, 96, TextureFormat::RGB24);
+    std::vector<uint8_t> raw(96 * 96 * 3);
+    for (size_t i = 0; i < raw.size(); ++i)
+        raw[i] = static_cast<uint8_t>(((i / 3) % 96 % 3 == 0 ? 250 : 20) + (i % 3) * 2);
+    texture->LoadRawTextureData(raw);
+    texture->Apply();
+    std::vector<SpriteRenderer*> sprites;
+    sprites.push_back(&AddSprite(texture, {-18, 12, 0}));
+    sprites.push_back(&AddSprite(texture, {18, 12, 0}));
+    sprites.back()->SetColor({0.9f, 0.5f, 1.0f, 1.0f});
+    sprites.back()->GetMaterial().SetVector(Material::ColorOffsetId(), {0.1f, 0, -0.2f, 0});
+    sprites.push_back(&AddSprite(texture, {0, -14, 0}));
+    sprites.back()->SetSprite(Sprite::Create(texture, Rect(8, 8, 64, 48), {0.5f, 0.5f}, 1.0f));
+    for (SpriteRenderer* sprite : sprites)
+        sprite->GetTransform().SetLocalScale(glm::vec3(0.4f));
+    ScaledSpriteCache& cache = ScaledSpriteCache::Instance();
+    RenderFrame();
+
+    for (SpriteRenderer* sprite : sprites)
+        sprite->GetTransform().SetLocalScale(glm::vec3(0.22f));
+    const auto before = cache.GetStats();
+    const Surface during = RenderFrame().Clone();
+    EXPECT_EQ(cache.GetStats().StandIns - before.StandIns, 3u);
+    EXPECT_EQ(cache.GetStats().Misses, before.Misses) << "nothing was resampled on the frame thread";
+    EXPECT_EQ(cache.PendingCount(), 3u);
+    // No holes: every sprite's centre is drawn (from the nearby copy) this frame.
+    for (auto [x, y] : {std::pair{14, 20}, {50, 20}, {32, 46}})
+        EXPECT_FALSE(Near(PixelAt(during, x, y), Background, 8)) << x << "," << y;
+
+    cache.FinishBackgroundWork();
+    EXPECT_EQ(cache.PendingCount(), 0u);
+    const Surface settled = RenderFrame().Clone();
+    EXPECT_GT(cache.GetStats().MadeInBackground, before.MadeInBackground);
+
+    cache.Clear(); // a cold cache makes every copy on the spot
+    const Surface& cold = RenderFrame();
+    int different = 0;
+    for (int y = 0; y < 64; ++y)
+        different += static_cast<int>(std::memcmp(settled.Row(y), cold.Row(y), 64 * 4) != 0);
+    EXPECT_EQ(different, 0) << "rows that differ from the cold render";
 }
