@@ -61,6 +61,8 @@ struct ContentServer::Impl
     std::map<std::string, Fault, std::less<>> FileFaults;
     std::map<std::string, std::string, std::less<>> Redirects;
     std::map<std::string, std::size_t, std::less<>> Requests;
+    std::map<std::string, std::uint64_t, std::less<>> Served;
+    bool IgnoreRange = false;
     std::size_t SlowChunk = 16 * 1024;
     std::chrono::milliseconds SlowDelay{50};
 
@@ -77,10 +79,10 @@ struct ContentServer::Impl
                             response.status = 404;
                             return;
                         }
-                        Serve(path.substr(prefix.size()), response);
+                        Serve(path.substr(prefix.size()), request, response);
                     });
         Server->Get(R"(/(.+))", [this](const httplib::Request& request, httplib::Response& response)
-                    { Serve(request.matches[1].str(), response); });
+                    { Serve(request.matches[1].str(), request, response); });
         const bool bound = port == 0 ? (Port = Server->bind_to_any_port("127.0.0.1")) > 0
                                      : Server->bind_to_port("127.0.0.1", port);
         if (!bound)
@@ -109,7 +111,7 @@ struct ContentServer::Impl
         Server.reset();
     }
 
-    void Serve(const std::string& file, httplib::Response& response)
+    void Serve(const std::string& file, const httplib::Request& request, httplib::Response& response)
     {
         Fault fault;
         std::size_t slowChunk;
@@ -117,6 +119,14 @@ struct ContentServer::Impl
         {
             std::lock_guard lock(Lock);
             ++Requests[file];
+            if (IgnoreRange)
+            {
+                // httplib answers a range itself from what the handler leaves in the request; the
+                // request object is the server's own, non-const one, so clearing it here is what
+                // makes this a server that knows no ranges.
+                const_cast<httplib::Request&>(request).ranges.clear();
+                response.status = 200;
+            }
             if (const auto redirect = Redirects.find(file); redirect != Redirects.end())
             {
                 response.set_redirect(redirect->second);
@@ -124,11 +134,28 @@ struct ContentServer::Impl
             }
             const auto own = FileFaults.find(file);
             fault = own != FileFaults.end() ? own->second : GlobalFault;
+            if (fault == Fault::FailOnce || fault == Fault::DropOnce)
+            {
+                // Spent on this request, whether it was aimed at the file or at every file.
+                if (own != FileFaults.end())
+                {
+                    FileFaults.erase(own);
+                }
+                else
+                {
+                    GlobalFault = Fault::None;
+                }
+            }
             slowChunk = SlowChunk;
             slowDelay = SlowDelay;
         }
         const std::filesystem::path path = Root / file;
         std::error_code error;
+        if (fault == Fault::FailOnce)
+        {
+            response.status = 503;
+            return;
+        }
         if (fault == Fault::NotFound || !IsSafeRelativePath(file) ||
             !std::filesystem::is_regular_file(path, error))
         {
@@ -142,14 +169,23 @@ struct ContentServer::Impl
             response.status = 404;
             return;
         }
-        const std::uint64_t limit = fault == Fault::DropMidBody ? size / 2 : size;
+        const bool cut = fault == Fault::DropMidBody || fault == Fault::DropOnce || fault == Fault::Stall;
+        const std::uint64_t limit = cut ? size / 2 : size;
         const std::size_t chunk = fault == Fault::Slow ? std::max<std::size_t>(slowChunk, 1) : ServeChunk;
         response.set_content_provider(
             static_cast<std::size_t>(size), "application/octet-stream",
-            [this, source, limit, chunk, fault, slowDelay,
+            [this, file, source, limit, chunk, fault, slowDelay,
              buffer = std::make_shared<std::vector<std::uint8_t>>()](std::size_t offset, std::size_t length,
                                                                      httplib::DataSink& sink)
             {
+                if (fault == Fault::Stall && offset >= limit)
+                {
+                    // Holds the connection open with nothing more to say, as a dead link does.
+                    while (!Stopping)
+                    {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    }
+                }
                 if (Stopping || offset >= limit)
                 {
                     return false; // closes the connection with the body incomplete
@@ -170,6 +206,10 @@ struct ContentServer::Impl
                 if (!sink.write(reinterpret_cast<const char*>(bytes.data()), bytes.size()))
                 {
                     return false;
+                }
+                {
+                    std::lock_guard lock(Lock);
+                    Served[file] += bytes.size();
                 }
                 if (fault == Fault::Slow)
                 {
@@ -269,6 +309,19 @@ std::size_t ContentServer::RequestCount(std::string_view file) const
     std::lock_guard lock(m_Impl->Lock);
     const auto found = m_Impl->Requests.find(file);
     return found != m_Impl->Requests.end() ? found->second : 0;
+}
+
+std::uint64_t ContentServer::BytesServed(std::string_view file) const
+{
+    std::lock_guard lock(m_Impl->Lock);
+    const auto found = m_Impl->Served.find(file);
+    return found != m_Impl->Served.end() ? found->second : 0;
+}
+
+void ContentServer::SetIgnoreRange(bool ignore)
+{
+    std::lock_guard lock(m_Impl->Lock);
+    m_Impl->IgnoreRange = ignore;
 }
 
 void ContentServer::ApplyCorruption(std::span<std::uint8_t> bytes, std::uint64_t offset)

@@ -29,6 +29,9 @@ public:
         DropMidBody, // announces the full size, sends half, closes the connection
         Corrupt,     // full size, some bytes flipped (see ApplyCorruption)
         Slow,        // throttled chunks (see SetSlowRate)
+        FailOnce,    // the next request gets a 503, later ones are served normally
+        DropOnce,    // the next request is cut off like DropMidBody, later ones are served normally
+        Stall,       // sends half the body, then nothing, holding the connection until the server stops
     };
 
     static constexpr std::string_view PlatformFolder = "Android";
@@ -64,6 +67,11 @@ public:
 
     // Requests that named `file` (relative to the root), served or not.
     std::size_t RequestCount(std::string_view file) const;
+    // Body bytes of `file` handed to the connection, over every request.
+    std::uint64_t BytesServed(std::string_view file) const;
+    // A range request ("bytes=N-") is answered with 206 and the rest of the file, unless ignored:
+    // then the whole file comes back with 200, as from a server that knows no ranges.
+    void SetIgnoreRange(bool ignore);
 
     // The corruption Fault::Corrupt applies to the bytes at `offset` of a file, so a test can
     // compute exactly what was served.

@@ -109,6 +109,11 @@ fs::path BundleCache::StagingPath(std::string_view hash) const
            (std::string(hash) + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".zip");
 }
 
+fs::path BundleCache::PartialPath(std::string_view hash) const
+{
+    return m_Directory / "staging" / (std::string(hash) + ".partial");
+}
+
 bool BundleCache::Contains(std::string_view hash, std::uint64_t size) const
 {
     std::error_code error;

@@ -29,6 +29,9 @@ public:
     std::filesystem::path BundlePath(std::string_view hash) const;
     // A fresh staging file name for a download of `hash`.
     std::filesystem::path StagingPath(std::string_view hash) const;
+    // Where an interrupted download of `hash` keeps its bytes for the next attempt to continue
+    // (in the staging folder, so a new start or a clear drops it).
+    std::filesystem::path PartialPath(std::string_view hash) const;
 
     // The bundle is cached with the expected size (a cheap guard against a damaged file).
     bool Contains(std::string_view hash, std::uint64_t size) const;

@@ -284,7 +284,8 @@ void ContentUpdater::StartNextBundle(const std::shared_ptr<DownloadJob>& job)
             OnBundleArrived(job, hash, std::move(response));
     };
     job->Requests.emplace(hash, Http().Download(JoinUrl(m_Options.ContentRoot, ContentCatalog::BundleFileName(hash)),
-                                                job->Staged[hash], size, progress, done));
+                                                job->Staged[hash], size, progress, done,
+                                                m_Content.Cache.PartialPath(hash)));
 }
 
 void ContentUpdater::OnBundleArrived(const std::shared_ptr<DownloadJob>& job, const std::string& hash,

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace platform
@@ -46,8 +47,65 @@ bool DownloadFile::Open(const std::filesystem::path& destination, bool sync, std
         return false;
     }
     m_TempPath = pattern;
+    m_Partial = false;
     m_Buffer = std::make_unique<std::uint8_t[]>(BufferSize);
     m_Buffered = 0;
+    m_Written = 0;
+    m_WritebackStart = 0;
+    return true;
+}
+
+bool DownloadFile::OpenPartial(const std::filesystem::path& partial, const std::filesystem::path& destination,
+                               std::uint64_t expectedSize, bool sync, std::string& error)
+{
+    Discard();
+    m_Destination = destination;
+    m_Sync = sync;
+    m_File = ::open(partial.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (m_File < 0)
+    {
+        error = fmt::format("cannot open {}: {}", partial.string(), std::strerror(errno));
+        return false;
+    }
+    // Two transfers appending to one file would interleave their bytes.
+    if (::flock(m_File, LOCK_EX | LOCK_NB) != 0)
+    {
+        error = fmt::format("{} is in use by another download", partial.string());
+        ::close(m_File);
+        m_File = -1;
+        return false;
+    }
+    const off_t end = ::lseek(m_File, 0, SEEK_END);
+    std::uint64_t kept = end > 0 ? static_cast<std::uint64_t>(end) : 0;
+    if (kept >= expectedSize)
+    {
+        kept = 0;
+    }
+    if (::ftruncate(m_File, static_cast<off_t>(kept)) != 0 ||
+        ::lseek(m_File, static_cast<off_t>(kept), SEEK_SET) < 0)
+    {
+        error = fmt::format("cannot prepare {}: {}", partial.string(), std::strerror(errno));
+        ::close(m_File);
+        m_File = -1;
+        return false;
+    }
+    m_TempPath = partial;
+    m_Partial = true;
+    m_Buffer = std::make_unique<std::uint8_t[]>(BufferSize);
+    m_Buffered = 0;
+    m_Written = kept;
+    m_WritebackStart = kept;
+    return true;
+}
+
+bool DownloadFile::Restart(std::string& error)
+{
+    m_Buffered = 0;
+    if (::ftruncate(m_File, 0) != 0 || ::lseek(m_File, 0, SEEK_SET) < 0)
+    {
+        error = fmt::format("cannot empty {}: {}", m_TempPath.string(), std::strerror(errno));
+        return false;
+    }
     m_Written = 0;
     m_WritebackStart = 0;
     return true;
@@ -123,6 +181,23 @@ bool DownloadFile::MoveIntoPlace(std::string& error)
     }
     m_TempPath.clear();
     return true;
+}
+
+void DownloadFile::Keep()
+{
+    if (!m_Partial)
+    {
+        Discard();
+        return;
+    }
+    if (m_File >= 0)
+    {
+        std::string ignored;
+        Flush(ignored);
+        ::close(m_File);
+        m_File = -1;
+    }
+    m_TempPath.clear();
 }
 
 void DownloadFile::Discard()

@@ -5,7 +5,8 @@
 // arrived is started as it arrives, so the final fdatasync only waits for the tail.
 //
 // Invariant: the destination is touched only by MoveIntoPlace; until then, and after Discard, it
-// keeps whatever it held before. The temporary file is removed by Discard and the destructor.
+// keeps whatever it held before. The temporary file is removed by Discard and, unless it is a
+// partial file kept for resuming, by Keep and the destructor.
 // One thread at a time.
 
 #include <cstddef>
@@ -20,13 +21,23 @@ class DownloadFile
 {
 public:
     DownloadFile() = default;
-    ~DownloadFile() { Discard(); }
+    ~DownloadFile() { Keep(); }
     DownloadFile(const DownloadFile&) = delete;
     DownloadFile& operator=(const DownloadFile&) = delete;
 
     // Creates the temporary file; false with `error` set when it cannot be made.
     bool Open(const std::filesystem::path& destination, bool sync, std::string& error);
+    // Opens (or creates) `partial` as the temporary file and keeps the bytes it holds, so the body
+    // continues after them; Keep leaves it in place for a later download. Bytes beyond
+    // `expectedSize` (or all of them when they already reach it, since nothing would be left to
+    // ask for) are dropped. Another download holding the same partial file makes this fail.
+    bool OpenPartial(const std::filesystem::path& partial, const std::filesystem::path& destination,
+                     std::uint64_t expectedSize, bool sync, std::string& error);
     bool IsOpen() const { return m_File >= 0; }
+    // Bytes the file holds, buffered ones included: where a resumed body continues.
+    std::uint64_t Size() const { return m_Written + m_Buffered; }
+    // Empties the file, for a body that starts over.
+    bool Restart(std::string& error);
 
     // Appends (buffered); false with `error` set when the file cannot take it.
     bool Append(const std::uint8_t* data, std::size_t size, std::string& error);
@@ -38,6 +49,9 @@ public:
     bool MoveIntoPlace(std::string& error);
     // Closes and deletes the temporary file; the destination stays as it was.
     void Discard();
+    // Writes out what is buffered and closes; a partial file stays for the next download, a
+    // temporary one is deleted.
+    void Keep();
 
     const std::filesystem::path& TemporaryPath() const { return m_TempPath; }
 
@@ -47,6 +61,7 @@ private:
     std::filesystem::path m_Destination;
     std::filesystem::path m_TempPath;
     bool m_Sync = false;
+    bool m_Partial = false;
     int m_File = -1;
     std::unique_ptr<std::uint8_t[]> m_Buffer;
     std::size_t m_Buffered = 0;

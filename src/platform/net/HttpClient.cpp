@@ -158,6 +158,7 @@ private:
             }
             incoming.clear();
             DropCancelled(active);
+            StartDueRetries(active);
 
             int running = 0;
             curl_multi_perform(m_Multi, &running);
@@ -169,12 +170,57 @@ private:
                     Complete(message->easy_handle, message->data.result, active);
                 }
             }
-            curl_multi_poll(m_Multi, nullptr, 0, 1000, nullptr);
+            curl_multi_poll(m_Multi, nullptr, 0, PollTimeout(), nullptr);
         }
         for (auto& transfer : active)
         {
             Abandon(*transfer);
         }
+        for (auto& waiting : m_Waiting)
+        {
+            waiting.second->File.Keep();
+        }
+        m_Waiting.clear();
+    }
+
+    // Worker thread: retries whose back-off has passed join the multi handle; cancelled ones go.
+    void StartDueRetries(std::vector<std::shared_ptr<Transfer>>& active)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        std::vector<std::shared_ptr<Transfer>> due;
+        std::erase_if(m_Waiting,
+                      [&](std::pair<std::chrono::steady_clock::time_point, std::shared_ptr<Transfer>>& waiting)
+                      {
+                          if (waiting.second->Cancelled.load())
+                          {
+                              waiting.second->File.Keep();
+                              return true;
+                          }
+                          if (waiting.first > now)
+                          {
+                              return false;
+                          }
+                          due.push_back(std::move(waiting.second));
+                          return true;
+                      });
+        for (auto& transfer : due)
+        {
+            Start(std::move(transfer), active);
+        }
+    }
+
+    // Until the earliest retry is due, at most a second (cancellations also wake the poll).
+    int PollTimeout() const
+    {
+        auto timeout = std::chrono::milliseconds(1000);
+        const auto now = std::chrono::steady_clock::now();
+        for (const auto& waiting : m_Waiting)
+        {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(waiting.first - now) + std::chrono::milliseconds(1);
+            timeout = std::clamp(left, std::chrono::milliseconds(0), timeout);
+        }
+        return static_cast<int>(timeout.count());
     }
 
     void Start(std::shared_ptr<Transfer> transfer, std::vector<std::shared_ptr<Transfer>>& active)
@@ -193,7 +239,7 @@ private:
             }
             Log().warn("GET {} failed: {}: {}", RedactUrl(transfer->Url), ToString(failure.Result),
                        failure.Error);
-            transfer->File.Discard();
+            transfer->File.Keep();
             Post(std::move(transfer), std::move(failure));
             return;
         }
@@ -226,6 +272,17 @@ private:
         std::shared_ptr<Transfer> transfer = std::move(*found);
         active.erase(found);
         curl_multi_remove_handle(m_Multi, easy);
+        if (transfer->ShouldRetry(code))
+        {
+            const auto delay = transfer->RetryDelay();
+            Log().info("GET {}: attempt {} failed ({}); trying again in {} ms", RedactUrl(transfer->Url),
+                       transfer->Attempt + 1,
+                       transfer->ErrorBuffer[0] != '\0' ? transfer->ErrorBuffer : curl_easy_strerror(code),
+                       delay.count());
+            transfer->EndAttempt();
+            m_Waiting.emplace_back(std::chrono::steady_clock::now() + delay, std::move(transfer));
+            return;
+        }
         HttpResponse response = transfer->Finish(code);
         curl_easy_cleanup(transfer->Easy);
         transfer->Easy = nullptr;
@@ -237,7 +294,7 @@ private:
         curl_multi_remove_handle(m_Multi, transfer.Easy);
         curl_easy_cleanup(transfer.Easy);
         transfer.Easy = nullptr;
-        transfer.File.Discard();
+        transfer.File.Keep();
     }
 
     static void Post(std::shared_ptr<Transfer> transfer, HttpResponse response)
@@ -254,6 +311,8 @@ private:
     std::shared_ptr<std::atomic<bool>> m_Alive;
     std::mutex m_Lock; // guards m_Incoming, m_Stopping and the lifetime of m_Multi for wake-ups
     std::vector<std::shared_ptr<Transfer>> m_Incoming;
+    // Worker thread only: transfers waiting out their back-off before the next attempt.
+    std::vector<std::pair<std::chrono::steady_clock::time_point, std::shared_ptr<Transfer>>> m_Waiting;
     bool m_Stopping = false;
     CURLM* m_Multi = nullptr;
     std::thread m_Thread;
@@ -325,13 +384,14 @@ HttpClient::Request HttpClient::Get(std::string url, Callback done)
 
 HttpClient::Request HttpClient::Download(std::string url, std::filesystem::path destination,
                                          std::optional<std::uint64_t> expectedSize, ProgressCallback progress,
-                                         Callback done)
+                                         Callback done, std::filesystem::path partial)
 {
     auto transfer = std::make_shared<Transfer>();
     transfer->Url = std::move(url);
     transfer->Settings = m_Options;
     transfer->IsDownload = true;
     transfer->Destination = std::move(destination);
+    transfer->Partial = std::move(partial);
     transfer->ExpectedSize = expectedSize;
     transfer->ProgressTotal.store(expectedSize.value_or(0));
     transfer->WantsProgress = static_cast<bool>(progress);

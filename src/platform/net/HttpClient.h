@@ -58,9 +58,16 @@ public:
     {
         // Limit on establishing a connection (DNS, TCP, TLS). Zero means curl's default.
         std::chrono::seconds ConnectTimeout{30};
-        // A transfer that receives nothing for this long fails as a connection error. It is not a
-        // total time limit: a slow but moving download goes on. Zero disables it.
-        std::chrono::seconds StallTimeout{60};
+        // A transfer that receives nothing for this long fails as a connection error (and is
+        // retried like one). It is not a total time limit: a slow but moving download goes on.
+        // Zero disables it.
+        std::chrono::seconds StallTimeout{15};
+        // Transient failures (nothing came back, the connection dropped or stalled, HTTP 408, 429
+        // or 5xx) are tried again this many times before the caller hears of them, after
+        // RetryBackoff, then twice that, and so on. A download picks up from the bytes it already
+        // has with a range request; a server that answers with the whole body starts it over.
+        int Retries = 3;
+        std::chrono::milliseconds RetryBackoff{500};
         // A Get whose body would grow beyond this fails as a data error instead of eating memory.
         std::uint64_t MaxBodyBytes = 256ull << 20;
         // fsync a download before it is renamed into place, so a crash never leaves a complete
@@ -112,11 +119,16 @@ public:
     // Streams the body into a temporary file beside `destination` and, on success only, renames it
     // over `destination` atomically: the destination either keeps its old content or holds the
     // complete new body. With `expectedSize`, any other received size is a DataProcessingError.
-    // `progress` runs on the frame thread, coalesced to at most one call per drained frame; it is
-    // monotonic and its last call before a success reports (size, size).
+    // `progress` runs on the frame thread, coalesced to at most one call per drained frame; it
+    // only goes back when a server ignores a resume and sends from the start, and its last call
+    // before a success reports (size, size).
+    //
+    // With a `partial` path the body collects there instead, and a failed download leaves what
+    // arrived in it: a later Download with the same partial path asks only for the rest. The
+    // bytes are not checked here; a caller that resumes must verify the whole file.
     [[nodiscard]] Request Download(std::string url, std::filesystem::path destination,
                                    std::optional<std::uint64_t> expectedSize, ProgressCallback progress,
-                                   Callback done);
+                                   Callback done, std::filesystem::path partial = {});
 
     // GET on the calling thread, no queue involved; for tools and tests. Any thread.
     HttpResponse GetBlocking(const std::string& url);

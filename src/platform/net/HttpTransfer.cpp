@@ -3,6 +3,9 @@
 #include "platform/device/Log.h"
 #include "platform/scene/MainThreadQueue.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <fmt/format.h>
 
@@ -64,15 +67,56 @@ std::filesystem::path FileUrlPath(const char* url)
     curl_url_cleanup(parsed);
     return result;
 }
+
+bool IsFileUrl(std::string_view url)
+{
+    constexpr std::string_view scheme = "file:";
+    if (url.size() < scheme.size())
+        return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i])
+            return false;
+    return true;
+}
 } // namespace
 
 bool HttpClient::Transfer::Prepare(HttpResponse& failure)
 {
-    if (IsDownload && !File.Open(Destination, Settings.SyncDownloads, failure.Error))
+    if (IsDownload && !File.IsOpen())
     {
-        failure.Result = HttpResponse::ResultKind::DataProcessingError;
-        return false;
+        const bool opened = Partial.empty()
+                                ? File.Open(Destination, Settings.SyncDownloads, failure.Error)
+                                : File.OpenPartial(Partial, Destination, ExpectedSize.value_or(UINT64_MAX),
+                                                   Settings.SyncDownloads, failure.Error);
+        if (!opened)
+        {
+            failure.Result = HttpResponse::ResultKind::DataProcessingError;
+            return false;
+        }
     }
+    // A fresh attempt: whatever the last one left behind is forgotten, except a download's bytes.
+    Body.clear();
+    BodyStarted = false;
+    WriteFailure.clear();
+    ErrorBuffer[0] = '\0';
+    ContentRangeStart = -1;
+    ResumeFrom = 0;
+    if (IsDownload)
+    {
+        if (!File.Flush(failure.Error))
+        {
+            failure.Result = HttpResponse::ResultKind::DataProcessingError;
+            return false;
+        }
+        // A file read has no partial answers to continue; it is quick to read again whole.
+        if (IsFileUrl(Url) && File.Size() > 0 && !File.Restart(failure.Error))
+        {
+            failure.Result = HttpResponse::ResultKind::DataProcessingError;
+            return false;
+        }
+        ResumeFrom = File.Size();
+    }
+    Received = ResumeFrom;
     Easy = curl_easy_init();
     if (Easy == nullptr)
     {
@@ -99,6 +143,15 @@ bool HttpClient::Transfer::Prepare(HttpResponse& failure)
     curl_easy_setopt(Easy, CURLOPT_ERRORBUFFER, ErrorBuffer);
     curl_easy_setopt(Easy, CURLOPT_WRITEFUNCTION, &Transfer::OnWrite);
     curl_easy_setopt(Easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(Easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+    curl_easy_setopt(Easy, CURLOPT_HEADERDATA, this);
+    if (ResumeFrom > 0)
+    {
+        // A plain Range header rather than curl's resume: curl refuses a 200 answer to a resume,
+        // and a server that ignores ranges is fine to take from the start.
+        const std::string range = fmt::format("{}-", ResumeFrom);
+        curl_easy_setopt(Easy, CURLOPT_RANGE, range.c_str());
+    }
     curl_easy_setopt(Easy, CURLOPT_BUFFERSIZE, Settings.ReceiveBufferBytes);
     curl_easy_setopt(Easy, CURLOPT_USERAGENT, "paperdoll");
     if (Settings.ConnectTimeout.count() > 0)
@@ -126,6 +179,59 @@ size_t HttpClient::Transfer::OnWrite(char* data, size_t size, size_t count, void
     return static_cast<Transfer*>(user)->Receive(reinterpret_cast<const std::uint8_t*>(data), bytes)
                ? bytes
                : 0;
+}
+
+size_t HttpClient::Transfer::OnHeader(char* data, size_t size, size_t count, void* user)
+{
+    const size_t bytes = size * count;
+    auto* transfer = static_cast<Transfer*>(user);
+    std::string_view line(data, bytes);
+    constexpr std::string_view name = "content-range:";
+    if (line.size() > name.size())
+    {
+        bool matches = true;
+        for (std::size_t i = 0; i < name.size() && matches; ++i)
+            matches = std::tolower(static_cast<unsigned char>(line[i])) == name[i];
+        if (matches)
+        {
+            // "bytes START-END/TOTAL"
+            line.remove_prefix(name.size());
+            const auto digits = line.find_first_of("0123456789");
+            if (digits != std::string_view::npos)
+                transfer->ContentRangeStart = std::strtol(line.data() + digits, nullptr, 10);
+        }
+    }
+    else if (line.rfind("HTTP/", 0) == 0)
+    {
+        // A new status line (after a redirect): the headers before it were another answer's.
+        transfer->ContentRangeStart = -1;
+    }
+    return bytes;
+}
+
+bool HttpClient::Transfer::ShouldRetry(CURLcode code) const
+{
+    if (Cancelled.load() || Attempt >= Settings.Retries || !WriteFailure.empty() || IsFileUrl(Url))
+        return false;
+    if (code == CURLE_HTTP_RETURNED_ERROR)
+    {
+        long status = 0;
+        curl_easy_getinfo(Easy, CURLINFO_RESPONSE_CODE, &status);
+        return status == 408 || status == 429 || status >= 500;
+    }
+    return code != CURLE_OK && Classify(code) == HttpResponse::ResultKind::ConnectionError;
+}
+
+std::chrono::milliseconds HttpClient::Transfer::RetryDelay() const
+{
+    return Settings.RetryBackoff * (1 << std::min(Attempt, 16));
+}
+
+void HttpClient::Transfer::EndAttempt()
+{
+    curl_easy_cleanup(Easy);
+    Easy = nullptr;
+    ++Attempt;
 }
 
 bool HttpClient::Transfer::Receive(const std::uint8_t* data, size_t size)
@@ -172,6 +278,32 @@ bool HttpClient::Transfer::BeginBody()
     BodyStarted = true;
     curl_off_t announced = -1;
     curl_easy_getinfo(Easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    if (ResumeFrom > 0)
+    {
+        long status = 0;
+        curl_easy_getinfo(Easy, CURLINFO_RESPONSE_CODE, &status);
+        if (status == 206 && ContentRangeStart == static_cast<long>(ResumeFrom))
+        {
+            // The rest of the body: what is announced is what is left.
+            if (announced >= 0)
+                announced += static_cast<curl_off_t>(ResumeFrom);
+        }
+        else if (status == 206)
+        {
+            WriteFailure = fmt::format("asked for the bytes from {}, the server sent from {}", ResumeFrom,
+                                       ContentRangeStart);
+            return false;
+        }
+        else
+        {
+            // The server ignored the range: the whole body comes again, so the file starts over.
+            Log().info("GET {}: the server does not resume; starting again from zero", RedactUrl(Url));
+            if (!File.Restart(WriteFailure))
+                return false;
+            ResumeFrom = 0;
+            Received = 0;
+        }
+    }
     if (ExpectedSize && announced >= 0 && static_cast<std::uint64_t>(announced) != *ExpectedSize)
     {
         WriteFailure =
@@ -314,7 +446,7 @@ void HttpClient::Transfer::SettleFile(HttpResponse& response)
 {
     if (!response.Succeeded())
     {
-        File.Discard();
+        File.Keep();
         return;
     }
     if (!File.Close(response.Error))

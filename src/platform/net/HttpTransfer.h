@@ -19,6 +19,7 @@ struct HttpClient::Transfer : std::enable_shared_from_this<HttpClient::Transfer>
     HttpClient::Options Settings;
     bool IsDownload = false;
     std::filesystem::path Destination;
+    std::filesystem::path Partial; // empty: a fresh temporary file
     std::optional<std::uint64_t> ExpectedSize;
     bool WantsProgress = false;
     std::shared_ptr<std::atomic<bool>> ClientAlive; // false once the client is being destroyed
@@ -48,7 +49,10 @@ struct HttpClient::Transfer : std::enable_shared_from_this<HttpClient::Transfer>
     std::uint64_t Received = 0;
     bool BodyStarted = false;
     std::string WriteFailure; // why our write callback stopped the transfer
-    DownloadFile File; // downloads only
+    DownloadFile File; // downloads only; stays open between attempts, so a retry continues it
+    int Attempt = 0;            // retries made so far
+    std::uint64_t ResumeFrom = 0; // body bytes this attempt asked the server to skip
+    long ContentRangeStart = -1;  // first byte of a 206 answer, from its Content-Range
 
     ~Transfer()
     {
@@ -65,6 +69,15 @@ struct HttpClient::Transfer : std::enable_shared_from_this<HttpClient::Transfer>
     bool Prepare(HttpResponse& failure);
 
     static size_t OnWrite(char* data, size_t size, size_t count, void* user);
+    static size_t OnHeader(char* data, size_t size, size_t count, void* user);
+
+    // Whether the attempt that ended with `code` failed in a way another attempt may cure, and
+    // there are attempts left.
+    bool ShouldRetry(CURLcode code) const;
+    // The wait before the next attempt.
+    std::chrono::milliseconds RetryDelay() const;
+    // Frees the easy handle of an attempt that will be made again; the download file stays.
+    void EndAttempt();
 
     bool Receive(const std::uint8_t* data, size_t size);
 

@@ -12,6 +12,7 @@
 #include "support/FramePump.h"
 
 #include <fmt/format.h>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <spdlog/sinks/ostream_sink.h>
@@ -63,6 +64,7 @@ protected:
         if (decodeBudget)
             options.DecodeBudgetBytes = decodeBudget;
         options.Http.SyncDownloads = false;
+        options.Http.RetryBackoff = std::chrono::milliseconds(5);
         options.Http.StallTimeout = std::chrono::seconds(3);
         if (maxEntry)
             options.MaxEntryBytes = maxEntry;
@@ -165,6 +167,48 @@ TEST_F(AssetFaultTest, AFailedDownloadCachesNothingAndARetrySucceeds)
         ASSERT_EQ(sprite.WaitForCompletion(), AssetStatus::Succeeded) << sprite.Error();
         EXPECT_EQ(sprite.Result()->PixelRect(), platform::Rect(0, 0, 8, 4));
     }
+}
+
+// A download cut off at half keeps what arrived: the next attempt asks only for the rest, and the
+// joined file is still checked whole, so bad bytes kept from before never reach the cache.
+TEST_F(AssetFaultTest, AnInterruptedBundleResumesAndIsStillVerifiedWhole)
+{
+    MakeService();
+    auto check = m_Service->CheckForCatalogUpdates();
+    ASSERT_EQ(Pump(check), AssetStatus::Succeeded) << check.Error();
+    const auto locations = m_Service->GetLocations("Preload");
+    const std::string sprite = BundleFile(m_SpriteBundle);
+    const std::uint64_t size = fs::file_size(m_Root / sprite);
+
+    m_Server->SetFault(sprite, Fault::DropMidBody);
+    auto failed = m_Service->DownloadDependencies(locations);
+    EXPECT_EQ(Pump(failed), AssetStatus::Failed);
+    EXPECT_EQ(m_Server->BytesServed(sprite), size / 2) << "the retries ask only for what is missing";
+
+    m_Server->ClearFaults();
+    auto resumed = m_Service->DownloadDependencies(locations);
+    ASSERT_EQ(Pump(resumed), AssetStatus::Succeeded) << resumed.Error();
+    EXPECT_EQ(m_Server->BytesServed(sprite), size) << "the second half only, after the first";
+    EXPECT_TRUE(m_Service->IsBundleCached(m_SpriteBundle));
+
+    // Kept bytes that do not belong to the bundle: the joined file fails its hash and is dropped,
+    // and the next attempt fetches the whole bundle.
+    fs::remove_all(m_Dir / "cache");
+    MakeService();
+    check = m_Service->CheckForCatalogUpdates();
+    ASSERT_EQ(Pump(check), AssetStatus::Succeeded) << check.Error();
+    std::ofstream(m_Dir / "cache" / "staging" / (m_SpriteBundle + ".partial"), std::ios::binary)
+        << std::string(static_cast<size_t>(size / 2), 'x');
+    auto spoiled = m_Service->DownloadDependencies(locations);
+    EXPECT_EQ(Pump(spoiled), AssetStatus::Failed);
+    EXPECT_NE(spoiled.Error().find("deleted, not cached"), std::string::npos) << spoiled.Error();
+    EXPECT_FALSE(m_Service->IsBundleCached(m_SpriteBundle));
+    const std::uint64_t before = m_Server->BytesServed(sprite);
+    auto whole = m_Service->DownloadDependencies(locations);
+    ASSERT_EQ(Pump(whole), AssetStatus::Succeeded) << whole.Error();
+    EXPECT_EQ(m_Server->BytesServed(sprite) - before, size);
+    auto loaded = m_Service->LoadAssetAsync<Sprite>("sprites/Red");
+    ASSERT_EQ(loaded.WaitForCompletion(), AssetStatus::Succeeded) << loaded.Error();
 }
 
 TEST_F(AssetFaultTest, BadCataloguesAreRefusedAndTheCachedOneStays)

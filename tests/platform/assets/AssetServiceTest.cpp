@@ -60,6 +60,7 @@ protected:
         if (maxEntry)
             options.MaxEntryBytes = maxEntry;
         options.Http.SyncDownloads = false;
+        options.Http.RetryBackoff = std::chrono::milliseconds(5);
         m_Service.reset();
         m_Service = std::make_unique<AssetService>(options);
         return *m_Service;

@@ -91,7 +91,16 @@ protected:
         WriteFile(m_Dir / "secret.txt", Text("outside the root"));
 
         m_Server = std::make_unique<test::ContentServer>(m_Root);
-        m_Client = std::make_unique<platform::HttpClient>();
+        m_Client = std::make_unique<platform::HttpClient>(FastRetries());
+    }
+
+    // Retries as the app makes them, with a back-off short enough for a test.
+    static platform::HttpClient::Options FastRetries(int retries = 3)
+    {
+        platform::HttpClient::Options options;
+        options.Retries = retries;
+        options.RetryBackoff = std::chrono::milliseconds(5);
+        return options;
     }
 
     void TearDown() override
@@ -126,7 +135,7 @@ protected:
     };
 
     DownloadRun Download(const std::string& url, const fs::path& destination,
-                         std::optional<std::uint64_t> expected)
+                         std::optional<std::uint64_t> expected, const fs::path& partial = {})
     {
         DownloadRun run;
         bool done = false;
@@ -142,7 +151,8 @@ protected:
                 EXPECT_EQ(std::this_thread::get_id(), m_FrameThread);
                 run.Response = std::move(response);
                 done = true;
-            });
+            },
+            partial);
         EXPECT_TRUE(test::PumpUntil([&] { return done; })) << url;
         return run;
     }
@@ -349,6 +359,101 @@ TEST_F(HttpClientTest, FailedDownloadsKeepTheOldFileAndLeaveNoTemporary)
     const DownloadRun noFolder =
         Download(m_Server->UrlOf(bundle), m_Downloads / "missing" / "x.zip", std::nullopt);
     EXPECT_EQ(noFolder.Response.Result, Kind::DataProcessingError);
+}
+
+TEST_F(HttpClientTest, TransientFailuresAreRetriedBeforeTheCallerHears)
+{
+    const std::string bundle = "bundles/0123abcd.zip";
+    const fs::path destination = m_Downloads / "0123abcd.zip";
+    for (const Fault fault : {Fault::FailOnce, Fault::DropOnce})
+    {
+        SCOPED_TRACE(fault == Fault::FailOnce ? "503 once" : "dropped once");
+        const std::size_t before = m_Server->RequestCount(bundle);
+        m_Server->SetFault(bundle, fault);
+        const auto got = Get(m_Server->UrlOf(bundle));
+        EXPECT_EQ(got.Result, Kind::Success) << got.Error;
+        EXPECT_EQ(got.Body, m_Bundle);
+        EXPECT_EQ(m_Server->RequestCount(bundle), before + 2);
+
+        fs::remove(destination);
+        m_Server->SetFault(bundle, fault);
+        const DownloadRun run = Download(m_Server->UrlOf(bundle), destination, m_Bundle.size());
+        EXPECT_EQ(run.Response.Result, Kind::Success) << run.Response.Error;
+        EXPECT_EQ(ReadFile(destination), m_Bundle);
+        EXPECT_EQ(m_Server->RequestCount(bundle), before + 4);
+        EXPECT_TRUE(PartFiles(m_Downloads).empty());
+    }
+
+    // A lasting fault is reported once the three retries are spent; a 404 is not retried at all.
+    const std::size_t before = m_Server->RequestCount(bundle);
+    m_Server->SetFault(bundle, Fault::DropMidBody);
+    EXPECT_EQ(Get(m_Server->UrlOf(bundle)).Result, Kind::ConnectionError);
+    EXPECT_EQ(m_Server->RequestCount(bundle), before + 4);
+    m_Server->SetFault(bundle, Fault::NotFound);
+    EXPECT_EQ(Get(m_Server->UrlOf(bundle)).Result, Kind::ProtocolError);
+    EXPECT_EQ(m_Server->RequestCount(bundle), before + 5);
+}
+
+// After a drop at half the body, the retry asks for the rest only; a server that ignores the
+// range sends everything again, and the file starts over rather than holding the first half twice.
+TEST_F(HttpClientTest, AnInterruptedDownloadContinuesFromTheBytesItHas)
+{
+    const std::string bundle = "bundles/0123abcd.zip";
+    const fs::path destination = m_Downloads / "0123abcd.zip";
+    const std::uint64_t size = m_Bundle.size();
+    struct Case
+    {
+        const char* Name;
+        bool IgnoreRange;
+        std::uint64_t Served;
+    } cases[] = {
+        {"range honoured", false, size},
+        {"range ignored", true, size / 2 + size},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        fs::remove(destination);
+        m_Server->SetIgnoreRange(c.IgnoreRange);
+        m_Server->SetFault(bundle, Fault::DropOnce);
+        const std::uint64_t before = m_Server->BytesServed(bundle);
+        const DownloadRun run = Download(m_Server->UrlOf(bundle), destination, size);
+        ASSERT_EQ(run.Response.Result, Kind::Success) << run.Response.Error;
+        EXPECT_EQ(ReadFile(destination), m_Bundle);
+        EXPECT_EQ(m_Server->BytesServed(bundle) - before, c.Served);
+        EXPECT_EQ(run.Progress.back(), std::make_pair(size, size));
+    }
+}
+
+// With a partial file, a download that failed for good leaves its bytes for the next one, which
+// asks only for the rest.
+TEST_F(HttpClientTest, APartialFileCarriesADownloadOverToTheNextRequest)
+{
+    m_Client = std::make_unique<platform::HttpClient>(FastRetries(0));
+    const std::string bundle = "bundles/0123abcd.zip";
+    const fs::path destination = m_Downloads / "0123abcd.zip";
+    const fs::path partial = m_Downloads / "0123abcd.partial";
+    const std::uint64_t size = m_Bundle.size();
+
+    m_Server->SetFault(bundle, Fault::DropMidBody);
+    const DownloadRun failed = Download(m_Server->UrlOf(bundle), destination, size, partial);
+    EXPECT_EQ(failed.Response.Result, Kind::ConnectionError);
+    EXPECT_FALSE(fs::exists(destination));
+    EXPECT_EQ(fs::file_size(partial), size / 2);
+
+    m_Server->ClearFaults();
+    const DownloadRun resumed = Download(m_Server->UrlOf(bundle), destination, size, partial);
+    ASSERT_EQ(resumed.Response.Result, Kind::Success) << resumed.Response.Error;
+    EXPECT_EQ(ReadFile(destination), m_Bundle);
+    EXPECT_EQ(m_Server->BytesServed(bundle), size / 2 + (size - size / 2));
+    EXPECT_FALSE(fs::exists(partial)) << "the partial file is what moved into place";
+
+    // A partial file longer than the body (the content changed) is not continued past its end.
+    WriteFile(partial, Bytes(size + 10, 0xAB));
+    fs::remove(destination);
+    const DownloadRun fresh = Download(m_Server->UrlOf(bundle), destination, size, partial);
+    ASSERT_EQ(fresh.Response.Result, Kind::Success) << fresh.Response.Error;
+    EXPECT_EQ(ReadFile(destination), m_Bundle);
 }
 
 TEST_F(HttpClientTest, ProgressIsCoalescedToOneCallPerFrame)
