@@ -60,7 +60,6 @@ float TitleUI::DownloadProgress(const platform::DownloadStatus& status)
 
 void TitleUI::OnCreate()
 {
-    m_Http = std::make_unique<platform::HttpClient>();
     m_ActiveGroup = GetSceneObject().GetComponent<ActiveGroupSet>();
     if (m_ActiveGroup)
         m_ActiveGroup->SetGroup(InitState);
@@ -135,6 +134,8 @@ void TitleUI::SetButtonsInteractable(bool interactable)
 
 void TitleUI::StartNetworkCheck()
 {
+    if (!m_Http)
+        m_Http = std::make_unique<platform::HttpClient>(Http);
     StopRoutine(m_NetworkCheck);
     m_NetworkCheck = StartRoutine(CheckNetwork());
 }
@@ -145,8 +146,9 @@ platform::Routine TitleUI::CheckNetwork()
     platform::Log().info("title: checking that the content root answers");
     const std::string url = DepotData::DownloadURL() + "/" + std::string(RemoteCatalogFileName);
     std::optional<platform::HttpResponse> response;
-    // No time limit of our own: the client gives up on a stalled connection by itself. The
-    // request lives in this frame, so stopping the routine cancels it and the callback with it.
+    // No time limit of our own: the client retries and gives up on a stalled connection by
+    // itself. The request lives in this frame, so stopping the routine cancels it and the
+    // callback with it.
     platform::HttpClient::Request request =
         m_Http->Get(url, [&response](platform::HttpResponse result) { response = std::move(result); });
     while (!response)
@@ -338,9 +340,30 @@ void TitleUI::LoadNextScene()
     LoadingIndicator::Show({platform::SceneManager::LoadSceneAsync(NextSceneName)});
 }
 
+bool TitleUI::CanStartFromCache() const
+{
+    const auto& assets = platform::AssetService::Current();
+    if (!assets.HasCatalog())
+        return false;
+    const std::vector<platform::ResourceLocation> locations = assets.GetLocations(PreloadLabel);
+    return !locations.empty() && assets.GetDownloadSize(locations) == 0;
+}
+
 void TitleUI::Fail(std::string_view step, const std::string& reason)
 {
     platform::Log().warn("title: the {} failed: {}", step, reason);
+    m_Waiting = false;
+    // Without the network nothing newer can be had, but a user whose content is all here
+    // expects to play rather than to be asked to retry.
+    if ((m_State == State::CheckNetwork || m_State == State::CatalogUpdate) && CanStartFromCache())
+    {
+        platform::Log().info("title: the cache holds everything \"{}\" needs; starting from it",
+                             PreloadLabel);
+        if (m_ActiveGroup)
+            m_ActiveGroup->SetGroup(DownloadState);
+        CheckDownloadContent();
+        return;
+    }
     m_State = State::Error;
     if (!ErrorDialog::Open(NetworkErrorText, {}, ErrorDialog::ButtonType::Retry, m_OnRetry))
     {
@@ -371,10 +394,44 @@ void TitleUI::OnUpdate()
 {
     if (m_State == State::ContentUpdate && m_ContentUpdateRequest.IsValid())
     {
-        SetDownloadStatus(DownloadProgress(m_ContentUpdateRequest.GetDownloadStatus()), DownloadStatusText);
+        const platform::DownloadStatus status = m_ContentUpdateRequest.GetDownloadStatus();
+        SetDownloadStatus(DownloadProgress(status), DownloadStatusText);
+        TrackStall(status.DownloadedBytes, DownloadStatusText);
     }
     else if (m_State == State::CatalogUpdate && m_CatalogUpdateRequest.IsValid())
+    {
         SetDownloadStatus(m_CatalogUpdateRequest.PercentComplete(), UpdateStatusText);
+        // The check's steps are small files: its progress moving is what shows bytes arriving.
+        TrackStall(static_cast<std::uint64_t>(m_CatalogUpdateRequest.PercentComplete() * 1000.0f),
+                   UpdateStatusText);
+    }
+    else if (m_State == State::CheckNetwork)
+        TrackStall(0, UpdateStatusText);
+    else
+    {
+        m_StallState = m_State;
+        m_Waiting = false;
+    }
+}
+
+void TitleUI::TrackStall(std::uint64_t bytes, const platform::LocalizedString& text)
+{
+    if (m_StallState != m_State || bytes != m_StallBytes)
+    {
+        m_StallState = m_State;
+        m_StallBytes = bytes;
+        m_StallSeconds = 0.0f;
+    }
+    else
+        m_StallSeconds += platform::Time::DeltaTime();
+    const bool waiting = m_StallSeconds >= StallNotice;
+    if (waiting == m_Waiting)
+        return;
+    m_Waiting = waiting;
+    if (waiting)
+        platform::Log().info("title: nothing has arrived for {:.0f} s; waiting for the network",
+                             m_StallSeconds);
+    SetStatusText(waiting ? &WaitingStatusText : &text);
 }
 
 void TitleUI::OnDisable()
@@ -397,7 +454,7 @@ void TitleUI::SetDownloadStatus(float progress, const platform::LocalizedString&
             percentage->SetText(fmt::format("{}%", value));
         }
     }
-    SetStatusText(&text);
+    SetStatusText(m_Waiting ? &WaitingStatusText : &text);
 }
 
 void TitleUI::SetStatusText(const platform::LocalizedString* text)

@@ -5,11 +5,17 @@
 // catalogue hash, the catalogue check, the size of what "Preload" still needs, a confirmation
 // with that size, the download with progress, an optional promotion dialog, and the main scene
 // behind the loading indicator (writing a fresh USERDATA and asking for the tutorial on a first
-// run). Every network failure opens one retry dialog; Retry waits `RetryDelay` and starts again
-// at the reachability check, whichever step failed.
+// run). The HTTP client retries transient failures by itself (and a bundle continues from the
+// bytes it has), so a failure that reaches Fail() has outlasted those: it opens one retry dialog,
+// and Retry waits `RetryDelay` and starts again at the reachability check, whichever step failed.
+// When the network or the catalogue check fails but the cache already holds every "Preload"
+// bundle of the cached catalogue, the user plays with what they have instead.
+//
+// While a step gets no bytes for `StallNotice` seconds the status says the title is waiting for
+// the network, so a dead link never looks like a frozen bar.
 //
 // Each step is one member function that moves `m_State` on and ends in the next step or in
-// Fail(); a policy that retries a transient failure by itself belongs in Fail().
+// Fail().
 
 #include "core/ManagedBehaviour.h"
 #include "platform/assets/AssetHandle.h"
@@ -75,10 +81,16 @@ public:
     HashedName<int32_t> TitleState;
     platform::LocalizedString UpdateStatusText;   // during the catalogue check and the size query
     platform::LocalizedString DownloadStatusText; // while content downloads
+    platform::LocalizedString WaitingStatusText{"UI", "WaitingForNetwork"}; // while nothing arrives
+    float StallNotice = 3.0f; // seconds without a byte before saying so
+    // The client of the reachability check; read when Start is first tapped.
+    platform::HttpClient::Options Http;
     float StartDelay = 1.0f;                      // seconds, not below 0
     std::string NextSceneName;
 
     State CurrentState() const { return m_State; }
+    // True while the status says the title waits for the network.
+    bool IsWaitingForNetwork() const { return m_Waiting; }
     // The promotion dialog cloned for this title, or null.
     AppAdDialog* AppAd() const;
 
@@ -107,6 +119,10 @@ private:
     // A network step failed: the one retry dialog.
     void Fail(std::string_view step, const std::string& reason);
     void Retry();
+    // Offline with everything "Preload" needs already cached: go on from the cache.
+    bool CanStartFromCache() const;
+    // Per frame: how long the current step has gone without a byte, and the status that follows.
+    void TrackStall(std::uint64_t bytes, const platform::LocalizedString& text);
 
     void SetDownloadStatus(float progress, const platform::LocalizedString& text);
     void SetStatusText(const platform::LocalizedString* text);
@@ -121,5 +137,9 @@ private:
     std::function<void()> m_OnRetry;
     platform::RoutineHandle m_NetworkCheck;
     bool m_LoadingNextScene = false;
+    State m_StallState = State::Init;
+    std::uint64_t m_StallBytes = 0;
+    float m_StallSeconds = 0.0f;
+    bool m_Waiting = false;
     std::unique_ptr<platform::HttpClient> m_Http;
 };

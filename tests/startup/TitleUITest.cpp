@@ -6,10 +6,13 @@
 // settings' content root) and `m_Content` serves the asset service, so a fault can be aimed at
 // one step. The next scene is a stand-in that notes whether USERDATA existed when it was built.
 
+#include "startup/TitleUI.h"
+
 #include "core/PreloadedData.h"
 #include "data/UserData.h"
 #include "data/UserDataManager.h"
 #include "platform/assets/AssetService.h"
+#include "platform/assets/ContentCatalog.h"
 #include "platform/device/Paths.h"
 #include "platform/host/headless/HeadlessHost.h"
 #include "platform/render/Renderer.h"
@@ -25,7 +28,6 @@
 #include "scenes/TitleScene.h"
 #include "scenes/UITemplates.h"
 #include "startup/DepotData.h"
-#include "startup/TitleUI.h"
 #include "support/ContentServer.h"
 #include "ui/AppAdDialog.h"
 #include "ui/DownloadConfirmDialog.h"
@@ -133,6 +135,10 @@ public:
         options.CacheDirectory = m_Dir / "cache";
         options.ContentRoot = m_Content->BaseUrl();
         options.Workers = 2;
+        options.Http.SyncDownloads = false;
+        options.Http.RetryBackoff = std::chrono::milliseconds(5);
+        // Short, so a test's stalled transfer is given up and retried within a second.
+        options.Http.StallTimeout = std::chrono::seconds(1);
         m_Assets = std::make_unique<platform::AssetService>(options);
         // Templates live on the service: the new one needs the error dialog's too.
         scenes::RegisterTemplates(*m_Assets);
@@ -147,6 +153,7 @@ public:
         title->StartDelay = 0.0f;
         title->NextSceneName = NextScene;
         title->AppAdLabel = appAdLabel;
+        title->Http.RetryBackoff = std::chrono::milliseconds(5);
         Until([&] { return title->CurrentState() != State::Init; }, 60);
         return *title;
     }
@@ -359,6 +366,97 @@ TEST_F(TitleFlowTest, EveryNetworkFailureShowsOneRetryDialogAndRetryRestartsAfte
         EXPECT_TRUE(ShownErrors().empty());
         Tap(*Confirm()->No);
     }
+}
+
+// A failure that a second request cures never reaches the user: the reachability check answered
+// with a 503 once, and a bundle cut off at half once (which continues from its half).
+TEST_F(TitleFlowTest, AFailureThatHappensOnceIsRetriedWithoutADialog)
+{
+    struct Case
+    {
+        const char* Name;
+        std::function<void(TitleFlowTest&)> Break;
+        bool AtDownload;
+    };
+    const Case cases[] = {
+        {"reachability 503 once",
+         [](TitleFlowTest& t) { t.m_Depot->SetFault(ContentServer::Fault::FailOnce); }, false},
+        {"bundle dropped once",
+         [](TitleFlowTest& t) { t.m_Content->SetFault(ContentServer::Fault::DropOnce); }, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(m_Dir / "cache");
+        MakeAssets();
+        m_NextSceneBuilt = false;
+        TitleUI& title = LoadTitle();
+        if (!c.AtDownload)
+            c.Break(*this);
+        Tap(*title.StartButton);
+        ASSERT_TRUE(Until(ConfirmShown));
+        if (c.AtDownload)
+            c.Break(*this);
+        Tap(*Confirm()->Yes);
+        ASSERT_TRUE(Until([&] { return NextSceneUp() || title.CurrentState() == State::Error; }));
+        EXPECT_TRUE(m_NextSceneBuilt);
+        EXPECT_TRUE(ShownErrors().empty());
+        EXPECT_EQ(m_Assets->GetDownloadSize(m_Assets->GetLocations(TitleUI::PreloadLabel)), 0u);
+    }
+}
+
+// Offline: a cache holding every "Preload" bundle of its catalogue lets the user in; one that
+// misses a bundle cannot, and asks to retry.
+TEST_F(TitleFlowTest, OfflineStartsFromACompleteCacheAndAsksToRetryWithAnIncompleteOne)
+{
+    RunFirstStart(LoadTitle());
+    for (const bool complete : {true, false})
+    {
+        SCOPED_TRACE(complete ? "complete cache" : "a bundle missing");
+        if (!complete)
+        {
+            const auto locations = m_Assets->GetLocations(TitleUI::PreloadLabel);
+            ASSERT_FALSE(locations.empty());
+            ASSERT_FALSE(locations.front().RequiredBundles.empty());
+            const std::string bundle = locations.front().RequiredBundles.front();
+            ASSERT_TRUE(fs::remove(m_Dir / "cache" / platform::ContentCatalog::BundleFileName(bundle)));
+        }
+        m_NextSceneBuilt = false;
+        ResetUserData();
+        MakeAssets();
+        m_Depot->Refuse();
+        m_Content->Refuse();
+        TitleUI& title = LoadTitle();
+        Tap(*title.StartButton);
+        ASSERT_TRUE(Until([&] { return NextSceneUp() || !ShownErrors().empty(); }));
+        EXPECT_EQ(m_NextSceneBuilt, complete);
+        EXPECT_EQ(ShownErrors().size(), complete ? 0u : 1u);
+        EXPECT_FALSE(ConfirmShown());
+        m_Depot->Resume();
+        m_Content->Resume();
+    }
+}
+
+// A download that stops receiving says so within a few seconds, and goes on by itself once bytes
+// flow again (the stalled transfer is given up, retried, and continues).
+TEST_F(TitleFlowTest, AStalledDownloadShowsTheWaitingStateAndRecovers)
+{
+    TitleUI& title = LoadTitle();
+    Tap(*title.StartButton);
+    ASSERT_TRUE(Until(ConfirmShown));
+    m_Content->SetFault(ContentServer::Fault::Stall);
+    Tap(*Confirm()->Yes);
+    ASSERT_TRUE(Until([&] { return title.CurrentState() == State::ContentUpdate; }));
+    EXPECT_FALSE(title.IsWaitingForNetwork());
+    ASSERT_TRUE(Until([&] { return title.IsWaitingForNetwork(); }, 400)) << "within a few seconds";
+    EXPECT_EQ(title.StatusText->StringReference().Entry(), "WaitingForNetwork");
+    EXPECT_TRUE(title.StatusTextFrame->ActiveSelf());
+
+    m_Content->ClearFaults();
+    ASSERT_TRUE(Until([&] { return NextSceneUp() || title.CurrentState() == State::Error; }));
+    EXPECT_TRUE(m_NextSceneBuilt);
+    EXPECT_TRUE(ShownErrors().empty());
+    EXPECT_FALSE(title.IsWaitingForNetwork());
 }
 
 TEST_F(TitleFlowTest, ADamagedSaveStopsAtTheTitleWithTheCriticalError)

@@ -283,9 +283,9 @@ void ContentUpdater::StartNextBundle(const std::shared_ptr<DownloadJob>& job)
         if (auto job = weakJob.lock(); job && !job->Stopped)
             OnBundleArrived(job, hash, std::move(response));
     };
-    job->Requests.emplace(hash, Http().Download(JoinUrl(m_Options.ContentRoot, ContentCatalog::BundleFileName(hash)),
-                                                job->Staged[hash], size, progress, done,
-                                                m_Content.Cache.PartialPath(hash)));
+    job->Requests.emplace(
+        hash, Http().Download(JoinUrl(m_Options.ContentRoot, ContentCatalog::BundleFileName(hash)),
+                              job->Staged[hash], size, progress, done, m_Content.Cache.PartialPath(hash)));
 }
 
 void ContentUpdater::OnBundleArrived(const std::shared_ptr<DownloadJob>& job, const std::string& hash,

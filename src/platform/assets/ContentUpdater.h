@@ -4,8 +4,8 @@
 // need into a staging folder, checks each one's SHA-256 on a worker and only then renames it into
 // the cache. Nothing that failed a check is ever cached. A bundle whose download broke off keeps
 // its bytes in the staging folder, so the next attempt (the client's own retry, or a later
-// Download) asks only for the rest; the joined file goes through the same check. URLs are "<root>/<file>", which suits both
-// a file:// folder and a service whose root ends in "?path=...".
+// Download) asks only for the rest; the joined file goes through the same check. URLs are
+// "<root>/<file>", which suits both a file:// folder and a service whose root ends in "?path=...".
 //
 // Frame thread only. HTTP results arrive through the MainThreadQueue; hashing runs on the pool,
 // which must be joined before the updater is destroyed.

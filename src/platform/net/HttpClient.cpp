@@ -152,13 +152,15 @@ private:
                 }
                 incoming.swap(m_Incoming);
             }
+            // Cancelled transfers go first: a new download may want the partial file that a
+            // cancelled one of the same bundle still holds.
+            DropCancelled(active);
+            StartDueRetries(active);
             for (auto& transfer : incoming)
             {
                 Start(std::move(transfer), active);
             }
             incoming.clear();
-            DropCancelled(active);
-            StartDueRetries(active);
 
             int running = 0;
             curl_multi_perform(m_Multi, &running);
@@ -170,7 +172,8 @@ private:
                     Complete(message->easy_handle, message->data.result, active);
                 }
             }
-            curl_multi_poll(m_Multi, nullptr, 0, PollTimeout(), nullptr);
+            EndStalled(active);
+            curl_multi_poll(m_Multi, nullptr, 0, PollTimeout(active), nullptr);
         }
         for (auto& transfer : active)
         {
@@ -188,36 +191,57 @@ private:
     {
         const auto now = std::chrono::steady_clock::now();
         std::vector<std::shared_ptr<Transfer>> due;
-        std::erase_if(m_Waiting,
-                      [&](std::pair<std::chrono::steady_clock::time_point, std::shared_ptr<Transfer>>& waiting)
-                      {
-                          if (waiting.second->Cancelled.load())
-                          {
-                              waiting.second->File.Keep();
-                              return true;
-                          }
-                          if (waiting.first > now)
-                          {
-                              return false;
-                          }
-                          due.push_back(std::move(waiting.second));
-                          return true;
-                      });
+        std::erase_if(
+            m_Waiting,
+            [&](std::pair<std::chrono::steady_clock::time_point, std::shared_ptr<Transfer>>& waiting)
+            {
+                if (waiting.second->Cancelled.load())
+                {
+                    waiting.second->File.Keep();
+                    return true;
+                }
+                if (waiting.first > now)
+                {
+                    return false;
+                }
+                due.push_back(std::move(waiting.second));
+                return true;
+            });
         for (auto& transfer : due)
         {
             Start(std::move(transfer), active);
         }
     }
 
-    // Until the earliest retry is due, at most a second (cancellations also wake the poll).
-    int PollTimeout() const
+    // A transfer silent for its stall timeout ends as a timed-out connection, retried or reported
+    // like any other.
+    void EndStalled(std::vector<std::shared_ptr<Transfer>>& active)
     {
-        auto timeout = std::chrono::milliseconds(1000);
+        const auto now = std::chrono::steady_clock::now();
+        std::vector<CURL*> stalled;
+        for (const auto& transfer : active)
+        {
+            if (transfer->Stalled(now))
+            {
+                stalled.push_back(transfer->Easy);
+            }
+        }
+        for (CURL* easy : stalled)
+        {
+            Complete(easy, CURLE_OPERATION_TIMEDOUT, active);
+        }
+    }
+
+    // Until the earliest retry is due, at most a second (cancellations also wake the poll); while
+    // transfers run, short enough to notice a stall on time.
+    int PollTimeout(const std::vector<std::shared_ptr<Transfer>>& active) const
+    {
+        auto timeout = std::chrono::milliseconds(active.empty() ? 1000 : 100);
         const auto now = std::chrono::steady_clock::now();
         for (const auto& waiting : m_Waiting)
         {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(waiting.first - now) + std::chrono::milliseconds(1);
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(waiting.first - now) +
+                              std::chrono::milliseconds(1);
             timeout = std::clamp(left, std::chrono::milliseconds(0), timeout);
         }
         return static_cast<int>(timeout.count());

@@ -61,7 +61,7 @@ public:
         // A transfer that receives nothing for this long fails as a connection error (and is
         // retried like one). It is not a total time limit: a slow but moving download goes on.
         // Zero disables it.
-        std::chrono::seconds StallTimeout{15};
+        std::chrono::milliseconds StallTimeout{std::chrono::seconds(15)};
         // Transient failures (nothing came back, the connection dropped or stalled, HTTP 408, 429
         // or 5xx) are tried again this many times before the caller hears of them, after
         // RetryBackoff, then twice that, and so on. A download picks up from the bytes it already

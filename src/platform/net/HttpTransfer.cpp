@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fmt/format.h>
@@ -84,10 +85,23 @@ bool HttpClient::Transfer::Prepare(HttpResponse& failure)
 {
     if (IsDownload && !File.IsOpen())
     {
-        const bool opened = Partial.empty()
-                                ? File.Open(Destination, Settings.SyncDownloads, failure.Error)
-                                : File.OpenPartial(Partial, Destination, ExpectedSize.value_or(UINT64_MAX),
-                                                   Settings.SyncDownloads, failure.Error);
+        bool opened = false;
+        if (!Partial.empty())
+        {
+            opened = File.OpenPartial(Partial, Destination, ExpectedSize.value_or(UINT64_MAX),
+                                      Settings.SyncDownloads, failure.Error);
+            if (!opened)
+            {
+                // Another download of the same file holds it: this one still works, only it
+                // starts from nothing.
+                Log().info("GET {}: {}; downloading without resuming", RedactUrl(Url), failure.Error);
+                failure.Error.clear();
+            }
+        }
+        if (!opened)
+        {
+            opened = File.Open(Destination, Settings.SyncDownloads, failure.Error);
+        }
         if (!opened)
         {
             failure.Result = HttpResponse::ResultKind::DataProcessingError;
@@ -161,9 +175,14 @@ bool HttpClient::Transfer::Prepare(HttpResponse& failure)
     }
     if (Settings.StallTimeout.count() > 0)
     {
+        // Only a backstop for GetBlocking: curl averages its speed over several seconds, so after
+        // a burst it notices silence late. The worker watches for silence itself (Stalled).
+        const auto seconds = std::chrono::ceil<std::chrono::seconds>(Settings.StallTimeout).count();
         curl_easy_setopt(Easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(Easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(Settings.StallTimeout.count()));
+        curl_easy_setopt(Easy, CURLOPT_LOW_SPEED_TIME,
+                         static_cast<long>(std::max<long long>(seconds, 1) * 2));
     }
+    LastActivity = std::chrono::steady_clock::now();
     // Lets curl refuse an oversized announced body before any of it arrives.
     const std::uint64_t limit = ExpectedSize ? *ExpectedSize : (IsDownload ? 0 : Settings.MaxBodyBytes);
     if (limit > 0)
@@ -185,6 +204,7 @@ size_t HttpClient::Transfer::OnHeader(char* data, size_t size, size_t count, voi
 {
     const size_t bytes = size * count;
     auto* transfer = static_cast<Transfer*>(user);
+    transfer->LastActivity = std::chrono::steady_clock::now();
     std::string_view line(data, bytes);
     constexpr std::string_view name = "content-range:";
     if (line.size() > name.size())
@@ -222,6 +242,17 @@ bool HttpClient::Transfer::ShouldRetry(CURLcode code) const
     return code != CURLE_OK && Classify(code) == HttpResponse::ResultKind::ConnectionError;
 }
 
+bool HttpClient::Transfer::Stalled(std::chrono::steady_clock::time_point now)
+{
+    if (Settings.StallTimeout.count() <= 0 || now - LastActivity < Settings.StallTimeout)
+    {
+        return false;
+    }
+    std::snprintf(ErrorBuffer, sizeof ErrorBuffer, "nothing arrived for %lld ms",
+                  static_cast<long long>(Settings.StallTimeout.count()));
+    return true;
+}
+
 std::chrono::milliseconds HttpClient::Transfer::RetryDelay() const
 {
     return Settings.RetryBackoff * (1 << std::min(Attempt, 16));
@@ -240,6 +271,7 @@ bool HttpClient::Transfer::Receive(const std::uint8_t* data, size_t size)
     {
         return false;
     }
+    LastActivity = std::chrono::steady_clock::now();
     if (!BodyStarted && !BeginBody())
     {
         return false;

@@ -7,6 +7,7 @@
 #include "platform/net/HttpClient.h"
 
 #include <atomic>
+#include <chrono>
 #include <curl/curl.h>
 #include <mutex>
 
@@ -49,10 +50,11 @@ struct HttpClient::Transfer : std::enable_shared_from_this<HttpClient::Transfer>
     std::uint64_t Received = 0;
     bool BodyStarted = false;
     std::string WriteFailure; // why our write callback stopped the transfer
-    DownloadFile File; // downloads only; stays open between attempts, so a retry continues it
-    int Attempt = 0;            // retries made so far
-    std::uint64_t ResumeFrom = 0; // body bytes this attempt asked the server to skip
-    long ContentRangeStart = -1;  // first byte of a 206 answer, from its Content-Range
+    DownloadFile File;        // downloads only; stays open between attempts, so a retry continues it
+    int Attempt = 0;          // retries made so far
+    std::uint64_t ResumeFrom = 0;                       // body bytes this attempt asked the server to skip
+    long ContentRangeStart = -1;                        // first byte of a 206 answer, from its Content-Range
+    std::chrono::steady_clock::time_point LastActivity; // the attempt's start or its latest bytes
 
     ~Transfer()
     {
@@ -74,6 +76,8 @@ struct HttpClient::Transfer : std::enable_shared_from_this<HttpClient::Transfer>
     // Whether the attempt that ended with `code` failed in a way another attempt may cure, and
     // there are attempts left.
     bool ShouldRetry(CURLcode code) const;
+    // True (with the reason in ErrorBuffer) when nothing has arrived for the stall timeout.
+    bool Stalled(std::chrono::steady_clock::time_point now);
     // The wait before the next attempt.
     std::chrono::milliseconds RetryDelay() const;
     // Frees the easy handle of an attempt that will be made again; the download file stays.

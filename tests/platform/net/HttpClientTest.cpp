@@ -458,15 +458,18 @@ TEST_F(HttpClientTest, APartialFileCarriesADownloadOverToTheNextRequest)
 
 TEST_F(HttpClientTest, ProgressIsCoalescedToOneCallPerFrame)
 {
+    // Larger than the download's write buffer, so the partial file shows bytes mid-transfer.
+    const Bytes big(3 << 20, 0x5A);
+    WriteFile(m_Root / "big.bin", big);
     m_Server->SetFault(Fault::Slow);
-    m_Server->SetSlowRate(8 * 1024, std::chrono::milliseconds(5));
+    m_Server->SetSlowRate(64 * 1024, std::chrono::milliseconds(5));
     std::vector<std::uint64_t> progress;
     bool done = false;
     auto request = m_Client->Download(
-        m_Server->UrlOf("bundles/0123abcd.zip"), m_Downloads / "slow.zip", m_Bundle.size(),
+        m_Server->UrlOf("big.bin"), m_Downloads / "slow.zip", big.size(),
         [&](std::uint64_t now, std::uint64_t total)
         {
-            EXPECT_EQ(total, m_Bundle.size());
+            EXPECT_EQ(total, big.size());
             progress.push_back(now);
         },
         [&](platform::HttpResponse) { done = true; });
@@ -486,7 +489,7 @@ TEST_F(HttpClientTest, ProgressIsCoalescedToOneCallPerFrame)
     EXPECT_GT(progress[0], 8u * 1024);
 
     ASSERT_TRUE(test::PumpUntil([&] { return done; }));
-    EXPECT_EQ(progress.back(), m_Bundle.size());
+    EXPECT_EQ(progress.back(), big.size());
 }
 
 TEST_F(HttpClientTest, DroppingTheHandleCancelsWithoutCallbacks)
@@ -519,15 +522,18 @@ TEST_F(HttpClientTest, DroppingTheHandleCancelsWithoutCallbacks)
 
 TEST_F(HttpClientTest, DestroyingTheClientCancelsEverythingInFlight)
 {
-    m_Server->SetFault("bundles/0123abcd.zip", Fault::Slow);
-    m_Server->SetSlowRate(4 * 1024, std::chrono::milliseconds(20));
+    // Larger than the download's write buffer, so bytes reach the partial file mid-transfer
+    // rather than only in the moment between the last flush and the rename.
+    WriteFile(m_Root / "big.bin", Bytes(3 << 20, 0x5A));
+    m_Server->SetFault("big.bin", Fault::Slow);
+    m_Server->SetSlowRate(64 * 1024, std::chrono::milliseconds(20));
     int calls = 0;
     // Finished on the worker, completion queued but not yet delivered.
     auto finished =
         m_Client->Get(m_Server->UrlOf("catalog_1.hash"), [&](platform::HttpResponse) { ++calls; });
     ASSERT_TRUE(WaitFor([] { return platform::MainThreadQueue::Instance().PendingCount() > 0; }));
     auto running = m_Client->Download(
-        m_Server->UrlOf("bundles/0123abcd.zip"), m_Downloads / "running.zip", std::nullopt,
+        m_Server->UrlOf("big.bin"), m_Downloads / "running.zip", std::nullopt,
         [&](std::uint64_t, std::uint64_t) { ++calls; }, [&](platform::HttpResponse) { ++calls; });
     // Mid-transfer: its partial file has bytes. (How quickly the client then stops is measured by
     // a benchmark, not here.)
