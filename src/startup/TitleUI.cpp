@@ -17,10 +17,9 @@
 #include "ui/LoadingIndicator.h"
 #include "ui/SoundSubsystem.h"
 
-#include <fmt/format.h>
-
 #include <cmath>
 #include <exception>
+#include <fmt/format.h>
 #include <optional>
 #include <unordered_map>
 
@@ -55,7 +54,8 @@ float TitleUI::DownloadProgress(const platform::DownloadStatus& status)
 {
     if (status.TotalBytes < 1)
         return 1.0f;
-    return static_cast<float>(static_cast<double>(status.DownloadedBytes) / static_cast<double>(status.TotalBytes));
+    return static_cast<float>(static_cast<double>(status.DownloadedBytes) /
+                              static_cast<double>(status.TotalBytes));
 }
 
 void TitleUI::OnCreate()

@@ -65,11 +65,11 @@ public:
     TitleUI(const TitleUI&) = delete;
     TitleUI& operator=(const TitleUI&) = delete;
 
-    platform::Ref<platform::Slider> DownloadProgressBar; // optional, 0–1
-    platform::Ref<platform::Text> PercentageText;        // optional, "42%"
+    platform::Ref<platform::Slider> DownloadProgressBar;  // optional, 0–1
+    platform::Ref<platform::Text> PercentageText;         // optional, "42%"
     platform::Ref<platform::SceneObject> StatusTextFrame; // optional; hidden at creation
-    platform::Ref<LocalizedText> StatusText;             // optional
-    platform::LocalizedString NetworkErrorText;          // the retry dialog's message, every failure
+    platform::Ref<LocalizedText> StatusText;              // optional
+    platform::LocalizedString NetworkErrorText;           // the retry dialog's message, every failure
     platform::Ref<platform::Button> StartButton;
     platform::Ref<platform::Button> ClearCacheButton; // optional; opens the cache dialog with ID 0
     // Address key of the promotion dialog's template; empty: no promotion.
@@ -85,7 +85,7 @@ public:
     float StallNotice = 3.0f; // seconds without a byte before saying so
     // The client of the reachability check; read when Start is first tapped.
     platform::HttpClient::Options Http;
-    float StartDelay = 1.0f;                      // seconds, not below 0
+    float StartDelay = 1.0f; // seconds, not below 0
     std::string NextSceneName;
 
     State CurrentState() const { return m_State; }

@@ -323,9 +323,11 @@ TEST_F(TitleFlowTest, EveryNetworkFailureShowsOneRetryDialogAndRetryRestartsAfte
     const Case cases[] = {
         {"refused connection", [](TitleFlowTest& t) { t.m_Depot->Refuse(); },
          [](TitleFlowTest& t) { t.m_Depot->Resume(); }},
-        {"catalogue missing", [](TitleFlowTest& t) { t.m_Content->SetFault("catalog_1.json", ContentServer::Fault::NotFound); },
+        {"catalogue missing",
+         [](TitleFlowTest& t) { t.m_Content->SetFault("catalog_1.json", ContentServer::Fault::NotFound); },
          [](TitleFlowTest& t) { t.m_Content->ClearFaults(); }},
-        {"download dropped", [](TitleFlowTest& t) { t.m_Content->SetFault(ContentServer::Fault::DropMidBody); },
+        {"download dropped",
+         [](TitleFlowTest& t) { t.m_Content->SetFault(ContentServer::Fault::DropMidBody); },
          [](TitleFlowTest& t) { t.m_Content->ClearFaults(); }, true},
     };
     for (const Case& c : cases)
@@ -475,7 +477,8 @@ TEST_F(TitleFlowTest, ADamagedSaveStopsAtTheTitleWithTheCriticalError)
     EXPECT_EQ(m_Depot->RequestCount(TitleUI::RemoteCatalogFileName), 0u);
 
     std::ifstream in(UserData::UserDataPath(), std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a save file at all") << "left untouched";
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a save file at all")
+        << "left untouched";
 }
 
 TEST_F(TitleFlowTest, ThePromotionIsClonedUnderTheTitleAndEitherAnswerGoesOn)
@@ -499,8 +502,8 @@ TEST(TitleUI, PercentageRoundsHalvesToEvenAndAnEmptyDownloadIsComplete)
         float Progress;
         int Percent;
     };
-    for (const Case c : {Case{0.0f, 0}, Case{0.125f, 12}, Case{0.375f, 38}, Case{0.424f, 42}, Case{0.999f, 100},
-                         Case{1.0f, 100}})
+    for (const Case c : {Case{0.0f, 0}, Case{0.125f, 12}, Case{0.375f, 38}, Case{0.424f, 42},
+                         Case{0.999f, 100}, Case{1.0f, 100}})
         EXPECT_EQ(TitleUI::Percentage(c.Progress), c.Percent) << c.Progress;
     EXPECT_EQ(TitleUI::Percentage(TitleUI::DownloadProgress({})), 100) << "0 of 0 bytes";
     EXPECT_EQ(TitleUI::Percentage(TitleUI::DownloadProgress({.TotalBytes = 8, .DownloadedBytes = 1})), 12);

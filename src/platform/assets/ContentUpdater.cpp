@@ -67,8 +67,8 @@ struct ContentUpdater::DownloadJob
     }
 };
 
-ContentUpdater::ContentUpdater(Options options, CachedContent& content, std::shared_ptr<CompletionQueue> queue,
-                               WorkerPool& pool)
+ContentUpdater::ContentUpdater(Options options, CachedContent& content,
+                               std::shared_ptr<CompletionQueue> queue, WorkerPool& pool)
     : m_Options(std::move(options)), m_Content(content), m_Queue(std::move(queue)), m_Pool(pool)
 {
 }
@@ -142,12 +142,12 @@ void ContentUpdater::OnCatalog(const std::shared_ptr<AssetEntry>& entry, HttpRes
                                const std::string& remote)
 {
     if (!response.Succeeded())
-        return entry->Fail(fmt::format("the catalogue could not be downloaded ({}: {})", ToString(response.Result),
-                                       response.Error));
+        return entry->Fail(fmt::format("the catalogue could not be downloaded ({}: {})",
+                                       ToString(response.Result), response.Error));
     const std::string_view text = response.Text();
     if (ContentCatalog::Hash(text) != remote)
-        return entry->Fail(fmt::format("the downloaded {} does not match {}; not cached", AssetService::CatalogFileName,
-                                       AssetService::CatalogHashFileName));
+        return entry->Fail(fmt::format("the downloaded {} does not match {}; not cached",
+                                       AssetService::CatalogFileName, AssetService::CatalogHashFileName));
     try
     {
         ContentCatalog parsed = ContentCatalog::Parse(text);
@@ -176,14 +176,15 @@ std::vector<ResourceLocation> ContentUpdater::Locations(std::string_view label) 
     for (const auto& key : catalog->KeysWithLabel(label))
     {
         const ContentCatalog::Entry& entry = *catalog->FindEntry(key);
-        locations.push_back(
-            ResourceLocation{entry.Key, entry.Type, entry.Bundle, entry.DependencyHash, entry.RequiredBundles});
+        locations.push_back(ResourceLocation{entry.Key, entry.Type, entry.Bundle, entry.DependencyHash,
+                                             entry.RequiredBundles});
     }
     return locations;
 }
 
-bool ContentUpdater::MissingBundles(const std::vector<ResourceLocation>& locations, std::vector<std::string>& missing,
-                                    std::uint64_t& bytes, std::string& error) const
+bool ContentUpdater::MissingBundles(const std::vector<ResourceLocation>& locations,
+                                    std::vector<std::string>& missing, std::uint64_t& bytes,
+                                    std::string& error) const
 {
     std::set<std::string> seen;
     bytes = 0;
@@ -195,7 +196,8 @@ bool ContentUpdater::MissingBundles(const std::vector<ResourceLocation>& locatio
             const ContentCatalog::Bundle* bundle = m_Content.FindBundle(hash);
             if (!bundle)
             {
-                error = fmt::format("'{}' needs the bundle {}, which the catalogue does not list", location.Key, hash);
+                error = fmt::format("'{}' needs the bundle {}, which the catalogue does not list",
+                                    location.Key, hash);
                 return false;
             }
             if (!m_Content.Cache.Contains(hash, bundle->Size))
@@ -297,8 +299,8 @@ void ContentUpdater::OnBundleArrived(const std::shared_ptr<DownloadJob>& job, co
     {
         std::error_code ignored;
         fs::remove(staged, ignored);
-        return StopJob(job, fmt::format("downloading bundle {} failed ({}: {})", hash, ToString(response.Result),
-                                        response.Error));
+        return StopJob(job, fmt::format("downloading bundle {} failed ({}: {})", hash,
+                                        ToString(response.Result), response.Error));
     }
     // Hash on a worker: bundles can be large, and the frame thread must keep drawing.
     std::weak_ptr<DownloadJob> weakJob = job;

@@ -36,7 +36,8 @@ public:
         HttpClient::Options Http;
     };
 
-    ContentUpdater(Options options, CachedContent& content, std::shared_ptr<CompletionQueue> queue, WorkerPool& pool);
+    ContentUpdater(Options options, CachedContent& content, std::shared_ptr<CompletionQueue> queue,
+                   WorkerPool& pool);
     ~ContentUpdater();
 
     void SetContentRoot(std::string url) { m_Options.ContentRoot = std::move(url); }
@@ -57,13 +58,17 @@ private:
 
     std::shared_ptr<AssetEntry> NewEntry(std::string key);
     HttpClient& Http();
-    void OnCatalogHash(const std::shared_ptr<AssetEntry>& entry, HttpResponse response, const std::string& root,
+    void OnCatalogHash(const std::shared_ptr<AssetEntry>& entry, HttpResponse response,
+                       const std::string& root,
                        const std::shared_ptr<std::vector<HttpClient::Request>>& requests);
-    void OnCatalog(const std::shared_ptr<AssetEntry>& entry, HttpResponse response, const std::string& remote);
+    void OnCatalog(const std::shared_ptr<AssetEntry>& entry, HttpResponse response,
+                   const std::string& remote);
     void StopJob(const std::shared_ptr<DownloadJob>& job, const std::string& error);
     void StartNextBundle(const std::shared_ptr<DownloadJob>& job);
-    void OnBundleArrived(const std::shared_ptr<DownloadJob>& job, const std::string& hash, HttpResponse response);
-    void OnBundleHashed(const std::shared_ptr<DownloadJob>& job, const std::string& hash, const std::string& actual);
+    void OnBundleArrived(const std::shared_ptr<DownloadJob>& job, const std::string& hash,
+                         HttpResponse response);
+    void OnBundleHashed(const std::shared_ptr<DownloadJob>& job, const std::string& hash,
+                        const std::string& actual);
 
     Options m_Options;
     CachedContent& m_Content;

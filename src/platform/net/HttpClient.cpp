@@ -80,7 +80,6 @@ std::string RedactUrl(std::string_view url)
     return result;
 }
 
-
 // Owns the curl multi handle and the worker thread that drives it.
 class HttpClient::Worker
 {

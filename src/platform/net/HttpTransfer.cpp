@@ -170,8 +170,7 @@ bool HttpClient::Transfer::Prepare(HttpResponse& failure)
     curl_easy_setopt(Easy, CURLOPT_USERAGENT, "paperdoll");
     if (Settings.ConnectTimeout.count() > 0)
     {
-        curl_easy_setopt(Easy, CURLOPT_CONNECTTIMEOUT,
-                         static_cast<long>(Settings.ConnectTimeout.count()));
+        curl_easy_setopt(Easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(Settings.ConnectTimeout.count()));
     }
     if (Settings.StallTimeout.count() > 0)
     {
@@ -195,9 +194,8 @@ bool HttpClient::Transfer::Prepare(HttpResponse& failure)
 size_t HttpClient::Transfer::OnWrite(char* data, size_t size, size_t count, void* user)
 {
     const size_t bytes = size * count;
-    return static_cast<Transfer*>(user)->Receive(reinterpret_cast<const std::uint8_t*>(data), bytes)
-               ? bytes
-               : 0;
+    return static_cast<Transfer*>(user)->Receive(reinterpret_cast<const std::uint8_t*>(data), bytes) ? bytes
+                                                                                                     : 0;
 }
 
 size_t HttpClient::Transfer::OnHeader(char* data, size_t size, size_t count, void* user)
@@ -369,8 +367,7 @@ void HttpClient::Transfer::DeliverProgress()
     ProgressPosted.store(false);
     const std::uint64_t now = ProgressNow.load();
     const std::uint64_t total = ProgressTotal.load();
-    if (!Deliverable() || !Progress ||
-        (ReportedAny && now == LastReportedNow && total == LastReportedTotal))
+    if (!Deliverable() || !Progress || (ReportedAny && now == LastReportedNow && total == LastReportedTotal))
     {
         return;
     }

@@ -49,11 +49,11 @@ struct HttpClient::Transfer : std::enable_shared_from_this<HttpClient::Transfer>
     std::vector<std::uint8_t> Body;
     std::uint64_t Received = 0;
     bool BodyStarted = false;
-    std::string WriteFailure; // why our write callback stopped the transfer
-    DownloadFile File;        // downloads only; stays open between attempts, so a retry continues it
-    int Attempt = 0;          // retries made so far
-    std::uint64_t ResumeFrom = 0;                       // body bytes this attempt asked the server to skip
-    long ContentRangeStart = -1;                        // first byte of a 206 answer, from its Content-Range
+    std::string WriteFailure;     // why our write callback stopped the transfer
+    DownloadFile File;            // downloads only; stays open between attempts, so a retry continues it
+    int Attempt = 0;              // retries made so far
+    std::uint64_t ResumeFrom = 0; // body bytes this attempt asked the server to skip
+    long ContentRangeStart = -1;  // first byte of a 206 answer, from its Content-Range
     std::chrono::steady_clock::time_point LastActivity; // the attempt's start or its latest bytes
 
     ~Transfer()
