@@ -18,6 +18,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "scenes/BubbleTemplates.h"
+#include "scenes/PhotoScreen.h"
 #include "screens/AppView.h"
 #include "screens/ColorPalette.h"
 #include "screens/DecorationPalette.h"
@@ -276,23 +277,24 @@ SceneObject& BuildScreenCanvas()
     appView.Top = top.GetComponent<RectTransform>();
     appView.Bottom = bottom.GetComponent<RectTransform>();
 
-    // The dress screen's pickers, stacked; the colour strip drops out of the stack when hidden.
-    SceneObject& screen = FillChild(T(bottom), "DressScreen");
-    auto& stack = screen.AddComponent<platform::VerticalLayoutGroup>();
+    // The pickers both editing screens fill, stacked; the colour strip drops out of the stack when
+    // hidden. They stay up while the screens come and go.
+    SceneObject& pickers = FillChild(T(bottom), "Pickers");
+    auto& stack = pickers.AddComponent<platform::VerticalLayoutGroup>();
     stack.ChildControlHeight = true;
     stack.ChildControlWidth = true;
     stack.ChildForceExpandHeight = false;
     stack.ChildForceExpandWidth = true;
     stack.Spacing = 0.0f;
-    SceneObject& toolbarStrip = LayoutChild(T(screen), "Toolbar", ToolbarHeight, 0.0f);
+    SceneObject& toolbarStrip = LayoutChild(T(pickers), "Toolbar", ToolbarHeight, 0.0f);
     BuildToolbar(toolbarStrip);
-    SceneObject& colorStrip = LayoutChild(T(screen), "ColorPalette", ColorStripHeight, 0.0f);
+    SceneObject& colorStrip = LayoutChild(T(pickers), "ColorPalette", ColorStripHeight, 0.0f);
     BuildColorPalette(colorStrip);
-    SceneObject& paletteArea = LayoutChild(T(screen), "DecorationPalette", 0.0f, 1.0f);
+    SceneObject& paletteArea = LayoutChild(T(pickers), "DecorationPalette", 0.0f, 1.0f);
     BuildDecorationPalette(paletteArea);
+    SceneObject& screen = FillChild(T(bottom), "DressScreen");
 
-    SceneObject& photoScreen = FillChild(T(bottom), "PhotoScreen");
-    photoScreen.SetActive(false); // its screen comes with the photo mode
+    BuildPhotoScreen(top);
 
     SceneObject& controls = FillChild(T(top), "DressControls");
     auto& undo = RoundControl<platform::Button>(T(controls), "UndoButton", Icon::Undo, {0, 0},

@@ -204,6 +204,60 @@ void PaintIcon(cairo_t* cr, Icon icon)
         cairo_fill(cr);
         break;
     }
+    case Icon::MoveFront:
+    case Icon::MoveBack:
+    {
+        // Two overlapping cards; the filled one is the piece, in front or behind the outline.
+        const bool front = icon == Icon::MoveFront;
+        auto card = [cr](double x, double y) { platform::RoundedRectPath(cr, x, y, 44, 44, 7); };
+        if (front)
+        {
+            card(18, 18);
+            Stroke(cr, 6);
+            card(36, 36);
+            cairo_set_source_rgba(cr, 1, 1, 1, 1);
+            cairo_fill(cr);
+        }
+        else
+        {
+            card(18, 18);
+            cairo_set_source_rgba(cr, 1, 1, 1, 1);
+            cairo_fill(cr);
+            card(36, 36);
+            cairo_set_source_rgba(cr, 0, 0, 0, 0);
+            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+            cairo_fill_preserve(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+            Stroke(cr, 6);
+        }
+        break;
+    }
+    case Icon::Dress:
+        // A coat hanger: the way back to dressing.
+        cairo_arc(cr, 48, 24, 9, -Pi, Pi * 0.35);
+        cairo_line_to(cr, 48, 40);
+        cairo_line_to(cr, 12, 70);
+        cairo_line_to(cr, 84, 70);
+        cairo_line_to(cr, 48, 40);
+        Stroke(cr, 7);
+        break;
+    case Icon::Trash:
+        cairo_move_to(cr, 18, 28);
+        cairo_line_to(cr, 78, 28);
+        Stroke(cr, 7);
+        cairo_rectangle(cr, 38, 16, 20, 10);
+        Stroke(cr, 6);
+        cairo_move_to(cr, 26, 36);
+        cairo_line_to(cr, 31, 82);
+        cairo_line_to(cr, 65, 82);
+        cairo_line_to(cr, 70, 36);
+        Stroke(cr, 7);
+        cairo_move_to(cr, 41, 44);
+        cairo_line_to(cr, 42, 72);
+        cairo_move_to(cr, 55, 44);
+        cairo_line_to(cr, 54, 72);
+        Stroke(cr, 5);
+        break;
     case Icon::Count:
         break;
     }

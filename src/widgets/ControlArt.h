@@ -25,7 +25,11 @@ enum class Icon
     Dice,
     Lock,   // closed: the category is kept by a roll
     Unlock, // open: tapping it locks the category
-    Count
+    MoveFront,
+    MoveBack,
+    Dress,
+    Trash,
+    Count // not an icon: the number of them
 };
 
 // Nine-slice rounded cells: a quiet frame when off, a thick accent frame and a tinted fill when on.

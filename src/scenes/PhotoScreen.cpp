@@ -1,0 +1,169 @@
+#include "scenes/PhotoScreen.h"
+
+#include "platform/render/Camera.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "screens/PhotoGestures.h"
+#include "screens/PhotoModeUI.h"
+#include "screens/ScreenCapture.h"
+#include "screens/TrashTool.h"
+#include "slots/SceneCaptureRequest.h"
+#include "widgets/Controls.h"
+#include "widgets/ToggleButton.h"
+
+using platform::Color;
+using platform::Image;
+using platform::RectTransform;
+using platform::SceneObject;
+using platform::Transform;
+using namespace widgets;
+
+namespace
+{
+constexpr float Margin = 22.0f;
+constexpr float Step = ControlSize + 14.0f; // from one control in a column to the next
+constexpr float TrashHeight = 96.0f;
+// The thin frame around the photo.
+constexpr Color FrameColor{1.0f, 0.976f, 0.953f, 1.0f};
+constexpr Color TrashColor{0.86f, 0.33f, 0.30f, 0.82f};
+
+Transform* T(SceneObject& object)
+{
+    return &object.GetTransform();
+}
+
+// Captures through the slots' scene capture requests, for the screens that share.
+class SceneCaptureService final : public platform::Component, public ScreenCapture
+{
+public:
+    SceneCaptureService() = default;
+    SceneCaptureService(const SceneCaptureService&) = delete;
+
+    void Capture(int32_t width, int32_t height, glm::vec2 center, uint32_t layerMask, float renderScale,
+                 Callback done) override
+    {
+        SceneCaptureRequest::Create(
+            width, height, center, layerMask, renderScale, false,
+            [done = std::move(done)](SceneCaptureRequest& request)
+            {
+                if (done)
+                    done(request.Pixels());
+            },
+            0.0f);
+    }
+    void SetupCamera(platform::Camera& camera, int32_t width, int32_t height, glm::vec2 center,
+                     uint32_t layerMask, float renderScale) override
+    {
+        SceneCaptureRequest::SetupCamera(camera, width, height, center, layerMask, renderScale, nullptr,
+                                         0.0f);
+    }
+
+protected:
+    void OnCreate() override { m_Registration = ScreenCapture::SetCurrent(*this); }
+    void OnDestroy() override { m_Registration.Release(); }
+
+private:
+    SeamRegistration m_Registration;
+};
+
+// A round control in a column down the left or right edge, `index` steps from the top (the
+// top-right corner holds the options button of the overlays).
+template <class ButtonType>
+ButtonType& ColumnControl(Transform* parent, const std::string& name, Icon icon, bool right, int index)
+{
+    return RoundControl<ButtonType>(parent, name, icon, {right ? 1.0f : 0.0f, 1.0f},
+                                    {right ? -Margin : Margin, -Margin - Step * static_cast<float>(index)});
+}
+} // namespace
+
+namespace scenes
+{
+void BuildPhotoScreen(SceneObject& top)
+{
+    SceneObject::Create("ScreenCapture").AddComponent<SceneCaptureService>();
+
+    SceneObject& screen = FillChild(T(top), "PhotoScreen");
+
+    // The backdrop covers the whole top view, the strip below the photo's room included.
+    SceneObject& backdropObject = FillChild(T(screen), "EditableAreaOutsideBGColor");
+    auto& backdrop = backdropObject.AddComponent<PhotoBackdrop>();
+    backdrop.RaycastTarget = false;
+    // The room for the photo; its pivot at the top keeps the strip it gives up at the bottom.
+    SceneObject& root = Child(T(screen), "EditableAreaRoot", {0, 0}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1.0f});
+    SceneObject& frame = Child(T(root), "EditableAreaFrame", {0.5f, 0.5f}, {0.5f, 0.5f});
+    auto& frameImage = frame.AddComponent<PhotoBackdrop>();
+    frameImage.SetColor(FrameColor);
+    frameImage.RaycastTarget = false;
+    SceneObject& area = Child(T(root), "EditableArea", {0.5f, 0.5f}, {0.5f, 0.5f});
+    // A clear image: the surface the gestures hear the photo's pointer events on.
+    AddImage(area, nullptr, {1, 1, 1, 0});
+    auto& gestures = area.AddComponent<PhotoGestures>();
+    backdrop.Hole = frame.GetComponent<RectTransform>();
+    frameImage.Hole = area.GetComponent<RectTransform>();
+
+    // The trash zone drops down from the top of the photo while a piece is dragged.
+    SceneObject& trashObject = FillChild(T(screen), "TrashTool");
+    SceneObject& trashArea = Child(T(trashObject), "TrashArea", {0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1.0f});
+    Image& trashImage = AddImage(trashArea, nullptr, TrashColor);
+    trashImage.RaycastTarget = false;
+    // The icon keeps its proportions inside the zone, so it grows and shrinks with it.
+    SceneObject& trashIcon = FillChild(T(trashArea), "Icon", 16.0f);
+    Image& trashIconImage = AddImage(trashIcon, IconSprite(Icon::Trash), Color::White());
+    trashIconImage.SetPreserveAspect(true);
+    trashIconImage.RaycastTarget = false;
+    auto& trash = trashObject.AddComponent<TrashTool>();
+    trash.TrashArea = trashArea.GetComponent<RectTransform>();
+    trash.TrashAreaBaseHeight = TrashHeight;
+
+    SceneObject& controls = FillChild(T(screen), "PhotoControls");
+    auto& group = controls.AddComponent<platform::CanvasGroup>();
+    auto& dress = ColumnControl<platform::Button>(T(controls), "DressModeButton", Icon::Dress, false, 0);
+    auto& save = ColumnControl<platform::Button>(T(controls), "SaveButton", Icon::Save, false, 1);
+    auto& share = ColumnControl<platform::Button>(T(controls), "ShareButton", Icon::Share, true, 1);
+    auto& front = ColumnControl<platform::Button>(T(controls), "MoveFront", Icon::MoveFront, true, 2);
+    auto& back = ColumnControl<platform::Button>(T(controls), "MoveBack", Icon::MoveBack, true, 3);
+    auto& undo =
+        RoundControl<platform::Button>(T(controls), "UndoButton", Icon::Undo, {0, 0}, {Margin, Margin});
+    auto& flip =
+        RoundControl<ToggleButton>(T(controls), "FlipButton", Icon::Flip, {0, 0}, {Margin, Margin + Step});
+    {
+        // The flip toggle shows the touched piece's state as an accent ring over the disc.
+        SceneObject& ring = FillChild(T(flip.GetSceneObject()), "Ring");
+        Image& ringImage = AddImage(ring, RingOff(), Color::White());
+        ringImage.RaycastTarget = false;
+        flip.On = RingOn();
+        flip.Off = RingOff();
+        flip.TargetGraphic = &ringImage;
+        flip.TransitionMode = platform::Selectable::Transition::None;
+    }
+    auto& fullscreen = RoundControl<platform::Button>(T(controls), "FullscreenButton", Icon::Fullscreen,
+                                                      {1, 0}, {-Margin, Margin});
+    // Centred pivot so that standing it upside down keeps it in place.
+    fullscreen.GetComponent<RectTransform>()->SetPivot({0.5f, 0.5f});
+    fullscreen.GetComponent<RectTransform>()->SetAnchoredPosition(
+        {-Margin - ControlSize / 2, Margin + ControlSize / 2});
+
+    auto& photo = screen.AddComponent<PhotoModeUI>();
+    photo.ToggleFullscreenButton = &fullscreen;
+    photo.MoveFront = &front;
+    photo.MoveBack = &back;
+    photo.FlipButton = &flip;
+    photo.ShareButton = &share;
+    photo.DressModeButton = &dress;
+    photo.SaveButton = &save;
+    photo.UndoButton = &undo;
+    photo.ShareText = {"UI", "ShareText"};
+    photo.EditableAreaRoot = root.GetComponent<RectTransform>();
+    photo.EditableArea = area.GetComponent<RectTransform>();
+    photo.EditableAreaFrame = frame.GetComponent<RectTransform>();
+    photo.EditableAreaOutsideBGColor = &backdrop;
+    photo.InputSurface = &gestures;
+    photo.ButtonGroup = &group;
+    photo.MaxItemCountText = {"UI", "MaxItemCount"};
+    photo.MaxAvatarCountText = {"UI", "MaxAvatarCount"};
+}
+} // namespace scenes

@@ -1,0 +1,683 @@
+#include "screens/PhotoModeUI.h"
+
+#include "app/AppUtilities.h"
+#include "character/Character.h"
+#include "core/DecorationCatalog.h"
+#include "core/DecorationCategory.h"
+#include "data/UserData.h"
+#include "platform/device/Log.h"
+#include "platform/device/Share.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Surface.h"
+#include "platform/render/Texture2D.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/GraphicPainter.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/KeyboardFocus.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/RectTransformUtility.h"
+#include "platform/ui/ScreenKeyboard.h"
+#include "screens/ColorPalette.h"
+#include "screens/DecorationPalette.h"
+#include "screens/RectTransformExtension.h"
+#include "screens/ScreenCapture.h"
+#include "screens/Toolbar.h"
+#include "screens/TrashTool.h"
+#include "screens/VariantSelector.h"
+#include "ui/ErrorDialog.h"
+#include "ui/UIBlocker.h"
+#include "widgets/TextureResize.h"
+#include "widgets/ToggleButton.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace
+{
+bool Contains(const std::vector<const DecorationCategory*>& list, const DecorationCategory* category)
+{
+    return category && std::find(list.begin(), list.end(), category) != list.end();
+}
+
+const AppDataSet* Configuration()
+{
+    const AppSubsystem* app = AppSubsystem::Current();
+    return app ? app->AppData() : nullptr;
+}
+
+// A prop, background or bubble: one decoration, of `category` when given.
+bool IsItem(const Character& piece, const DecorationCategory* category = nullptr)
+{
+    const auto& decorations = piece.Decorations();
+    return decorations.size() == 1 && (!category || decorations.front()->Category() == category);
+}
+
+// The corners of `rect` in the local space of `space`.
+platform::Rect RectIn(const platform::RectTransform& rect, const platform::Transform& space)
+{
+    std::array<glm::vec3, 4> corners;
+    rect.GetWorldCorners(corners);
+    glm::vec2 min{INFINITY}, max{-INFINITY};
+    for (const glm::vec3& corner : corners)
+    {
+        const glm::vec3 local = space.InverseTransformPoint(corner);
+        min = glm::min(min, glm::vec2(local));
+        max = glm::max(max, glm::vec2(local));
+    }
+    return {min.x, min.y, max.x - min.x, max.y - min.y};
+}
+} // namespace
+
+// --- Backdrop --------------------------------------------------------------------------------------
+
+void PhotoBackdrop::Draw(cairo_t* cr, const cairo_matrix_t& localToPixels, float alpha) const
+{
+    const platform::RectTransform* own = GetRectTransform();
+    if (!own)
+        return;
+    const platform::Rect outer = own->GetRect();
+    const platform::RectTransform* hole = Hole.Get();
+    if (!hole || !hole->GetSceneObject().ActiveInHierarchy())
+    {
+        platform::GraphicPainter::FillRect(cr, localToPixels, outer, EffectiveColor(), alpha);
+        return;
+    }
+    // Four bands around the hole, clipped to the rectangle.
+    const platform::Rect inner = RectIn(*hole, own->GetTransform());
+    const float x0 = outer.XMin(), x1 = outer.XMax(), y0 = outer.YMin(), y1 = outer.YMax();
+    const float hx0 = std::clamp(inner.XMin(), x0, x1), hx1 = std::clamp(inner.XMax(), x0, x1);
+    const float hy0 = std::clamp(inner.YMin(), y0, y1), hy1 = std::clamp(inner.YMax(), y0, y1);
+    const platform::Color color = EffectiveColor();
+    const std::array<platform::Rect, 4> bands{
+        platform::Rect{x0, hy1, x1 - x0, y1 - hy1},   // above
+        platform::Rect{x0, y0, x1 - x0, hy0 - y0},    // below
+        platform::Rect{x0, hy0, hx0 - x0, hy1 - hy0}, // left
+        platform::Rect{hx1, hy0, x1 - hx1, hy1 - hy0} // right
+    };
+    for (const platform::Rect& band : bands)
+        platform::GraphicPainter::FillRect(cr, localToPixels, band, color, alpha);
+}
+
+bool PhotoBackdrop::IsRaycastLocationValid(glm::vec2 screenPoint, const platform::Camera* eventCamera) const
+{
+    const platform::RectTransform* hole = Hole.Get();
+    return !hole || !hole->GetSceneObject().ActiveInHierarchy() ||
+           !platform::RectTransformUtility::RectangleContainsScreenPoint(*hole, screenPoint, eventCamera);
+}
+
+// --- Life cycle ------------------------------------------------------------------------------------
+
+void PhotoModeUI::OnCreate()
+{
+    ModeUI<PhotoModeUI>::OnCreate();
+    m_Registration = ModeScreen::Register<PhotoMode>(*this);
+
+    if (platform::Button* button = DressModeButton.Get())
+        button->OnClick.AddListener(
+            []
+            {
+                UIBlocker::Block();
+                if (AppSubsystem* app = AppSubsystem::Current())
+                {
+                    // The stage takes the latest dress record before the dress screen shows it.
+                    app->RestoreCharacterDataBuffer();
+                    app->SetMode<DressMode>();
+                }
+            });
+    if (platform::Button* button = SaveButton.Get())
+        button->OnClick.AddListener(
+            []
+            {
+                UIBlocker::Block();
+                if (AppSubsystem* app = AppSubsystem::Current())
+                    app->SetMode<PhotoSaveLoadMode>();
+            });
+    if (platform::Button* button = MoveFront.Get())
+        button->OnClick.AddListener([this] { OnMove(+1); });
+    if (platform::Button* button = MoveBack.Get())
+        button->OnClick.AddListener([this] { OnMove(-1); });
+    if (ToggleButton* button = FlipButton.Get())
+        button->OnClick.AddListener([this] { OnFlip(); });
+    if (platform::Button* button = ShareButton.Get())
+        button->OnClick.AddListener([this] { OnShare(); });
+    if (platform::Button* button = UndoButton.Get())
+    {
+        button->OnClick.AddListener([this] { OnUndo(); });
+        button->Interactable = false;
+    }
+
+    m_OnCaptureComplete = [this](const platform::Surface& pixels) { OnCaptureComplete(pixels); };
+    m_OnColorSelect = [this](const std::string& id) { OnColorSelect(id); };
+    m_OnAssetSelect = [this](const DecorationAsset& asset) { OnAssetSelect(asset); };
+    m_OnVariantSelect = [this](int index) { OnVariantSelect(index); };
+    m_OnAssetRemove = [this] { OnAssetRemove(); };
+    m_OnToolbarSelect = [this](const void* userData) { OnToolbarSelect(userData); };
+
+    if (PhotoGestures* gestures = InputSurface.Get())
+        gestures->SetHost(this);
+    if (platform::SceneObject* controls = TopControls.Get())
+        controls->SetActive(false);
+    GetSceneObject().SetActive(false);
+}
+
+void PhotoModeUI::OnDestroy()
+{
+    if (PhotoGestures* gestures = InputSurface.Get(); gestures && gestures->GetHost() == this)
+        gestures->SetHost(nullptr);
+    m_Keyboard.reset();
+    m_Registration.Release();
+    ModeUI<PhotoModeUI>::OnDestroy();
+}
+
+void PhotoModeUI::Show()
+{
+    // Shown first: the controls inside are created (and register) on their first activation.
+    GetSceneObject().SetActive(true);
+    if (platform::SceneObject* controls = TopControls.Get(); controls && !controls->ActiveSelf())
+        controls->SetActive(true);
+    if (PhotoGestures* gestures = InputSurface.Get())
+        gestures->ResetPointers();
+    const AppDataSet* data = Configuration();
+    m_SelectedColorID = data ? data->DefaultSkinColorID : std::string();
+    if (ColorPalette* colors = ColorPalette::Current())
+        colors->Hide();
+    if (VariantSelector* selector = VariantSelector::Current())
+        selector->Hide();
+
+    // Full screen survives a visit elsewhere, and so do the buttons it hid.
+    UpdateViewportSize(m_Fullscreen);
+    SetupEditableArea(m_Fullscreen);
+    if (platform::Image* backdrop = EditableAreaOutsideBGColor.Get(); backdrop && data)
+    {
+        const glm::vec4& c = data->PhotoModeOutsideBackgroundColor;
+        backdrop->SetColor({c.r, c.g, c.b, c.a});
+    }
+
+    const DecorationCatalog* catalog = data ? data->PhotoAssetCatalog : nullptr;
+    if (Toolbar* toolbar = Toolbar::Current())
+    {
+        toolbar->Clear();
+        if (catalog)
+            for (const DecorationCategory* category : catalog->Categories)
+                if (category)
+                    toolbar->AddButton(category->CategoryIcon.Sprite, m_OnToolbarSelect, category);
+        toolbar->SetSelectedIndex(0);
+    }
+    if (TrashTool* trash = TrashTool::Current())
+        trash->SetVisibility(false);
+    UpdateUndoButton();
+    if (data && data->DefaultPhotoAssetCategory)
+        OnCategoryClick(data->DefaultPhotoAssetCategory);
+}
+
+void PhotoModeUI::Hide()
+{
+    if (platform::SceneObject* controls = TopControls.Get(); controls && controls->ActiveSelf())
+        controls->SetActive(false);
+    GetSceneObject().SetActive(false);
+    // The character category may have hidden the palette; the dress screen expects it back.
+    if (DecorationPalette* palette = DecorationPalette::Current())
+        palette->GetSceneObject().SetActive(true);
+    m_Keyboard.reset();
+    m_KeyboardTarget = nullptr;
+}
+
+void PhotoModeUI::OnUpdate()
+{
+    // A changed screen makes the app view split again for it, which sets the camera to the top
+    // view: fit it back to the square.
+    if (const platform::Camera* camera = platform::Camera::Main())
+    {
+        const platform::Rect& viewport = camera->ViewportRect();
+        const bool moved = viewport.X != m_FittedViewport.X || viewport.Y != m_FittedViewport.Y ||
+                           viewport.Width != m_FittedViewport.Width ||
+                           viewport.Height != m_FittedViewport.Height ||
+                           camera->OrthographicSize() != m_FittedOrthographicSize;
+        if (moved || m_FittedScreen != glm::ivec2(platform::Screen::Width(), platform::Screen::Height()))
+            SetupEditableArea(m_Fullscreen);
+    }
+
+    if (m_Keyboard && m_Keyboard->GetStatus() != platform::ScreenKeyboard::Status::Visible)
+    {
+        const std::shared_ptr<platform::ScreenKeyboard> keyboard = std::move(m_Keyboard);
+        KeyboardStatus status = KeyboardStatus::LostFocus;
+        switch (keyboard->GetStatus())
+        {
+        case platform::ScreenKeyboard::Status::Done:
+            status = KeyboardStatus::Done;
+            break;
+        case platform::ScreenKeyboard::Status::Canceled:
+            status = KeyboardStatus::Canceled;
+            break;
+        default:
+            break;
+        }
+        OnScreenKeyboardStatusChanged(status, keyboard->Text());
+        return;
+    }
+
+    for (const platform::Input::Event& event : platform::Input::Instance().FrameEvents())
+    {
+        if (event.Kind != platform::Input::Event::Type::KeyDown ||
+            event.KeyCode != platform::Input::Key::Character || event.Modifiers != platform::Input::Ctrl ||
+            (event.Text != "z" && event.Text != "Z"))
+            continue;
+        platform::Button* undo = UndoButton.Get();
+        if (!m_Keyboard &&
+            platform::FocusNavigator::ReachesKeys(undo ? undo->GetSceneObject() : GetSceneObject()) &&
+            (!undo || undo->IsInteractable()))
+            OnUndo();
+    }
+}
+
+// --- Layout ----------------------------------------------------------------------------------------
+
+void PhotoModeUI::SetupEditableArea(bool fullscreen)
+{
+    platform::RectTransform* root = EditableAreaRoot.Get();
+    platform::RectTransform* area = EditableArea.Get();
+    if (!root || !area)
+        return;
+    // The top view may have been resized this frame: lay the canvas out before measuring it.
+    platform::Canvas::ForceUpdateCanvases();
+    // In the normal layout a strip stays free below the photo, against the pickers.
+    root->SetSizeDelta({root->SizeDelta().x, fullscreen ? 0.0f : -20.0f});
+    const platform::Rect r = root->GetRect();
+    // The frame and the square are anchored at the root's centre: the photo is centred in the room
+    // it has, the square's side being the room's shorter one.
+    const float side = std::max(0.0f, std::min(r.Width, r.Height));
+    if (platform::RectTransform* frame = EditableAreaFrame.Get())
+    {
+        frame->SetAnchoredPosition({0.0f, 0.0f});
+        frame->SetSizeDelta({side, side});
+    }
+    area->SetAnchoredPosition({0.0f, 0.0f});
+    area->SetSizeDelta({side * 0.99f, side * 0.99f});
+    if (platform::Image* backdrop = EditableAreaOutsideBGColor.Get())
+        backdrop->SetVerticesDirty();
+    platform::Canvas::ForceUpdateCanvases();
+
+    m_FittedScreen = {platform::Screen::Width(), platform::Screen::Height()};
+    platform::Camera* camera = platform::Camera::Main();
+    if (!camera)
+        return;
+    RectTransformExtension::FitCamera(*area, *camera);
+    const AppDataSet* data = Configuration();
+    const float renderScale = data ? data->RenderScale : 2.0f;
+    const float shareHeight = data ? static_cast<float>(data->PhotoShareResolution.y) : 640.0f;
+    const float whole = std::max(1.0f, std::floor(renderScale));
+    const int pixelHeight = camera->PixelHeight();
+    if (pixelHeight > 0 && shareHeight > 0.0f)
+    {
+        // The square on screen shows the world square a share capture renders, centred on the
+        // origin: half its height is whole * shareHeight / renderScale / 2 whatever the pixels.
+        const float k = renderScale * static_cast<float>(pixelHeight) / (whole * shareHeight);
+        ScreenCapture::Current().SetupCamera(*camera, camera->PixelWidth(), pixelHeight, {0.0f, 0.0f},
+                                             camera->CullingMask(), k);
+    }
+    m_FittedViewport = camera->ViewportRect();
+    m_FittedOrthographicSize = camera->OrthographicSize();
+}
+
+void PhotoModeUI::OnToggleFullscreen()
+{
+    UIBlocker::Block();
+    ModeUI<PhotoModeUI>::OnToggleFullscreen();
+    SetupEditableArea(m_Fullscreen);
+    for (platform::Component* control :
+         std::initializer_list<platform::Component*>{DressModeButton.Get(), FlipButton.Get(), MoveBack.Get(),
+                                                     MoveFront.Get(), SaveButton.Get(), UndoButton.Get()})
+        ComponentExtension::SetSceneObjectActiveSafe(control, !m_Fullscreen);
+    if (VariantSelector* selector = VariantSelector::Current())
+        selector->Hide();
+}
+
+// --- Pickers ---------------------------------------------------------------------------------------
+
+void PhotoModeUI::OnToolbarSelect(const void* userData)
+{
+    OnCategoryClick(static_cast<const DecorationCategory*>(userData));
+}
+
+void PhotoModeUI::OnCategoryClick(const DecorationCategory* category)
+{
+    UIBlocker::Block();
+    const AppDataSet* data = Configuration();
+    if (ColorPalette* colors = ColorPalette::Current())
+    {
+        if (data && Contains(data->SkinCategories, category))
+            colors->SetColors(data->SkinColors, data->BaseSkinColor, m_SelectedColorID, m_OnColorSelect);
+        else
+            colors->Hide();
+    }
+    if (VariantSelector* selector = VariantSelector::Current())
+        selector->Hide();
+    // The saved-character category shows the character slots once a slot palette is in the scene;
+    // until then it shows its (empty) decoration palette like any other category.
+    if (DecorationPalette* palette = DecorationPalette::Current(); palette && data && data->PhotoAssetCatalog)
+    {
+        palette->GetSceneObject().SetActive(true);
+        palette->SetCategory(*data->PhotoAssetCatalog, category, m_SelectedAsset, m_OnAssetSelect);
+        palette->OnRemoveClick = m_OnAssetRemove;
+    }
+    m_SelectedCategory = category;
+    m_SelectedAsset = nullptr;
+
+    if (category && category->Removable)
+        if (const Character* item = FirstItemOf(category))
+            if (DecorationPalette* palette = DecorationPalette::Current())
+                palette->Select(item->Decorations().front()->Asset);
+}
+
+void PhotoModeUI::OnCharacterSlotClick(int index)
+{
+    UIBlocker::Block();
+    AppSubsystem* app = AppSubsystem::Current();
+    const AppDataSet* data = Configuration();
+    if (!app || !data)
+        return;
+    const auto& stage = app->Characters();
+    const int avatars = static_cast<int>(
+        std::count_if(stage.begin(), stage.end(), [](const Character* c) { return c && c->IsAvatar(); }));
+    if (avatars >= data->MaxPhotoAvatars)
+    {
+        ShowLimitMessage(MaxAvatarCountText, avatars);
+        return;
+    }
+    CharacterData record = UserData::Current().GetCharacter(index);
+    if (!record.IsValid)
+        return;
+    ClearSelection();
+    // The photo's own props (a hand-held item) are placed as items; the figure comes without them.
+    const DecorationCatalog* catalog = data->PhotoAssetCatalog;
+    if (catalog)
+        std::erase_if(record.Decorations,
+                      [&](const DecorationRef& decoration)
+                      {
+                          const DecorationAsset* asset = data->FindItem(decoration.AssetGUID);
+                          return asset && Contains(catalog->Categories, asset->Category);
+                      });
+    app->AddCharacter(record, false);
+    RecordModification();
+}
+
+void PhotoModeUI::OnColorSelect(const std::string& colorId)
+{
+    UIBlocker::Block();
+    m_SelectedColorID = colorId;
+    const AppDataSet* data = Configuration();
+    Character* piece = LastSelectedCharacter();
+    if (piece && data && IsItem(*piece) &&
+        Contains(data->SkinCategories, piece->Decorations().front()->Category()))
+    {
+        piece->SetSkinColor(colorId);
+        RecordModification();
+    }
+}
+
+void PhotoModeUI::OnAssetSelect(const DecorationAsset& asset)
+{
+    UIBlocker::Block();
+    m_SelectedAsset = &asset;
+    if (asset.ThumbnailIcons.size() < 2)
+    {
+        OnVariantSelect(0);
+        return;
+    }
+    if (VariantSelector* selector = VariantSelector::Current())
+        selector->Show(asset, -1, m_OnVariantSelect);
+}
+
+void PhotoModeUI::OnVariantSelect(int index)
+{
+    UIBlocker::Block();
+    m_SelectedVariantIndex = index;
+    AppSubsystem* app = AppSubsystem::Current();
+    const AppDataSet* data = Configuration();
+    if (!app || !data || !m_SelectedAsset)
+        return;
+    const DecorationAsset& asset = *m_SelectedAsset;
+    UserData::Current().TouchAsset(asset.GUID);
+    DecorationPalette* palette = DecorationPalette::Current();
+    VariantSelector* selector = VariantSelector::Current();
+
+    if (asset.Category && asset.Category->Removable)
+    {
+        if (Character* item = FirstItemOf(asset.Category))
+        {
+            // One of its kind on the photo: a new background takes the old one's place.
+            bool flip = false;
+            item->TryGetFlipCategory(asset.Category, flip);
+            item->RemoveDecoration(asset.Category);
+            item->AddDecoration(asset, index, flip);
+            if (palette)
+                palette->Select(&asset);
+            RecordModification();
+            if (selector)
+                selector->Hide();
+            return;
+        }
+        if (palette)
+            palette->Select(&asset);
+    }
+
+    const auto& stage = app->Characters();
+    const int items = static_cast<int>(std::count_if(
+        stage.begin(), stage.end(),
+        [](const Character* c)
+        {
+            return c && IsItem(*c) &&
+                   !(c->Decorations().front()->Category() && c->Decorations().front()->Category()->Removable);
+        }));
+    if (items >= data->MaxPhotoItems)
+    {
+        ShowLimitMessage(MaxItemCountText, items);
+        return;
+    }
+
+    CharacterData record = CharacterData::CreateEmpty();
+    record.Decorations.emplace_back(asset.GUID, index, false);
+    if (Contains(data->SkinCategories, asset.Category))
+        record.SkinColor = m_SelectedColorID;
+    app->AddCharacter(record, false);
+    RecordModification();
+    if (selector)
+        selector->Hide();
+}
+
+void PhotoModeUI::OnAssetRemove()
+{
+    UIBlocker::Block();
+    AppSubsystem* app = AppSubsystem::Current();
+    Character* item = FirstItemOf(m_SelectedCategory);
+    if (!app || !item)
+        return;
+    if (LastSelectedCharacter() == item)
+        ClearSelection();
+    app->RemoveCharacter(item);
+    if (DecorationPalette* palette = DecorationPalette::Current())
+        palette->Select(nullptr);
+    RecordModification();
+}
+
+// --- Buttons ---------------------------------------------------------------------------------------
+
+void PhotoModeUI::OnMove(int offset)
+{
+    UIBlocker::Block();
+    AppSubsystem* app = AppSubsystem::Current();
+    if (app && app->MoveCharacter(LastSelectedCharacter(), offset))
+        RecordModification();
+}
+
+void PhotoModeUI::OnFlip()
+{
+    UIBlocker::Block();
+    Character* piece = LastSelectedCharacter();
+    if (!piece)
+    {
+        // Nothing to mirror: the toggle goes back to showing nothing mirrored.
+        if (ToggleButton* flip = FlipButton.Get())
+            flip->SetIsOn(false);
+        return;
+    }
+    piece->SetFlip(!piece->GetFlip());
+    RecordModification();
+    UpdateFlipButtonState(*piece);
+}
+
+void PhotoModeUI::OnUndo()
+{
+    UIBlocker::Block();
+    AppSubsystem* app = AppSubsystem::Current();
+    if (!app || !app->PhotoDataBuffer().CanUndo())
+        return;
+    // The stage is rebuilt from the older record: the fingers and the selection point at pieces
+    // that are gone.
+    if (PhotoGestures* gestures = InputSurface.Get())
+        gestures->ResetPointers();
+    app->PhotoDataBuffer().Undo();
+    UpdateUndoButton();
+    ClearSelection();
+}
+
+void PhotoModeUI::OnShare()
+{
+    UIBlocker::Block();
+    ClearSelection(); // no selection frame in the picture
+    if (PhotoGestures* gestures = InputSurface.Get())
+        gestures->ResetTouchCount();
+    const AppDataSet* data = Configuration();
+    if (!data)
+        return;
+    const int whole = std::max(1, static_cast<int>(std::floor(data->RenderScale)));
+    ScreenCapture::Current().Capture(whole * data->PhotoShareResolution.x,
+                                     whole * data->PhotoShareResolution.y, {0.0f, 0.0f},
+                                     data->PhotoThumbnailCullingMask, data->RenderScale, m_OnCaptureComplete);
+}
+
+void PhotoModeUI::OnCaptureComplete(const platform::Surface& pixels)
+{
+    const AppDataSet* data = Configuration();
+    const glm::ivec2 size = data ? data->PhotoShareResolution : glm::ivec2(pixels.Width(), pixels.Height());
+    const std::shared_ptr<platform::Texture2D> captured = platform::Texture2D::FromSurface(pixels);
+    if (!captured || size.x <= 0 || size.y <= 0)
+    {
+        platform::Log().error("The photo could not be captured for sharing");
+        return;
+    }
+    const std::shared_ptr<platform::Texture2D> resized = widgets::GetResized(*captured, size.x, size.y);
+    platform::ShareContent content;
+    if (!ShareText.Table.empty() && !ShareText.Entry.empty())
+    {
+        const std::string text =
+            platform::LocalizedString(ShareText.Table, ShareText.Entry).GetLocalizedString();
+        content.Text = content.Title = content.Subject = text;
+    }
+    content.Png = resized ? resized->EncodeToPNG() : std::vector<uint8_t>{};
+    if (content.Png.empty())
+    {
+        platform::Log().error("The photo could not be encoded for sharing");
+        return;
+    }
+    const platform::ShareResult result = platform::Share(content);
+    if (result.Shared)
+    {
+        m_LastSharedPath = result.Path.string();
+        platform::Log().info("Shared the photo as " + m_LastSharedPath);
+    }
+    else
+        platform::Log().error("The photo could not be shared: " + result.Error);
+}
+
+// --- Keyboard --------------------------------------------------------------------------------------
+
+void PhotoModeUI::OpenKeyboard(Character& bubble, const std::string& text, int32_t characterLimit)
+{
+    m_KeyboardTarget = &bubble;
+    m_Keyboard = platform::ScreenKeyboard::Open(text, characterLimit);
+}
+
+void PhotoModeUI::OnScreenKeyboardStatusChanged(KeyboardStatus status, const std::string& text)
+{
+    if (status == KeyboardStatus::Visible)
+        return;
+    Character* target = m_KeyboardTarget.Get();
+    m_KeyboardTarget = nullptr;
+    if (status == KeyboardStatus::Done && target)
+    {
+        target->SetAttachedText(text);
+        RecordModification();
+    }
+}
+
+// --- Selection and records -------------------------------------------------------------------------
+
+void PhotoModeUI::ClearSelection()
+{
+    if (PhotoGestures* gestures = InputSurface.Get())
+        gestures->ClearSelection();
+    else if (AppSubsystem* app = AppSubsystem::Current())
+        app->SelectCharacter(nullptr);
+}
+
+Character* PhotoModeUI::LastSelectedCharacter() const
+{
+    const PhotoGestures* gestures = InputSurface.Get();
+    return gestures ? gestures->LastSelectedCharacter() : nullptr;
+}
+
+Character* PhotoModeUI::FirstItemOf(const DecorationCategory* category)
+{
+    AppSubsystem* app = AppSubsystem::Current();
+    if (!app || !category)
+        return nullptr;
+    for (Character* piece : app->Characters())
+        if (piece && IsItem(*piece, category))
+            return piece;
+    return nullptr;
+}
+
+void PhotoModeUI::RecordModification()
+{
+    if (AppSubsystem* app = AppSubsystem::Current())
+        app->PhotoDataBuffer().Record();
+    UpdateUndoButton();
+}
+
+void PhotoModeUI::UpdateUndoButton()
+{
+    AppSubsystem* app = AppSubsystem::Current();
+    if (platform::Button* button = UndoButton.Get())
+        button->Interactable = app && app->PhotoDataBuffer().CanUndo();
+}
+
+void PhotoModeUI::UpdateFlipButtonState(Character& lastSelected)
+{
+    if (ToggleButton* flip = FlipButton.Get())
+        flip->SetIsOn(lastSelected.GetFlip());
+}
+
+void PhotoModeUI::SwitchFlipButtonOff()
+{
+    if (ToggleButton* flip = FlipButton.Get())
+        flip->SetIsOn(false);
+}
+
+void PhotoModeUI::SetButtonVisibility(bool visible)
+{
+    if (platform::CanvasGroup* group = ButtonGroup.Get())
+        group->Interactable = visible;
+}
+
+void PhotoModeUI::ShowLimitMessage(const StringTableEntryRef& entry, int count)
+{
+    platform::LocalizedString message(entry.Table, entry.Entry);
+    message.ClearArguments();
+    message.SetArgument("COUNT", count);
+    ErrorDialog::Open(message, {}, ErrorDialog::ButtonType::OK, {});
+}

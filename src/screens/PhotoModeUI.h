@@ -1,0 +1,158 @@
+#pragma once
+// The photo screen: composes the stage's roster into a square photo. The toolbar lists the photo
+// catalogue's categories; a pick adds a prop, a background or a bubble at the centre of the photo
+// (a removable category's pick replaces the one already there), a skin colour re-tints the skin
+// prop touched last, and the buttons flip it, move it forwards or backwards, undo, share the photo,
+// open the photo slots and go back to dressing. The gestures on the photo (drag, pinch, turn, the
+// trash, tap-to-edit a bubble) report here through their Host. Every edit records one step into
+// the photo undo history, from which the stage is rebuilt on undo and on the way in from dressing.
+//
+// The main camera draws the photo into the square `EditableArea`, showing exactly the world square
+// a share capture renders, centred on the world origin, in either layout: the square only grows
+// in full screen, its content keeps its framing.
+
+#include "app/ModeViews.h"
+#include "core/DecorationAsset.h"
+#include "core/PreloadedData.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Image.h"
+#include "screens/ModeUI.h"
+#include "screens/PhotoGestures.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform
+{
+class Button;
+class CanvasGroup;
+class RectTransform;
+class ScreenKeyboard;
+class Surface;
+} // namespace platform
+class Character;
+class ToggleButton;
+struct DecorationCategory;
+
+// The backdrop around the photo square: its colour everywhere in its rectangle except over `Hole`.
+// The main camera draws before the overlay canvas, so a plain image here would hide the photo.
+class PhotoBackdrop final : public platform::Image
+{
+public:
+    platform::Ref<platform::RectTransform> Hole;
+
+    bool HasContent() const override { return true; }
+    void Draw(cairo_t* cr, const cairo_matrix_t& localToPixels, float alpha) const override;
+    // The photo square sits exactly on its hole, so taps on it go to the gestures below.
+    bool IsRaycastLocationValid(glm::vec2 screenPoint, const platform::Camera* eventCamera) const override;
+};
+
+class PhotoModeUI final : public ModeUI<PhotoModeUI>, public ModeScreen, public PhotoGestures::Host
+{
+public:
+    // Controls set in the scene. The buttons that full screen hides are required; the others are
+    // optional.
+    platform::Ref<platform::Button> MoveFront;
+    platform::Ref<platform::Button> MoveBack;
+    platform::Ref<ToggleButton> FlipButton;
+    platform::Ref<platform::Button> ShareButton;
+    platform::Ref<platform::Button> DressModeButton;
+    platform::Ref<platform::Button> SaveButton;
+    platform::Ref<platform::Button> UndoButton; // interactable while there is a step to undo
+    StringTableEntryRef ShareText;
+    // The room for the photo inside the top view, the square the camera draws into, the frame
+    // around it (1/0.99 of the square's side) and the backdrop around both.
+    platform::Ref<platform::RectTransform> EditableAreaRoot;
+    platform::Ref<platform::RectTransform> EditableArea;
+    platform::Ref<platform::RectTransform> EditableAreaFrame;
+    platform::Ref<platform::Image> EditableAreaOutsideBGColor;
+    // The gestures on the photo's input surface, and the controls locked while a piece is dragged
+    // (optional).
+    platform::Ref<PhotoGestures> InputSurface;
+    platform::Ref<platform::CanvasGroup> ButtonGroup;
+    // The screen's controls over the top view; shown and hidden with the screen.
+    platform::Ref<platform::SceneObject> TopControls;
+    StringTableEntryRef MaxItemCountText;   // takes "COUNT"
+    StringTableEntryRef MaxAvatarCountText; // takes "COUNT"
+
+    static PhotoModeUI* Current() { return ModeUI<PhotoModeUI>::Current(); }
+
+    void Show() override;
+    void Hide() override;
+
+    // The handlers the pickers and buttons call (public so scene tests can drive them like a tap).
+    void OnToolbarSelect(const void* userData);
+    void OnCategoryClick(const DecorationCategory* category);
+    void OnCharacterSlotClick(int index);
+    void OnColorSelect(const std::string& colorId);
+    void OnAssetSelect(const DecorationAsset& asset);
+    void OnVariantSelect(int index);
+    void OnAssetRemove();
+    void OnMove(int offset);
+    void OnFlip();
+    void OnUndo();
+    void OnShare();
+    // The share capture's pixels: scaled down to the share size and handed to the share sheet.
+    void OnCaptureComplete(const platform::Surface& pixels);
+    // The on-screen keyboard's answer for the bubble being edited: Done applies `text`.
+    enum class KeyboardStatus
+    {
+        Visible,
+        Done,
+        Canceled,
+        LostFocus
+    };
+    void OnScreenKeyboardStatusChanged(KeyboardStatus status, const std::string& text);
+
+    void ClearSelection();
+    Character* LastSelectedCharacter() const;
+    Character* KeyboardTarget() const { return m_KeyboardTarget.Get(); }
+    const DecorationCategory* SelectedCategory() const { return m_SelectedCategory; }
+    const std::string& SelectedColorID() const { return m_SelectedColorID; }
+    // The last share's file, once written (empty before).
+    const std::string& LastSharedPath() const { return m_LastSharedPath; }
+    // Sets the photo square up for the layout (full screen or not).
+    void SetupEditableArea(bool fullscreen);
+
+    // PhotoGestures::Host: the roster defaults, plus the screen's reactions.
+    void RecordModification() override;
+    void OpenKeyboard(Character& bubble, const std::string& text, int32_t characterLimit) override;
+    void UpdateFlipButtonState(Character& lastSelected) override;
+    void SwitchFlipButtonOff() override;
+    void SetButtonVisibility(bool visible) override;
+
+protected:
+    void OnCreate() override;
+    void OnDestroy() override;
+    // Ctrl+Z undoes; a changed screen size refits the photo square.
+    void OnUpdate() override;
+    void OnToggleFullscreen() override;
+
+private:
+    // The first item (a one-decoration roster entry) of `category`, in roster order.
+    static Character* FirstItemOf(const DecorationCategory* category);
+    void UpdateUndoButton();
+    void ShowLimitMessage(const StringTableEntryRef& entry, int count);
+
+    std::function<void(const platform::Surface&)> m_OnCaptureComplete;
+    std::function<void(const std::string&)> m_OnColorSelect;
+    std::function<void(const DecorationAsset&)> m_OnAssetSelect;
+    std::function<void(int)> m_OnVariantSelect;
+    std::function<void()> m_OnAssetRemove;
+    std::function<void(const void*)> m_OnToolbarSelect;
+
+    const DecorationCategory* m_SelectedCategory = nullptr;
+    const DecorationAsset* m_SelectedAsset = nullptr;
+    int32_t m_SelectedVariantIndex = 0;
+    std::string m_SelectedColorID;
+    platform::Ref<Character> m_KeyboardTarget;
+    std::shared_ptr<platform::ScreenKeyboard> m_Keyboard; // open while a bubble's text is edited
+    std::string m_LastSharedPath;
+    // The screen the square was last fitted for; a different one refits it.
+    glm::ivec2 m_FittedScreen{0, 0};
+    platform::Rect m_FittedViewport{};
+    float m_FittedOrthographicSize = 0.0f;
+    SeamRegistration m_Registration; // as the photo mode's screen
+};
