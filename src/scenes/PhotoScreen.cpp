@@ -6,6 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 #include "screens/PhotoGestures.h"
 #include "screens/PhotoModeUI.h"
@@ -110,6 +111,7 @@ void BuildPhotoScreen(SceneObject& top)
     SceneObject& trashArea = Child(T(trashObject), "TrashArea", {0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1.0f});
     Image& trashImage = AddImage(trashArea, nullptr, TrashColor);
     trashImage.RaycastTarget = false;
+    trashArea.AddComponent<platform::RectMask2D>(); // a closed zone shows nothing of its icon
     // The icon keeps its proportions inside the zone, so it grows and shrinks with it.
     SceneObject& trashIcon = FillChild(T(trashArea), "Icon", 16.0f);
     Image& trashIconImage = AddImage(trashIcon, IconSprite(Icon::Trash), Color::White());

@@ -623,6 +623,8 @@ void PhotoModeUI::ClearSelection()
         gestures->ClearSelection();
     else if (AppSubsystem* app = AppSubsystem::Current())
         app->SelectCharacter(nullptr);
+    // Nothing is touched: the toggle shows no mirrored piece.
+    SwitchFlipButtonOff();
 }
 
 Character* PhotoModeUI::LastSelectedCharacter() const

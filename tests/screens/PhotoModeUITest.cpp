@@ -1,0 +1,279 @@
+// The photo screen in the main scene with the built content: the way in from the dress screen and
+// back, items and their limit, backgrounds replacing each other, undo of a pick and of a drag, and
+// a dressed figure placed from a slot.
+
+#include "screens/PhotoModeUI.h"
+
+#include "DressSceneFixture.h"
+#include "character/Character.h"
+#include "core/DecorationCatalog.h"
+#include "data/UserData.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/InputScript.h"
+#include "scenes/UITemplates.h"
+#include "ui/ErrorDialog.h"
+#include "ui/LocalizedText.h"
+
+#include <algorithm>
+
+using dress_test::DressScene;
+using platform::Input;
+
+namespace
+{
+class PhotoModeUITest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Scene.Start());
+        // The app clones its error dialog from the preloaded template; here it is built directly.
+        scenes::BuildErrorDialog(nullptr);
+        m_Scene.Frame(2); // it hides on its first frame
+    }
+
+    // Through the dress screen's own button, as a person goes.
+    void EnterPhoto()
+    {
+        platform::SceneObject* button = FindActive("PhotoButton");
+        ASSERT_NE(button, nullptr) << "the dress screen offers the photo screen";
+        m_Scene.Tap(*button->GetComponent<platform::Button>());
+        ASSERT_NE(PhotoModeUI::Current(), nullptr);
+        ASSERT_TRUE(PhotoModeUI::Current()->GetSceneObject().ActiveSelf());
+        m_Scene.Frame(90); // the mode's loading overlay goes
+    }
+
+    static PhotoModeUI& Screen() { return *PhotoModeUI::Current(); }
+    static const std::vector<Character*>& Stage() { return DressScene::App().Characters(); }
+    static const DecorationCatalog& Photo() { return *DressScene::Data().PhotoAssetCatalog; }
+
+    static const DecorationCategory* PhotoCategory(const std::string& key)
+    {
+        for (const DecorationCategory* category : Photo().Categories)
+            if (category && category->Key.ends_with("/" + key))
+                return category;
+        return nullptr;
+    }
+    static const DecorationAsset* Asset(const std::string& key)
+    {
+        for (const DecorationAsset* asset : Photo().Items)
+            if (asset && asset->Key.ends_with("/" + key))
+                return asset;
+        return nullptr;
+    }
+    // Picks `key` in its category's palette, as a tap on its button and (when it has some) on a
+    // variant does.
+    void Pick(const std::string& key, int variant = 0)
+    {
+        const DecorationAsset* asset = Asset(key);
+        ASSERT_NE(asset, nullptr) << key;
+        Screen().OnCategoryClick(asset->Category);
+        Screen().OnAssetSelect(*asset);
+        if (asset->HasVariants())
+            Screen().OnVariantSelect(variant);
+        Settle();
+    }
+    void Settle()
+    {
+        for (int i = 0; i < 500 && DressScene::App().IsCharacterLoading(); ++i)
+        {
+            m_Scene.Frame();
+            usleep(1000);
+        }
+        m_Scene.Frame();
+    }
+    static std::vector<std::string> Guids()
+    {
+        std::vector<std::string> result;
+        for (const Character* piece : Stage())
+            for (const auto& decoration : piece->Decorations())
+                result.push_back(decoration->Asset ? decoration->Asset->GUID : "?");
+        return result;
+    }
+    static ErrorDialog* ShownMessage()
+    {
+        ErrorDialog* dialog = InstanceList<ErrorDialog>::FirstOrNull();
+        return dialog && dialog->IsShown() ? dialog : nullptr;
+    }
+    // Screen pixels (bottom-left origin) of a world point through the main camera.
+    static glm::vec2 OnScreen(glm::vec3 world)
+    {
+        const glm::vec3 p = platform::Camera::Main()->WorldToScreenPoint(world);
+        return {p.x, p.y};
+    }
+    static platform::SceneObject* FindActive(const std::string& name)
+    {
+        return platform::InputScript::FindActive(name);
+    }
+
+    DressScene m_Scene;
+};
+} // namespace
+
+TEST_F(PhotoModeUITest, GoingToThePhotoAndBackRebuildsEachStageFromItsRecords)
+{
+    const CharacterData dressed = DressScene::App().CharacterDataBuffer().Current();
+    EnterPhoto();
+    EXPECT_TRUE(Stage().empty()) << "a new photo is empty";
+    EXPECT_EQ(Screen().SelectedCategory(), DressScene::Data().DefaultPhotoAssetCategory);
+    // The square shows the world square a share renders, whatever its size on screen.
+    const AppDataSet& data = DressScene::Data();
+    EXPECT_FLOAT_EQ(platform::Camera::Main()->OrthographicSize(),
+                    std::floor(data.RenderScale) * data.PhotoShareResolution.y / data.RenderScale * 0.5f);
+    Pick("BgBeach");
+    Pick("Strawberry");
+    ASSERT_EQ(Stage().size(), 2u);
+
+    m_Scene.Tap(*Screen().DressModeButton);
+    ASSERT_TRUE(DressScene::Screen().GetSceneObject().ActiveSelf());
+    m_Scene.Settle();
+    ASSERT_EQ(Stage().size(), 1u) << "the dress screen shows its character again";
+    CharacterData now;
+    Stage()[0]->CopyTo(now);
+    EXPECT_EQ(now.Decorations.size(), dressed.Decorations.size());
+
+    m_Scene.Frame(90);
+    EnterPhoto();
+    Settle();
+    EXPECT_EQ(Guids(), (std::vector<std::string>{Asset("BgBeach")->GUID, Asset("Strawberry")->GUID}))
+        << "the photo comes back as it was left";
+}
+
+TEST_F(PhotoModeUITest, ANewItemStandsAtTheOriginAndSkinItemsTakeTheChosenSkin)
+{
+    EnterPhoto();
+    const AppDataSet& data = DressScene::Data();
+    EXPECT_EQ(Screen().SelectedColorID(), data.DefaultSkinColorID);
+    Pick("Strawberry");
+    ASSERT_EQ(Stage().size(), 1u);
+    const Character& item = *Stage()[0];
+    EXPECT_EQ(item.GetTransform().Position().x, 0.0f);
+    EXPECT_EQ(item.GetTransform().Position().y, 0.0f);
+    EXPECT_EQ(item.GetScale(), 1.0f);
+    EXPECT_FALSE(item.GetFlip());
+    EXPECT_TRUE(DressScene::App().PhotoDataBuffer().CanUndo());
+    ASSERT_TRUE(Screen().UndoButton);
+    EXPECT_TRUE(Screen().UndoButton->Interactable);
+
+    ASSERT_FALSE(data.SkinCategories.empty());
+    const DecorationCategory* skin = nullptr;
+    for (const DecorationCategory* category : data.SkinCategories)
+        if (std::find(Photo().Categories.begin(), Photo().Categories.end(), category) !=
+            Photo().Categories.end())
+            skin = category;
+    ASSERT_NE(skin, nullptr) << "the photo catalogue has a skin-tinted category";
+    const DecorationAsset* hand = nullptr;
+    for (const DecorationAsset* asset : Photo().Items)
+        if (asset && asset->Category == skin)
+            hand = asset;
+    ASSERT_NE(hand, nullptr);
+    const std::string chosen = data.SkinColors.Colors.back().ID;
+    Screen().OnCategoryClick(skin);
+    Screen().OnColorSelect(chosen);
+    Pick(hand->Key.substr(hand->Key.rfind('/') + 1));
+    ASSERT_EQ(Stage().size(), 2u);
+    EXPECT_EQ(Stage()[1]->SkinColor(), chosen);
+}
+
+TEST_F(PhotoModeUITest, TheItemLimitIsRefusedWithItsMessageWhileABackgroundStillChanges)
+{
+    EnterPhoto();
+    Pick("BgBeach");
+    const int limit = DressScene::Data().MaxPhotoItems;
+    for (int i = 0; i < limit; ++i)
+        Pick("Strawberry");
+    ASSERT_EQ(static_cast<int>(Stage().size()), limit + 1) << "the background does not count";
+    EXPECT_EQ(ShownMessage(), nullptr);
+
+    Pick("Cookie");
+    EXPECT_EQ(static_cast<int>(Stage().size()), limit + 1) << "nothing is added";
+    ErrorDialog* message = ShownMessage();
+    ASSERT_NE(message, nullptr);
+    ASSERT_TRUE(message->Text);
+    EXPECT_EQ(message->Text->StringReference().Entry(), "MaxItemCount");
+    EXPECT_NE(message->Text->GetText().find(std::to_string(limit)), std::string::npos)
+        << message->Text->GetText();
+    m_Scene.Shot("photo-item-limit");
+    ASSERT_TRUE(message->Yes);
+    m_Scene.Tap(*message->Yes);
+    m_Scene.Frame(2);
+
+    // A background replaces the one there in place, and keeps its place behind everything.
+    Pick("BgNight");
+    EXPECT_EQ(static_cast<int>(Stage().size()), limit + 1);
+    EXPECT_EQ(Stage()[0]->Decorations().front()->Asset, Asset("BgNight"));
+    const auto guids = Guids();
+    EXPECT_EQ(std::count(guids.begin(), guids.end(), Asset("BgBeach")->GUID), 0);
+}
+
+TEST_F(PhotoModeUITest, UndoTakesBackADragAndThenThePick)
+{
+    EnterPhoto();
+    Pick("BgBeach");
+    Pick("Strawberry");
+    ASSERT_EQ(Stage().size(), 2u);
+    Character* item = Stage()[1];
+
+    // A drag on the prop, frame by frame as the mouse goes.
+    const glm::vec2 from = OnScreen({0, 0, 0});
+    const glm::vec2 to = from + glm::vec2(60.0f, 40.0f);
+    Input::Instance().PointerDown(Input::MousePointerId, from);
+    m_Scene.Frame();
+    for (int i = 1; i <= 6; ++i)
+    {
+        Input::Instance().PointerMove(Input::MousePointerId, from + (to - from) * (i / 6.0f));
+        m_Scene.Frame();
+    }
+    Input::Instance().PointerUp(Input::MousePointerId, to);
+    m_Scene.Frame(2);
+    const glm::vec3 moved = item->GetTransform().Position();
+    EXPECT_GT(moved.x, 10.0f) << "the prop followed the mouse";
+    EXPECT_GT(moved.y, 10.0f);
+    EXPECT_EQ(Screen().LastSelectedCharacter(), item);
+
+    Screen().OnUndo();
+    Settle();
+    ASSERT_EQ(Stage().size(), 2u);
+    EXPECT_NEAR(Stage()[1]->GetTransform().Position().x, 0.0f, 1e-3f) << "the drag is undone";
+    EXPECT_NEAR(Stage()[1]->GetTransform().Position().y, 0.0f, 1e-3f);
+    EXPECT_EQ(Screen().LastSelectedCharacter(), nullptr) << "undo forgets the touched piece";
+    EXPECT_EQ(DressScene::App().SelectedCharacter(), nullptr);
+
+    Screen().OnUndo();
+    Settle();
+    EXPECT_EQ(Guids(), std::vector<std::string>{Asset("BgBeach")->GUID}) << "the pick is undone";
+}
+
+TEST_F(PhotoModeUITest, ASavedFigureComesWithoutItsPhotoPropsAndTheAvatarLimitHolds)
+{
+    // A saved figure holding a photo prop: the slot keeps it, the photo places the figure alone.
+    CharacterData saved = DressScene::App().CharacterDataBuffer().Current();
+    const size_t worn = saved.Decorations.size();
+    saved.Decorations.emplace_back(Asset("HandWave")->GUID, 0, false);
+    UserData::Current().SetCharacter(3, saved);
+    EnterPhoto();
+
+    Screen().OnCharacterSlotClick(3);
+    Settle();
+    ASSERT_EQ(Stage().size(), 1u);
+    EXPECT_EQ(Stage()[0]->Decorations().size(), worn);
+    EXPECT_EQ(UserData::Current().GetCharacter(3).Decorations.size(), worn + 1) << "the slot keeps the prop";
+
+    Screen().OnCharacterSlotClick(4); // an empty slot
+    Settle();
+    EXPECT_EQ(Stage().size(), 1u);
+
+    const int limit = DressScene::Data().MaxPhotoAvatars;
+    for (int i = 1; i < limit; ++i)
+        Screen().OnCharacterSlotClick(3);
+    Settle();
+    ASSERT_EQ(static_cast<int>(Stage().size()), limit);
+    Screen().OnCharacterSlotClick(3);
+    Settle();
+    EXPECT_EQ(static_cast<int>(Stage().size()), limit);
+    ErrorDialog* message = ShownMessage();
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->Text->StringReference().Entry(), "MaxAvatarCount");
+    EXPECT_NE(message->Text->GetText().find(std::to_string(limit)), std::string::npos);
+}
