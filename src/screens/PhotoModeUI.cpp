@@ -19,7 +19,6 @@
 #include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
-#include "platform/ui/ScreenKeyboard.h"
 #include "screens/ColorPalette.h"
 #include "screens/DecorationPalette.h"
 #include "screens/RectTransformExtension.h"
@@ -159,6 +158,11 @@ void PhotoModeUI::OnCreate()
 
     if (PhotoGestures* gestures = InputSurface.Get())
         gestures->SetHost(this);
+    // The wrapper is built before the screens; its answers come for the screen's whole life.
+    if (ScreenKeyboardWithUIBlocker* keyboard = ScreenKeyboardWithUIBlocker::Current())
+        m_KeyboardCallback = keyboard->RegisterStatusChangeCallback(
+            [this](ScreenKeyboardWithUIBlocker::Status status, const std::string& text)
+            { OnScreenKeyboardStatusChanged(status, text); });
     if (platform::SceneObject* controls = TopControls.Get())
         controls->SetActive(false);
     GetSceneObject().SetActive(false);
@@ -168,7 +172,8 @@ void PhotoModeUI::OnDestroy()
 {
     if (PhotoGestures* gestures = InputSurface.Get(); gestures && gestures->GetHost() == this)
         gestures->SetHost(nullptr);
-    m_Keyboard.reset();
+    if (ScreenKeyboardWithUIBlocker* keyboard = ScreenKeyboardWithUIBlocker::Current())
+        keyboard->UnregisterStatusChangeCallback(m_KeyboardCallback);
     m_Registration.Release();
     ModeUI<PhotoModeUI>::OnDestroy();
 }
@@ -222,8 +227,9 @@ void PhotoModeUI::Hide()
     // The character category may have hidden the palette; the dress screen expects it back.
     if (DecorationPalette* palette = DecorationPalette::Current())
         palette->GetSceneObject().SetActive(true);
-    m_Keyboard.reset();
-    m_KeyboardTarget = nullptr;
+    m_KeyboardTarget = nullptr; // first: the close reports a finish that must not apply
+    if (ScreenKeyboardWithUIBlocker* keyboard = ScreenKeyboardWithUIBlocker::Current())
+        keyboard->Close();
 }
 
 void PhotoModeUI::OnUpdate()
@@ -241,25 +247,6 @@ void PhotoModeUI::OnUpdate()
             SetupEditableArea(m_Fullscreen);
     }
 
-    if (m_Keyboard && m_Keyboard->GetStatus() != platform::ScreenKeyboard::Status::Visible)
-    {
-        const std::shared_ptr<platform::ScreenKeyboard> keyboard = std::move(m_Keyboard);
-        KeyboardStatus status = KeyboardStatus::LostFocus;
-        switch (keyboard->GetStatus())
-        {
-        case platform::ScreenKeyboard::Status::Done:
-            status = KeyboardStatus::Done;
-            break;
-        case platform::ScreenKeyboard::Status::Canceled:
-            status = KeyboardStatus::Canceled;
-            break;
-        default:
-            break;
-        }
-        OnScreenKeyboardStatusChanged(status, keyboard->Text());
-        return;
-    }
-
     for (const platform::Input::Event& event : platform::Input::Instance().FrameEvents())
     {
         if (event.Kind != platform::Input::Event::Type::KeyDown ||
@@ -267,7 +254,7 @@ void PhotoModeUI::OnUpdate()
             (event.Text != "z" && event.Text != "Z"))
             continue;
         platform::Button* undo = UndoButton.Get();
-        if (!m_Keyboard &&
+        if (!m_KeyboardTarget &&
             platform::FocusNavigator::ReachesKeys(undo ? undo->GetSceneObject() : GetSceneObject()) &&
             (!undo || undo->IsInteractable()))
             OnUndo();
@@ -598,17 +585,21 @@ void PhotoModeUI::OnCaptureComplete(const platform::Surface& pixels)
 
 void PhotoModeUI::OpenKeyboard(Character& bubble, const std::string& text, int32_t characterLimit)
 {
+    ScreenKeyboardWithUIBlocker* keyboard = ScreenKeyboardWithUIBlocker::Current();
+    if (!keyboard)
+        return;
     m_KeyboardTarget = &bubble;
-    m_Keyboard = platform::ScreenKeyboard::Open(text, characterLimit);
+    keyboard->Open(text, characterLimit);
 }
 
-void PhotoModeUI::OnScreenKeyboardStatusChanged(KeyboardStatus status, const std::string& text)
+void PhotoModeUI::OnScreenKeyboardStatusChanged(ScreenKeyboardWithUIBlocker::Status status,
+                                                const std::string& text)
 {
-    if (status == KeyboardStatus::Visible)
+    if (status == ScreenKeyboardWithUIBlocker::Status::Visible)
         return;
     Character* target = m_KeyboardTarget.Get();
     m_KeyboardTarget = nullptr;
-    if (status == KeyboardStatus::Done && target)
+    if (status == ScreenKeyboardWithUIBlocker::Status::Done && target)
     {
         target->SetAttachedText(text);
         RecordModification();

@@ -19,6 +19,7 @@
 #include "platform/ui/Image.h"
 #include "screens/ModeUI.h"
 #include "screens/PhotoGestures.h"
+#include "ui/ScreenKeyboardWithUIBlocker.h"
 
 #include <functional>
 #include <memory>
@@ -29,7 +30,6 @@ namespace platform
 class Button;
 class CanvasGroup;
 class RectTransform;
-class ScreenKeyboard;
 class Surface;
 } // namespace platform
 class Character;
@@ -97,14 +97,7 @@ public:
     // The share capture's pixels: scaled down to the share size and handed to the share sheet.
     void OnCaptureComplete(const platform::Surface& pixels);
     // The on-screen keyboard's answer for the bubble being edited: Done applies `text`.
-    enum class KeyboardStatus
-    {
-        Visible,
-        Done,
-        Canceled,
-        LostFocus
-    };
-    void OnScreenKeyboardStatusChanged(KeyboardStatus status, const std::string& text);
+    void OnScreenKeyboardStatusChanged(ScreenKeyboardWithUIBlocker::Status status, const std::string& text);
 
     void ClearSelection();
     Character* LastSelectedCharacter() const;
@@ -148,7 +141,7 @@ private:
     int32_t m_SelectedVariantIndex = 0;
     std::string m_SelectedColorID;
     platform::Ref<Character> m_KeyboardTarget;
-    std::shared_ptr<platform::ScreenKeyboard> m_Keyboard; // open while a bubble's text is edited
+    ScreenKeyboardWithUIBlocker::CallbackId m_KeyboardCallback = 0;
     std::string m_LastSharedPath;
     // The screen the square was last fitted for; a different one refits it.
     glm::ivec2 m_FittedScreen{0, 0};

@@ -277,3 +277,48 @@ TEST_F(PhotoModeUITest, ASavedFigureComesWithoutItsPhotoPropsAndTheAvatarLimitHo
     EXPECT_EQ(message->Text->StringReference().Entry(), "MaxAvatarCount");
     EXPECT_NE(message->Text->GetText().find(std::to_string(limit)), std::string::npos);
 }
+
+TEST_F(PhotoModeUITest, TheKeyboardGivesABubbleItsTextOnlyWhenConfirmed)
+{
+    EnterPhoto();
+    const DecorationAsset* bubbleAsset = nullptr;
+    for (const DecorationAsset* asset : Photo().Items)
+        if (asset && asset->IsTextContainer)
+            bubbleAsset = asset;
+    ASSERT_NE(bubbleAsset, nullptr);
+    Pick(bubbleAsset->Key.substr(bubbleAsset->Key.rfind('/') + 1));
+    ASSERT_EQ(Stage().size(), 1u);
+    Character& bubble = *Stage()[0];
+
+    struct Case
+    {
+        const char* Name;
+        Input::Key Finish;
+        std::optional<std::string> Expected; // the bubble's text afterwards
+    };
+    const Case cases[] = {
+        {"confirmed", Input::Key::Enter, "Hi!"},
+        {"cancelled", Input::Key::Escape, "Hi!"}, // the earlier text stays
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const PhotoData before = DressScene::App().PhotoDataBuffer().Current();
+        Screen().OpenKeyboard(bubble, bubble.GetAttachedText().value_or(""), 40);
+        m_Scene.Frame(2);
+        EXPECT_EQ(Screen().KeyboardTarget(), &bubble);
+        Input::Instance().KeyDown(Input::Key::End);
+        Input::Instance().TextInput(c.Finish == Input::Key::Enter ? "Hi!" : " there");
+        m_Scene.Frame();
+        Input::Instance().KeyDown(c.Finish);
+        m_Scene.Frame(3);
+        EXPECT_EQ(Screen().KeyboardTarget(), nullptr);
+        EXPECT_EQ(bubble.GetAttachedText(), c.Expected);
+        const PhotoData after = DressScene::App().PhotoDataBuffer().Current();
+        EXPECT_EQ(after.GetTextAttachment(0), c.Expected) << "the history holds what the bubble shows";
+        if (c.Finish == Input::Key::Escape)
+        {
+            EXPECT_EQ(after.GetTextAttachment(0), before.GetTextAttachment(0)) << "nothing is recorded";
+        }
+    }
+}
