@@ -372,11 +372,14 @@ void RegisterMainScene()
             BuildScreenCanvas();
 
             auto& frame = SceneObject::Create("SelectionFrame");
-            frame.AddComponent<platform::SpriteRenderer>();
+            auto& frameRenderer = frame.AddComponent<platform::SpriteRenderer>();
+            frameRenderer.SetSprite(widgets::SelectionFrame());
+            frameRenderer.SetDrawMode(platform::SpriteRenderer::DrawMode::Sliced);
             SceneObject& object = SceneObject::Create("AppSubsystem");
             object.SetActive(false);
             auto& app = object.AddComponent<AppSubsystem>();
             app.SelectionFrame = frame.GetComponent<platform::SpriteRenderer>();
+            app.SelectionFramePadding = 6.0f;
             app.TextAttachmentTemplate = &BuildTextAttachmentTemplate();
             app.TextPlaceholder = {"UI", "TextPlaceholder"};
             object.SetActive(true);

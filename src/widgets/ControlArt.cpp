@@ -343,6 +343,28 @@ std::shared_ptr<platform::Sprite> NewMarker()
     return sprite;
 }
 
+std::shared_ptr<platform::Sprite> SelectionFrame()
+{
+    constexpr int Size = 48;
+    constexpr float Border = 20.0f;
+    static const auto sprite =
+        platform::Sprite::Create(platform::PaintTexture(
+                                     Size, Size,
+                                     [](cairo_t* cr)
+                                     {
+                                         platform::RoundedRectPath(cr, 4, 4, Size - 8, Size - 8, 14);
+                                         cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
+                                         cairo_set_line_width(cr, 8);
+                                         cairo_stroke_preserve(cr);
+                                         cairo_set_source_rgba(cr, AccentR, AccentG, AccentB, 1.0);
+                                         cairo_set_line_width(cr, 4);
+                                         cairo_stroke(cr);
+                                     },
+                                     CAIRO_ANTIALIAS_BEST),
+                                 platform::Rect(0, 0, Size, Size), {0.0f, 1.0f}, 1.0f, glm::vec4(Border));
+    return sprite;
+}
+
 std::shared_ptr<platform::Sprite> IconSprite(Icon icon)
 {
     static std::array<std::shared_ptr<platform::Sprite>, static_cast<size_t>(Icon::Count)> sprites;

@@ -44,4 +44,8 @@ std::shared_ptr<platform::Sprite> VariantMarker();
 // A star badge: released in this version and not yet tried.
 std::shared_ptr<platform::Sprite> NewMarker();
 std::shared_ptr<platform::Sprite> IconSprite(Icon icon);
+// The outline around the photo piece touched last, drawn in the scene: a rounded accent line with
+// a white edge, nine-sliced at one pixel per unit, its pivot at the top-left corner where the
+// stage places it.
+std::shared_ptr<platform::Sprite> SelectionFrame();
 } // namespace widgets

@@ -76,7 +76,9 @@ TEST(PhotoFlowE2E, HeadlessScriptComposesMovesPinchesTurnsAndUndoes)
     EXPECT_GT(changed(bubble, dragged, upperLeft), 0.1) << "the bubble went to the upper left";
     EXPECT_GT(changed(dragged, pinched, centre), 0.05) << "the prop grew";
     EXPECT_GT(changed(pinched, turned, centre), 0.05) << "the prop turned";
-    EXPECT_LT(changed(pinched, undone, photo, 8), 0.002) << "undo shows the photo before the turn";
+    // Inside the prop, clear of the selection frame that the pinch left and undo takes away.
+    EXPECT_LT(changed(pinched, undone, centre, 8), 0.002) << "undo shows the photo before the turn";
+    EXPECT_GT(changed(turned, undone, centre), 0.05);
 
     std::vector<fs::path> shared;
     if (fs::exists(dir / "shared"))
