@@ -209,7 +209,13 @@ void PhotoModeUI::Show()
         if (catalog)
             for (const DecorationCategory* category : catalog->Categories)
                 if (category)
-                    toolbar->AddButton(category->CategoryIcon.Sprite, m_OnToolbarSelect, category);
+                {
+                    platform::LocalizedString name;
+                    if (!category->Name.empty())
+                        name = platform::LocalizedString("UI", category->Name);
+                    toolbar->AddButton(category->CategoryIcon.Sprite, m_OnToolbarSelect, category,
+                                       std::move(name));
+                }
         toolbar->SetSelectedIndex(0);
     }
     if (TrashTool* trash = TrashTool::Current())
