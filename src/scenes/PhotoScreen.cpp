@@ -72,7 +72,7 @@ private:
 };
 
 // A round control in a column down the left or right edge, `index` steps from the top (the
-// top-right corner holds the options button of the overlays).
+// top-right corner holds the overlays' options button, larger on wide screens).
 template <class ButtonType>
 ButtonType& ColumnControl(Transform* parent, const std::string& name, Icon icon, bool right, int index)
 {
@@ -125,7 +125,7 @@ void BuildPhotoScreen(SceneObject& top)
     auto& group = controls.AddComponent<platform::CanvasGroup>();
     auto& dress = ColumnControl<platform::Button>(T(controls), "DressModeButton", Icon::Dress, false, 0);
     auto& save = ColumnControl<platform::Button>(T(controls), "SaveButton", Icon::Save, false, 1);
-    auto& share = ColumnControl<platform::Button>(T(controls), "ShareButton", Icon::Share, true, 1);
+    auto& share = ColumnControl<platform::Button>(T(controls), "ShareButton", Icon::Share, false, 2);
     auto& front = ColumnControl<platform::Button>(T(controls), "MoveFront", Icon::MoveFront, true, 2);
     auto& back = ColumnControl<platform::Button>(T(controls), "MoveBack", Icon::MoveBack, true, 3);
     auto& undo =
