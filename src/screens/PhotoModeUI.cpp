@@ -221,6 +221,7 @@ void PhotoModeUI::Show()
     if (TrashTool* trash = TrashTool::Current())
         trash->SetVisibility(false);
     UpdateUndoButton();
+    UpdateSaveButton();
     if (data && data->DefaultPhotoAssetCategory)
         OnCategoryClick(data->DefaultPhotoAssetCategory);
 }
@@ -321,10 +322,10 @@ void PhotoModeUI::OnToggleFullscreen()
     UIBlocker::Block();
     ModeUI<PhotoModeUI>::OnToggleFullscreen();
     SetupEditableArea(m_Fullscreen);
-    for (platform::Component* control :
-         std::initializer_list<platform::Component*>{DressModeButton.Get(), FlipButton.Get(), MoveBack.Get(),
-                                                     MoveFront.Get(), SaveButton.Get(), UndoButton.Get()})
+    for (platform::Component* control : std::initializer_list<platform::Component*>{
+             DressModeButton.Get(), FlipButton.Get(), MoveBack.Get(), MoveFront.Get(), UndoButton.Get()})
         ComponentExtension::SetSceneObjectActiveSafe(control, !m_Fullscreen);
+    UpdateSaveButton();
     if (VariantSelector* selector = VariantSelector::Current())
         selector->Hide();
 }
@@ -646,6 +647,14 @@ void PhotoModeUI::RecordModification()
     if (AppSubsystem* app = AppSubsystem::Current())
         app->PhotoDataBuffer().Record();
     UpdateUndoButton();
+}
+
+void PhotoModeUI::UpdateSaveButton()
+{
+    // The photo slots come with their window: until one is in the scene, the mode that shows it
+    // would only hide the app.
+    ComponentExtension::SetSceneObjectActiveSafe(SaveButton.Get(),
+                                                 !m_Fullscreen && SlotWindow::Exists<PhotoSaveLoadMode>());
 }
 
 void PhotoModeUI::UpdateUndoButton()

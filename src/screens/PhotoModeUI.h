@@ -127,6 +127,7 @@ private:
     // The first item (a one-decoration roster entry) of `category`, in roster order.
     static Character* FirstItemOf(const DecorationCategory* category);
     void UpdateUndoButton();
+    void UpdateSaveButton();
     void ShowLimitMessage(const StringTableEntryRef& entry, int count);
 
     std::function<void(const platform::Surface&)> m_OnCaptureComplete;

@@ -124,6 +124,9 @@ TEST_F(PhotoModeUITest, GoingToThePhotoAndBackRebuildsEachStageFromItsRecords)
     Pick("BgBeach");
     Pick("Strawberry");
     ASSERT_EQ(Stage().size(), 2u);
+    ASSERT_TRUE(Screen().SaveButton);
+    EXPECT_TRUE(SlotWindow::Exists<PhotoSaveLoadMode>());
+    EXPECT_TRUE(Screen().SaveButton->GetSceneObject().ActiveSelf()) << "the photo slots are offered";
 
     m_Scene.Tap(*Screen().DressModeButton);
     ASSERT_TRUE(DressScene::Screen().GetSceneObject().ActiveSelf());
