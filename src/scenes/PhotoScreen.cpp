@@ -37,25 +37,13 @@ Transform* T(SceneObject& object)
     return &object.GetTransform();
 }
 
-// Captures through the slots' scene capture requests, for the screens that share.
+// The capture camera rule of the slots' scene capture requests, for the photo screen's camera.
 class SceneCaptureService final : public platform::Component, public ScreenCapture
 {
 public:
     SceneCaptureService() = default;
     SceneCaptureService(const SceneCaptureService&) = delete;
 
-    void Capture(int32_t width, int32_t height, glm::vec2 center, uint32_t layerMask, float renderScale,
-                 Callback done) override
-    {
-        SceneCaptureRequest::Create(
-            width, height, center, layerMask, renderScale, false,
-            [done = std::move(done)](SceneCaptureRequest& request)
-            {
-                if (done)
-                    done(request.Pixels());
-            },
-            0.0f);
-    }
     void SetupCamera(platform::Camera& camera, int32_t width, int32_t height, glm::vec2 center,
                      uint32_t layerMask, float renderScale) override
     {

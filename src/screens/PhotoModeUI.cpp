@@ -1,16 +1,13 @@
 #include "screens/PhotoModeUI.h"
 
 #include "app/AppUtilities.h"
+#include "app/SceneShare.h"
 #include "character/Character.h"
 #include "core/DecorationCatalog.h"
 #include "core/DecorationCategory.h"
 #include "data/UserData.h"
-#include "platform/device/Log.h"
-#include "platform/device/Share.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
-#include "platform/render/Surface.h"
-#include "platform/render/Texture2D.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -28,7 +25,6 @@
 #include "screens/VariantSelector.h"
 #include "ui/ErrorDialog.h"
 #include "ui/UIBlocker.h"
-#include "widgets/TextureResize.h"
 #include "widgets/ToggleButton.h"
 
 #include <algorithm>
@@ -149,7 +145,6 @@ void PhotoModeUI::OnCreate()
         button->Interactable = false;
     }
 
-    m_OnCaptureComplete = [this](const platform::Surface& pixels) { OnCaptureComplete(pixels); };
     m_OnColorSelect = [this](const std::string& id) { OnColorSelect(id); };
     m_OnAssetSelect = [this](const DecorationAsset& asset) { OnAssetSelect(asset); };
     m_OnVariantSelect = [this](int index) { OnVariantSelect(index); };
@@ -548,44 +543,18 @@ void PhotoModeUI::OnShare()
     const AppDataSet* data = Configuration();
     if (!data)
         return;
-    const int whole = std::max(1, static_cast<int>(std::floor(data->RenderScale)));
-    ScreenCapture::Current().Capture(whole * data->PhotoShareResolution.x,
-                                     whole * data->PhotoShareResolution.y, {0.0f, 0.0f},
-                                     data->PhotoThumbnailCullingMask, data->RenderScale, m_OnCaptureComplete);
-}
-
-void PhotoModeUI::OnCaptureComplete(const platform::Surface& pixels)
-{
-    const AppDataSet* data = Configuration();
-    const glm::ivec2 size = data ? data->PhotoShareResolution : glm::ivec2(pixels.Width(), pixels.Height());
-    const std::shared_ptr<platform::Texture2D> captured = platform::Texture2D::FromSurface(pixels);
-    if (!captured || size.x <= 0 || size.y <= 0)
-    {
-        platform::Log().error("The photo could not be captured for sharing");
-        return;
-    }
-    const std::shared_ptr<platform::Texture2D> resized = widgets::GetResized(*captured, size.x, size.y);
-    platform::ShareContent content;
+    // Rendered at a whole multiple of the share size and scaled down, so edges stay smooth.
+    const int32_t multiple = std::max(1, static_cast<int32_t>(std::floor(data->RenderScale)));
+    ShareRequest request;
+    request.CaptureWidth = multiple * data->PhotoShareResolution.x;
+    request.CaptureHeight = multiple * data->PhotoShareResolution.y;
+    request.LayerMask = data->PhotoThumbnailCullingMask;
+    request.RenderScale = data->RenderScale;
+    request.ShareWidth = data->PhotoShareResolution.x;
+    request.ShareHeight = data->PhotoShareResolution.y;
     if (!ShareText.Table.empty() && !ShareText.Entry.empty())
-    {
-        const std::string text =
-            platform::LocalizedString(ShareText.Table, ShareText.Entry).GetLocalizedString();
-        content.Text = content.Title = content.Subject = text;
-    }
-    content.Png = resized ? resized->EncodeToPNG() : std::vector<uint8_t>{};
-    if (content.Png.empty())
-    {
-        platform::Log().error("The photo could not be encoded for sharing");
-        return;
-    }
-    const platform::ShareResult result = platform::Share(content);
-    if (result.Shared)
-    {
-        m_LastSharedPath = result.Path.string();
-        platform::Log().info("Shared the photo as " + m_LastSharedPath);
-    }
-    else
-        platform::Log().error("The photo could not be shared: " + result.Error);
+        request.Text = platform::LocalizedString(ShareText.Table, ShareText.Entry).GetLocalizedString();
+    SceneShare::Current().Request(request);
 }
 
 // --- Keyboard --------------------------------------------------------------------------------------

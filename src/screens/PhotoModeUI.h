@@ -30,7 +30,6 @@ namespace platform
 class Button;
 class CanvasGroup;
 class RectTransform;
-class Surface;
 } // namespace platform
 class Character;
 class ToggleButton;
@@ -94,8 +93,6 @@ public:
     void OnFlip();
     void OnUndo();
     void OnShare();
-    // The share capture's pixels: scaled down to the share size and handed to the share sheet.
-    void OnCaptureComplete(const platform::Surface& pixels);
     // The on-screen keyboard's answer for the bubble being edited: Done applies `text`.
     void OnScreenKeyboardStatusChanged(ScreenKeyboardWithUIBlocker::Status status, const std::string& text);
 
@@ -104,8 +101,6 @@ public:
     Character* KeyboardTarget() const { return m_KeyboardTarget.Get(); }
     const DecorationCategory* SelectedCategory() const { return m_SelectedCategory; }
     const std::string& SelectedColorID() const { return m_SelectedColorID; }
-    // The last share's file, once written (empty before).
-    const std::string& LastSharedPath() const { return m_LastSharedPath; }
     // Sets the photo square up for the layout (full screen or not).
     void SetupEditableArea(bool fullscreen);
 
@@ -130,7 +125,6 @@ private:
     void UpdateSaveButton();
     void ShowLimitMessage(const StringTableEntryRef& entry, int count);
 
-    std::function<void(const platform::Surface&)> m_OnCaptureComplete;
     std::function<void(const std::string&)> m_OnColorSelect;
     std::function<void(const DecorationAsset&)> m_OnAssetSelect;
     std::function<void(int)> m_OnVariantSelect;
@@ -143,7 +137,6 @@ private:
     std::string m_SelectedColorID;
     platform::Ref<Character> m_KeyboardTarget;
     ScreenKeyboardWithUIBlocker::CallbackId m_KeyboardCallback = 0;
-    std::string m_LastSharedPath;
     // The screen the square was last fitted for; a different one refits it.
     glm::ivec2 m_FittedScreen{0, 0};
     platform::Rect m_FittedViewport{};
