@@ -19,6 +19,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "scenes/BubbleTemplates.h"
 #include "scenes/PhotoScreen.h"
+#include "scenes/SlotWindows.h"
 #include "screens/AppView.h"
 #include "screens/ColorPalette.h"
 #include "screens/DecorationPalette.h"
@@ -28,7 +29,6 @@
 #include "screens/Toolbar.h"
 #include "screens/VariantSelector.h"
 #include "ui/LocalizedText.h"
-#include "scenes/SlotWindows.h"
 #include "widgets/Controls.h"
 #include "widgets/PointerHold.h"
 #include "widgets/ToggleButton.h"
@@ -292,6 +292,7 @@ SceneObject& BuildScreenCanvas()
     BuildColorPalette(colorStrip);
     SceneObject& paletteArea = LayoutChild(T(pickers), "DecorationPalette", 0.0f, 1.0f);
     BuildDecorationPalette(paletteArea);
+    BuildCharacterSlotPalette(pickers);
     SceneObject& screen = FillChild(T(bottom), "DressScreen");
 
     BuildPhotoScreen(top);

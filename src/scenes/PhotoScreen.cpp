@@ -5,13 +5,20 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutElement.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "screens/CharacterSlotPalette.h"
 #include "screens/PhotoGestures.h"
 #include "screens/PhotoModeUI.h"
 #include "screens/ScreenCapture.h"
 #include "screens/TrashTool.h"
+#include "slots/SaveSlotProvider.h"
+#include "slots/SaveSlotUI.h"
 #include "slots/SceneCaptureRequest.h"
 #include "widgets/Controls.h"
 #include "widgets/ToggleButton.h"
@@ -59,6 +66,50 @@ private:
     SeamRegistration m_Registration;
 };
 
+// The saved characters' row over the slot grid. It sits on an object that stays active; the row
+// itself comes and goes, and reads its thumbnails while it shows.
+class CharacterSlotRow final : public platform::Component, public CharacterSlotPalette
+{
+public:
+    platform::Ref<platform::SceneObject> Row;
+    platform::Ref<SaveSlotUI> Slots;
+
+    CharacterSlotRow() = default;
+    CharacterSlotRow(const CharacterSlotRow&) = delete;
+
+    void SetVisible(bool visible) override
+    {
+        platform::SceneObject* row = Row.Get();
+        if (!row || row->ActiveSelf() == visible)
+            return;
+        row->SetActive(visible);
+        if (visible)
+            ReloadThumbnails();
+    }
+    void ReloadThumbnails() override
+    {
+        if (SaveSlotUI* slots = Slots.Get(); slots && slots->GetSceneObject().ActiveInHierarchy())
+            slots->ReloadThumbnails();
+    }
+    bool IsLoading() const override
+    {
+        const SaveSlotUI* slots = Slots.Get();
+        return slots && slots->IsLoading();
+    }
+    void SetSlotClick(std::function<void(int32_t)> onSlotClick) override
+    {
+        if (SaveSlotUI* slots = Slots.Get())
+            slots->OnLoadButtonClick = std::move(onSlotClick);
+    }
+
+protected:
+    void OnCreate() override { m_Registration = CharacterSlotPalette::SetCurrent(*this); }
+    void OnDestroy() override { m_Registration.Release(); }
+
+private:
+    SeamRegistration m_Registration;
+};
+
 // A round control in a column down the left or right edge, `index` steps from the top (the
 // top-right corner holds the overlays' options button, larger on wide screens).
 template <class ButtonType>
@@ -71,6 +122,59 @@ ButtonType& ColumnControl(Transform* parent, const std::string& name, Icon icon,
 
 namespace scenes
 {
+void BuildCharacterSlotPalette(SceneObject& pickers)
+{
+    constexpr float CellWidth = 170.0f, CellHeight = 330.0f;
+    SceneObject& holder = Child(T(pickers), "CharacterSlots");
+    holder.AddComponent<platform::LayoutElement>().SetIgnoreLayout(true);
+    auto& row = holder.AddComponent<CharacterSlotRow>();
+
+    SceneObject& strip = Child(T(pickers), "CharacterPalette", {0, 1}, {0, 1});
+    strip.AddComponent<platform::LayoutElement>().SetFlexibleHeight(1.0f);
+    auto [content, scroll] = HorizontalScroll(strip);
+    auto& grid = content.AddComponent<platform::GridLayoutGroup>();
+    grid.CellSize = {CellWidth, CellHeight};
+    grid.Spacing = {12.0f, 12.0f};
+    grid.Padding = {StripPadding, StripPadding, StripPadding, StripPadding};
+    grid.StartAxis = platform::GridLayoutGroup::Axis::Vertical;
+    grid.ChildAlignment = platform::TextAnchor::UpperLeft;
+    grid.ConstraintMode = platform::GridLayoutGroup::Constraint::FixedRowCount;
+    grid.ConstraintCount = 1;
+
+    // A slot: its thumbnail under a clear button over the whole cell, which places the character.
+    SceneObject& slot = Child(T(content), "Slot", {0, 1}, {0, 1}, {0, 0}, {CellWidth, CellHeight}, {0, 1});
+    AddImage(slot, CellOff(), Color::White(), true);
+    SceneObject& thumbFrame = FillChild(T(slot), "Thumbnail", 10.0f);
+    auto& thumbnail = thumbFrame.AddComponent<platform::RawImage>();
+    thumbnail.RaycastTarget = false;
+    SceneObject& number = Child(T(slot), "Index", {0, 1}, {0, 1}, {12, -8}, {64, 40}, {0, 1});
+    auto& numberText = number.AddComponent<platform::Text>();
+    numberText.SetFontSize(24.0f);
+    numberText.SetColor(palette::Muted);
+    numberText.SetAlignment(platform::TextAnchor::UpperLeft);
+    numberText.SetFontStyle(platform::Text::FontStyle::Bold);
+    numberText.RaycastTarget = false;
+    SceneObject& place = FillChild(T(slot), "LoadButton");
+    Image& placeImage = AddImage(place, nullptr, {1, 1, 1, 0});
+    auto& placeButton = place.AddComponent<platform::Button>();
+    placeButton.TargetGraphic = &placeImage;
+    AddClickSound(place);
+
+    SceneObject& gridObject = Child(T(strip), "Grid");
+    gridObject.AddComponent<CharacterSaveSlotProvider>();
+    auto& slots = gridObject.AddComponent<SaveSlotUI>();
+    slots.Content = &content;
+    slots.SlotTemplate = &slot;
+    slots.SlotLoadButton = &placeButton;
+    slots.SlotIndexText = &numberText;
+    slots.SlotImage = &thumbnail;
+    (void)scroll;
+
+    row.Row = &strip;
+    row.Slots = &slots;
+    strip.SetActive(false); // the character category shows it
+}
+
 void BuildPhotoScreen(SceneObject& top)
 {
     SceneObject::Create("ScreenCapture").AddComponent<SceneCaptureService>();

@@ -10,6 +10,9 @@ class SceneObject;
 
 namespace scenes
 {
-// Builds the screen under the top view and the capture service it shares through.
+// Builds the screen under the top view and the capture camera rule it uses.
 void BuildPhotoScreen(platform::SceneObject& top);
+// The row of saved characters that the photo's character category shows, a layout child of the
+// pickers' stack that takes the decoration palette's place while it shows.
+void BuildCharacterSlotPalette(platform::SceneObject& pickers);
 } // namespace scenes

@@ -16,6 +16,7 @@
 #include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
+#include "screens/CharacterSlotPalette.h"
 #include "screens/ColorPalette.h"
 #include "screens/DecorationPalette.h"
 #include "screens/RectTransformExtension.h"
@@ -217,6 +218,8 @@ void PhotoModeUI::Show()
         trash->SetVisibility(false);
     UpdateUndoButton();
     UpdateSaveButton();
+    CharacterSlotPalette::Current().SetSlotClick([this](int32_t index) { OnCharacterSlotClick(index); });
+    CharacterSlotPalette::Current().ReloadThumbnails();
     if (data && data->DefaultPhotoAssetCategory)
         OnCategoryClick(data->DefaultPhotoAssetCategory);
 }
@@ -226,6 +229,7 @@ void PhotoModeUI::Hide()
     if (platform::SceneObject* controls = TopControls.Get(); controls && controls->ActiveSelf())
         controls->SetActive(false);
     GetSceneObject().SetActive(false);
+    CharacterSlotPalette::Current().SetVisible(false);
     // The character category may have hidden the palette; the dress screen expects it back.
     if (DecorationPalette* palette = DecorationPalette::Current())
         palette->GetSceneObject().SetActive(true);
@@ -345,9 +349,13 @@ void PhotoModeUI::OnCategoryClick(const DecorationCategory* category)
     }
     if (VariantSelector* selector = VariantSelector::Current())
         selector->Hide();
-    // The saved-character category shows the character slots once a slot palette is in the scene;
-    // until then it shows its (empty) decoration palette like any other category.
-    if (DecorationPalette* palette = DecorationPalette::Current(); palette && data && data->PhotoAssetCatalog)
+    // The saved-character category shows the character slots, when a slot palette is in the scene.
+    const bool slots =
+        data && category && category == data->PhotoCharacterCategory && CharacterSlotPalette::HasCurrent();
+    CharacterSlotPalette::Current().SetVisible(slots);
+    if (DecorationPalette* palette = DecorationPalette::Current(); palette && slots)
+        palette->GetSceneObject().SetActive(false);
+    else if (palette && data && data->PhotoAssetCatalog)
     {
         palette->GetSceneObject().SetActive(true);
         palette->SetCategory(*data->PhotoAssetCatalog, category, m_SelectedAsset, m_OnAssetSelect);

@@ -257,7 +257,12 @@ TEST_F(PhotoModeUITest, ASavedFigureComesWithoutItsPhotoPropsAndTheAvatarLimitHo
     UserData::Current().SetCharacter(3, saved);
     EnterPhoto();
 
-    Screen().OnCharacterSlotClick(3);
+    // The character category (the first) shows the saved characters instead of a palette.
+    EXPECT_EQ(Screen().SelectedCategory(), DressScene::Data().PhotoCharacterCategory);
+    platform::SceneObject* slot = FindActive("Slot4/LoadButton");
+    ASSERT_NE(slot, nullptr) << "the character slots show";
+    EXPECT_EQ(FindActive("DecorationButton"), nullptr) << "the decoration palette makes way";
+    m_Scene.Tap(*slot->GetComponent<platform::Button>());
     Settle();
     ASSERT_EQ(Stage().size(), 1u);
     EXPECT_EQ(Stage()[0]->Decorations().size(), worn);
