@@ -478,6 +478,13 @@ void BM_OpenSlotWindow(benchmark::State& state)
     double worst = 0.0, total = 0.0, first = 0.0;
     size_t frames = 0;
     double open = 0.0;
+    // The first opening of the window in this process is the one that lays the slots out and
+    // draws their labels for the first time; its worst frame is kept apart from the re-openings'.
+    static bool openedBefore = false;
+    const bool firstOpening = !openedBefore;
+    openedBefore = true;
+    double firstOpeningWorst = 0.0, reopenWorst = 0.0;
+    int64_t iteration = 0;
     for (auto _ : state)
     {
         // Opening happens inside the frame of the tap: it counts toward that frame.
@@ -495,10 +502,13 @@ void BM_OpenSlotWindow(benchmark::State& state)
             scene.Frame();
             const double ms = Ms(t0, Clock::now()) + (i == 0 && !baseline ? openMs : 0.0);
             worst = std::max(worst, ms);
+            double& kind = firstOpening && iteration == 0 ? firstOpeningWorst : reopenWorst;
+            kind = std::max(kind, ms);
             total += ms;
             first += i == 0 ? ms : 0.0;
             ++frames;
         }
+        ++iteration;
         state.PauseTiming();
         window->Close();
         for (int i = 0; i < 30; ++i)
@@ -506,7 +516,10 @@ void BM_OpenSlotWindow(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["worst_frame_ms"] = worst;
-    state.counters["open_ms"] = open; // the first opening builds the 100 slot objects
+    if (firstOpening)
+        state.counters["first_opening_worst_ms"] = firstOpeningWorst;
+    state.counters["reopen_worst_ms"] = reopenWorst;
+    state.counters["open_ms"] = open; // the first opening lays the 100 slots out
     state.counters["mean_frame_ms"] = frames ? total / double(frames) : 0.0;
     state.counters["first_frame_ms"] = first / double(std::max<int64_t>(state.iterations(), 1));
 }

@@ -3,6 +3,7 @@
 #include "app/AppFrame.h"
 #include "app/AppMode.h"
 #include "app/AppSubsystem.h"
+#include "platform/scene/Task.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
@@ -12,6 +13,24 @@
 #include "ui/UIBlocker.h"
 
 #include <algorithm>
+
+namespace
+{
+// The first opening of the window would otherwise make a hundred slot objects and match the
+// fonts of every label in one frame. The window is created hidden while its scene loads behind the
+// loading indicator; one frame later the configuration that says how many slots to make has
+// arrived (the application component comes after the windows), and the work is done then.
+platform::Task<void> PrepareWhileHidden(platform::Ref<SaveManagementUI> window)
+{
+    co_await platform::NextFrame{};
+    SaveManagementUI* alive = window.Get();
+    if (!alive)
+        co_return;
+    if (SaveSlotUI* grid = alive->GetSceneObject().GetComponentInChildren<SaveSlotUI>(true))
+        grid->BuildSlots();
+    WarmTextFonts(alive->GetSceneObject());
+}
+} // namespace
 
 void SaveManagementUI::OnCreate()
 {
@@ -25,6 +44,7 @@ void SaveManagementUI::OnCreate()
             m_Registration = SlotWindow::Register<PhotoSaveLoadMode>(*this);
     }
     InstanceList<SaveManagementUI>::Add(this);
+    platform::Forget(PrepareWhileHidden(this));
     GetSceneObject().SetActive(false);
 }
 

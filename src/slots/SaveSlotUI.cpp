@@ -15,10 +15,13 @@
 #include "slots/ThumbnailFile.h"
 #include "ui/DialogBox.h"
 #include "ui/ErrorDialog.h"
+#include "ui/LocalizedText.h"
 #include "ui/UIBlocker.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <set>
 #include <string>
 
 namespace
@@ -44,6 +47,47 @@ platform::Rect FitThumbnailUV(float imageAspect, float controlAspect)
     return {0.0f, (controlAspect - imageAspect) * 0.5f, 1.0f, imageAspect / controlAspect};
 }
 
+// Lays the labels under `root` out once, off screen, at the scale the screen draws them. Matching a font
+// and shaping its first glyphs at a new size is most of what a window's first frame would
+// otherwise cost; done while the window is hidden, the font and glyph caches have them when it
+// shows. A label whose localized text has not been delivered yet (its object was never active)
+// is laid out with the text the tables give now.
+void WarmTextFonts(const platform::SceneObject& root)
+{
+    std::set<std::string> done;
+    const auto quantise = [](double s) { return std::round(s * 1024.0) / 1024.0; };
+    for (const platform::Text* text : root.GetComponentsInChildren<platform::Text>(true))
+    {
+        std::string content = text->GetText();
+        if (const auto* localized = dynamic_cast<const LocalizedText*>(text); localized && content.empty())
+            content = localized->StringReference().GetLocalizedString();
+        const auto* rect = text->GetSceneObject().GetComponent<platform::RectTransform>();
+        if (content.empty() || !rect)
+            continue;
+        // Screen-space canvases map world units to pixels one to one.
+        const glm::mat4& m = text->GetSceneObject().GetTransform().LocalToWorld();
+        const double scaleX = quantise(std::hypot(m[0][0], m[0][1]));
+        const double scaleY = quantise(std::hypot(m[1][0], m[1][1]));
+        // Only the first of equal labels: a hundred "Save" buttons need one layout.
+        const std::string key = content + '\n' + text->Font() + '\n' + std::to_string(text->FontSize()) + '\n' +
+                                std::to_string(int(text->GetFontStyle())) + '\n' + std::to_string(scaleX) + '\n' +
+                                std::to_string(scaleY);
+        if (!done.insert(key).second)
+            continue;
+        platform::TextLayout::Style style;
+        style.Family = text->Font();
+        style.Size = text->FontSize();
+        style.Weight = text->GetFontStyle();
+        style.Alignment = text->Alignment();
+        style.LineSpacing = text->LineSpacing();
+        style.RichText = text->RichText();
+        platform::TextLayout::Render(content, style, rect->GetRect().Size(), scaleX, scaleY,
+                                     platform::Color::White(),
+                                     text->HorizontalOverflow() == platform::Text::HorizontalWrapMode::Wrap,
+                                     text->VerticalOverflow() == platform::Text::VerticalWrapMode::Truncate);
+    }
+}
+
 void SaveSlotUI::SaveSlot::UpdateButtonState()
 {
     SetInteractable(LoadButton.Get(), !Empty);
@@ -53,18 +97,27 @@ void SaveSlotUI::SaveSlot::UpdateButtonState()
 
 void SaveSlotUI::OnCreate()
 {
+    PrepareTemplate();
+}
+
+void SaveSlotUI::PrepareTemplate()
+{
+    if (m_SlotTemplate.Get())
+        return;
     m_DataProvider = GetSceneObject().GetComponent<SaveSlotProviderBase>();
     PD_ASSERT(m_DataProvider, "SaveSlotUI: put a slot provider on the grid's object");
     platform::SceneObject* slotTemplate = SlotTemplate.Get();
     if (!slotTemplate)
         return;
-    SaveSlot& slot = slotTemplate->AddComponent<SaveSlot>();
-    slot.SaveButton = SlotSaveButton.Get();
-    slot.LoadButton = SlotLoadButton.Get();
-    slot.EditButton = SlotEditButton.Get();
-    slot.IndexText = SlotIndexText.Get();
-    slot.SlotImage = SlotImage.Get();
-    m_SlotTemplate = &slot;
+    SaveSlot* slot = slotTemplate->GetComponent<SaveSlot>();
+    if (!slot)
+        slot = &slotTemplate->AddComponent<SaveSlot>();
+    slot->SaveButton = SlotSaveButton.Get();
+    slot->LoadButton = SlotLoadButton.Get();
+    slot->EditButton = SlotEditButton.Get();
+    slot->IndexText = SlotIndexText.Get();
+    slot->SlotImage = SlotImage.Get();
+    m_SlotTemplate = slot;
     // A slot's picture shows once a thumbnail has been read into it.
     if (platform::RawImage* image = SlotImage.Get(); image && !image->GetTexture())
         image->GetSceneObject().SetActive(false);
@@ -141,12 +194,14 @@ void SaveSlotUI::OnDestroy()
     m_ThumbnailTextures.clear();
 }
 
-void SaveSlotUI::SetupSlots()
+void SaveSlotUI::BuildSlots()
 {
+    PrepareTemplate();
     SaveSlot* slotTemplate = m_SlotTemplate.Get();
     platform::SceneObject* content = Content.Get();
-    if (!slotTemplate || !content)
+    if (m_SlotsBuilt || !slotTemplate || !content)
         return;
+    m_SlotsBuilt = true;
     const int32_t count = BuiltSlotCount();
     m_Slots.reserve(static_cast<size_t>(std::max(count, 0)));
     platform::Ref<SaveSlotUI> self = this;
@@ -183,7 +238,15 @@ void SaveSlotUI::SetupSlots()
             slot.GetSceneObject().SetActive(true);
         m_Slots.emplace_back(&slot);
     }
-    // One layout pass now; afterwards the arrangement stays as computed, so refreshing a slot
+}
+
+void SaveSlotUI::SetupSlots()
+{
+    BuildSlots();
+    platform::SceneObject* content = Content.Get();
+    if (!content || m_Slots.empty())
+        return;
+    // One layout pass now (it skips what is hidden, so it waits for the window to show); afterwards the arrangement stays as computed, so refreshing a slot
     // never lays out a hundred of them again.
     if (auto* rect = content->GetComponent<platform::RectTransform>())
         platform::LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);

@@ -75,6 +75,10 @@ public:
     // Builds the slots on first use, refreshes every slot's state and queues the thumbnails of the
     // filled ones. Slots beyond the provider's count are hidden.
     void ReloadThumbnails();
+    // Makes the slot objects (once) without showing or laying them out (layout skips what is
+    // hidden), so the first opening of the window does not pay for them. The window does it while
+    // its scene loads, once the configuration that says how many there are has arrived.
+    void BuildSlots();
     // Thumbnails are still waiting to be read.
     bool IsLoading() const { return !m_LoadRequests.empty(); }
 
@@ -98,6 +102,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    void PrepareTemplate();
     void SetupSlots();
     SaveSlot* SlotAt(int32_t index) const;
     int32_t VisibleSlotCount() const;
@@ -117,6 +122,7 @@ private:
     LoadingIndicator::Handle m_LoadIndicator;
     SaveSlotProviderBase* m_DataProvider = nullptr; // on this object, so it lives as long as the grid
     bool m_Initialized = false;
+    bool m_SlotsBuilt = false;
     bool m_WarnedSurplus = false;
     int32_t m_VisibleCount = 0;        // slots shown by the last ReloadThumbnails
     glm::vec2 m_ContentPosition{0.0f}; // where the content was at the last near-view pass
@@ -126,3 +132,7 @@ private:
 // The UV rectangle that fits an image of aspect `imageAspect` (width / height) to a control of
 // aspect `controlAspect`: full width, centred vertically.
 platform::Rect FitThumbnailUV(float imageAspect, float controlAspect);
+
+// Lays out every label under `root` (active or not) once, at the scale a screen-space canvas
+// draws it, so fonts are matched and glyphs cached before `root` first shows.
+void WarmTextFonts(const platform::SceneObject& root);

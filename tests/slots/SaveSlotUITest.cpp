@@ -165,6 +165,33 @@ TEST_F(SlotWindowTest, OpeningReadsFilledSlotsOnePerFrameInOrderUnderTheIndicato
     EXPECT_TRUE(slots[7]->LoadButton->Interactable && slots[7]->EditButton->Interactable);
 }
 
+TEST_F(SlotWindowTest, SlotsAreMadeWhileTheWindowIsHiddenAndOpeningUsesThem)
+{
+    Fill(3, TinyThumbnail());
+    Window window = MakeWindow<CharacterSaveSlotProvider>();
+    const platform::Transform& content = window.Grid->Content->GetTransform();
+    Frame();
+    ASSERT_FALSE(window.Management->GetSceneObject().ActiveSelf());
+    ASSERT_EQ(window.Grid->Slots().size(), 100u) << "made in the frame after the window";
+    EXPECT_EQ(content.ChildCount(), 101u) << "the template and its clones";
+    EXPECT_EQ(window.Grid->Slots()[41]->IndexText->GetText(), "42");
+    EXPECT_TRUE(window.Grid->LoadRequests().empty()) << "nothing is read before the window opens";
+    EXPECT_FALSE(window.Grid->IsShowingLoadingIndicator());
+
+    window.Management->Open({});
+    EXPECT_EQ(content.ChildCount(), 101u) << "opening makes no second set";
+    EXPECT_EQ(window.Grid->LoadRequests(), (std::deque<int32_t>{3}));
+    EXPECT_TRUE(window.Grid->IsShowingLoadingIndicator());
+    EXPECT_FALSE(window.Grid->Slots()[3]->Empty);
+    Frame();
+    EXPECT_NE(Image(window, 3).GetTexture(), nullptr);
+    // The prebuilt slots' buttons reach the grid.
+    int32_t loaded = -1;
+    window.Grid->OnLoadButtonClick = [&](int32_t index) { loaded = index; };
+    window.Grid->Slots()[3]->LoadButton->OnClick.Invoke();
+    EXPECT_EQ(loaded, 3);
+}
+
 TEST_F(SlotWindowTest, ThumbnailFitKeepsTheWholeWidthAndCentresVertically)
 {
     struct Case
