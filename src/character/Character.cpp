@@ -1,6 +1,7 @@
 #include "character/Character.h"
 
 #include "character/CharacterStage.h"
+#include "character/CustomColor.h"
 #include "core/AppDataSet.h"
 #include "core/DecorationConstants.h"
 #include "data/CharacterData.h"
@@ -376,8 +377,10 @@ void Character::UpdateColors(const DecorationData* target)
     const AppDataSet* app = AppData();
     if (!app)
         return;
-    const glm::vec3 hair = app->HairColors.GetOffset(m_HairColor).ToVector3();
-    const glm::vec3 skin = app->SkinColors.GetOffset(m_SkinColor).ToVector3();
+    const glm::vec3 hair =
+        custom_color::ResolveOffset(app->HairColors, app->BaseHairColor, m_HairColor).ToVector3();
+    const glm::vec3 skin =
+        custom_color::ResolveOffset(app->SkinColors, app->BaseSkinColor, m_SkinColor).ToVector3();
     const int colorOffsetId = platform::Material::ColorOffsetId();
     for (const auto& decoration : m_Decorations)
     {

@@ -3,6 +3,7 @@
 #include "app/AppUtilities.h"
 #include "app/SceneShare.h"
 #include "character/Character.h"
+#include "character/CustomColor.h"
 #include "core/DecorationCatalog.h"
 #include "core/DecorationCategory.h"
 #include "data/UserData.h"
@@ -430,8 +431,10 @@ void DressModeUI::UpdateIconColors()
     const Character* character = EditedCharacter();
     if (!data || !character)
         return;
-    const glm::vec3 hair = data->HairColors.GetOffset(character->HairColor()).ToVector3();
-    const glm::vec3 skin = data->SkinColors.GetOffset(character->SkinColor()).ToVector3();
+    const glm::vec3 hair =
+        custom_color::ResolveOffset(data->HairColors, data->BaseHairColor, character->HairColor()).ToVector3();
+    const glm::vec3 skin =
+        custom_color::ResolveOffset(data->SkinColors, data->BaseSkinColor, character->SkinColor()).ToVector3();
     if (DecorationPalette* palette = DecorationPalette::Current())
         palette->SetColorOffsets(hair, skin);
     if (VariantSelector* selector = VariantSelector::Current())
