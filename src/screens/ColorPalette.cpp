@@ -1,9 +1,12 @@
 #include "screens/ColorPalette.h"
 
+#include "character/CustomColor.h"
 #include "core/ColorTable.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/KeyboardFocus.h"
+#include "screens/ColorPicker.h"
+#include "widgets/ControlArt.h"
 #include "widgets/ToggleButton.h"
 
 #include <algorithm>
@@ -19,6 +22,10 @@ void ColorPalette::OnCreate()
     }
     if (platform::SceneObject* content = Content.Get())
         content->AddComponent<platform::FocusGroup>();
+    // The picker covers the palette's parent (the pickers' area), drawn over what is there.
+    if (platform::Transform* area = GetSceneObject().GetTransform().Parent())
+        m_Picker = &ColorPicker::Build(area);
+    m_Recent.Load();
 }
 
 platform::Color ColorPalette::SwatchColor(const glm::vec4& baseColor, const ColorOffset& offset)
@@ -29,40 +36,69 @@ platform::Color ColorPalette::SwatchColor(const glm::vec4& baseColor, const Colo
 }
 
 void ColorPalette::SetColors(const ColorTable& table, const glm::vec4& baseColor,
-                             const std::string& selection, Action action)
+                             const std::string& selection, Action action, Action preview)
 {
     m_Action = std::move(action);
+    m_Preview = std::move(preview);
+    m_Table = &table;
+    m_BaseColor = baseColor;
+    if (ColorPicker* picker = m_Picker.Get())
+        picker->Close();
+    Fill();
+    UpdateSelection(selection);
+    if (!GetSceneObject().ActiveSelf())
+        GetSceneObject().SetActive(true);
+}
+
+void ColorPalette::Fill()
+{
     m_Buttons.Begin();
-    if (m_Buttons.IsPrepared() && Content)
-        for (const ColorData& color : table.Colors)
+    if (m_Buttons.IsPrepared() && Content && m_Table)
+    {
+        auto add = [this](const std::string& id, const platform::Color& color, bool opensPicker)
         {
             ColorButton& button = m_Buttons.Add(Content->GetTransform(),
                                                 [this](ColorButton& clicked)
                                                 {
+                                                    if (clicked.OpensPicker)
+                                                    {
+                                                        OpenPicker();
+                                                        return;
+                                                    }
                                                     const std::string id =
                                                         clicked.ID; // the action may refill the palette
                                                     UpdateSelection(id);
                                                     if (m_Action)
                                                         m_Action(id);
                                                 });
-            button.ID = color.ID;
+            button.ID = id;
+            button.OpensPicker = opensPicker;
+            button.GetSceneObject().SetName(opensPicker ? "AnyColourSwatch" : "Swatch");
             if (button.Icon)
-                button.Icon->SetColor(SwatchColor(baseColor, color.Offset));
-        }
+            {
+                button.Icon->SetSprite(opensPicker ? ColorPicker::SwatchIcon() : widgets::Disc());
+                button.Icon->SetColor(color);
+            }
+        };
+        for (const ColorData& color : m_Table->Colors)
+            add(color.ID, SwatchColor(m_BaseColor, color.Offset), false);
+        add("", platform::Color::White(), true);
+        for (const std::string& id : m_Recent.Colors())
+            add(id, SwatchColor(m_BaseColor, custom_color::ResolveOffset(*m_Table, m_BaseColor, id)), false);
+    }
     m_Buttons.HideSurplus();
-    UpdateSelection(selection);
-    if (!GetSceneObject().ActiveSelf())
-        GetSceneObject().SetActive(true);
 }
 
 void ColorPalette::UpdateSelection(const std::string& selection)
 {
+    m_Selection = selection;
     ToggleButton* selected = nullptr;
     for (int i = 0; i < m_Buttons.NumActive(); ++i)
         if (ColorButton* button = m_Buttons.At(i); button && button->Button)
         {
-            button->Button->SetIsOn(button->ID == selection);
-            if (button->ID == selection)
+            const bool on = !button->OpensPicker && button->ID == selection;
+            button->Button->SetIsOn(on);
+            if (on)
                 selected = button->Button.Get();
         }
     if (platform::SceneObject* content = Content.Get())
@@ -70,8 +106,45 @@ void ColorPalette::UpdateSelection(const std::string& selection)
             group->SetPreferred(selected);
 }
 
+void ColorPalette::OpenPicker()
+{
+    ColorPicker* picker = m_Picker.Get();
+    if (!picker || !m_Table)
+        return;
+    m_PickedInPicker = false;
+    const custom_color::Rgb worn = custom_color::ColorOf(
+        m_BaseColor, custom_color::ResolveOffset(*m_Table, m_BaseColor, m_Selection));
+    picker->Open(
+        worn, [this](const std::string& id) { if (m_Preview) m_Preview(id); },
+        [this](const std::string& id) { OnPick(id); }, [this](const std::string& id) { OnPickerClosed(id); });
+}
+
+void ColorPalette::OnPick(const std::string& id)
+{
+    m_PickedInPicker = true;
+    // The screen records a pick only when the colour changes, and the live preview has already put
+    // this colour on: take the preview back so the pick is recorded as one step.
+    if (m_Preview)
+        m_Preview(m_Selection);
+    UpdateSelection(id);
+    if (m_Action)
+        m_Action(id);
+}
+
+void ColorPalette::OnPickerClosed(const std::string&)
+{
+    // Looking at the picker and closing it is not a pick; a pick keeps its final colour at hand.
+    if (!m_PickedInPicker || !custom_color::IsCustomId(m_Selection))
+        return;
+    m_Recent.Add(m_Selection);
+    Fill();
+    UpdateSelection(m_Selection);
+}
+
 void ColorPalette::Hide()
 {
+    if (ColorPicker* picker = m_Picker.Get())
+        picker->Close();
     if (GetSceneObject().ActiveSelf())
         GetSceneObject().SetActive(false);
 }

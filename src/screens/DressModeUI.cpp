@@ -98,6 +98,7 @@ void DressModeUI::OnCreate()
         hold->OnHold = [this] { OnRandomise(true); };
 
     m_OnColorSelect = [this](const std::string& id) { OnColorSelect(id); };
+    m_OnColorPreview = [this](const std::string& id) { OnColorPreview(id); };
     m_OnAssetSelect = [this](const DecorationAsset& asset) { OnAssetSelect(asset); };
     m_OnVariantSelect = [this](int index) { OnVariantSelect(index); };
     m_OnAssetRemove = [this] { OnAssetRemove(); };
@@ -217,14 +218,14 @@ void DressModeUI::OnCategoryClick(const DecorationCategory* category)
     {
         if (colors)
             colors->SetColors(data->HairColors, data->BaseHairColor, character ? character->HairColor() : "",
-                              m_OnColorSelect);
+                              m_OnColorSelect, m_OnColorPreview);
         m_ColorPaletteType = DecorationImageColor::Hair;
     }
     else if (data && Contains(data->SkinCategories, category))
     {
         if (colors)
             colors->SetColors(data->SkinColors, data->BaseSkinColor, character ? character->SkinColor() : "",
-                              m_OnColorSelect);
+                              m_OnColorSelect, m_OnColorPreview);
         m_ColorPaletteType = DecorationImageColor::Skin;
     }
     else
@@ -257,6 +258,19 @@ void DressModeUI::OnCategoryClick(const DecorationCategory* category)
             flip->SetIsOn(flipped);
         UpdateFlipButtonVisibility();
     }
+}
+
+void DressModeUI::OnColorPreview(const std::string& colorId)
+{
+    // Shown while the colour picker is dragged; only the pick that follows is recorded.
+    Character* character = EditedCharacter();
+    if (!character)
+        return;
+    if (m_ColorPaletteType == DecorationImageColor::Skin)
+        character->SetSkinColor(colorId);
+    else if (m_ColorPaletteType == DecorationImageColor::Hair)
+        character->SetHairColor(colorId);
+    UpdateIconColors();
 }
 
 void DressModeUI::OnColorSelect(const std::string& colorId)

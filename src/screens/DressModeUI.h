@@ -55,6 +55,7 @@ public:
     void OnToolbarSelect(const void* userData);
     void OnCategoryClick(const DecorationCategory* category);
     void OnColorSelect(const std::string& colorId);
+    void OnColorPreview(const std::string& colorId);
     void OnAssetSelect(const DecorationAsset& asset);
     void OnVariantSelect(int index);
     void OnAssetRemove();
@@ -93,7 +94,7 @@ private:
     // The pickers' thumbnails take the character's hair and skin colours.
     void UpdateIconColors();
 
-    std::function<void(const std::string&)> m_OnColorSelect;
+    std::function<void(const std::string&)> m_OnColorSelect, m_OnColorPreview;
     std::function<void(const DecorationAsset&)> m_OnAssetSelect;
     std::function<void(int)> m_OnVariantSelect;
     std::function<void()> m_OnAssetRemove;
