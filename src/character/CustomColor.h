@@ -6,10 +6,9 @@
 
 #include "core/ColorTable.h"
 
-#include <glm/vec4.hpp>
-
 #include <array>
 #include <cstdint>
+#include <glm/vec4.hpp>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -112,10 +112,15 @@ void ColorPalette::OpenPicker()
     if (!picker || !m_Table)
         return;
     m_PickedInPicker = false;
-    const custom_color::Rgb worn = custom_color::ColorOf(
-        m_BaseColor, custom_color::ResolveOffset(*m_Table, m_BaseColor, m_Selection));
+    const custom_color::Rgb worn =
+        custom_color::ColorOf(m_BaseColor, custom_color::ResolveOffset(*m_Table, m_BaseColor, m_Selection));
     picker->Open(
-        worn, [this](const std::string& id) { if (m_Preview) m_Preview(id); },
+        worn,
+        [this](const std::string& id)
+        {
+            if (m_Preview)
+                m_Preview(id);
+        },
         [this](const std::string& id) { OnPick(id); }, [this](const std::string& id) { OnPickerClosed(id); });
 }
 

@@ -34,7 +34,7 @@ public:
     public:
         platform::Ref<ToggleButton> Button;
         platform::Ref<platform::Image> Icon; // tinted with the colour
-        std::string ID;     // empty on the swatch that opens the picker
+        std::string ID;                      // empty on the swatch that opens the picker
         bool OpensPicker = false;
     };
 

@@ -15,10 +15,9 @@
 #include "widgets/Widgets.h"
 
 #define GLM_ENABLE_EXPERIMENTAL
-#include <glm/gtx/color_space.hpp>
-
 #include <algorithm>
 #include <cmath>
+#include <glm/gtx/color_space.hpp>
 #include <numbers>
 
 using platform::Color;
@@ -69,21 +68,19 @@ std::shared_ptr<platform::Sprite> HueGradient()
 // White fading out to the right (saturation), or clear darkening to black downwards (value).
 std::shared_ptr<platform::Sprite> PaintFade(bool vertical)
 {
-    return platform::PaintSprite(256, 256,
-                                 [vertical](cairo_t* cr)
-                                 {
-                                     cairo_pattern_t* gradient = vertical
-                                                                     ? cairo_pattern_create_linear(0, 0, 0, 256)
-                                                                     : cairo_pattern_create_linear(0, 0, 256, 0);
-                                     const double shade = vertical ? 0.0 : 1.0;
-                                     cairo_pattern_add_color_stop_rgba(gradient, 0, shade, shade, shade,
-                                                                       vertical ? 0.0 : 1.0);
-                                     cairo_pattern_add_color_stop_rgba(gradient, 1, shade, shade, shade,
-                                                                       vertical ? 1.0 : 0.0);
-                                     cairo_set_source(cr, gradient);
-                                     cairo_paint(cr);
-                                     cairo_pattern_destroy(gradient);
-                                 });
+    return platform::PaintSprite(
+        256, 256,
+        [vertical](cairo_t* cr)
+        {
+            cairo_pattern_t* gradient = vertical ? cairo_pattern_create_linear(0, 0, 0, 256)
+                                                 : cairo_pattern_create_linear(0, 0, 256, 0);
+            const double shade = vertical ? 0.0 : 1.0;
+            cairo_pattern_add_color_stop_rgba(gradient, 0, shade, shade, shade, vertical ? 0.0 : 1.0);
+            cairo_pattern_add_color_stop_rgba(gradient, 1, shade, shade, shade, vertical ? 1.0 : 0.0);
+            cairo_set_source(cr, gradient);
+            cairo_paint(cr);
+            cairo_pattern_destroy(gradient);
+        });
 }
 
 std::shared_ptr<platform::Sprite> Fade(bool vertical)
@@ -120,7 +117,8 @@ std::shared_ptr<platform::Sprite> ColorPicker::SwatchIcon()
             constexpr int Steps = 72;
             for (int i = 0; i < Steps; ++i)
             {
-                const glm::vec3 rgb = glm::rgbColor(glm::vec3(360.0f * static_cast<float>(i) / Steps, 0.75f, 1.0f));
+                const glm::vec3 rgb =
+                    glm::rgbColor(glm::vec3(360.0f * static_cast<float>(i) / Steps, 0.75f, 1.0f));
                 cairo_move_to(cr, 48, 48);
                 cairo_arc(cr, 48, 48, 47, 2 * Pi * i / Steps - Pi / 2, 2 * Pi * (i + 1.2) / Steps - Pi / 2);
                 cairo_close_path(cr);
@@ -145,9 +143,10 @@ ColorPicker& ColorPicker::Build(platform::Transform* parent)
     root.AddComponent<platform::LayoutElement>().SetIgnoreLayout(true);
     AddImage(root, nullptr, palette::Paper); // also keeps taps from the pickers underneath
 
-    SceneObject& title = Child(T(root), "Title", {0, 1}, {1, 1}, {0, -Margin * 0.5f}, {-Margin * 2, TitleHeight},
-                               {0.5f, 1});
-    Label(T(title), "Label", Entry("ColorPickerTitle"), 34.0f, palette::Ink, platform::TextAnchor::MiddleLeft);
+    SceneObject& title =
+        Child(T(root), "Title", {0, 1}, {1, 1}, {0, -Margin * 0.5f}, {-Margin * 2, TitleHeight}, {0.5f, 1});
+    Label(T(title), "Label", Entry("ColorPickerTitle"), 34.0f, palette::Ink,
+          platform::TextAnchor::MiddleLeft);
 
     const float top = -(Margin * 0.5f + TitleHeight + 8.0f);
     SceneObject& square =
@@ -160,13 +159,15 @@ ColorPicker& ColorPicker::Build(platform::Transform* parent)
     AddImage(bar, HueGradient(), Color::White());
 
     const float sideX = Margin + SquareSide + Gap * 2 + BarWidth;
-    SceneObject& swatch = Child(T(root), "Swatch", {0, 1}, {0, 1}, {sideX + (SideWidth - SwatchSize) * 0.5f, top},
-                                {SwatchSize, SwatchSize}, {0, 1});
+    SceneObject& swatch =
+        Child(T(root), "Swatch", {0, 1}, {0, 1}, {sideX + (SideWidth - SwatchSize) * 0.5f, top},
+              {SwatchSize, SwatchSize}, {0, 1});
     Image& swatchImage = Layer(T(swatch), "Disc", Disc(), Color::White());
     Layer(T(swatch), "Ring", RingOff(), Color::White());
 
     platform::Button& hex = Button(T(root), "HexButton", Entry("ColorPickerCode"), palette::Neutral, 30.0f);
-    Place(hex.GetSceneObject(), {0, 1}, {0, 1}, {sideX, top - SwatchSize - 24.0f}, {SideWidth, 72.0f}, {0, 1});
+    Place(hex.GetSceneObject(), {0, 1}, {0, 1}, {sideX, top - SwatchSize - 24.0f}, {SideWidth, 72.0f},
+          {0, 1});
     AddClickSound(hex.GetSceneObject());
     platform::Button& done = Button(T(root), "DoneButton", Entry("OK"), palette::Accept, 30.0f);
     Place(done.GetSceneObject(), {0, 1}, {0, 1}, {sideX, top - SquareSide}, {SideWidth, 80.0f}, {0, 0});
@@ -186,7 +187,8 @@ ColorPicker& ColorPicker::Build(platform::Transform* parent)
     picker.Swatch = &swatchImage;
     picker.HexButton = &hex;
     picker.DoneButton = &done;
-    picker.HexLabel = hex.GetSceneObject().GetTransform().Find("Label")->GetSceneObject().GetComponent<LocalizedText>();
+    picker.HexLabel =
+        hex.GetSceneObject().GetTransform().Find("Label")->GetSceneObject().GetComponent<LocalizedText>();
     picker.Wire();
     root.SetActive(false);
     return picker;
@@ -227,7 +229,8 @@ void ColorPicker::Open(const Rgb& initial, ColorAction preview, ColorAction comm
 void ColorPicker::Close()
 {
     StopListening();
-    if (ScreenKeyboardWithUIBlocker* keyboard = ScreenKeyboardWithUIBlocker::Current(); keyboard && keyboard->IsOpen())
+    if (ScreenKeyboardWithUIBlocker* keyboard = ScreenKeyboardWithUIBlocker::Current();
+        keyboard && keyboard->IsOpen())
         keyboard->Close();
     if (GetSceneObject().ActiveSelf())
         GetSceneObject().SetActive(false);
@@ -249,7 +252,8 @@ void ColorPicker::SetHsv(float hue, float saturation, float value)
     m_Saturation = std::clamp(saturation, 0.0f, 1.0f);
     m_Value = std::clamp(value, 0.0f, 1.0f);
     const glm::vec3 rgb = glm::rgbColor(glm::vec3(std::fmod(m_Hue, 1.0f) * 360.0f, m_Saturation, m_Value));
-    auto byte = [](float unit) { return static_cast<std::uint8_t>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f)); };
+    auto byte = [](float unit)
+    { return static_cast<std::uint8_t>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f)); };
     const Rgb next{byte(rgb.r), byte(rgb.g), byte(rgb.b)};
     const bool changed = next != m_Rgb;
     m_Rgb = next;
@@ -358,8 +362,8 @@ void ColorPicker::Area::Follow(const platform::PointerEventData& eventData)
     auto* rect = GetSceneObject().GetComponent<platform::RectTransform>();
     glm::vec2 local;
     if (!owner || !rect ||
-        !platform::RectTransformUtility::ScreenPointToLocalPointInRectangle(*rect, eventData.Position,
-                                                                            eventData.PressEventCamera(), local))
+        !platform::RectTransformUtility::ScreenPointToLocalPointInRectangle(
+            *rect, eventData.Position, eventData.PressEventCamera(), local))
         return;
     const platform::Rect area = rect->GetRect();
     if (area.Width <= 0.0f || area.Height <= 0.0f)

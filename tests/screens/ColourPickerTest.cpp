@@ -1,0 +1,129 @@
+// The colour picker on the dress screen with the built content: a drag over many frames is one
+// pick (one undo step) that shows live on the way, a typed code is a pick of its own, and closing
+// keeps the colour among the palette's recent swatches.
+
+#include "DressSceneFixture.h"
+#include "character/Character.h"
+#include "character/CustomColor.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "screens/ColorPalette.h"
+#include "screens/ColorPicker.h"
+#include "screens/Toolbar.h"
+#include "widgets/ToggleButton.h"
+
+#include <set>
+
+using dress_test::DressScene;
+
+namespace
+{
+class ColourPickerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Scene.Start());
+        Toolbar& toolbar = *Toolbar::Current();
+        const int hair = DressScene::Index(DressScene::Category("Hair"));
+        toolbar.GetComponent<platform::ScrollRect>()->SetHorizontalNormalizedPosition(
+            float(hair) / float(std::max(1, toolbar.NumActiveButtons() - 1)));
+        m_Scene.Frame();
+        m_Scene.Tap(*toolbar.ButtonAt(hair)->Button);
+        ASSERT_NE(ColorPalette::Current(), nullptr);
+        ASSERT_NE(ColorPalette::Current()->Picker(), nullptr);
+    }
+
+    int Records() { return DressScene::App().CharacterDataBuffer().Size(); }
+    static ColorPicker& Picker() { return *ColorPalette::Current()->Picker(); }
+    static std::string Hair() { return DressScene::Character()->HairColor(); }
+
+    // Presses on the square at `from`, moves to `to` over `frames` frames and releases there;
+    // corners are fractions of the square. Returns the hair colours seen while it was held.
+    std::vector<std::string> DragOnSquare(glm::vec2 from, glm::vec2 to, int frames)
+    {
+        platform::Canvas::ForceUpdateCanvases();
+        std::array<glm::vec3, 4> corners;
+        Picker().SquareArea->GetSceneObject().GetComponent<platform::RectTransform>()->GetWorldCorners(
+            corners);
+        auto at = [&](glm::vec2 n)
+        { return glm::vec2(corners[0]) + (glm::vec2(corners[2]) - glm::vec2(corners[0])) * n; };
+        std::vector<std::string> seen;
+        auto& input = platform::Input::Instance();
+        input.PointerDown(platform::Input::MousePointerId, at(from));
+        m_Scene.Frame();
+        for (int i = 1; i <= frames; ++i)
+        {
+            input.PointerMove(platform::Input::MousePointerId, at(from + (to - from) * (float(i) / frames)));
+            m_Scene.Frame();
+            seen.push_back(Hair());
+        }
+        input.PointerUp(platform::Input::MousePointerId, at(to));
+        m_Scene.Frame();
+        return seen;
+    }
+
+    DressScene m_Scene;
+};
+} // namespace
+
+TEST_F(ColourPickerTest, ADragIsOnePickShownLiveAndUndoneInOneStep)
+{
+    ColorPalette& palette = *ColorPalette::Current();
+    const std::string before = Hair();
+    const int records = Records();
+    palette.OpenPicker();
+    m_Scene.Frame();
+    ASSERT_TRUE(Picker().IsOpen());
+
+    const std::vector<std::string> seen = DragOnSquare({0.9f, 0.9f}, {0.1f, 0.6f}, 40);
+    std::set<std::string> distinct(seen.begin(), seen.end());
+    EXPECT_GT(distinct.size(), 10u) << "the hair follows the drag";
+    EXPECT_EQ(Records(), records + 1) << "40 frames of drag are one step";
+    const std::string picked = Hair();
+    EXPECT_TRUE(custom_color::IsCustomId(picked)) << picked;
+    EXPECT_EQ(picked, Picker().CurrentId());
+
+    // A typed code is a pick of its own; one that is not a colour changes nothing.
+    EXPECT_FALSE(Picker().ApplyHex("#12G456"));
+    EXPECT_EQ(Records(), records + 1);
+    EXPECT_TRUE(Picker().ApplyHex("12ab3f"));
+    EXPECT_EQ(Hair(), "#12AB3F");
+    EXPECT_EQ(Records(), records + 2);
+    m_Scene.Frame(); // a pick blocks the rest of its frame's input, as a keyboard's Done would
+
+    // Done closes the picker; the colour joins the palette as a swatch of its own, turned on.
+    m_Scene.Tap(*Picker().DoneButton);
+    EXPECT_FALSE(Picker().IsOpen());
+    ASSERT_FALSE(palette.Recent().Colors().empty());
+    EXPECT_EQ(palette.Recent().Colors().front(), "#12AB3F");
+    const ColorPalette::ColorButton* last = palette.ButtonAt(palette.NumActiveButtons() - 1);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->ID, "#12AB3F");
+    EXPECT_TRUE(last->Button->IsOn());
+
+    m_Scene.Tap(*DressScene::Screen().UndoButton);
+    EXPECT_EQ(Hair(), picked);
+    m_Scene.Tap(*DressScene::Screen().UndoButton);
+    EXPECT_EQ(Hair(), before);
+}
+
+TEST_F(ColourPickerTest, LookingWithoutPickingRecordsAndKeepsNothing)
+{
+    ColorPalette& palette = *ColorPalette::Current();
+    const std::string before = Hair();
+    const int records = Records();
+    palette.OpenPicker();
+    m_Scene.Frame();
+    // The picker opens on the colour worn, so a tap right on it changes nothing.
+    EXPECT_EQ(
+        custom_color::OffsetFor(DressScene::Data().BaseHairColor, Picker().Current()),
+        custom_color::ResolveOffset(DressScene::Data().HairColors, DressScene::Data().BaseHairColor, before));
+    m_Scene.Tap(*Picker().DoneButton);
+    EXPECT_EQ(Hair(), before);
+    EXPECT_EQ(Records(), records);
+    EXPECT_TRUE(palette.Recent().Colors().empty());
+}
