@@ -42,6 +42,7 @@ void ColorPalette::SetColors(const ColorTable& table, const glm::vec4& baseColor
     m_Preview = std::move(preview);
     m_Table = &table;
     m_BaseColor = baseColor;
+    m_Selection = selection;
     if (ColorPicker* picker = m_Picker.Get())
         picker->Close();
     Fill();
@@ -83,7 +84,17 @@ void ColorPalette::Fill()
         for (const ColorData& color : m_Table->Colors)
             add(color.ID, SwatchColor(m_BaseColor, color.Offset), false);
         add("", platform::Color::White(), true);
-        for (const std::string& id : m_Recent.Colors())
+        // A custom colour worn but no longer among the recent ones (trimmed, or from another
+        // device's record) still gets a swatch, so the selection shows.
+        const auto& recent = m_Recent.Colors();
+        const bool inTable = std::any_of(m_Table->Colors.begin(), m_Table->Colors.end(),
+                                         [this](const ColorData& color) { return color.ID == m_Selection; });
+        if (!inTable && custom_color::IsCustomId(m_Selection) &&
+            std::find(recent.begin(), recent.end(), m_Selection) == recent.end())
+            add(m_Selection,
+                SwatchColor(m_BaseColor, custom_color::ResolveOffset(*m_Table, m_BaseColor, m_Selection)),
+                false);
+        for (const std::string& id : recent)
             add(id, SwatchColor(m_BaseColor, custom_color::ResolveOffset(*m_Table, m_BaseColor, id)), false);
     }
     m_Buttons.HideSurplus();

@@ -7,6 +7,7 @@
 #include "character/CustomColor.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
@@ -126,4 +127,20 @@ TEST_F(ColourPickerTest, LookingWithoutPickingRecordsAndKeepsNothing)
     EXPECT_EQ(Hair(), before);
     EXPECT_EQ(Records(), records);
     EXPECT_TRUE(palette.Recent().Colors().empty());
+}
+
+TEST_F(ColourPickerTest, AWornCustomColourNotAmongTheRecentOnesStillShowsSelected)
+{
+    ColorPalette& palette = *ColorPalette::Current();
+    DressScene::Character()->SetHairColor("#ABCDEF"); // as from a record made elsewhere
+    palette.SetColors(DressScene::Data().HairColors, DressScene::Data().BaseHairColor, "#ABCDEF", {});
+    const ColorPalette::ColorButton* last = palette.ButtonAt(palette.NumActiveButtons() - 1);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->ID, "#ABCDEF");
+    EXPECT_TRUE(last->Button->IsOn());
+    const platform::Color shown = last->Icon->GetColor();
+    EXPECT_NEAR(shown.R * 255.0f, 0xAB, 0.5f);
+    EXPECT_NEAR(shown.G * 255.0f, 0xCD, 0.5f);
+    EXPECT_NEAR(shown.B * 255.0f, 0xEF, 0.5f);
+    EXPECT_TRUE(palette.Recent().Colors().empty()) << "shown, not kept";
 }
