@@ -115,6 +115,10 @@ void ColorPalette::UpdateSelection(const std::string& selection)
     if (platform::SceneObject* content = Content.Get())
         if (auto* group = content->GetComponent<platform::FocusGroup>())
             group->SetPreferred(selected);
+    // An undo while the picker is open moves it too, so its next pick starts from what is worn.
+    if (ColorPicker* picker = m_Picker.Get(); picker && picker->IsOpen() && m_Table)
+        picker->Sync(custom_color::ColorOf(m_BaseColor,
+                                           custom_color::ResolveOffset(*m_Table, m_BaseColor, selection)));
 }
 
 void ColorPalette::OpenPicker()

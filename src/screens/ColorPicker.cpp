@@ -274,6 +274,13 @@ void ColorPicker::SetRgb(const Rgb& rgb)
     Refresh();
 }
 
+void ColorPicker::Sync(const Rgb& rgb)
+{
+    if (rgb != m_Rgb)
+        SetRgb(rgb);
+    m_Committed = CurrentId();
+}
+
 bool ColorPicker::ApplyHex(const std::string& text)
 {
     const std::optional<Rgb> rgb = custom_color::ParseHex(text);

@@ -73,6 +73,8 @@ public:
     void SetHsv(float hue, float saturation, float value);
     // Applies a typed code and commits it; false (and nothing changes) when it is not a colour.
     bool ApplyHex(const std::string& text);
+    // Shows `rgb` as the colour already picked (the screen's undo moved it), without a preview.
+    void Sync(const Rgb& rgb);
     // Ends the gesture in progress as one pick.
     void CommitPick();
 

@@ -144,3 +144,24 @@ TEST_F(ColourPickerTest, AWornCustomColourNotAmongTheRecentOnesStillShowsSelecte
     EXPECT_NEAR(shown.B * 255.0f, 0xEF, 0.5f);
     EXPECT_TRUE(palette.Recent().Colors().empty()) << "shown, not kept";
 }
+
+TEST_F(ColourPickerTest, AnUndoWhileOpenMovesThePickerSoTheSamePickRecordsAgain)
+{
+    ColorPalette& palette = *ColorPalette::Current();
+    const std::string before = Hair();
+    const int records = Records();
+    palette.OpenPicker();
+    m_Scene.Frame();
+    const std::string opened = Picker().CurrentId();
+    DragOnSquare({0.9f, 0.9f}, {0.2f, 0.7f}, 10);
+    const std::string picked = Hair();
+    ASSERT_NE(picked, before);
+
+    m_Scene.Tap(*DressScene::Screen().UndoButton);
+    EXPECT_EQ(Hair(), before);
+    EXPECT_EQ(Picker().CurrentId(), opened);
+    // The very same gesture again is a pick again: worn, recorded, not mistaken for the last one.
+    DragOnSquare({0.9f, 0.9f}, {0.2f, 0.7f}, 10);
+    EXPECT_EQ(Hair(), picked);
+    EXPECT_EQ(Records(), records + 1);
+}
