@@ -13,8 +13,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <fmt/format.h>
 #include <fstream>
 #include <sys/resource.h>
@@ -50,8 +50,9 @@ Bytes MakeZip(const std::vector<std::pair<std::string, Bytes>>& files)
     zip_source_keep(memory);
     for (const auto& [name, bytes] : files)
     {
-        const auto index = zip_file_add(archive, name.c_str(),
-                                        zip_source_buffer(archive, bytes.data(), bytes.size(), 0), ZIP_FL_OVERWRITE);
+        const auto index =
+            zip_file_add(archive, name.c_str(), zip_source_buffer(archive, bytes.data(), bytes.size(), 0),
+                         ZIP_FL_OVERWRITE);
         zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
     }
     zip_close(archive);
@@ -85,8 +86,8 @@ int main(int argc, char** argv)
         {
             const std::string key = fmt::format("big/Huge{}", i);
             const std::string record = fmt::format(
-                R"({{"Type": "Sprite", "Texture": "{}.png", "Rect": [0, 0, {}, {}], "Pivot": [0, 0]}})", key, Side,
-                Side);
+                R"({{"Type": "Sprite", "Texture": "{}.png", "Rect": [0, 0, {}, {}], "Pivot": [0, 0]}})", key,
+                Side, Side);
             files.emplace_back(key + ".sprite.json", Bytes(record.begin(), record.end()));
             files.emplace_back(key + ".png", png);
             platform::ContentCatalog::Entry entry;
@@ -132,8 +133,9 @@ int main(int argc, char** argv)
     std::error_code ignored;
     fs::remove_all(dir, ignored);
     const double held = double(Count) * Side * Side * 4 / (1024.0 * 1024.0);
-    std::printf("%d x %d x %d PNGs: peak RSS %.0f MiB (baseline before loading %.0f MiB; the loaded sprites hold "
-                "%.0f MiB); %.2f s; %d failed\n",
-                Count, Side, Side, peak, baseline, held, seconds, failures);
+    std::printf(
+        "%d x %d x %d PNGs: peak RSS %.0f MiB (baseline before loading %.0f MiB; the loaded sprites hold "
+        "%.0f MiB); %.2f s; %d failed\n",
+        Count, Side, Side, peak, baseline, held, seconds, failures);
     return failures == 0 ? 0 : 1;
 }

@@ -3,7 +3,8 @@
 //   thread) against a plain copy of the frame and against cairo drawing the same sprites straight
 //   from their originals with BILINEAR and with GOOD; PSNR against the GOOD frame says "quality";
 //   PNG encoding of a share-sized frame with several level / filter choices against libpng's
-//   defaults; BC1 of a 256 x 512 thumbnail against stb_dxt's own block loop, its PSNR against libsquish's; the share pipeline.
+//   defaults; BC1 of a 256 x 512 thumbnail against stb_dxt's own block loop, its PSNR against libsquish's;
+//   the share pipeline.
 
 #include "platform/render/AsyncGpuReadback.h"
 #include "platform/render/Bc1.h"
@@ -28,9 +29,9 @@
 #include <cstring>
 #include <emmintrin.h>
 #include <functional>
-#include <numeric>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <squish.h>
 #include <stb_dxt.h>
@@ -284,7 +285,8 @@ void BM_Photo_PlainBlend(benchmark::State& state)
     };
     std::vector<Piece> pieces;
     std::vector<SpriteRenderer*> live(SpriteRenderer::Live().begin(), SpriteRenderer::Live().end());
-    std::sort(live.begin(), live.end(), [](auto* a, auto* b) { return a->SortingOrder() < b->SortingOrder(); });
+    std::sort(live.begin(), live.end(),
+              [](auto* a, auto* b) { return a->SortingOrder() < b->SortingOrder(); });
     const glm::mat4 view = scene.View->WorldToCamera();
     double drawn = 0;
     for (SpriteRenderer* renderer : live)
@@ -677,7 +679,8 @@ void BM_Bc1_Thumbnail(benchmark::State& state)
     std::vector<uint8_t> rgba(256 * 512 * 4, 255);
     for (size_t i = 0; i < 256 * 512; ++i)
         std::memcpy(&rgba[i * 4], &rgb[i * 3], 3);
-    std::vector<uint8_t> squished(static_cast<size_t>(squish::GetStorageRequirements(256, 512, squish::kDxt1)));
+    std::vector<uint8_t> squished(
+        static_cast<size_t>(squish::GetStorageRequirements(256, 512, squish::kDxt1)));
     squish::CompressImage(rgba.data(), 256, 512, squished.data(), squish::kDxt1 | squish::kColourClusterFit);
     state.counters["squish_cluster_dB"] = Bc1Psnr(rgb, squished);
 }

@@ -9,10 +9,9 @@
 //                          start delay (1 s) is what the title flow adds.
 
 #include <benchmark/benchmark.h>
-#include <fmt/format.h>
-
 #include <cstdlib>
 #include <filesystem>
+#include <fmt/format.h>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -24,17 +23,17 @@ namespace
 {
 const fs::path& Scratch()
 {
-    static const fs::path dir = fs::temp_directory_path() / ("paperdoll-startup-bench-" + std::to_string(::getpid()));
+    static const fs::path dir =
+        fs::temp_directory_path() / ("paperdoll-startup-bench-" + std::to_string(::getpid()));
     return dir;
 }
 
 void Launch(const std::string& arguments, const fs::path& dir)
 {
-    const std::string command =
-        fmt::format("XDG_CACHE_HOME='{}' SDL_AUDIODRIVER=dummy '{}' {} --data-dir '{}' --content-root 'file://{}' "
-                    ">/dev/null 2>&1",
-                    (dir / "cache").string(), PAPERDOLL_EXE, arguments, (dir / "data").string(),
-                    PAPERDOLL_CONTENT_ROOT);
+    const std::string command = fmt::format(
+        "XDG_CACHE_HOME='{}' SDL_AUDIODRIVER=dummy '{}' {} --data-dir '{}' --content-root 'file://{}' "
+        ">/dev/null 2>&1",
+        (dir / "cache").string(), PAPERDOLL_EXE, arguments, (dir / "data").string(), PAPERDOLL_CONTENT_ROOT);
     if (std::system(command.c_str()) != 0)
         throw std::runtime_error("failed: " + command);
 }
@@ -93,8 +92,8 @@ void StartToTitleButton(benchmark::State& state)
 
 void StartThroughToDress(benchmark::State& state)
 {
-    const fs::path script =
-        Script("dress.script", "1 wait active @StartButton 600\n+0 tap @StartButton\n+0 wait ready 1200\n+0 quit\n");
+    const fs::path script = Script(
+        "dress.script", "1 wait active @StartButton 600\n+0 tap @StartButton\n+0 wait ready 1200\n+0 quit\n");
     const fs::path& dir = Installed();
     for (auto _ : state)
         Launch(fmt::format("--headless --script '{}'", script.string()), dir);

@@ -3,9 +3,8 @@
 // palette swatch) and to every pixel of the tinted sprites (through the "_ColorOffset" material
 // vector), per channel in units of 1/255, clamped.
 
-#include <glm/vec3.hpp>
-
 #include <cstdint>
+#include <glm/vec3.hpp>
 #include <string>
 #include <vector>
 

@@ -4,9 +4,8 @@
 
 #include "core/SpriteRef.h"
 
-#include <glm/vec4.hpp>
-
 #include <cstdint>
+#include <glm/vec4.hpp>
 #include <string>
 #include <vector>
 

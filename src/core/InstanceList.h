@@ -10,13 +10,11 @@
 #include <vector>
 
 // Marks a class as registrable in InstanceList<T>; T is always the implementing class itself.
-template <class T>
-struct IManagedInstance
+template <class T> struct IManagedInstance
 {
 };
 
-template <class T>
-class InstanceList
+template <class T> class InstanceList
 {
 public:
     // The live list itself, not a copy.
@@ -55,15 +53,14 @@ private:
 
 struct IManagedInstanceExt
 {
-    template <class T>
-    static void AddToList(T* self)
+    template <class T> static void AddToList(T* self)
     {
-        static_assert(std::is_base_of_v<IManagedInstance<T>, T>, "AddToList: T must implement IManagedInstance<T>");
+        static_assert(std::is_base_of_v<IManagedInstance<T>, T>,
+                      "AddToList: T must implement IManagedInstance<T>");
         InstanceList<T>::Add(self);
     }
 
-    template <class T>
-    static void RemoveFromList(T* self)
+    template <class T> static void RemoveFromList(T* self)
     {
         static_assert(std::is_base_of_v<IManagedInstance<T>, T>,
                       "RemoveFromList: T must implement IManagedInstance<T>");

@@ -5,8 +5,7 @@
 #include "core/InstanceList.h"
 #include "platform/scene/Component.h"
 
-template <class T>
-class ManagedBehaviour : public platform::Component, public IManagedInstance<T>
+template <class T> class ManagedBehaviour : public platform::Component, public IManagedInstance<T>
 {
 protected:
     void OnEnable() override { IManagedInstanceExt::AddToList(static_cast<T*>(this)); }

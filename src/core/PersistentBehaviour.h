@@ -7,8 +7,7 @@
 #include "core/InstanceList.h"
 #include "platform/scene/Component.h"
 
-template <class T>
-class PersistentBehaviour : public platform::Component, public IManagedInstance<T>
+template <class T> class PersistentBehaviour : public platform::Component, public IManagedInstance<T>
 {
 public:
     // The first registered instance, or null.

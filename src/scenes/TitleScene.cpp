@@ -57,7 +57,8 @@ struct DialogFrame
 };
 
 // Canvas, dimmed backdrop and a centred panel with a bold title; built inactive.
-DialogFrame Frame(Transform* parent, const std::string& name, glm::vec2 panelSize, const std::string& titleEntry)
+DialogFrame Frame(Transform* parent, const std::string& name, glm::vec2 panelSize,
+                  const std::string& titleEntry)
 {
     SceneObject& root = OverlayCanvas(parent, name, DialogOrder);
     root.SetActive(false);
@@ -75,7 +76,8 @@ LocalizedText& Line(platform::Image& panel, const std::string& name, const std::
 {
     SceneObject& area = Child(T(panel.GetSceneObject()), name);
     Place(area, {0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, -top}, {-64.0f, height}, {0.5f, 1.0f});
-    return Label(T(area), "Text", entry.empty() ? platform::LocalizedString{} : Entry(entry), fontSize, color);
+    return Label(T(area), "Text", entry.empty() ? platform::LocalizedString{} : Entry(entry), fontSize,
+                 color);
 }
 
 platform::Button& BottomButton(Transform* parent, const std::string& name, const std::string& entry,
@@ -131,10 +133,13 @@ SceneObject& BuildDownloadConfirmDialog(Transform* parent)
     // Filled in by Show; until then the sentence reads without a size rather than warning.
     size.MutableStringReference().SetArgument("DOWNLOAD_SIZE_FORMAT", "");
     size.SetFontStyle(platform::Text::FontStyle::Bold);
-    LocalizedText& detail = Line(*frame.Panel, "DetailText", "DownloadDetail", 222.0f, 64.0f, 18.0f, palette::Muted);
+    LocalizedText& detail =
+        Line(*frame.Panel, "DetailText", "DownloadDetail", 222.0f, 64.0f, 18.0f, palette::Muted);
 
-    platform::Button& no = BottomButton(T(frame.Panel->GetSceneObject()), "No", "NotNow", palette::Neutral, -104.0f);
-    platform::Button& yes = BottomButton(T(frame.Panel->GetSceneObject()), "Yes", "Download", palette::Accept, 104.0f);
+    platform::Button& no =
+        BottomButton(T(frame.Panel->GetSceneObject()), "No", "NotNow", palette::Neutral, -104.0f);
+    platform::Button& yes =
+        BottomButton(T(frame.Panel->GetSceneObject()), "Yes", "Download", palette::Accept, 104.0f);
 
     auto& dialog = frame.Root->AddComponent<DownloadConfirmDialog>();
     dialog.Yes = &yes;
@@ -178,8 +183,10 @@ SceneObject& BuildAppAdDialog(Transform* parent)
     auto& picture = pictureObject.AddComponent<platform::RawImage>();
     picture.RaycastTarget = false;
 
-    platform::Button& no = BottomButton(T(frame.Panel->GetSceneObject()), "No", "Close", palette::Neutral, -104.0f);
-    platform::Button& yes = BottomButton(T(frame.Panel->GetSceneObject()), "Yes", "AppAdOpen", palette::Accept, 104.0f);
+    platform::Button& no =
+        BottomButton(T(frame.Panel->GetSceneObject()), "No", "Close", palette::Neutral, -104.0f);
+    platform::Button& yes =
+        BottomButton(T(frame.Panel->GetSceneObject()), "Yes", "AppAdOpen", palette::Accept, 104.0f);
 
     auto& dialog = frame.Root->AddComponent<AppAdDialog>();
     dialog.Yes = &yes;
@@ -192,7 +199,8 @@ SceneObject& BuildAppAdDialog(Transform* parent)
 
 void RegisterTitleTemplates(platform::AssetService& assets)
 {
-    assets.RegisterTemplate(AppAdDialogKey, [](Transform* parent, platform::AssetResolver&) -> SceneObject&
+    assets.RegisterTemplate(AppAdDialogKey,
+                            [](Transform* parent, platform::AssetResolver&) -> SceneObject&
                             { return BuildAppAdDialog(parent); });
 }
 
@@ -244,7 +252,8 @@ void BuildTitle()
     platform::Button& start = widgets::Button(T(root), "StartButton", Entry("Start"), palette::Accept, 30.0f);
     Place(start.GetSceneObject(), {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 230.0f}, {320.0f, 88.0f}, {0.5f, 0.0f});
     ClickSound(start, PredefinedSound::Accept);
-    platform::Button& clear = widgets::Button(T(root), "ClearCacheButton", Entry("ClearCache"), palette::Neutral, 20.0f);
+    platform::Button& clear =
+        widgets::Button(T(root), "ClearCacheButton", Entry("ClearCache"), palette::Neutral, 20.0f);
     Place(clear.GetSceneObject(), {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 100.0f}, {300.0f, 56.0f}, {0.5f, 0.0f});
     ClickSound(clear, PredefinedSound::Accept);
 
@@ -263,7 +272,8 @@ void BuildTitle()
 
     // The status line sits in its own rounded frame under the bar, shown while there is a status.
     platform::Image& frameImage = widgets::Panel(T(root), "StatusTextFrame", {420.0f, 52.0f}, palette::Panel);
-    Place(frameImage.GetSceneObject(), {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 170.0f}, {420.0f, 52.0f}, {0.5f, 0.0f});
+    Place(frameImage.GetSceneObject(), {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 170.0f}, {420.0f, 52.0f},
+          {0.5f, 0.0f});
     frameImage.RaycastTarget = false;
     LocalizedText& status = Label(T(frameImage.GetSceneObject()), "StatusText", {}, 20.0f, palette::Muted);
 

@@ -169,7 +169,8 @@ void DecorationPalette::UpdateGridRows()
     }
 }
 
-glm::vec3 DecorationPalette::IconOffset(const DecorationAsset& asset, const glm::vec3& hair, const glm::vec3& skin)
+glm::vec3 DecorationPalette::IconOffset(const DecorationAsset& asset, const glm::vec3& hair,
+                                        const glm::vec3& skin)
 {
     bool skinColored = false;
     for (const DecorationImageSet& set : asset.ImageSets)

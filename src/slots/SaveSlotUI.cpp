@@ -69,9 +69,9 @@ void WarmTextFonts(const platform::SceneObject& root)
         const double scaleX = quantise(std::hypot(m[0][0], m[0][1]));
         const double scaleY = quantise(std::hypot(m[1][0], m[1][1]));
         // Only the first of equal labels: a hundred "Save" buttons need one layout.
-        const std::string key = content + '\n' + text->Font() + '\n' + std::to_string(text->FontSize()) + '\n' +
-                                std::to_string(int(text->GetFontStyle())) + '\n' + std::to_string(scaleX) + '\n' +
-                                std::to_string(scaleY);
+        const std::string key = content + '\n' + text->Font() + '\n' + std::to_string(text->FontSize()) +
+                                '\n' + std::to_string(int(text->GetFontStyle())) + '\n' +
+                                std::to_string(scaleX) + '\n' + std::to_string(scaleY);
         if (!done.insert(key).second)
             continue;
         platform::TextLayout::Style style;
@@ -246,8 +246,8 @@ void SaveSlotUI::SetupSlots()
     platform::SceneObject* content = Content.Get();
     if (!content || m_Slots.empty())
         return;
-    // One layout pass now (it skips what is hidden, so it waits for the window to show); afterwards the arrangement stays as computed, so refreshing a slot
-    // never lays out a hundred of them again.
+    // One layout pass now (it skips what is hidden, so it waits for the window to show); afterwards the
+    // arrangement stays as computed, so refreshing a slot never lays out a hundred of them again.
     if (auto* rect = content->GetComponent<platform::RectTransform>())
         platform::LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
     if (auto* fitter = content->GetComponent<platform::ContentSizeFitter>())

@@ -4,7 +4,6 @@
 #include "platform/device/Log.h"
 
 #include <nlohmann/json.hpp>
-
 #include <stdexcept>
 
 namespace

@@ -5,7 +5,6 @@
 // URL of the content root it produced, the offline default; a deployment sets a service's URL).
 
 #include <nlohmann/json_fwd.hpp>
-
 #include <optional>
 #include <string>
 

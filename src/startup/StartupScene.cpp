@@ -25,13 +25,15 @@ void StartupFlow::OnCreate()
     camera.SetBackgroundColor(platform::Color{0.93f, 0.9f, 0.86f, 1.0f});
 
     m_Title = platform::AssetService::Current().LoadAssetAsync<platform::Sprite>("title/Title");
-    m_Title.Completed([this](platform::AssetHandle<platform::Sprite> handle) {
-        if (handle.Status() != platform::AssetStatus::Succeeded || m_Stage == Stage::Staged)
-            return;
-        auto& title = platform::SceneObject::Create("Title");
-        title.AddComponent<platform::SpriteRenderer>().SetSprite(handle.Result());
-        m_TitleObject = &title;
-    });
+    m_Title.Completed(
+        [this](platform::AssetHandle<platform::Sprite> handle)
+        {
+            if (handle.Status() != platform::AssetStatus::Succeeded || m_Stage == Stage::Staged)
+                return;
+            auto& title = platform::SceneObject::Create("Title");
+            title.AddComponent<platform::SpriteRenderer>().SetSprite(handle.Result());
+            m_TitleObject = &title;
+        });
 }
 
 void StartupFlow::OnStart()
@@ -96,7 +98,7 @@ void StartupFlow::OnDestroy()
 
 void RegisterStartupScene()
 {
-    platform::SceneManager::Register("Startup", [](platform::Scene&) {
-        platform::SceneObject::Create("StartupFlow").AddComponent<StartupFlow>();
-    });
+    platform::SceneManager::Register(
+        "Startup",
+        [](platform::Scene&) { platform::SceneObject::Create("StartupFlow").AddComponent<StartupFlow>(); });
 }

@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-template <class Kind>
-class AnimatorName
+template <class Kind> class AnimatorName
 {
 public:
     constexpr AnimatorName() = default;

@@ -1,9 +1,8 @@
 #include "ui/DownloadConfirmDialog.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <cmath>
+#include <fmt/format.h>
 
 void DownloadConfirmDialog::Show(int64_t downloadSizeByte, std::function<void(bool)> callback)
 {

@@ -53,7 +53,7 @@ ErrorDialog* ErrorDialog::FindOrClone()
     if (handle.WaitForCompletion() != platform::AssetStatus::Succeeded)
     {
         platform::Log().error("The error dialog template '{}' could not be cloned: {}",
-                               preloaded->ErrorDialogTemplate, handle.Error());
+                              preloaded->ErrorDialogTemplate, handle.Error());
         return nullptr;
     }
     const auto clone = handle.Result();

@@ -4,7 +4,8 @@
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Texture2D.h"
 
-std::shared_ptr<platform::Texture2D> widgets::GetResized(const platform::Texture& source, int width, int height)
+std::shared_ptr<platform::Texture2D> widgets::GetResized(const platform::Texture& source, int width,
+                                                         int height)
 {
     auto temporary = platform::RenderTexture::GetTemporary(width, height, 0);
     platform::Graphics::Blit(source, *temporary);

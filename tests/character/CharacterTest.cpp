@@ -443,7 +443,13 @@ TEST_F(CharacterTest, BubbleTextAreaComesFromBordersOrTheCategoryAndFollowsAFlip
         {"category area wider than the sprite", false, {}, {260, 80}, false, {0, 20}, {200, 80}},
         {"category area, flipped", false, {}, {160, 80}, true, {-180, 20}, {160, 80}},
         {"sprite borders", true, {30, 40, 10, 20}, {160, 80}, false, {30, 40}, {160, 60}},
-        {"sprite borders, flipped: the sides swap", true, {30, 40, 10, 20}, {160, 80}, true, {-190, 40}, {160, 60}},
+        {"sprite borders, flipped: the sides swap",
+         true,
+         {30, 40, 10, 20},
+         {160, 80},
+         true,
+         {-190, 40},
+         {160, 60}},
         {"no borders: the whole sprite", true, {}, {160, 80}, false, {0, 0}, {200, 120}},
     };
     int n = 0;
@@ -455,8 +461,8 @@ TEST_F(CharacterTest, BubbleTextAreaComesFromBordersOrTheCategoryAndFollowsAFlip
         DecorationAsset& asset = AddAsset(key, category, {{key}}, DecorationImageColor::None, 200, 120);
         asset.IsTextContainer = true;
         asset.IsTextAreaSizeUsedSpriteBounds = k.UseBorders;
-        m_Stage.Sprites[key] = platform::Sprite::Create(SolidTexture(200, 120, 255, 255, 255),
-                                                        platform::Rect{0, 0, 200, 120}, {0, 0}, 1.0f, k.Border);
+        m_Stage.Sprites[key] = platform::Sprite::Create(
+            SolidTexture(200, 120, 255, 255, 255), platform::Rect{0, 0, 200, 120}, {0, 0}, 1.0f, k.Border);
         Character& c = Character::Create();
         c.AddDecoration(asset, 0, false);
         c.SetAttachedText("hello");

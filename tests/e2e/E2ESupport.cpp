@@ -59,20 +59,20 @@ bool HasTool(const char* name)
 
 fs::path RunHeadless(const fs::path& dir, const std::string& script, const std::string& size)
 {
-    const std::string command = fmt::format(
-        "{} --headless --scene Startup --size {} --out {} --data-dir {} --content-root file://{} --script {} > {} 2>&1",
-        Quoted(PAPERDOLL_EXE), size, Quoted(dir), Quoted(dir / "data"), PAPERDOLL_CONTENT_ROOT,
-        Quoted(fs::path(E2E_DIR) / script), Quoted(dir / "headless.log"));
+    const std::string command =
+        fmt::format("{} --headless --scene Startup --size {} --out {} --data-dir {} --content-root file://{} "
+                    "--script {} > {} 2>&1",
+                    Quoted(PAPERDOLL_EXE), size, Quoted(dir), Quoted(dir / "data"), PAPERDOLL_CONTENT_ROOT,
+                    Quoted(fs::path(E2E_DIR) / script), Quoted(dir / "headless.log"));
     EXPECT_EQ(std::system(command.c_str()), 0) << command << "\nsee " << dir / "headless.log";
     return dir;
 }
 
 int RunUnderXvfb(const std::string& driver, const fs::path& dir)
 {
-    const std::string command =
-        fmt::format("xvfb-run -a -s '-screen 0 1280x1024x24' {} {} {} {} > {} 2>&1",
-                    Quoted(fs::path(E2E_DIR) / driver), Quoted(PAPERDOLL_EXE), Quoted(PAPERDOLL_CONTENT_ROOT),
-                    Quoted(dir), Quoted(dir / "xvfb.log"));
+    const std::string command = fmt::format(
+        "xvfb-run -a -s '-screen 0 1280x1024x24' {} {} {} {} > {} 2>&1", Quoted(fs::path(E2E_DIR) / driver),
+        Quoted(PAPERDOLL_EXE), Quoted(PAPERDOLL_CONTENT_ROOT), Quoted(dir), Quoted(dir / "xvfb.log"));
     return std::system(command.c_str());
 }
 } // namespace e2e

@@ -17,8 +17,8 @@ namespace
 // The sound switch as the run saved it, read back with the user data tool.
 bool SavedSoundOff(const fs::path& data)
 {
-    const std::string command =
-        fmt::format("{} dump {} | grep -q '\"EnableSound\": false'", Quoted(USERDATA_TOOL), Quoted(data / "USERDATA"));
+    const std::string command = fmt::format("{} dump {} | grep -q '\"EnableSound\": false'",
+                                            Quoted(USERDATA_TOOL), Quoted(data / "USERDATA"));
     return std::system(command.c_str()) == 0;
 }
 } // namespace

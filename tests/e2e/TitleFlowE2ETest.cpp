@@ -19,11 +19,12 @@ namespace
 // Runs the app from its default first scene; the cache is the run's own (XDG_CACHE_HOME).
 int RunApp(const fs::path& dir, const fs::path& script, const std::string& size, const std::string& log)
 {
-    const std::string command = fmt::format(
-        "XDG_CACHE_HOME={} {} --headless --size {} --out {} --data-dir {} --content-root file://{} --script {} "
-        ">> {} 2>&1",
-        Quoted(dir / "cache"), Quoted(PAPERDOLL_EXE), size, Quoted(dir), Quoted(dir / "data"),
-        PAPERDOLL_CONTENT_ROOT, Quoted(script), Quoted(dir / log));
+    const std::string command =
+        fmt::format("XDG_CACHE_HOME={} {} --headless --size {} --out {} --data-dir {} --content-root "
+                    "file://{} --script {} "
+                    ">> {} 2>&1",
+                    Quoted(dir / "cache"), Quoted(PAPERDOLL_EXE), size, Quoted(dir), Quoted(dir / "data"),
+                    PAPERDOLL_CONTENT_ROOT, Quoted(script), Quoted(dir / log));
     return std::system(command.c_str());
 }
 

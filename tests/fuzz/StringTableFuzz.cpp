@@ -24,8 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         return 0;
     }
-    const platform::StringTable::Arguments arguments = {
-        {"COUNT", std::int64_t(-3)}, {"DOWNLOAD_SIZE_FORMAT", std::string("{COUNT} MB")}, {"", std::string("x")}};
+    const platform::StringTable::Arguments arguments = {{"COUNT", std::int64_t(-3)},
+                                                        {"DOWNLOAD_SIZE_FORMAT", std::string("{COUNT} MB")},
+                                                        {"", std::string("x")}};
     for (const auto& [entry, text] : table.Entries())
     {
         if (table.Find(entry) != &text)

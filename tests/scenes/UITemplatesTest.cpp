@@ -24,13 +24,13 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/AppWiring.h"
-#include "widgets/OverlayArt.h"
 #include "ui/ErrorDialog.h"
 #include "ui/LoadingIndicator.h"
 #include "ui/OptionDialog.h"
 #include "ui/SoundSubsystem.h"
 #include "ui/ToggleSound.h"
 #include "ui/TutorialUI.h"
+#include "widgets/OverlayArt.h"
 
 #include <filesystem>
 #include <fstream>

@@ -11,9 +11,9 @@
 #include "screens/AppView.h"
 #include "screens/ColorPalette.h"
 #include "screens/DecorationPalette.h"
-#include "widgets/ToggleButton.h"
 #include "screens/Toolbar.h"
 #include "screens/VariantSelector.h"
+#include "widgets/ToggleButton.h"
 
 using dress_test::DressScene;
 

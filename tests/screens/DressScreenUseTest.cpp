@@ -14,12 +14,12 @@
 #include "screens/AppView.h"
 #include "screens/ColorPalette.h"
 #include "screens/DecorationPalette.h"
-#include "widgets/ToggleButton.h"
 #include "screens/Toolbar.h"
 #include "screens/VariantSelector.h"
 #include "ui/ErrorDialog.h"
 #include "ui/LocalizedText.h"
 #include "ui/OptionDialog.h"
+#include "widgets/ToggleButton.h"
 
 #include <algorithm>
 #include <functional>
@@ -65,8 +65,9 @@ protected:
         for (const DecorationCategory* category : DressScene::Data().DressCatalog->Categories)
         {
             const auto& items = DressScene::Data().DressCatalog->Items;
-            const size_t count = static_cast<size_t>(std::count_if(
-                items.begin(), items.end(), [&](const DecorationAsset* a) { return a && a->Category == category; }));
+            const size_t count = static_cast<size_t>(std::count_if(items.begin(), items.end(),
+                                                                   [&](const DecorationAsset* a)
+                                                                   { return a && a->Category == category; }));
             if (count > most)
                 most = count, best = category;
         }
@@ -106,7 +107,8 @@ TEST_F(DressScreenUseTest, TheWheelScrollsEveryStripTowardsWhatComesNext)
         {"palette grid", largest,
          [&]
          {
-             DecorationPalette::Current()->SetCategory(crowded, largest, nullptr, [](const DecorationAsset&) {});
+             DecorationPalette::Current()->SetCategory(crowded, largest, nullptr,
+                                                       [](const DecorationAsset&) {});
              return DecorationPalette::Current()->ContentScrollRect.Get();
          }},
     };
@@ -234,7 +236,8 @@ TEST_F(DressScreenUseTest, ThumbnailsShowTheColoursTheCharacterWears)
     {
         const DecorationPalette::DecorationButton& button = *palette.ButtonAt(i);
         SCOPED_TRACE(button.Asset->GUID);
-        EXPECT_EQ(button.Icon->ColorOffset(), DecorationPalette::IconOffset(*button.Asset, offset, glm::vec3(0)))
+        EXPECT_EQ(button.Icon->ColorOffset(),
+                  DecorationPalette::IconOffset(*button.Asset, offset, glm::vec3(0)))
             << "the tile shows the hair colour just chosen";
     }
     m_Scene.Shot("dress-hair-tiles-tinted");
@@ -244,9 +247,9 @@ TEST_F(DressScreenUseTest, ThumbnailsShowTheColoursTheCharacterWears)
     m_Scene.Settle();
     for (int i = 0; i < palette.NumActiveButtons(); ++i)
         EXPECT_EQ(palette.ButtonAt(i)->Icon->ColorOffset(),
-                  DecorationPalette::IconOffset(*palette.ButtonAt(i)->Asset,
-                                                table.GetOffset(DressScene::Character()->HairColor()).ToVector3(),
-                                                glm::vec3(0)));
+                  DecorationPalette::IconOffset(
+                      *palette.ButtonAt(i)->Asset,
+                      table.GetOffset(DressScene::Character()->HairColor()).ToVector3(), glm::vec3(0)));
 }
 
 TEST_F(DressScreenUseTest, ALinkThatCannotOpenSaysSo)

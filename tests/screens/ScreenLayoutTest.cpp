@@ -6,8 +6,8 @@
 #include "platform/render/Camera.h"
 #include "screens/AppView.h"
 #include "screens/DecorationPalette.h"
-#include "widgets/ToggleButton.h"
 #include "screens/Toolbar.h"
+#include "widgets/ToggleButton.h"
 
 using dress_test::DressScene;
 using dress_test::RunSettings;

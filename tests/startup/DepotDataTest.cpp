@@ -1,8 +1,7 @@
 #include "startup/DepotData.h"
 
-#include <nlohmann/json.hpp>
-
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace
 {

@@ -1,15 +1,14 @@
 // The dialogs of the title: the download size text, the cache dialog's three states, and the
 // promotion's random entry and link.
 
-#include "ui/AppAdDialog.h"
-#include "ui/CacheClearDialog.h"
-#include "ui/DownloadConfirmDialog.h"
-
 #include "UIFixture.h"
 #include "platform/device/Random.h"
 #include "platform/device/UrlOpener.h"
 #include "platform/render/Texture2D.h"
 #include "platform/ui/RawImage.h"
+#include "ui/AppAdDialog.h"
+#include "ui/CacheClearDialog.h"
+#include "ui/DownloadConfirmDialog.h"
 
 #include <cstdint>
 #include <optional>
@@ -27,15 +26,15 @@ TEST(DownloadConfirmDialog, SizesReadInMegabytesOrGigabytesWithAtMostTwoDecimals
         const char* Text;
     };
     const Case cases[] = {
-        {1, "0.01 MB"},                 // never reads as nothing
+        {1, "0.01 MB"}, // never reads as nothing
         {MB, "1 MB"},
         {MB + MB / 2, "1.5 MB"},
         {MB + MB / 4, "1.25 MB"},
         {MB * 1023, "1023 MB"},
         {MB * 1024, "1 GB"},
-        {MB * 1024 * 2048, "2048 GB"},  // no larger unit
-        {MB / 8, "0.12 MB"},            // 0.125: the half goes to the even neighbour
-        {MB * 3 / 8, "0.38 MB"},        // 0.375
+        {MB * 1024 * 2048, "2048 GB"}, // no larger unit
+        {MB / 8, "0.12 MB"},           // 0.125: the half goes to the even neighbour
+        {MB * 3 / 8, "0.38 MB"},       // 0.375
     };
     for (const Case& c : cases)
         EXPECT_EQ(DownloadConfirmDialog::BytesToStringFormat(c.Bytes), c.Text) << c.Bytes;
@@ -119,7 +118,12 @@ TEST_F(TitleDialogsTest, CacheDialogCannotBeCancelledWhileClearingAndClosesFromI
 TEST_F(TitleDialogsTest, PromotionShowsARandomEntryAndAcceptingOpensItsLink)
 {
     std::vector<std::string> opened;
-    platform::SetUrlHandler([&](const std::string& url) { opened.push_back(url); return true; });
+    platform::SetUrlHandler(
+        [&](const std::string& url)
+        {
+            opened.push_back(url);
+            return true;
+        });
     Button* yes = nullptr;
     Button* no = nullptr;
     auto& dialog = Make<AppAdDialog>(&yes, &no);

@@ -151,7 +151,8 @@ void WriteRgbPng(const std::filesystem::path& path, cairo_surface_t* surface, in
     std::vector<std::uint8_t> rgb(rowBytes * static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y)
     {
-        const auto* in = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        const auto* in =
+            reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
         std::uint8_t* out = rgb.data() + rowBytes * static_cast<std::size_t>(y);
         for (int x = 0; x < width; ++x)
         {

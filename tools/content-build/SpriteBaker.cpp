@@ -162,9 +162,10 @@ BakedSprite BakeSprite(const SpriteDescription& description)
     sprite.Geometry =
         TrimGeometry(canvas.Width, canvas.Height, crop, pivot, description.PivotInSprite, border);
     if (sprite.Geometry.Width > MaxSpriteSide || sprite.Geometry.Height > MaxSpriteSide)
-        throw std::runtime_error(fmt::format("the sprite is {} x {} pixels after trimming; the app draws none "
-                                             "larger than {} pixels on a side (lower Scale or the SVG size)",
-                                             sprite.Geometry.Width, sprite.Geometry.Height, MaxSpriteSide));
+        throw std::runtime_error(
+            fmt::format("the sprite is {} x {} pixels after trimming; the app draws none "
+                        "larger than {} pixels on a side (lower Scale or the SVG size)",
+                        sprite.Geometry.Width, sprite.Geometry.Height, MaxSpriteSide));
     sprite.Image.Width = sprite.Geometry.Width;
     sprite.Image.Height = sprite.Geometry.Height;
     const std::size_t rowBytes = static_cast<std::size_t>(sprite.Image.Width) * 4;
@@ -185,8 +186,9 @@ std::vector<std::uint8_t> EncodePng(const RgbaImage& image)
     platform::png::EncodeOptions options;
     options.Level = 9;
     options.RowFilter = platform::png::EncodeOptions::Filter::Adaptive;
-    std::vector<std::uint8_t> out = platform::png::Encode(
-        image.Pixels.data(), static_cast<std::ptrdiff_t>(image.Width) * 4, image.Width, image.Height, 4, options);
+    std::vector<std::uint8_t> out =
+        platform::png::Encode(image.Pixels.data(), static_cast<std::ptrdiff_t>(image.Width) * 4, image.Width,
+                              image.Height, 4, options);
     if (out.empty())
         throw std::runtime_error("cannot encode PNG");
     return out;

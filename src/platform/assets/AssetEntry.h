@@ -49,8 +49,8 @@ inline bool Unreference(AssetEntry& entry)
 
 // A lease on `entry` whose release calls owner->Unreference(entry) while the owner lives.
 template <class Owner>
-std::shared_ptr<AssetHandleBase::Lease> MakeLease(std::weak_ptr<Owner> owner, const std::shared_ptr<AssetEntry>& entry,
-                                                  std::type_index expected)
+std::shared_ptr<AssetHandleBase::Lease>
+MakeLease(std::weak_ptr<Owner> owner, const std::shared_ptr<AssetEntry>& entry, std::type_index expected)
 {
     auto lease = std::make_shared<AssetHandleBase::Lease>();
     lease->Operation = entry->Operation;

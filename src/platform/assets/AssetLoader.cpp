@@ -131,7 +131,8 @@ void AssetLoader::StartSprite(const std::shared_ptr<AssetEntry>& entry, AssetRea
         // The grant rides along until the frame thread has taken the pixels: a finished decode
         // that nobody has collected yet still holds its memory.
         Post(
-            [this, weakEntry, decoded = std::move(decoded), error = std::move(error), grant = std::move(grant)]
+            [this, weakEntry, decoded = std::move(decoded), error = std::move(error),
+             grant = std::move(grant)]
             {
                 auto entry = weakEntry.lock();
                 if (!entry || entry->Dead)
@@ -160,7 +161,8 @@ void AssetLoader::StartSprite(const std::shared_ptr<AssetEntry>& entry, AssetRea
                 {
                     try
                     {
-                        finish(std::make_shared<DecodedSprite>(DecodeSprite(*source, key)), {}, std::move(grant));
+                        finish(std::make_shared<DecodedSprite>(DecodeSprite(*source, key)), {},
+                               std::move(grant));
                     }
                     catch (const std::exception& e)
                     {
@@ -196,7 +198,8 @@ void AssetLoader::StartSound(const std::shared_ptr<AssetEntry>& entry, AssetRead
                         return entry->Fail(fmt::format("sound '{}': {}", entry->Key, error));
                     auto clip = AudioClip::FromFile(std::move(*bytes), entry->Key);
                     if (!clip)
-                        return entry->Fail(fmt::format("sound '{}' is not a playable sound file", entry->Key));
+                        return entry->Fail(
+                            fmt::format("sound '{}' is not a playable sound file", entry->Key));
                     entry->Operation->Succeed(std::move(clip));
                 });
         });
@@ -275,8 +278,8 @@ void AssetLoader::FinishSprite(const std::shared_ptr<AssetEntry>& entry, Decoded
 
 // Loads `keys` as dependencies of `entry` and runs `then` once all have finished (failed ones
 // included: the resolver reports them).
-void AssetLoader::LoadDependencies(const std::shared_ptr<AssetEntry>& entry, const std::vector<std::string>& keys,
-                                   std::function<void()> then)
+void AssetLoader::LoadDependencies(const std::shared_ptr<AssetEntry>& entry,
+                                   const std::vector<std::string>& keys, std::function<void()> then)
 {
     auto pending = std::make_shared<std::size_t>(1); // 1 until every request is made
     auto total = keys.size() + 1;
@@ -308,7 +311,8 @@ void AssetLoader::LoadDependencies(const std::shared_ptr<AssetEntry>& entry, con
 class AssetLoader::EntryResolver final : public AssetResolver
 {
 public:
-    EntryResolver(AssetLoader& loader, std::shared_ptr<AssetEntry> entry) : m_Loader(loader), m_Entry(std::move(entry))
+    EntryResolver(AssetLoader& loader, std::shared_ptr<AssetEntry> entry)
+        : m_Loader(loader), m_Entry(std::move(entry))
     {
     }
 
@@ -326,7 +330,8 @@ protected:
         const AssetHandle<void>& handle = found->second;
         if (handle.Status() != AssetStatus::Succeeded)
         {
-            Log().warn("assets: '{}' refers to '{}', which did not load: {}", m_Entry->Key, key, handle.Error());
+            Log().warn("assets: '{}' refers to '{}', which did not load: {}", m_Entry->Key, key,
+                       handle.Error());
             return nullptr;
         }
         if (handle.ResultType() != type)
@@ -395,7 +400,8 @@ std::shared_ptr<Lease> AssetLoader::Instantiate(std::string_view key, Transform*
     return lease;
 }
 
-void AssetLoader::BuildClone(const std::shared_ptr<AssetEntry>& entry, bool hasParent, const Ref<SceneObject>& parent)
+void AssetLoader::BuildClone(const std::shared_ptr<AssetEntry>& entry, bool hasParent,
+                             const Ref<SceneObject>& parent)
 {
     const TemplateRegistry::Template* found = m_Services.Templates.Find(entry->Key);
     if (!found)

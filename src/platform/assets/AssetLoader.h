@@ -69,7 +69,8 @@ private:
     void FinishSprite(const std::shared_ptr<AssetEntry>& entry, DecodedSprite& decoded);
     void LoadDependencies(const std::shared_ptr<AssetEntry>& entry, const std::vector<std::string>& keys,
                           std::function<void()> then);
-    void BuildConfig(const std::shared_ptr<AssetEntry>& entry, const nlohmann::json& json, const std::string& type);
+    void BuildConfig(const std::shared_ptr<AssetEntry>& entry, const nlohmann::json& json,
+                     const std::string& type);
     void BuildClone(const std::shared_ptr<AssetEntry>& entry, bool hasParent, const Ref<SceneObject>& parent);
     void Post(std::function<void()> work);
 

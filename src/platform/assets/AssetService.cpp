@@ -25,18 +25,19 @@ struct AssetService::Core
     explicit Core(Options options)
         : Content(options.CacheDirectory.empty() ? CacheDirectory() / "content" : options.CacheDirectory,
                   options.MaxEntryBytes),
-          Queue(std::make_shared<CompletionQueue>()),
-          Pool(options.Workers)
+          Queue(std::make_shared<CompletionQueue>()), Pool(options.Workers)
     {
-        Budget = DecodeBudget::Create(options.DecodeBudgetBytes,
-                                      [pool = &Pool](std::function<void()> job) { pool->Run(std::move(job)); });
+        Budget = DecodeBudget::Create(options.DecodeBudgetBytes, [pool = &Pool](std::function<void()> job)
+                                      { pool->Run(std::move(job)); });
         Loader = std::make_shared<AssetLoader>(
             AssetLoader::Services{Content, Configs, Templates, Queue, Pool, Budget},
-            ResourceIndex(options.ResourcesDirectory.empty() ? ResourcesDirectory() : options.ResourcesDirectory,
+            ResourceIndex(options.ResourcesDirectory.empty() ? ResourcesDirectory()
+                                                             : options.ResourcesDirectory,
                           options.MaxEntryBytes));
-        Updater = std::make_shared<ContentUpdater>(
-            ContentUpdater::Options{std::move(options.ContentRoot), options.MaxParallelDownloads, options.Http},
-            Content, Queue, Pool);
+        Updater = std::make_shared<ContentUpdater>(ContentUpdater::Options{std::move(options.ContentRoot),
+                                                                           options.MaxParallelDownloads,
+                                                                           options.Http},
+                                                   Content, Queue, Pool);
     }
 
     // Queued decodes are dropped with the pool's queue; nothing may dispatch into a pool being torn down.

@@ -18,7 +18,8 @@ CachedContent::CachedContent(std::filesystem::path cacheDirectory, std::uint64_t
         }
         catch (const ContentCatalog::FormatError& e)
         {
-            Log().warn("assets: the cached catalogue is unreadable ({}); it will be downloaded again", e.what());
+            Log().warn("assets: the cached catalogue is unreadable ({}); it will be downloaded again",
+                       e.what());
         }
     }
 }

@@ -71,7 +71,8 @@ void CompletionQueue::Wait(AssetOperation& operation, bool networkBound)
         if (networkBound && MainThreadQueue::Instance().Drain() > 0)
             continue;
         std::unique_lock lock(m_Lock);
-        m_Wake.wait_for(lock, std::chrono::milliseconds(networkBound ? 1 : 20), [this] { return !m_Work.empty(); });
+        m_Wake.wait_for(lock, std::chrono::milliseconds(networkBound ? 1 : 20),
+                        [this] { return !m_Work.empty(); });
     }
 }
 

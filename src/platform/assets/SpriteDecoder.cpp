@@ -63,7 +63,8 @@ SpriteSource ReadSpriteSource(const AssetReader& read, const std::string& record
 
     out.Png = read(out.TextureName);
     int width = 0, height = 0;
-    if (png::ReadSize(out.Png, width, height) && std::uint64_t(width) * std::uint64_t(height) <= png::MaxDecodedPixels)
+    if (png::ReadSize(out.Png, width, height) &&
+        std::uint64_t(width) * std::uint64_t(height) <= png::MaxDecodedPixels)
         out.DecodeBytes = std::uint64_t(width) * std::uint64_t(height) * DecodeBytesPerPixel;
     return out;
 }
@@ -80,8 +81,9 @@ DecodedSprite DecodeSprite(SpriteSource& source, const std::string& key)
     // assert), so a long thin hostile image must stop here.
     constexpr int MaxTextureSide = 16384;
     if (image.Width > MaxTextureSide || image.Height > MaxTextureSide)
-        throw std::runtime_error(fmt::format("sprite '{}': its {}x{} texture is larger than {} pixels on a side",
-                                             key, image.Width, image.Height, MaxTextureSide));
+        throw std::runtime_error(
+            fmt::format("sprite '{}': its {}x{} texture is larger than {} pixels on a side", key, image.Width,
+                        image.Height, MaxTextureSide));
     const Rect& r = source.PixelRect;
     if (r.X < 0 || r.Y < 0 || r.XMax() > float(image.Width) || r.YMax() > float(image.Height))
         throw std::runtime_error(fmt::format("sprite '{}': the rect lies outside its {}x{} texture", key,

@@ -7,14 +7,13 @@
 #if defined(PAPERDOLL_NO_ASSERTS)
 #define PD_ASSERT(cond, message) ((void)0)
 #else
-#define PD_ASSERT(cond, message)                                                                   \
-    do                                                                                             \
-    {                                                                                              \
-        if (!(cond))                                                                               \
-        {                                                                                          \
-            std::fprintf(stderr, "%s:%d: assertion '%s' failed: %s\n", __FILE__, __LINE__, #cond, \
-                         message);                                                                 \
-            std::abort();                                                                          \
-        }                                                                                          \
+#define PD_ASSERT(cond, message)                                                                             \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (!(cond))                                                                                         \
+        {                                                                                                    \
+            std::fprintf(stderr, "%s:%d: assertion '%s' failed: %s\n", __FILE__, __LINE__, #cond, message);  \
+            std::abort();                                                                                    \
+        }                                                                                                    \
     } while (false)
 #endif

@@ -8,8 +8,10 @@ namespace
 {
 std::shared_ptr<spdlog::logger>& Logger()
 {
-    static std::shared_ptr<spdlog::logger> logger = [] {
-        auto made = std::make_shared<spdlog::logger>("paperdoll", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+    static std::shared_ptr<spdlog::logger> logger = []
+    {
+        auto made = std::make_shared<spdlog::logger>("paperdoll",
+                                                     std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
         made->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
         return made;
     }();

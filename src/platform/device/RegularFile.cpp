@@ -41,7 +41,8 @@ RegularFile::RegularFile(const std::filesystem::path& path, std::uint64_t maxByt
         };
         if (error != ENOENT && ::stat(path.c_str(), &there) == 0 && !S_ISREG(there.st_mode))
             throw failure("open", Error::Kind::NotRegularFile, Describe(there.st_mode));
-        throw failure("open", error == ENOENT ? Error::Kind::Missing : Error::Kind::Failed, std::strerror(error));
+        throw failure("open", error == ENOENT ? Error::Kind::Missing : Error::Kind::Failed,
+                      std::strerror(error));
     }
 
     struct stat info
@@ -79,8 +80,8 @@ std::vector<std::uint8_t> RegularFile::ReadAll()
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            throw Error(Error::Kind::Failed,
-                        fmt::format("Cannot read the file \"{}\": {}", m_Path.string(), std::strerror(errno)));
+            throw Error(Error::Kind::Failed, fmt::format("Cannot read the file \"{}\": {}", m_Path.string(),
+                                                         std::strerror(errno)));
         if (got == 0)
             break; // shrunk since it was opened: what is there is the file
         done += static_cast<std::size_t>(got);

@@ -39,10 +39,13 @@ bool SpawnSystemOpener(const std::string& url)
         return false;
     }
     // Reap it off the frame thread so no zombie is left behind.
-    std::thread([pid] {
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }).detach();
+    std::thread(
+        [pid]
+        {
+            int status = 0;
+            waitpid(pid, &status, 0);
+        })
+        .detach();
     return true;
 }
 } // namespace
@@ -55,10 +58,12 @@ bool IsOpenableUrl(const std::string& url)
     const auto hostStart = url.find("://") + 3;
     if (hostStart >= url.size() || url[hostStart] == '/')
         return false;
-    return std::none_of(url.begin(), url.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u <= 0x20 || u == 0x7f;
-    });
+    return std::none_of(url.begin(), url.end(),
+                        [](char c)
+                        {
+                            const auto u = static_cast<unsigned char>(c);
+                            return u <= 0x20 || u == 0x7f;
+                        });
 }
 
 bool OpenURL(const std::string& url)

@@ -33,7 +33,8 @@ void HalveInto(const Surface& source, const Surface& target)
                 uint32_t* __restrict out = target.Row(y);
                 for (int x = 0; x < width; ++x)
                 {
-                    const uint32_t a = top[2 * x], b = top[2 * x + 1], c = bottom[2 * x], d = bottom[2 * x + 1];
+                    const uint32_t a = top[2 * x], b = top[2 * x + 1], c = bottom[2 * x],
+                                   d = bottom[2 * x + 1];
                     // Two channels per 32-bit lane: the sums of four bytes fit in the 16 bits each has.
                     const uint32_t low = (a & 0x00FF00FFu) + (b & 0x00FF00FFu) + (c & 0x00FF00FFu) +
                                          (d & 0x00FF00FFu) + 0x00020002u;
@@ -50,8 +51,8 @@ void HalveInto(const Surface& source, const Surface& target)
 void Graphics::Blit(const Texture& source, RenderTexture& destination)
 {
     const Surface& target = destination.TargetPixels();
-    if (source.Pixels() && source.Width() == 2 * destination.Width() && source.Height() == 2 * destination.Height() &&
-        destination.Width() > 0 && destination.Height() > 0)
+    if (source.Pixels() && source.Width() == 2 * destination.Width() &&
+        source.Height() == 2 * destination.Height() && destination.Width() > 0 && destination.Height() > 0)
     {
         HalveInto(source.Pixels(), target);
         destination.MarkChanged();

@@ -23,7 +23,8 @@ inline uint32_t MulDiv255(uint32_t c, uint32_t a)
 template <class Rows> void ForRows(int height, size_t pixelCount, const Rows& rows)
 {
     constexpr size_t PixelsPerBand = size_t(1) << 16;
-    const int bands = static_cast<int>(std::min<size_t>(pixelCount / PixelsPerBand, static_cast<size_t>(height)));
+    const int bands =
+        static_cast<int>(std::min<size_t>(pixelCount / PixelsPerBand, static_cast<size_t>(height)));
     if (bands <= 1)
     {
         rows(0, height);
@@ -177,11 +178,14 @@ inline uint32_t TintPixel(uint32_t p, const Tint& tint)
     const float inv = a > 0.0f ? 255.0f / a : 0.0f;
     const float outA = std::clamp(a * tint.Multiply[3], 0.0f, 255.0f);
     const float k = outA / 255.0f;
-    const float r =
-        std::clamp(static_cast<float>((p >> 16) & 0xFF) * inv * tint.Multiply[0] + tint.Add[0], 0.0f, 255.0f) * k;
+    const float r = std::clamp(static_cast<float>((p >> 16) & 0xFF) * inv * tint.Multiply[0] + tint.Add[0],
+                               0.0f, 255.0f) *
+                    k;
     const float g =
-        std::clamp(static_cast<float>((p >> 8) & 0xFF) * inv * tint.Multiply[1] + tint.Add[1], 0.0f, 255.0f) * k;
-    const float b = std::clamp(static_cast<float>(p & 0xFF) * inv * tint.Multiply[2] + tint.Add[2], 0.0f, 255.0f) * k;
+        std::clamp(static_cast<float>((p >> 8) & 0xFF) * inv * tint.Multiply[1] + tint.Add[1], 0.0f, 255.0f) *
+        k;
+    const float b =
+        std::clamp(static_cast<float>(p & 0xFF) * inv * tint.Multiply[2] + tint.Add[2], 0.0f, 255.0f) * k;
     return (static_cast<uint32_t>(outA + 0.5f) << 24) | (static_cast<uint32_t>(r + 0.5f) << 16) |
            (static_cast<uint32_t>(g + 0.5f) << 8) | static_cast<uint32_t>(b + 0.5f);
 }
@@ -214,7 +218,8 @@ inline __m128i TintFour(__m128i p, const TintLanes& tint)
     auto channel = [&](int shift, int index)
     {
         const __m128 c = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(p, shift), byte));
-        const __m128 tinted = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(c, inv), tint.Multiply[index]), tint.Add[index]);
+        const __m128 tinted =
+            _mm_add_ps(_mm_mul_ps(_mm_mul_ps(c, inv), tint.Multiply[index]), tint.Add[index]);
         const __m128 clamped = _mm_min_ps(_mm_max_ps(tinted, zero), full);
         return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, k), half));
     };
@@ -279,7 +284,8 @@ PD_AVX2 int TintRowAvx2(const uint32_t* in, uint32_t* out, int width, const Tint
 {
     const __m256 mr = _mm256_set1_ps(tint.Multiply[0]), mg = _mm256_set1_ps(tint.Multiply[1]),
                  mb = _mm256_set1_ps(tint.Multiply[2]), ma = _mm256_set1_ps(tint.Multiply[3]);
-    const __m256 ar = _mm256_set1_ps(tint.Add[0]), ag = _mm256_set1_ps(tint.Add[1]), ab = _mm256_set1_ps(tint.Add[2]);
+    const __m256 ar = _mm256_set1_ps(tint.Add[0]), ag = _mm256_set1_ps(tint.Add[1]),
+                 ab = _mm256_set1_ps(tint.Add[2]);
     const __m256 full = _mm256_set1_ps(255.0f), zero = _mm256_setzero_ps();
     const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const bool keepsOpaque = tint.Multiply[3] >= 1.0f;
@@ -292,9 +298,10 @@ PD_AVX2 int TintRowAvx2(const uint32_t* in, uint32_t* out, int width, const Tint
         if (_mm256_testz_si256(alpha, alpha))
             result = _mm256_setzero_si256();
         else if (keepsOpaque && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaMask)) == -1)
-            result = Pack8(_mm256_set1_epi32(255), Clamp8(_mm256_add_ps(_mm256_mul_ps(Channel8<16>(p), mr), ar)),
-                           Clamp8(_mm256_add_ps(_mm256_mul_ps(Channel8<8>(p), mg), ag)),
-                           Clamp8(_mm256_add_ps(_mm256_mul_ps(Channel8<0>(p), mb), ab)));
+            result =
+                Pack8(_mm256_set1_epi32(255), Clamp8(_mm256_add_ps(_mm256_mul_ps(Channel8<16>(p), mr), ar)),
+                      Clamp8(_mm256_add_ps(_mm256_mul_ps(Channel8<8>(p), mg), ag)),
+                      Clamp8(_mm256_add_ps(_mm256_mul_ps(Channel8<0>(p), mb), ab)));
         else
         {
             const __m256 a = _mm256_cvtepi32_ps(_mm256_srli_epi32(p, 24));

@@ -163,9 +163,9 @@ bool DecodeInto(const ReadCursor& source, Image& out)
         png_textp texts = nullptr;
         const int count = png_get_text(png, info, &texts, nullptr);
         for (int i = 0; i < count; ++i)
-            out.Texts.push_back({texts[i].key, std::string(texts[i].text, texts[i].compression >= 1
-                                                                             ? texts[i].itxt_length
-                                                                             : texts[i].text_length)});
+            out.Texts.push_back(
+                {texts[i].key, std::string(texts[i].text, texts[i].compression >= 1 ? texts[i].itxt_length
+                                                                                    : texts[i].text_length)});
     }
     delete[] rows;
     png_destroy_read_struct(&png, &info, nullptr);
@@ -202,10 +202,14 @@ bool ReadSize(std::span<const uint8_t> file, int& width, int& height)
 {
     // Signature (8 bytes), then the first chunk: length (4), "IHDR" (4), width and height (4 each,
     // big-endian, at most 2^31 - 1 by the format).
-    if (file.size() < 24 || png_sig_cmp(file.data(), 0, 8) != 0 || std::memcmp(file.data() + 12, "IHDR", 4) != 0)
+    if (file.size() < 24 || png_sig_cmp(file.data(), 0, 8) != 0 ||
+        std::memcmp(file.data() + 12, "IHDR", 4) != 0)
         return false;
     const auto word = [&](size_t at)
-    { return (uint32_t(file[at]) << 24) | (uint32_t(file[at + 1]) << 16) | (uint32_t(file[at + 2]) << 8) | file[at + 3]; };
+    {
+        return (uint32_t(file[at]) << 24) | (uint32_t(file[at + 1]) << 16) | (uint32_t(file[at + 2]) << 8) |
+               file[at + 3];
+    };
     const uint32_t w = word(16), h = word(20);
     if (w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu)
         return false;

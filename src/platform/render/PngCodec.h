@@ -66,7 +66,7 @@ struct Image
     int Width = 0;
     int Height = 0;
     std::vector<uint8_t> Rgba; // straight RGBA, rows top to bottom
-    std::vector<Text> Texts; // text chunks of every kind, in file order
+    std::vector<Text> Texts;   // text chunks of every kind, in file order
 };
 
 // Largest image decoded (pixels); larger headers are refused before anything is allocated.

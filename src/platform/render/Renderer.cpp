@@ -142,8 +142,8 @@ struct PixelMapping
     {
         const glm::mat4& vm = viewModel;
         cairo_matrix_t m;
-        cairo_matrix_init(&m, K * vm[0][0], -K * vm[0][1], K * vm[1][0], -K * vm[1][1], CenterX + K * vm[3][0],
-                          CenterYTop - K * vm[3][1]);
+        cairo_matrix_init(&m, K * vm[0][0], -K * vm[0][1], K * vm[1][0], -K * vm[1][1],
+                          CenterX + K * vm[3][0], CenterYTop - K * vm[3][1]);
         return m;
     }
 };
@@ -169,7 +169,7 @@ struct SpriteSource
 {
     const SpriteRenderer* Renderer = nullptr;
     const Texture* Pixels = nullptr;
-    RectInt Region;            // in surface coordinates (rows from the top)
+    RectInt Region;               // in surface coordinates (rows from the top)
     double Width = 0, Height = 0; // sprite pixels
     double PixelsPerUnit = 1;
     double Flip = 1;
@@ -180,7 +180,8 @@ struct SpriteSource
 };
 
 // Fills `source` for a renderer that the camera draws; false when there is nothing to draw.
-bool ReadSprite(const SpriteRenderer& renderer, uint32_t mask, const PixelMapping& mapping, SpriteSource& source)
+bool ReadSprite(const SpriteRenderer& renderer, uint32_t mask, const PixelMapping& mapping,
+                SpriteSource& source)
 {
     const std::shared_ptr<Sprite>& sprite = renderer.GetSprite();
     if (!sprite || !sprite->GetTexture() || !sprite->GetTexture()->Pixels())
@@ -221,8 +222,9 @@ bool ReadSprite(const SpriteRenderer& renderer, uint32_t mask, const PixelMappin
 
 ScaledSpriteCache::Image CopyFor(const SpriteSource& source, double scaleX, double scaleY)
 {
-    return ScaledSpriteCache::Instance().Get(*source.Pixels, source.Region, ScaledSpriteCache::StepFor(scaleX),
-                                             ScaledSpriteCache::StepFor(scaleY), source.Tint, source.StandIns);
+    return ScaledSpriteCache::Instance().Get(
+        *source.Pixels, source.Region, ScaledSpriteCache::StepFor(scaleX), ScaledSpriteCache::StepFor(scaleY),
+        source.Tint, source.StandIns);
 }
 
 DrawItem ItemFrom(const SpriteSource& source, const ScaledSpriteCache::Image& image)
@@ -290,11 +292,12 @@ void AddSlicedSprite(Renderer::Pass& pass, const SpriteSource& source)
                                                std::abs(lx1 - lx0), std::abs(ly1 - ly0), top, bottom))
         return; // culled before any copy is made for it
     // Pick the copy by the scale of the corners (local units at pixel size).
-    const ScaledSpriteCache::Image image = CopyFor(source, std::hypot(localToPixels.xx, localToPixels.yx) / ppu,
-                                                   std::hypot(localToPixels.xy, localToPixels.yy) / ppu);
-    const NineSlice grid =
-        NineSlice::Make(sprite.Border(), {w, h}, {double(image.Pixels.Width()), double(image.Pixels.Height())},
-                        1.0 / ppu, lx0, ly0, lx1, ly1);
+    const ScaledSpriteCache::Image image =
+        CopyFor(source, std::hypot(localToPixels.xx, localToPixels.yx) / ppu,
+                std::hypot(localToPixels.xy, localToPixels.yy) / ppu);
+    const NineSlice grid = NineSlice::Make(sprite.Border(), {w, h},
+                                           {double(image.Pixels.Width()), double(image.Pixels.Height())},
+                                           1.0 / ppu, lx0, ly0, lx1, ly1);
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col)
         {
@@ -329,7 +332,8 @@ void AddSprites(Renderer::Pass& pass, const PixelMapping& mapping, uint32_t mask
     {
         if (!ReadSprite(*renderer, mask, mapping, source))
             continue;
-        if (renderer->GetDrawMode() == SpriteRenderer::DrawMode::Simple || !renderer->GetSprite()->HasBorder())
+        if (renderer->GetDrawMode() == SpriteRenderer::DrawMode::Simple ||
+            !renderer->GetSprite()->HasBorder())
             AddWholeSprite(pass, source);
         else
             AddSlicedSprite(pass, source);
@@ -399,7 +403,8 @@ bool Touches(const Renderer::Pass& pass, const cairo_matrix_t& m, double sx, dou
         }
     rowTop = y0 - 1;
     rowBottom = y1 + 1;
-    return !(x1 + 1 <= pass.ClipX0 || x0 - 1 >= pass.ClipX1 || y1 + 1 <= pass.ClipY0 || y0 - 1 >= pass.ClipY1);
+    return !(x1 + 1 <= pass.ClipX0 || x0 - 1 >= pass.ClipX1 || y1 + 1 <= pass.ClipY0 ||
+             y0 - 1 >= pass.ClipY1);
 }
 
 // The target, viewport and clear of the camera's pass, and its world-to-pixel mapping.

@@ -98,14 +98,15 @@ Surface CopyRegion(const Surface& pixels, int x, int y, int width, int height)
 Surface Resample(const Surface& base, int stepX, int stepY)
 {
     const int baseWidth = base.Width(), baseHeight = base.Height();
-    const int width = std::max(1, static_cast<int>(std::lround(baseWidth * ScaledSpriteCache::StepScale(stepX))));
+    const int width =
+        std::max(1, static_cast<int>(std::lround(baseWidth * ScaledSpriteCache::StepScale(stepX))));
     const int height =
         std::max(1, static_cast<int>(std::lround(baseHeight * ScaledSpriteCache::StepScale(stepY))));
     Surface made(width, height);
     // A surface object of our own over the base's pixels: the base's may be in use on another thread,
     // and cairo surface objects are not to be shared between threads while drawing.
     cairo_surface_t* view = cairo_image_surface_create_for_data(base.Data(), CAIRO_FORMAT_ARGB32, baseWidth,
-                                                               baseHeight, base.Stride());
+                                                                baseHeight, base.Stride());
     cairo_t* cr = cairo_create(made.Get());
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_scale(cr, static_cast<double>(width) / baseWidth, static_cast<double>(height) / baseHeight);

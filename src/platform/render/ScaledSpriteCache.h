@@ -10,9 +10,9 @@
 // the current frame stay. Thread-safe (textures may be destroyed on any thread).
 //
 // Resampling in the background: while it is on, a miss for an image that already has a copy at other
-// steps made in an earlier frame (a pinch moving from one step to the next) returns the nearest of those at once and queues
-// the exact copy for a worker thread. The worker's copies are installed on the frame thread (at the
-// start of the next frame, or sooner through the main-thread queue), under new serials, so the frame
+// steps made in an earlier frame (a pinch moving from one step to the next) returns the nearest of those at
+// once and queues the exact copy for a worker thread. The worker's copies are installed on the frame thread
+// (at the start of the next frame, or sooner through the main-thread queue), under new serials, so the frame
 // that follows draws them; the exact copy is bit-for-bit what the synchronous path makes. An image
 // with no copy at all is still made on the spot: a frame never has a hole.
 
@@ -86,7 +86,7 @@ public:
         uint64_t Hits = 0;
         uint64_t Misses = 0;
         uint64_t Evictions = 0;
-        uint64_t StandIns = 0;     // misses answered with the nearest other step
+        uint64_t StandIns = 0; // misses answered with the nearest other step
         uint64_t MadeInBackground = 0;
     };
     Stats GetStats() const;
@@ -159,7 +159,7 @@ private:
     std::condition_variable m_Wake;
     std::condition_variable m_Idle;
     std::unordered_map<Key, Job, KeyHash> m_Jobs; // queued, not started
-    std::unordered_set<Key, KeyHash> m_Wanted;     // queued, being made or made, not installed
+    std::unordered_set<Key, KeyHash> m_Wanted;    // queued, being made or made, not installed
     std::vector<Made> m_Ready;
     int m_InFlight = 0;
 };

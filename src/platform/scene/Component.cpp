@@ -6,9 +6,7 @@
 
 namespace platform
 {
-Component::Component(const Component& other) : Object(other), m_Enabled(other.m_Enabled)
-{
-}
+Component::Component(const Component& other) : Object(other), m_Enabled(other.m_Enabled) {}
 
 Component::~Component()
 {

@@ -14,8 +14,8 @@
 //
 // Copying a component copies its configuration; the copy is a new, unattached component (cloning
 // uses this). The copy constructor copies every member, so state that hooks build up (caches,
-// counters, callbacks bound to `this`) belongs in OnCreate, which the copy runs again. Components that hold resources that must not be copied delete their copy
-// constructor and cannot be part of a cloned template.
+// counters, callbacks bound to `this`) belongs in OnCreate, which the copy runs again. Components that hold
+// resources that must not be copied delete their copy constructor and cannot be part of a cloned template.
 
 #include "platform/scene/Object.h"
 #include "platform/scene/Ref.h"
@@ -44,8 +44,7 @@ public:
     // Enabled, on an object active in the hierarchy, and its OnEnable has run.
     bool IsActiveAndEnabled() const { return m_Live; }
 
-    template <class T>
-    T* GetComponent() const;
+    template <class T> T* GetComponent() const;
 
     // Starts a frame-stepped routine owned by this component; it runs at once up to its first wait.
     // Only an active and enabled component can start one (otherwise the routine is dropped).

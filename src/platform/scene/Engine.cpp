@@ -24,8 +24,8 @@ struct Engine::RoutineEntry
     uint64_t Id = 0;
     Routine Root;
     RoutineWait Wait;
-    double DueTime = 0.0;     // for seconds waits
-    uint64_t WaitFrame = 0;   // frame in which the current wait was set
+    double DueTime = 0.0;   // for seconds waits
+    uint64_t WaitFrame = 0; // frame in which the current wait was set
     bool WaitSetAtEndOfFrame = false;
     bool Running = false;
     bool Stopped = false;
@@ -340,8 +340,8 @@ void Engine::ResumeRoutines(bool endOfFrame)
                 }
                 catch (const std::exception& e)
                 {
-                    Log().error("{}: routine wait condition failed: {}", entry->Owner ? entry->Owner->Name() : "?",
-                                e.what());
+                    Log().error("{}: routine wait condition failed: {}",
+                                entry->Owner ? entry->Owner->Name() : "?", e.what());
                     entry->Stopped = true;
                 }
             }
@@ -383,14 +383,16 @@ void Engine::RunAfter(float seconds, std::function<void()> work)
 void Engine::AdvanceTimers()
 {
     std::vector<Timer> due;
-    std::erase_if(m_Timers, [&](Timer& timer) {
-        if (m_FrameCount > timer.SetFrame && m_Time >= timer.Due)
-        {
-            due.push_back(std::move(timer));
-            return true;
-        }
-        return false;
-    });
+    std::erase_if(m_Timers,
+                  [&](Timer& timer)
+                  {
+                      if (m_FrameCount > timer.SetFrame && m_Time >= timer.Due)
+                      {
+                          due.push_back(std::move(timer));
+                          return true;
+                      }
+                      return false;
+                  });
     for (auto& timer : due)
     {
         try
@@ -507,14 +509,16 @@ void Engine::RunPendingLoads(bool atEndOfFrame)
                 UnloadNow(*scene);
     }
     std::vector<PendingLoad> ready;
-    std::erase_if(m_PendingLoads, [&](PendingLoad& load) {
-        if (load.AtEndOfFrame == atEndOfFrame)
-        {
-            ready.push_back(std::move(load));
-            return true;
-        }
-        return false;
-    });
+    std::erase_if(m_PendingLoads,
+                  [&](PendingLoad& load)
+                  {
+                      if (load.AtEndOfFrame == atEndOfFrame)
+                      {
+                          ready.push_back(std::move(load));
+                          return true;
+                      }
+                      return false;
+                  });
     for (auto& load : ready)
     {
         LoadNow(load.Name, load.Mode);

@@ -32,8 +32,7 @@ protected:
     friend class CloneContext;
 };
 
-template <class T>
-class Ref final : public RefBase
+template <class T> class Ref final : public RefBase
 {
 public:
     Ref() = default;

@@ -26,9 +26,7 @@ Registry& Builders()
 }
 } // namespace
 
-Scene::Scene(std::string name, int handle) : m_Name(std::move(name)), m_Handle(handle)
-{
-}
+Scene::Scene(std::string name, int handle) : m_Name(std::move(name)), m_Handle(handle) {}
 
 Scene::~Scene()
 {

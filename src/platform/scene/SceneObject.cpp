@@ -7,9 +7,7 @@
 
 namespace platform
 {
-SceneObject::SceneObject(std::string name) : m_Name(std::move(name))
-{
-}
+SceneObject::SceneObject(std::string name) : m_Name(std::move(name)) {}
 
 SceneObject::~SceneObject() = default;
 

@@ -35,8 +35,7 @@ public:
     // (or at the root of the current scene) with the template's local values, then activated.
     static SceneObject& Clone(const SceneObject& original, Transform* parent = nullptr);
     // Clones the component's whole object and returns the copy's matching component.
-    template <class T>
-    static T& Clone(const T& component, Transform* parent = nullptr);
+    template <class T> static T& Clone(const T& component, Transform* parent = nullptr);
 
     // Requests destruction of an object (with its subtree) or of one component, at the end of the
     // frame. Destroying twice is harmless.
@@ -62,20 +61,14 @@ public:
     // Moves this root object to the scene that survives scene loads (a child is first detached).
     void KeepAcrossSceneLoads();
 
-    template <class T, class... Args>
-    T& AddComponent(Args&&... args);
-    template <class T>
-    T* GetComponent() const;
-    template <class T>
-    void GetComponents(std::vector<T*>& out) const;
+    template <class T, class... Args> T& AddComponent(Args&&... args);
+    template <class T> T* GetComponent() const;
+    template <class T> void GetComponents(std::vector<T*>& out) const;
     // Searches this object, then its descendants depth-first.
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
     // Searches this object, then its ancestors.
-    template <class T>
-    T* GetComponentInParent() const;
+    template <class T> T* GetComponentInParent() const;
 
     size_t ComponentCount() const { return m_Components.size(); }
     Component& GetComponentAt(size_t index) const { return *m_Components[index].Instance; }
@@ -113,33 +106,31 @@ private:
     bool m_ActiveInHierarchy = false;
 };
 
-template <class T, class... Args>
-T& SceneObject::AddComponent(Args&&... args)
+template <class T, class... Args> T& SceneObject::AddComponent(Args&&... args)
 {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent<T>: T must derive from platform::Component");
     Cloner copy = nullptr;
     if constexpr (std::is_copy_constructible_v<T>)
-        copy = [](const Component& original) -> std::unique_ptr<Component> {
-            return std::make_unique<T>(static_cast<const T&>(original));
-        };
+        copy = [](const Component& original) -> std::unique_ptr<Component>
+        { return std::make_unique<T>(static_cast<const T&>(original)); };
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     return static_cast<T&>(Attach(std::move(component), copy));
 }
 
-template <class T>
-T* SceneObject::GetComponent() const
+template <class T> T* SceneObject::GetComponent() const
 {
     for (const auto& attached : m_Components)
-        if (auto* found = dynamic_cast<T*>(attached.Instance.get()); found && !attached.Instance->m_DestroyQueued)
+        if (auto* found = dynamic_cast<T*>(attached.Instance.get());
+            found && !attached.Instance->m_DestroyQueued)
             return found;
     return nullptr;
 }
 
-template <class T>
-void SceneObject::GetComponents(std::vector<T*>& out) const
+template <class T> void SceneObject::GetComponents(std::vector<T*>& out) const
 {
     for (const auto& attached : m_Components)
-        if (auto* found = dynamic_cast<T*>(attached.Instance.get()); found && !attached.Instance->m_DestroyQueued)
+        if (auto* found = dynamic_cast<T*>(attached.Instance.get());
+            found && !attached.Instance->m_DestroyQueued)
             out.push_back(found);
 }
 
@@ -159,24 +150,21 @@ void SceneObject::CollectInChildren(std::vector<T*>& out, bool includeInactive, 
     }
 }
 
-template <class T>
-T* SceneObject::GetComponentInChildren(bool includeInactive) const
+template <class T> T* SceneObject::GetComponentInChildren(bool includeInactive) const
 {
     std::vector<T*> found;
     CollectInChildren(found, includeInactive, true);
     return found.empty() ? nullptr : found.front();
 }
 
-template <class T>
-std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const
+template <class T> std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const
 {
     std::vector<T*> found;
     CollectInChildren(found, includeInactive, false);
     return found;
 }
 
-template <class T>
-T* SceneObject::GetComponentInParent() const
+template <class T> T* SceneObject::GetComponentInParent() const
 {
     for (const Transform* at = &m_Transform; at; at = at->Parent())
         if (auto* found = at->GetSceneObject().GetComponent<T>())
@@ -184,8 +172,7 @@ T* SceneObject::GetComponentInParent() const
     return nullptr;
 }
 
-template <class T>
-T& SceneObject::Clone(const T& component, Transform* parent)
+template <class T> T& SceneObject::Clone(const T& component, Transform* parent)
 {
     const SceneObject& original = component.GetSceneObject();
     size_t index = 0;
@@ -196,8 +183,7 @@ T& SceneObject::Clone(const T& component, Transform* parent)
     return static_cast<T&>(*copy.m_Components[index].Instance);
 }
 
-template <class T>
-T* Component::GetComponent() const
+template <class T> T* Component::GetComponent() const
 {
     return GetSceneObject().GetComponent<T>();
 }

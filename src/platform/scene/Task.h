@@ -81,19 +81,16 @@ struct TaskStateBase
     }
 };
 
-template <class T>
-struct TaskState : TaskStateBase
+template <class T> struct TaskState : TaskStateBase
 {
     std::optional<T> Value;
 };
 
-template <>
-struct TaskState<void> : TaskStateBase
+template <> struct TaskState<void> : TaskStateBase
 {
 };
 
-template <class T>
-struct PromiseStorage
+template <class T> struct PromiseStorage
 {
     std::shared_ptr<TaskState<T>> State = std::make_shared<TaskState<T>>();
 
@@ -116,25 +113,18 @@ struct PromiseStorage
     }
 };
 
-template <class T>
-struct PromiseBase : PromiseStorage<T>
+template <class T> struct PromiseBase : PromiseStorage<T>
 {
-    template <class U>
-    void return_value(U&& value)
-    {
-        this->State->Value.emplace(std::forward<U>(value));
-    }
+    template <class U> void return_value(U&& value) { this->State->Value.emplace(std::forward<U>(value)); }
 };
 
-template <>
-struct PromiseBase<void> : PromiseStorage<void>
+template <> struct PromiseBase<void> : PromiseStorage<void>
 {
     void return_void() {}
 };
 } // namespace detail
 
-template <class T = void>
-class [[nodiscard]] Task
+template <class T = void> class [[nodiscard]] Task
 {
 public:
     struct promise_type : detail::PromiseBase<T>
@@ -170,7 +160,10 @@ public:
     }
 
     bool await_ready() const noexcept { return IsDone(); }
-    void await_suspend(std::coroutine_handle<> awaiting) const { m_State->Continuations.emplace_back(awaiting); }
+    void await_suspend(std::coroutine_handle<> awaiting) const
+    {
+        m_State->Continuations.emplace_back(awaiting);
+    }
     T await_resume() const
     {
         if constexpr (std::is_void_v<T>)
@@ -189,7 +182,10 @@ struct Delay
     float Seconds = 0.0f;
     explicit Delay(float seconds) : Seconds(seconds) {}
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> awaiting) const { Engine::Current().ResumeAfter(Seconds, awaiting); }
+    void await_suspend(std::coroutine_handle<> awaiting) const
+    {
+        Engine::Current().ResumeAfter(Seconds, awaiting);
+    }
     void await_resume() const noexcept {}
 };
 
@@ -197,7 +193,10 @@ struct Delay
 struct NextFrame
 {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> awaiting) const { Engine::Current().ResumeAfter(0.0f, awaiting); }
+    void await_suspend(std::coroutine_handle<> awaiting) const
+    {
+        Engine::Current().ResumeAfter(0.0f, awaiting);
+    }
     void await_resume() const noexcept {}
 };
 
@@ -210,30 +209,32 @@ struct Await
     {
         // Completion callbacks run on the frame thread; resume from a timer so the operation's
         // producer finishes its own bookkeeping before the awaiting code continues.
-        Operation->OnCompleted([awaiting](AsyncOperation&) { Engine::Current().ResumeAfter(0.0f, awaiting); });
+        Operation->OnCompleted([awaiting](AsyncOperation&)
+                               { Engine::Current().ResumeAfter(0.0f, awaiting); });
     }
     void await_resume() const noexcept {}
 };
 
 // Fire and forget: nobody awaits the task; if it ends faulted, its exception goes to the log.
-template <class T>
-void Forget(const Task<T>& task)
+template <class T> void Forget(const Task<T>& task)
 {
-    task.ContinueWith([](const Task<T>& finished) {
-        if (!finished.IsFaulted())
-            return;
-        try
+    task.ContinueWith(
+        [](const Task<T>& finished)
         {
-            std::rethrow_exception(finished.Failure());
-        }
-        catch (const std::exception& e)
-        {
-            Log().error("a fire-and-forget task failed: {}", e.what());
-        }
-        catch (...)
-        {
-            Log().error("a fire-and-forget task failed with an unknown exception");
-        }
-    });
+            if (!finished.IsFaulted())
+                return;
+            try
+            {
+                std::rethrow_exception(finished.Failure());
+            }
+            catch (const std::exception& e)
+            {
+                Log().error("a fire-and-forget task failed: {}", e.what());
+            }
+            catch (...)
+            {
+                Log().error("a fire-and-forget task failed with an unknown exception");
+            }
+        });
 }
 } // namespace platform

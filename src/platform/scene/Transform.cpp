@@ -4,15 +4,12 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace platform
 {
-Transform::Transform(SceneObject& owner) : m_Owner(&owner)
-{
-}
+Transform::Transform(SceneObject& owner) : m_Owner(&owner) {}
 
 Transform::~Transform() = default;
 
@@ -223,7 +220,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
 
     if (worldPositionStays)
     {
-        m_LocalPosition = m_Parent ? glm::vec3(m_Parent->WorldToLocal() * glm::vec4(worldPosition, 1.0f)) : worldPosition;
+        m_LocalPosition =
+            m_Parent ? glm::vec3(m_Parent->WorldToLocal() * glm::vec4(worldPosition, 1.0f)) : worldPosition;
         m_LocalRotation = m_Parent ? glm::inverse(m_Parent->Rotation()) * worldRotation : worldRotation;
         const glm::vec3 parentScale = m_Parent ? m_Parent->LossyScale() : glm::vec3(1.0f);
         m_LocalScale = glm::vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : 0.0f,

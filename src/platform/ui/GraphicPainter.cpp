@@ -283,9 +283,9 @@ void GraphicPainter::DrawSlicedSprite(cairo_t* cr, const cairo_matrix_t& localTo
                                           ScaledSpriteCache::StepFor(scaleY), TintOf(color));
     if (!image.Pixels)
         return;
-    const NineSlice grid =
-        NineSlice::Make(sprite.Border(), {w, h}, {double(image.Pixels.Width()), double(image.Pixels.Height())},
-                        unitsPerPixel, local.XMin(), local.YMin(), local.XMax(), local.YMax());
+    const NineSlice grid = NineSlice::Make(
+        sprite.Border(), {w, h}, {double(image.Pixels.Width()), double(image.Pixels.Height())}, unitsPerPixel,
+        local.XMin(), local.YMin(), local.XMax(), local.YMax());
     const double bl = grid.Left, br = grid.Right, bb = grid.Bottom, bt = grid.Top;
     const double* su = grid.SourceX;
     const double* sv = grid.SourceY;

@@ -670,7 +670,8 @@ const ScriptParser::CommandEntry CommandTable[] = {
     {"wheel", 3, 6, "X Y STEPS [shift] [ctrl] [alt]", [](ScriptParser& p) { return p.Wheel(); }},
     {"key", 1, 4, "NAME [shift] [ctrl] [alt]", [](ScriptParser& p) { return p.Key(); }},
     {"text", 0, SIZE_MAX, "TEXT", [](ScriptParser& p) { return p.Typed(ScriptParser::Step::Kind::Text); }},
-    {"compose", 0, SIZE_MAX, "TEXT", [](ScriptParser& p) { return p.Typed(ScriptParser::Step::Kind::Compose); }},
+    {"compose", 0, SIZE_MAX, "TEXT",
+     [](ScriptParser& p) { return p.Typed(ScriptParser::Step::Kind::Compose); }},
     {"focus-lost", 0, 0, "no arguments",
      [](ScriptParser& p)
      {

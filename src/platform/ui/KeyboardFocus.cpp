@@ -28,7 +28,8 @@ constexpr int RingSortingOrder = 32000;
 FocusScope* ScopeOf(const SceneObject& object)
 {
     for (const Transform* at = &object.GetTransform(); at; at = at->Parent())
-        if (auto* scope = at->GetSceneObject().GetComponent<FocusScope>(); scope && scope->IsActiveAndEnabled())
+        if (auto* scope = at->GetSceneObject().GetComponent<FocusScope>();
+            scope && scope->IsActiveAndEnabled())
             return scope;
     return nullptr;
 }
@@ -241,8 +242,9 @@ void FocusNavigator::MoveTab(bool backwards)
     for (Selectable* control : candidates)
     {
         FocusGroup* group = GroupOf(control->GetSceneObject());
-        auto it = group ? std::find_if(stops.begin(), stops.end(), [&](const Stop& s) { return s.Group == group; })
-                        : stops.end();
+        auto it =
+            group ? std::find_if(stops.begin(), stops.end(), [&](const Stop& s) { return s.Group == group; })
+                  : stops.end();
         if (it == stops.end())
             stops.push_back({group, {control}});
         else
@@ -252,7 +254,8 @@ void FocusNavigator::MoveTab(bool backwards)
     int at = -1;
     if (current && IsCandidate(*current, scope))
         for (size_t i = 0; i < stops.size() && at < 0; ++i)
-            if (std::find(stops[i].Controls.begin(), stops[i].Controls.end(), current) != stops[i].Controls.end())
+            if (std::find(stops[i].Controls.begin(), stops[i].Controls.end(), current) !=
+                stops[i].Controls.end())
                 at = static_cast<int>(i);
     const int n = static_cast<int>(stops.size());
     const int next = at < 0 ? (backwards ? n - 1 : 0) : ((at + (backwards ? n - 1 : 1)) % n);
@@ -263,8 +266,9 @@ void FocusNavigator::MoveTab(bool backwards)
         auto member = [&](const Ref<Selectable>& ref)
         {
             Selectable* s = ref.Get();
-            return s && std::find(stop.Controls.begin(), stop.Controls.end(), s) != stop.Controls.end() ? s
-                                                                                                       : nullptr;
+            return s && std::find(stop.Controls.begin(), stop.Controls.end(), s) != stop.Controls.end()
+                       ? s
+                       : nullptr;
         };
         if (Selectable* last = member(stop.Group->m_LastFocused))
             target = last;
@@ -428,7 +432,8 @@ void FocusNavigator::UpdateRing()
     if (!show)
         return;
     const FocusRing* graphic = ring.GetComponent<FocusRing>();
-    const float pad = graphic ? (graphic->Gap + graphic->OuterWidth) * std::max(1.0f, Screen::Density()) : 0.0f;
+    const float pad =
+        graphic ? (graphic->Gap + graphic->OuterWidth) * std::max(1.0f, Screen::Density()) : 0.0f;
     const ScreenRect target = ScreenRectOf(*focused);
     auto* rect = ring.GetComponent<RectTransform>();
     const glm::vec2 position = glm::round(target.Min) - pad;
@@ -483,8 +488,8 @@ void FocusRing::Draw(cairo_t* cr, const cairo_matrix_t& localToPixels, float alp
     cairo_set_source_rgba(cr, Outer.R, Outer.G, Outer.B, Outer.A * alpha);
     cairo_set_line_width(cr, outer);
     cairo_stroke(cr);
-    RoundedRect(cr, x + outer + inner / 2, y + outer + inner / 2, w - 2 * outer - inner, h - 2 * outer - inner,
-                std::max(0.0, radius - outer));
+    RoundedRect(cr, x + outer + inner / 2, y + outer + inner / 2, w - 2 * outer - inner,
+                h - 2 * outer - inner, std::max(0.0, radius - outer));
     cairo_set_source_rgba(cr, Inner.R, Inner.G, Inner.B, Inner.A * alpha);
     cairo_set_line_width(cr, inner);
     cairo_stroke(cr);

@@ -100,7 +100,8 @@ TEST_F(RegularFileTest, OnlyRegularFilesWithinTheLimitAreRead)
                                               {
                                                   EXPECT_EQ(failure.Reason(), c.Reason) << c.Path;
                                                   const std::string text = failure.what();
-                                                  EXPECT_NE(text.find(c.Path.string()), std::string::npos) << text;
+                                                  EXPECT_NE(text.find(c.Path.string()), std::string::npos)
+                                                      << text;
                                                   EXPECT_NE(text.find(c.Says), std::string::npos) << text;
                                               }
                                           }))

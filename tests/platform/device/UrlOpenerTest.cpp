@@ -7,10 +7,12 @@ namespace
 TEST(UrlOpener, OnlyHttpAndHttpsReachTheHandler)
 {
     std::vector<std::string> opened;
-    platform::SetUrlHandler([&](const std::string& url) {
-        opened.push_back(url);
-        return true;
-    });
+    platform::SetUrlHandler(
+        [&](const std::string& url)
+        {
+            opened.push_back(url);
+            return true;
+        });
     struct Case
     {
         const char* Url;

@@ -125,7 +125,8 @@ TEST(PixelWork, TintLoopsMatchThePlainLoopExactly)
             for (int y = 0; y < 61; ++y)
                 for (int x = 0; x < 67; ++x)
                     different += fast.Row(y)[x] != plain.Row(y)[x];
-            EXPECT_EQ(different, 0) << c.Name << (loop == platform::pixels::TintLoop::Best ? " best" : " SSE2");
+            EXPECT_EQ(different, 0) << c.Name
+                                    << (loop == platform::pixels::TintLoop::Best ? " best" : " SSE2");
         }
     }
     // In place, as the header allows.

@@ -2,7 +2,6 @@
 #include "platform/scene/SceneObject.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -69,35 +68,42 @@ TEST_F(Lifecycle, ActivationChangesDriveEnableAndDisable)
         Log Expected;
     };
     const std::vector<Case> cases = {
-        {"deactivate parent", [](SceneObject& p, SceneObject&, Recorder&) { p.SetActive(false); }, {"c.disable"}},
+        {"deactivate parent",
+         [](SceneObject& p, SceneObject&, Recorder&) { p.SetActive(false); },
+         {"c.disable"}},
         {"deactivate twice",
-         [](SceneObject& p, SceneObject& c, Recorder&) {
+         [](SceneObject& p, SceneObject& c, Recorder&)
+         {
              c.SetActive(false);
              p.SetActive(false);
          },
          {"c.disable"}},
         {"reactivate parent, child inactive",
-         [](SceneObject& p, SceneObject& c, Recorder&) {
+         [](SceneObject& p, SceneObject& c, Recorder&)
+         {
              p.SetActive(false);
              c.SetActive(false);
              p.SetActive(true);
          },
          {"c.disable"}},
         {"disable component then deactivate",
-         [](SceneObject& p, SceneObject&, Recorder& r) {
+         [](SceneObject& p, SceneObject&, Recorder& r)
+         {
              r.SetEnabled(false);
              p.SetActive(false);
              p.SetActive(true);
          },
          {"c.disable"}},
         {"toggle component",
-         [](SceneObject&, SceneObject&, Recorder& r) {
+         [](SceneObject&, SceneObject&, Recorder& r)
+         {
              r.SetEnabled(false);
              r.SetEnabled(true);
          },
          {"c.disable", "c.enable"}},
         {"reparent under inactive",
-         [](SceneObject&, SceneObject& c, Recorder&) {
+         [](SceneObject&, SceneObject& c, Recorder&)
+         {
              auto& hidden = SceneObject::Create("hidden");
              hidden.SetActive(false);
              c.GetTransform().SetParent(&hidden.GetTransform());

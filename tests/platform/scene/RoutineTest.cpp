@@ -3,7 +3,6 @@
 #include "platform/scene/Task.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -191,7 +190,8 @@ TEST(TaskShutdown, SuspendedTasksAreDestroyedWithTheEngine)
     int destroyed = 0;
     {
         Engine engine;
-        auto waiter = [](int& count) -> Task<> {
+        auto waiter = [](int& count) -> Task<>
+        {
             Guard guard{count};
             co_await DelayedValue(100.0f, 1);
         };

@@ -3,7 +3,6 @@
 #include "platform/scene/SceneObject.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,15 +41,18 @@ class Scenes : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        SceneManager::Register("A", [](Scene&) {
-            SceneObject::Create("a").AddComponent<Tracer>("a");
-            auto& keeper = SceneObject::Create("keeper");
-            keeper.AddComponent<Tracer>("keeper");
-            keeper.KeepAcrossSceneLoads();
-        });
+        SceneManager::Register("A",
+                               [](Scene&)
+                               {
+                                   SceneObject::Create("a").AddComponent<Tracer>("a");
+                                   auto& keeper = SceneObject::Create("keeper");
+                                   keeper.AddComponent<Tracer>("keeper");
+                                   keeper.KeepAcrossSceneLoads();
+                               });
         SceneManager::Register("B", [](Scene&) { SceneObject::Create("b").AddComponent<Tracer>("b"); });
         SceneManager::Register("UI", [](Scene&) { SceneObject::Create("ui").AddComponent<Tracer>("ui"); });
-        SceneManager::Register("Jump", [](Scene&) { SceneObject::Create("jump").AddComponent<Loader>().Next = "B"; });
+        SceneManager::Register("Jump",
+                               [](Scene&) { SceneObject::Create("jump").AddComponent<Loader>().Next = "B"; });
     }
     void SetUp() override { g_Events.clear(); }
     std::vector<std::string> Take()
@@ -209,12 +211,16 @@ TEST(MainThreadQueueTest, WorkerResultsRunOnTheFrameThreadAtTheNextFrame)
     const auto frameThread = std::this_thread::get_id();
     std::thread::id ranOn;
     uint64_t ranInFrame = 0;
-    std::thread worker([&] {
-        MainThreadQueue::Instance().Post([&] {
-            ranOn = std::this_thread::get_id();
-            ranInFrame = Time::FrameCount();
+    std::thread worker(
+        [&]
+        {
+            MainThreadQueue::Instance().Post(
+                [&]
+                {
+                    ranOn = std::this_thread::get_id();
+                    ranInFrame = Time::FrameCount();
+                });
         });
-    });
     worker.join();
     EXPECT_EQ(ranInFrame, 0u);
     engine.Frame(0.016f);

@@ -2,10 +2,11 @@
 // group, Enter pressing, and a modal scope that keeps the focus (and Escape) to itself and gives
 // it back when it closes.
 
+#include "platform/ui/KeyboardFocus.h"
+
 #include "UITestScene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
-#include "platform/ui/KeyboardFocus.h"
 
 #include <map>
 
@@ -66,13 +67,18 @@ TEST_F(KeyboardFocus, TabVisitsControlsAndGroupsArrowsMoveWithinAGroup)
         const char* Focused;
     };
     const Step steps[] = {
-        {Input::Key::Tab, 0, "A"},               // a disabled control is skipped
-        {Input::Key::Tab, 0, "G00"},             // a group is entered at its first control
-        {Input::Key::Right, 0, "G10"},           {Input::Key::Down, 0, "G11"},
-        {Input::Key::Left, 0, "G01"},            {Input::Key::Left, 0, "G01"}, // nothing further: stays
-        {Input::Key::Tab, 0, "B"},               {Input::Key::Tab, 0, "A"},    // wraps around
-        {Input::Key::Tab, Input::Shift, "B"},    {Input::Key::Tab, Input::Shift, "G01"}, // back in where it left
-        {Input::Key::End, 0, "G11"},             {Input::Key::Home, 0, "G00"},
+        {Input::Key::Tab, 0, "A"},   // a disabled control is skipped
+        {Input::Key::Tab, 0, "G00"}, // a group is entered at its first control
+        {Input::Key::Right, 0, "G10"},
+        {Input::Key::Down, 0, "G11"},
+        {Input::Key::Left, 0, "G01"},
+        {Input::Key::Left, 0, "G01"}, // nothing further: stays
+        {Input::Key::Tab, 0, "B"},
+        {Input::Key::Tab, 0, "A"}, // wraps around
+        {Input::Key::Tab, Input::Shift, "B"},
+        {Input::Key::Tab, Input::Shift, "G01"}, // back in where it left
+        {Input::Key::End, 0, "G11"},
+        {Input::Key::Home, 0, "G00"},
     };
     for (const Step& step : steps)
     {

@@ -117,8 +117,12 @@ TEST(ContentLayering, PiecesThatMeetDrawInTheExpectedOrder)
     const std::vector<std::string> wings = {"WingsAngel", "WingsFairy", "WingsBat"};
     const Rule rules[] = {
         {"a hat's brim covers the clips in the hair under it", CategoryAssets("Hats"), {"StarClips"}},
-        {"hair that hangs beside the body stays in front of wings", {"HairBackTwinTails", "HairBackLong"}, wings},
-        {"long hair lies over a cape and a coat's back", {"HairBackLong", "HairBackTwinTails"}, {"Cape@BackAccessory", "CoatLong@BackAccessory"}},
+        {"hair that hangs beside the body stays in front of wings",
+         {"HairBackTwinTails", "HairBackLong"},
+         wings},
+        {"long hair lies over a cape and a coat's back",
+         {"HairBackLong", "HairBackTwinTails"},
+         {"Cape@BackAccessory", "CoatLong@BackAccessory"}},
         {"headphones show over a hood and a hat", {"Headphones"}, {"Hood", "HoodBunny", "WitchHat", "Cap"}},
         {"glasses stay on top of the fringe", {"GlassesRound", "GlassesHeart"}, CategoryAssets("Hair")},
     };

@@ -28,7 +28,7 @@ public:
         const Json catalog = Json::parse(in);
         for (const Json& entry : catalog["Entries"])
             m_Entries[entry["Key"].get<std::string>()] = {entry["Bundle"].get<std::string>(),
-                                                           entry["Entry"].get<std::string>()};
+                                                          entry["Entry"].get<std::string>()};
     }
 
     Json Value(const std::string& key) const
@@ -86,7 +86,8 @@ TEST(PhotoContent, PropsBubblesAndBackgroundsFitTheStage)
             {
                 SCOPED_TRACE(key.get<std::string>());
                 const Json sprite = content.Value(key.get<std::string>());
-                const Json first = content.Value(asset["ImageSets"][0]["Images"][0]["Variants"][0].get<std::string>());
+                const Json first =
+                    content.Value(asset["ImageSets"][0]["Images"][0]["Variants"][0].get<std::string>());
                 if (category["IsSpriteCenterOrigin"].get<bool>())
                 {
                     EXPECT_EQ(sprite["Rect"][2], first["Rect"][2]) << "images of one prop share one size";
@@ -107,12 +108,14 @@ TEST(PhotoContent, PropsBubblesAndBackgroundsFitTheStage)
                 if (asset["IsTextContainer"].get<bool>())
                 {
                     const Json& b = sprite["Border"];
-                    const double areaW = asset["IsTextAreaSizeUsedSpriteBounds"].get<bool>()
-                                             ? Units(sprite, 0) - b[0].get<double>() - b[2].get<double>()
-                                             : std::min(category["TextAreaSize"][0].get<double>(), Units(sprite, 0));
-                    const double areaH = asset["IsTextAreaSizeUsedSpriteBounds"].get<bool>()
-                                             ? Units(sprite, 1) - b[1].get<double>() - b[3].get<double>()
-                                             : std::min(category["TextAreaSize"][1].get<double>(), Units(sprite, 1));
+                    const double areaW =
+                        asset["IsTextAreaSizeUsedSpriteBounds"].get<bool>()
+                            ? Units(sprite, 0) - b[0].get<double>() - b[2].get<double>()
+                            : std::min(category["TextAreaSize"][0].get<double>(), Units(sprite, 0));
+                    const double areaH =
+                        asset["IsTextAreaSizeUsedSpriteBounds"].get<bool>()
+                            ? Units(sprite, 1) - b[1].get<double>() - b[3].get<double>()
+                            : std::min(category["TextAreaSize"][1].get<double>(), Units(sprite, 1));
                     // Room for a short word at the largest font size and two lines at the smallest.
                     EXPECT_GE(areaW, 160);
                     EXPECT_GE(areaH, 70);
@@ -120,8 +123,10 @@ TEST(PhotoContent, PropsBubblesAndBackgroundsFitTheStage)
             }
         if (background)
         {
-            EXPECT_TRUE(category["Removable"].get<bool>()) << "one background at a time, and it can be taken away";
-            EXPECT_TRUE(category["OverrideSortingOrder"].get<bool>() && category["SortingOrder"].get<int>() < 0)
+            EXPECT_TRUE(category["Removable"].get<bool>())
+                << "one background at a time, and it can be taken away";
+            EXPECT_TRUE(category["OverrideSortingOrder"].get<bool>() &&
+                        category["SortingOrder"].get<int>() < 0)
                 << "behind everything, whatever the stage order";
         }
     }
@@ -131,7 +136,8 @@ TEST(PhotoContent, PropsBubblesAndBackgroundsFitTheStage)
         EXPECT_FALSE(category["CategoryIcon"].get<std::string>().empty()) << categoryKey;
         if (categoryKey != app["PhotoCharacterCategory"])
         {
-            EXPECT_GT(perCategory[categoryKey.get<std::string>()], 0) << categoryKey << " has nothing to pick";
+            EXPECT_GT(perCategory[categoryKey.get<std::string>()], 0)
+                << categoryKey << " has nothing to pick";
         }
     }
 }
