@@ -302,24 +302,8 @@ SceneObject& BuildScreenCanvas()
                                                 {ControlMargin, ControlMargin});
     auto& redo = RoundControl<platform::Button>(T(controls), "RedoButton", Icon::Redo, {0, 0},
                                                 {ControlMargin * 2 + ControlSize, ControlMargin});
-    auto& flip = RoundControl<ToggleButton>(T(controls), "FlipButton", Icon::Flip, {0, 0},
-                                            {ControlMargin * 3 + ControlSize * 2, ControlMargin});
-    {
-        // The flip toggle shows its state as an accent ring over the disc.
-        SceneObject& ring = FillChild(T(flip.GetSceneObject()), "Ring");
-        Image& ringImage = AddImage(ring, RingOff(), Color::White());
-        ringImage.RaycastTarget = false;
-        flip.On = RingOn();
-        flip.Off = RingOff();
-        flip.TargetGraphic = &ringImage;
-        flip.TransitionMode = platform::Selectable::Transition::None;
-    }
-    auto& fullscreen = RoundControl<platform::Button>(T(controls), "FullscreenButton", Icon::Fullscreen,
-                                                      {1, 0}, {-ControlMargin, ControlMargin});
-    // Centred pivot so that standing it upside down keeps it in place.
-    fullscreen.GetComponent<RectTransform>()->SetPivot({0.5f, 0.5f});
-    fullscreen.GetComponent<RectTransform>()->SetAnchoredPosition(
-        {-ControlMargin - ControlSize / 2, ControlMargin + ControlSize / 2});
+    auto& flip = FlipToggle(T(controls), {ControlMargin * 3 + ControlSize * 2, ControlMargin});
+    auto& fullscreen = FullscreenControl(T(controls), ControlMargin);
     auto& save = RoundControl<platform::Button>(T(controls), "SaveButton", Icon::Save, {0, 1},
                                                 {ControlMargin, -ControlMargin});
     auto& photo = RoundControl<platform::Button>(T(controls), "PhotoButton", Icon::Photo, {0, 1},

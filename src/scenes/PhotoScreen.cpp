@@ -222,24 +222,8 @@ void BuildPhotoScreen(SceneObject& top)
     auto& back = ColumnControl<platform::Button>(T(controls), "MoveBack", Icon::MoveBack, true, 3);
     auto& undo =
         RoundControl<platform::Button>(T(controls), "UndoButton", Icon::Undo, {0, 0}, {Margin, Margin});
-    auto& flip =
-        RoundControl<ToggleButton>(T(controls), "FlipButton", Icon::Flip, {0, 0}, {Margin, Margin + Step});
-    {
-        // The flip toggle shows the touched piece's state as an accent ring over the disc.
-        SceneObject& ring = FillChild(T(flip.GetSceneObject()), "Ring");
-        Image& ringImage = AddImage(ring, RingOff(), Color::White());
-        ringImage.RaycastTarget = false;
-        flip.On = RingOn();
-        flip.Off = RingOff();
-        flip.TargetGraphic = &ringImage;
-        flip.TransitionMode = platform::Selectable::Transition::None;
-    }
-    auto& fullscreen = RoundControl<platform::Button>(T(controls), "FullscreenButton", Icon::Fullscreen,
-                                                      {1, 0}, {-Margin, Margin});
-    // Centred pivot so that standing it upside down keeps it in place.
-    fullscreen.GetComponent<RectTransform>()->SetPivot({0.5f, 0.5f});
-    fullscreen.GetComponent<RectTransform>()->SetAnchoredPosition(
-        {-Margin - ControlSize / 2, Margin + ControlSize / 2});
+    auto& flip = FlipToggle(T(controls), {Margin, Margin + Step});
+    auto& fullscreen = FullscreenControl(T(controls), Margin);
 
     auto& photo = screen.AddComponent<PhotoModeUI>();
     photo.ToggleFullscreenButton = &fullscreen;

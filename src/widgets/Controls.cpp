@@ -73,4 +73,27 @@ platform::HorizontalLayoutGroup& Row(platform::SceneObject& content, float spaci
     row.ChildForceExpandHeight = false;
     return row;
 }
+ToggleButton& FlipToggle(platform::Transform* parent, glm::vec2 position)
+{
+    auto& flip = RoundControl<ToggleButton>(parent, "FlipButton", Icon::Flip, {0, 0}, position);
+    platform::SceneObject& ring = FillChild(&flip.GetSceneObject().GetTransform(), "Ring");
+    platform::Image& ringImage = AddImage(ring, RingOff(), platform::Color::White());
+    ringImage.RaycastTarget = false;
+    flip.On = RingOn();
+    flip.Off = RingOff();
+    flip.TargetGraphic = &ringImage;
+    flip.TransitionMode = platform::Selectable::Transition::None;
+    return flip;
+}
+
+platform::Button& FullscreenControl(platform::Transform* parent, float margin)
+{
+    auto& fullscreen = RoundControl<platform::Button>(parent, "FullscreenButton", Icon::Fullscreen, {1, 0},
+                                                      {-margin, margin});
+    auto* rect = fullscreen.GetComponent<platform::RectTransform>();
+    rect->SetPivot({0.5f, 0.5f});
+    rect->SetAnchoredPosition({-margin - ControlSize / 2, margin + ControlSize / 2});
+    return fullscreen;
+}
+
 } // namespace widgets

@@ -53,6 +53,12 @@ ButtonType& RoundControl(platform::Transform* parent, const std::string& name, w
     return button;
 }
 
+// The flip toggle: a round toggle whose state shows as an accent ring over the disc.
+ToggleButton& FlipToggle(platform::Transform* parent, glm::vec2 position);
+// The full-screen control in the bottom-right corner, `margin` in from both edges. Pivoted at its
+// centre, so standing it upside down (to point back) keeps it in place.
+platform::Button& FullscreenControl(platform::Transform* parent, float margin);
+
 // A picker cell: a toggle over a nine-sliced cell frame that turns to the accent frame when on.
 // Anchored to the top-left, `CellSize` square (a grid layout places it).
 ToggleButton& CellToggle(platform::Transform* parent, const std::string& name);
