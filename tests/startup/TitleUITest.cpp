@@ -400,7 +400,12 @@ TEST_F(TitleFlowTest, AFailureThatHappensOnceIsRetriedWithoutADialog)
         if (c.AtDownload)
             c.Break(*this);
         Tap(*Confirm()->Yes);
-        ASSERT_TRUE(Until([&] { return NextSceneUp() || title.CurrentState() == State::Error; }));
+        // The title is gone once the next scene is built, so that is asked first.
+        ASSERT_TRUE(Until([&] { return m_NextSceneBuilt || title.CurrentState() == State::Error; }));
+        if (m_NextSceneBuilt)
+        {
+            ASSERT_TRUE(Until([&] { return NextSceneUp(); }));
+        }
         EXPECT_TRUE(m_NextSceneBuilt);
         EXPECT_TRUE(ShownErrors().empty());
         EXPECT_EQ(m_Assets->GetDownloadSize(m_Assets->GetLocations(TitleUI::PreloadLabel)), 0u);
@@ -455,10 +460,14 @@ TEST_F(TitleFlowTest, AStalledDownloadShowsTheWaitingStateAndRecovers)
     EXPECT_TRUE(title.StatusTextFrame->ActiveSelf());
 
     m_Content->ClearFaults();
-    ASSERT_TRUE(Until([&] { return NextSceneUp() || title.CurrentState() == State::Error; }));
+    // The title is gone once the next scene is built, so that is asked first.
+    ASSERT_TRUE(Until([&] { return m_NextSceneBuilt || title.CurrentState() == State::Error; }));
+    if (m_NextSceneBuilt)
+    {
+        ASSERT_TRUE(Until([&] { return NextSceneUp(); }));
+    }
     EXPECT_TRUE(m_NextSceneBuilt);
     EXPECT_TRUE(ShownErrors().empty());
-    EXPECT_FALSE(title.IsWaitingForNetwork());
 }
 
 TEST_F(TitleFlowTest, ADamagedSaveStopsAtTheTitleWithTheCriticalError)
