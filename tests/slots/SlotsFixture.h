@@ -11,9 +11,11 @@
 #include "platform/scene/MainThreadQueue.h"
 #include "slots/SaveSlotProvider.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
 #include <unistd.h>
 
 namespace slots_test
@@ -51,9 +53,23 @@ protected:
     CharacterSaveSlotProvider* m_Characters = nullptr;
     PhotoSaveSlotProvider* m_Photos = nullptr;
 
+    // Thumbnail writes finish on their own thread and may still be putting a temporary file into
+    // the folder while it goes: try again until it is gone.
+    static void RemoveFolder(const fs::path& dir)
+    {
+        for (int attempt = 0; attempt < 200; ++attempt)
+        {
+            std::error_code error;
+            fs::remove_all(dir, error);
+            if (!error && !fs::exists(dir, error))
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
     SlotsTest()
     {
-        fs::remove_all(m_Dir);
+        RemoveFolder(m_Dir);
         fs::create_directories(m_Dir);
         platform::SetDataDirectory(m_Dir);
         if (UserDataManager::HasCurrent())
@@ -81,7 +97,7 @@ protected:
         platform::MainThreadQueue::Instance().Clear();
         if (UserDataManager::HasCurrent())
             UserDataManager::Current().Disable();
-        fs::remove_all(m_Dir);
+        RemoveFolder(m_Dir);
     }
     void Frame() { m_Engine.Frame(1.0f / 60.0f); }
     std::vector<uint8_t> Slurp(const fs::path& path)
