@@ -1,6 +1,7 @@
 #include "slots/ThumbnailFile.h"
 
 #include "platform/device/Log.h"
+#include "platform/device/RegularFile.h"
 #include "platform/render/Texture2D.h"
 #include "platform/scene/MainThreadQueue.h"
 
@@ -57,21 +58,6 @@ int32_t GetInt32(const uint8_t* in)
     for (int i = 0; i < 4; ++i)
         bits |= uint32_t(in[i]) << (8 * i);
     return static_cast<int32_t>(bits);
-}
-
-bool WriteAll(int fd, const uint8_t* data, size_t size)
-{
-    while (size > 0)
-    {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
 }
 
 bool ReadAll(int fd, uint8_t* data, size_t size)
@@ -219,8 +205,8 @@ bool Write(const fs::path& path, int32_t width, int32_t height, int32_t formatCo
         return false;
     }
     const auto header = Header(width, height, formatCode);
-    if (!WriteAll(file.Get(), header.data(), header.size()) ||
-        !WriteAll(file.Get(), data.data(), data.size()))
+    if (!platform::WriteFully(file.Get(), header.data(), header.size()) ||
+        !platform::WriteFully(file.Get(), data.data(), data.size()))
         return fail("write it");
     if (::fsync(file.Get()) != 0)
         return fail("flush it");

@@ -95,4 +95,18 @@ std::vector<std::uint8_t> RegularFile::ReadAll(const std::filesystem::path& path
     RegularFile file(path, maxBytes);
     return file.ReadAll();
 }
+bool WriteFully(int fd, const std::uint8_t* data, std::size_t size)
+{
+    while (size > 0)
+    {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
 } // namespace platform

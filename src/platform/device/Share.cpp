@@ -1,6 +1,7 @@
 #include "platform/device/Share.h"
 
 #include "platform/device/Log.h"
+#include "platform/device/RegularFile.h"
 
 #include <array>
 #include <cerrno>
@@ -166,21 +167,6 @@ std::vector<uint8_t> WithTexts(const std::vector<uint8_t>& png, const ShareConte
     return out;
 }
 
-bool WriteAll(int fd, const uint8_t* data, size_t size)
-{
-    while (size > 0)
-    {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
 // A bare file name: no folders, nothing hidden, nothing empty.
 std::string SafeAttachmentName(const std::string& name)
 {
@@ -253,7 +239,7 @@ ShareResult Share(const ShareContent& content)
             Log().warn("Share: {}", result.Error);
             return result;
         }
-        if (!WriteAll(out.Get(), file.data(), file.size()))
+        if (!WriteFully(out.Get(), file.data(), file.size()))
             return fail("write the image");
         if (::fsync(out.Get()) != 0 || !out.Close())
             return fail("flush the image");
