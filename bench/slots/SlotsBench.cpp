@@ -303,16 +303,25 @@ void BM_ThumbnailThroughFrames(benchmark::State& state)
 {
     MainScene& scene = TheScene();
     const bool capture = state.range(0) == 1;
+    int requested = 0;
+    int finished = 0;
     int written = 0;
     const ThumbnailCaptureDesc desc{256, 512, 1u, 1.0f, {0, 0}};
     for (auto _ : state)
     {
         if (capture)
+        {
+            ++requested;
             SaveSlotThumbnail::Capture(desc, (scene.Dir() / "data" / "THUMB_0_0").string(), 0,
-                                       [&](int32_t, bool ok) { written += ok; });
+                                       [&](int32_t, bool ok) { ++finished, written += ok; });
+        }
         for (int i = 0; i < 3; ++i)
             scene.Frame();
     }
+    // The callbacks hold this frame's counters: every file still being written must report before
+    // they go out of scope.
+    for (int i = 0; i < 5000 && finished < requested; ++i)
+        scene.Frame(), usleep(1000);
     scene.Frame();
     state.counters["written"] = written;
 }
