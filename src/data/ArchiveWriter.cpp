@@ -2,21 +2,23 @@
 
 #include "data/ArchiveError.h"
 #include "data/Utf8Text.h"
-#include "platform/device/Log.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <fmt/format.h>
 #include <limits>
-#include <unistd.h>
 
 namespace
 {
-ArchiveFileError FileError(const char* what, const std::filesystem::path& path, int error)
+// The file layer's failures as the archive layer reports them, with the same user-facing message.
+template <class Action> void AsArchiveError(Action&& action)
 {
-    return ArchiveFileError(
-        fmt::format("Cannot {} the file \"{}\": {}", what, path.string(), std::strerror(error)));
+    try
+    {
+        action();
+    }
+    catch (const platform::AtomicFile::Error& error)
+    {
+        throw ArchiveFileError(error.what());
+    }
 }
 
 // Copies `size` bytes and returns the OR of all of them, so the caller learns whether any byte
@@ -56,12 +58,9 @@ ArchiveWriter::ArchiveWriter(std::vector<std::uint8_t>& output)
 }
 
 ArchiveWriter::ArchiveWriter(std::filesystem::path path)
-    : m_Buffer(std::make_unique_for_overwrite<std::uint8_t[]>(BufferSize)), m_Path(std::move(path)),
-      m_TempPath(TemporaryPathFor(m_Path))
+    : m_Buffer(std::make_unique_for_overwrite<std::uint8_t[]>(BufferSize))
 {
-    m_File = ::open(m_TempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (m_File < 0)
-        throw FileError("create", m_TempPath, errno);
+    AsArchiveError([&] { m_File.emplace(std::move(path)); });
     m_Cursor = m_Buffer.get();
     m_Limit = m_Cursor + BufferSize;
 }
@@ -73,9 +72,7 @@ ArchiveWriter::~ArchiveWriter()
 
 std::filesystem::path ArchiveWriter::TemporaryPathFor(const std::filesystem::path& path)
 {
-    std::filesystem::path temp = path;
-    temp += ".tmp";
-    return temp;
+    return platform::AtomicFile::TemporaryPathFor(path);
 }
 
 void ArchiveWriter::Emit(const std::uint8_t* data, std::size_t size)
@@ -85,16 +82,7 @@ void ArchiveWriter::Emit(const std::uint8_t* data, std::size_t size)
         m_Output->insert(m_Output->end(), data, data + size);
         return;
     }
-    while (size > 0)
-    {
-        const ssize_t written = ::write(m_File, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            throw FileError("write", m_TempPath, errno);
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
+    AsArchiveError([&] { m_File->Write({data, size}); });
 }
 
 void ArchiveWriter::Spill()
@@ -215,48 +203,11 @@ void ArchiveWriter::Serialize(std::string& value)
     WriteBytes(text->data(), text->size());
 }
 
-void ArchiveWriter::CloseFile()
-{
-    if (m_File >= 0)
-    {
-        ::close(m_File);
-        m_File = -1;
-    }
-}
-
 void ArchiveWriter::Commit()
 {
     Spill();
-    if (m_Output)
-    {
-        Dispose();
-        return;
-    }
-    if (::fsync(m_File) != 0)
-        throw FileError("write", m_TempPath, errno);
-    const int closed = ::close(m_File);
-    m_File = -1;
-    if (closed != 0)
-        throw FileError("write", m_TempPath, errno);
-    if (::rename(m_TempPath.c_str(), m_Path.c_str()) != 0)
-        throw FileError("replace", m_Path, errno);
-    m_Committed = true;
-
-    // The rename is only durable once the directory entry is on disk. The new file is already in
-    // place, so a failure here is logged rather than reported as a failed save.
-    std::filesystem::path directory = m_Path.parent_path();
-    if (directory.empty())
-        directory = ".";
-    const int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0 || ::fsync(dir) != 0)
-    {
-        // errno first: the logger's first use changes it.
-        const int error = errno;
-        platform::Log().warn("ArchiveWriter: could not flush the directory of \"{}\": {}", m_Path.string(),
-                             std::strerror(error));
-    }
-    if (dir >= 0)
-        ::close(dir);
+    if (m_File)
+        AsArchiveError([&] { m_File->Commit(); });
     Dispose();
 }
 
@@ -272,7 +223,5 @@ void ArchiveWriter::Dispose()
     m_Disposed = true;
     m_Cursor = m_Limit = nullptr;
     m_Buffer.reset();
-    CloseFile();
-    if (!m_Output && !m_Committed)
-        ::unlink(m_TempPath.c_str());
+    m_File.reset(); // an uncommitted file removes its temporary file
 }

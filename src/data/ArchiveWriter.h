@@ -7,9 +7,11 @@
 // temporary file, so the previous file stays byte for byte as it was.
 
 #include "data/Archive.h"
+#include "platform/device/AtomicFile.h"
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ArchiveWriter final : public Archive
@@ -53,7 +55,6 @@ private:
     // Moves the buffered bytes to the output or the file, leaving the whole buffer free.
     void Spill();
     void Emit(const std::uint8_t* data, std::size_t size);
-    void CloseFile();
 
     static constexpr std::size_t BufferSize = 64 * 1024;
 
@@ -61,9 +62,6 @@ private:
     std::uint8_t* m_Cursor = nullptr;
     std::uint8_t* m_Limit = nullptr; // null once disposed, so every write reaches Spill() and fails
     std::vector<std::uint8_t>* m_Output = nullptr;
-    std::filesystem::path m_Path;
-    std::filesystem::path m_TempPath;
-    int m_File = -1;
-    bool m_Committed = false;
+    std::optional<platform::AtomicFile> m_File; // empty for memory, and once disposed
     bool m_Disposed = false;
 };

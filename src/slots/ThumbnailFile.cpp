@@ -1,20 +1,16 @@
 #include "slots/ThumbnailFile.h"
 
+#include "platform/device/AtomicFile.h"
 #include "platform/device/Log.h"
 #include "platform/device/RegularFile.h"
 #include "platform/render/Texture2D.h"
 #include "platform/scene/MainThreadQueue.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <condition_variable>
-#include <cstring>
 #include <deque>
-#include <fcntl.h>
 #include <mutex>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -22,29 +18,6 @@ namespace ThumbnailFile
 {
 namespace
 {
-// Closes the descriptor it holds.
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd) : m_Fd(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() { Close(); }
-    int Get() const { return m_Fd; }
-    bool IsOpen() const { return m_Fd >= 0; }
-    // The result of close(2); a failed close can mean the data never reached the disk.
-    bool Close()
-    {
-        if (m_Fd < 0)
-            return true;
-        const int result = ::close(std::exchange(m_Fd, -1));
-        return result == 0;
-    }
-
-private:
-    int m_Fd;
-};
-
 void PutInt32(uint8_t* out, int32_t value)
 {
     const auto bits = static_cast<uint32_t>(value);
@@ -60,47 +33,6 @@ int32_t GetInt32(const uint8_t* in)
     return static_cast<int32_t>(bits);
 }
 
-bool ReadAll(int fd, uint8_t* data, size_t size)
-{
-    while (size > 0)
-    {
-        const ssize_t got = ::read(fd, data, size);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        data += got;
-        size -= static_cast<size_t>(got);
-    }
-    return true;
-}
-
-// Opens a path for reading only if it is a regular file. O_NONBLOCK keeps a FIFO planted at the
-// path from stalling the frame thread in open(); the type check then refuses it.
-int OpenRegularFile(const fs::path& path, bool& missing, uintmax_t& size)
-{
-    missing = false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-    {
-        missing = errno == ENOENT || errno == ENOTDIR;
-        return -1;
-    }
-    struct stat info
-    {
-    };
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-    {
-        ::close(fd);
-        return -1;
-    }
-    size = static_cast<uintmax_t>(info.st_size);
-    return fd;
-}
-} // namespace
-
-namespace
-{
 // One thread that writes thumbnails in order. Created on first use, after the main-thread queue,
 // so it is destroyed first and its last completions still have a queue to go to.
 class BackgroundWriter
@@ -187,45 +119,20 @@ std::array<uint8_t, HeaderSize> Header(int32_t width, int32_t height, int32_t fo
 bool Write(const fs::path& path, int32_t width, int32_t height, int32_t formatCode,
            std::span<const uint8_t> data)
 {
-    fs::path temp = path;
-    temp += ".tmp";
-    // errno is taken before anything else runs: the logger's first use changes it.
-    auto fail = [&](const char* what)
+    try
     {
-        const int error = errno;
-        platform::Log().warn("Thumbnail \"{}\": cannot {}: {}", path.string(), what, std::strerror(error));
-        ::unlink(temp.c_str());
-        return false;
-    };
-    FileDescriptor file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
-    if (!file.IsOpen())
+        platform::AtomicFile file(path);
+        const auto header = Header(width, height, formatCode);
+        file.Write(header);
+        file.Write(data);
+        file.Commit();
+        return true;
+    }
+    catch (const platform::AtomicFile::Error& error)
     {
-        const int error = errno;
-        platform::Log().warn("Thumbnail \"{}\": cannot create it: {}", temp.string(), std::strerror(error));
+        platform::Log().warn("Thumbnail \"{}\": {}; the old thumbnail is kept", path.string(), error.what());
         return false;
     }
-    const auto header = Header(width, height, formatCode);
-    if (!platform::WriteFully(file.Get(), header.data(), header.size()) ||
-        !platform::WriteFully(file.Get(), data.data(), data.size()))
-        return fail("write it");
-    if (::fsync(file.Get()) != 0)
-        return fail("flush it");
-    if (!file.Close())
-        return fail("close it");
-    if (::rename(temp.c_str(), path.c_str()) != 0)
-        return fail("replace it");
-    // The rename is durable once the directory is on disk; the new file is in place either way.
-    fs::path directory = path.parent_path();
-    if (directory.empty())
-        directory = ".";
-    FileDescriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir.IsOpen() || ::fsync(dir.Get()) != 0)
-    {
-        const int error = errno;
-        platform::Log().warn("Thumbnail \"{}\": could not flush its directory: {}", path.string(),
-                             std::strerror(error));
-    }
-    return true;
 }
 
 namespace
@@ -252,48 +159,47 @@ const char* CheckHeader(const uint8_t* header, uintmax_t fileSize, Image& shape)
     shape.Format = static_cast<platform::TextureFormat>(format);
     return nullptr;
 }
+
+// A whole file as an image: null when it is one (and `out` has it), else why not (`out` untouched).
+const char* Take(std::vector<uint8_t>&& file, Image& out)
+{
+    Image image;
+    uint8_t header[HeaderSize] = {};
+    std::copy_n(file.begin(), std::min(file.size(), HeaderSize), header);
+    if (const char* why = CheckHeader(header, file.size(), image))
+        return why;
+    file.erase(file.begin(), file.begin() + HeaderSize);
+    image.Data = std::move(file);
+    out = std::move(image);
+    return nullptr;
+}
 } // namespace
 
 ReadStatus Read(const fs::path& path, Image& out)
 {
-    bool missing = false;
-    uintmax_t size = 0;
-    FileDescriptor file(OpenRegularFile(path, missing, size));
-    if (!file.IsOpen())
+    std::vector<uint8_t> bytes;
+    try
     {
-        if (!missing)
-            platform::Log().warn("Thumbnail \"{}\": not a regular file that can be read; ignored",
-                                 path.string());
-        return missing ? ReadStatus::Missing : ReadStatus::Refused;
+        bytes = platform::RegularFile::ReadAll(path, MaxFileSize);
     }
-    auto refuse = [&](const char* why)
+    catch (const platform::RegularFile::Error& error)
+    {
+        if (error.Reason() == platform::RegularFile::Error::Kind::Missing)
+            return ReadStatus::Missing;
+        platform::Log().warn("Thumbnail: {}; the slot shows no new picture", error.what());
+        return ReadStatus::Refused;
+    }
+    if (const char* why = Take(std::move(bytes), out))
     {
         platform::Log().warn("Thumbnail \"{}\": {}; the slot shows no new picture", path.string(), why);
         return ReadStatus::Refused;
-    };
-    std::array<uint8_t, HeaderSize> header{};
-    if (size >= HeaderSize && !ReadAll(file.Get(), header.data(), header.size()))
-        return refuse("its header cannot be read");
-    Image image;
-    if (const char* why = CheckHeader(header.data(), size, image))
-        return refuse(why);
-    image.Data.resize(static_cast<size_t>(size - HeaderSize));
-    if (!ReadAll(file.Get(), image.Data.data(), image.Data.size()))
-        return refuse("it ended before its data did");
-    out = std::move(image);
+    }
     return ReadStatus::Ok;
 }
 
 ReadStatus Parse(std::span<const uint8_t> file, Image& out)
 {
-    Image image;
-    uint8_t header[HeaderSize] = {};
-    std::copy_n(file.begin(), std::min(file.size(), HeaderSize), header);
-    if (CheckHeader(header, file.size(), image))
-        return ReadStatus::Refused;
-    image.Data.assign(file.begin() + HeaderSize, file.end());
-    out = std::move(image);
-    return ReadStatus::Ok;
+    return Take({file.begin(), file.end()}, out) ? ReadStatus::Refused : ReadStatus::Ok;
 }
 
 std::shared_ptr<platform::Texture2D> ToTexture(const Image& image,
