@@ -3,12 +3,16 @@
 #include "platform/device/Log.h"
 #include "platform/device/Share.h"
 #include "platform/device/UrlOpener.h"
+#include "platform/render/Camera.h"
 #include "platform/render/PngCodec.h"
 #include "platform/render/Texture2D.h"
 #include "platform/ui/Text.h"
 #include "slots/SceneCaptureRequest.h"
+#include "slots/SharePreviewUI.h"
 #include "ui/LocalizedText.h"
 #include "widgets/TextureResize.h"
+
+#include <algorithm>
 
 void ShareNoticeDialog::ShowResult(const platform::ShareResult& result)
 {
@@ -36,38 +40,140 @@ void ShareNoticeDialog::OnAccept()
         platform::Log().warn("no viewer opened {}", path.string());
 }
 
+namespace
+{
+bool IsValid(const ShareRequest& share)
+{
+    return share.CaptureWidth > 0 && share.CaptureHeight > 0 && share.ShareWidth > 0 &&
+           share.ShareHeight > 0 && share.RenderScale > 0.0f;
+}
+
+// How many capture pixels the request renders per share pixel (the integer part of its render
+// scale, as the screens ask for it).
+int32_t CaptureMultiple(const ShareRequest& share)
+{
+    return std::max(1, share.CaptureHeight / share.ShareHeight);
+}
+
+void Report(const platform::ShareResult& result)
+{
+    if (result.Shared)
+        platform::Log().info("shared {}", result.Path.string());
+    else
+        platform::Log().warn("share failed: {}", result.Error);
+    if (auto* notice = DialogBox::FindDialog<ShareNoticeDialog>())
+        notice->ShowResult(result);
+}
+} // namespace
+
+void ShareCapture::OnCreate()
+{
+    m_Registration = SceneShare::SetCurrent(*this);
+    if (SharePreviewUI* preview = Preview.Get())
+        preview->SetOptionActions([this](int32_t scale) { ChooseScale(scale); },
+                                  [this] { ToggleTransparent(); });
+}
+
 bool ShareCapture::Request(const ShareRequest& share)
 {
-    if (share.CaptureWidth <= 0 || share.CaptureHeight <= 0 || share.ShareWidth <= 0 ||
-        share.ShareHeight <= 0)
+    if (!IsValid(share))
         return false;
-    SceneCaptureRequest::Create(
-        share.CaptureWidth, share.CaptureHeight, share.Center, share.LayerMask, share.RenderScale, false,
-        [share](SceneCaptureRequest& request)
+    SharePreviewUI* preview = Preview.Get();
+    if (!preview)
+        return Capture(share, {});
+    m_Pending = share;
+    // The preview renders at the share size with the capture's framing: the same orthographic size
+    // at a render scale divided by the capture's multiple.
+    if (platform::Camera* camera = preview->PreviewCamera.Get())
+        camera->SetCullingMask(share.LayerMask);
+    preview->Initialize(
+        share.ShareWidth, share.ShareHeight, share.Center, share.LayerMask,
+        share.RenderScale / static_cast<float>(CaptureMultiple(share)), [this] { ClosePreview(); },
+        [this] { ShareFromPreview(); }, share.OrthographicSizeOffset);
+    ShowOptions();
+    preview->ShowOrHide(true);
+    return true;
+}
+
+void ShareCapture::ShowOptions()
+{
+    if (SharePreviewUI* preview = Preview.Get())
+        preview->ShowOptions(m_Options.Scale, m_Options.Transparent,
+                             m_Pending && m_Pending->TransparentAllowed);
+}
+
+void ShareCapture::ChooseScale(int32_t scale)
+{
+    if (scale != 1 && scale != 2 && scale != 4)
+        return;
+    m_Options.Scale = scale;
+    ShowOptions();
+}
+
+void ShareCapture::ToggleTransparent()
+{
+    m_Options.Transparent = !m_Options.Transparent;
+    ShowOptions();
+}
+
+void ShareCapture::ClosePreview()
+{
+    m_Pending.reset();
+    if (SharePreviewUI* preview = Preview.Get())
+        preview->ShowOrHide(false);
+}
+
+void ShareCapture::ShareFromPreview()
+{
+    if (!m_Pending)
+        return;
+    const ShareRequest share = std::move(*m_Pending);
+    ClosePreview();
+    Capture(share, m_Options);
+}
+
+bool ShareCapture::Capture(const ShareRequest& share, const Options& options)
+{
+    if (!IsValid(share))
+        return false;
+    const int32_t scale = std::clamp(options.Scale, 1, 4);
+    const bool transparent = options.Transparent && share.TransparentAllowed;
+    const int32_t multiple = CaptureMultiple(share);
+    const int32_t factor = std::max(scale, multiple);
+    const int32_t outWidth = share.ShareWidth * scale, outHeight = share.ShareHeight * scale;
+    std::vector<platform::png::Text> texts;
+    if (share.Recipe)
+        texts.push_back({ShareRecipe::PngKeyword, share.Recipe->ToText(), true});
+    SceneCaptureRequest& capture = SceneCaptureRequest::Create(
+        share.ShareWidth * factor, share.ShareHeight * factor, share.Center, share.LayerMask,
+        share.RenderScale * static_cast<float>(factor) / static_cast<float>(multiple), false,
+        [text = share.Text, outWidth, outHeight, transparent,
+         texts = std::move(texts)](SceneCaptureRequest& request)
         {
             platform::ShareResult result;
             if (const auto& target = request.OwnedTarget())
             {
-                // Scaled straight from the render target: the full-size pixels are never converted.
-                std::shared_ptr<platform::Texture2D> resized =
-                    widgets::GetResized(*target, share.ShareWidth, share.ShareHeight);
+                // Scaled straight from the render target, when it is larger: the full-size pixels are
+                // never converted.
+                std::shared_ptr<platform::Texture2D> resized;
+                if (request.Width() != outWidth || request.Height() != outHeight)
+                    resized = widgets::GetResized(*target, outWidth, outHeight);
+                const platform::Surface& pixels = resized ? resized->Pixels() : request.Pixels();
                 platform::ShareContent content;
-                content.Text = content.Title = content.Subject = share.Text;
-                content.Png = platform::png::EncodeSurface(resized->Pixels(), false,
-                                                           platform::png::RenderedFrameOptions());
+                content.Text = content.Title = content.Subject = text;
+                content.Png = platform::png::EncodeSurface(pixels, transparent,
+                                                           platform::png::RenderedFrameOptions(), texts);
                 result = platform::Share(content);
             }
             else
             {
                 result.Error = "the capture has no pixels";
             }
-            if (result.Shared)
-                platform::Log().info("shared {}", result.Path.string());
-            else
-                platform::Log().warn("share failed: {}", result.Error);
-            if (auto* notice = DialogBox::FindDialog<ShareNoticeDialog>())
-                notice->ShowResult(result);
+            Report(result);
         },
         share.OrthographicSizeOffset);
+    if (transparent)
+        if (platform::Camera* camera = capture.CaptureCamera())
+            camera->SetBackgroundColor(camera->BackgroundColor().WithAlpha(0.0f));
     return true;
 }
