@@ -168,7 +168,7 @@ ShareRecipeReadResult ShareRecipe::FromFile(const std::filesystem::path& path)
     catch (const platform::RegularFile::Error& failure)
     {
         return Refused(failure.Reason() == platform::RegularFile::Error::Kind::TooLarge ? Failure::TooLarge
-                                                                                       : Failure::Unreadable,
+                                                                                        : Failure::Unreadable,
                        failure.what());
     }
     ShareRecipeReadResult result = FromPng(file);

@@ -61,13 +61,13 @@ struct ShareRecipe final : IArchivable
     enum class Failure
     {
         None,
-        Unreadable,   // missing, not a regular file, or a read error
-        TooLarge,     // larger than MaxFileBytes; not read
-        NotPng,       // does not start like a PNG
-        DamagedPng,   // a PNG that is truncated or corrupt
-        NoRecipe,     // a sound PNG without our chunk
-        Damaged,      // the chunk is there but does not hold a recipe
-        Newer         // written by a newer build with a record layout this one cannot read
+        Unreadable, // missing, not a regular file, or a read error
+        TooLarge,   // larger than MaxFileBytes; not read
+        NotPng,     // does not start like a PNG
+        DamagedPng, // a PNG that is truncated or corrupt
+        NoRecipe,   // a sound PNG without our chunk
+        Damaged,    // the chunk is there but does not hold a recipe
+        Newer       // written by a newer build with a record layout this one cannot read
     };
 
     // The recipe inside a PNG file's bytes; the whole file is checked, not only the chunk.

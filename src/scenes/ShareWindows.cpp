@@ -52,7 +52,8 @@ SharePreviewUI& BuildSharePreview()
     // The backdrop catches every tap outside the panel, so nothing below reacts.
     Backdrop(T(root));
     platform::Image& panel = Panel(T(root), "SharePreviewPanel", {500.0f, 900.0f});
-    SceneObject& title = Child(T(panel.GetSceneObject()), "Title", {0, 1}, {1, 1}, {0, -16}, {-48, 56}, {0.5f, 1});
+    SceneObject& title =
+        Child(T(panel.GetSceneObject()), "Title", {0, 1}, {1, 1}, {0, -16}, {-48, 56}, {0.5f, 1});
     Label(T(title), "Text", Entry("SharePreviewTitle"), 30.0f).SetFontStyle(platform::Text::FontStyle::Bold);
 
     SceneObject& frame = Child(T(panel.GetSceneObject()), "PreviewFrame", {0.5f, 1}, {0.5f, 1}, {0, -84},
@@ -70,14 +71,15 @@ SharePreviewUI& BuildSharePreview()
     const char* scaleNames[] = {"ShareScale1Button", "ShareScale2Button", "ShareScale4Button"};
     const char* scaleEntries[] = {"ShareScale1", "ShareScale2", "ShareScale4"};
     for (size_t i = 0; i < preview.ShareScaleButtons.size(); ++i)
-        preview.ShareScaleButtons[i] = &PanelButton(panel, scaleNames[i], scaleEntries[i], palette::Neutral,
-                                                    {(static_cast<float>(i) - 1.0f) * 140.0f, 196.0f},
-                                                    {120.0f, 60.0f});
-    preview.ShareTransparentToggle =
-        &PanelButton(panel, "ShareTransparentToggle", "ShareTransparent", palette::Neutral, {0, 112}, {400, 64});
-    preview.ToggleButton =
-        &PanelButton(panel, "ToggleButton", "Back", palette::Neutral, {-110, 28}, {190, 64}, PredefinedSound::Cancel);
-    preview.ShareButton = &PanelButton(panel, "ShareButton", "ShareNow", palette::Accept, {110, 28}, {190, 64});
+        preview.ShareScaleButtons[i] =
+            &PanelButton(panel, scaleNames[i], scaleEntries[i], palette::Neutral,
+                         {(static_cast<float>(i) - 1.0f) * 140.0f, 196.0f}, {120.0f, 60.0f});
+    preview.ShareTransparentToggle = &PanelButton(panel, "ShareTransparentToggle", "ShareTransparent",
+                                                  palette::Neutral, {0, 112}, {400, 64});
+    preview.ToggleButton = &PanelButton(panel, "ToggleButton", "Back", palette::Neutral, {-110, 28},
+                                        {190, 64}, PredefinedSound::Cancel);
+    preview.ShareButton =
+        &PanelButton(panel, "ShareButton", "ShareNow", palette::Accept, {110, 28}, {190, 64});
 
     // Renders the scene into the preview texture while shown; never the main camera.
     SceneObject& cameraObject = SceneObject::Create("SharePreviewCamera");
@@ -104,9 +106,10 @@ void BuildShareNotice()
     path.SetColor(palette::Muted);
     path.SetAlignment(platform::TextAnchor::MiddleCenter);
     path.RaycastTarget = false;
-    platform::Button& open = PanelButton(panel, "OpenButton", "OpenShared", palette::Accept, {100, 28}, {170, 64});
-    platform::Button& close =
-        PanelButton(panel, "CloseButton", "Close", palette::Neutral, {-100, 28}, {170, 64}, PredefinedSound::Cancel);
+    platform::Button& open =
+        PanelButton(panel, "OpenButton", "OpenShared", palette::Accept, {100, 28}, {170, 64});
+    platform::Button& close = PanelButton(panel, "CloseButton", "Close", palette::Neutral, {-100, 28},
+                                          {170, 64}, PredefinedSound::Cancel);
     auto& notice = root.AddComponent<ShareNoticeDialog>();
     notice.ID = -1; // found by its class
     notice.Yes = &open;
@@ -145,13 +148,11 @@ void BuildOpenNotice()
     notice.Message = &message;
     notice.FileText = &file;
     using Failure = ShareRecipe::Failure;
-    notice.FailureTexts = {{Failure::Unreadable, Entry("OpenUnreadable")},
-                           {Failure::TooLarge, Entry("OpenTooLarge")},
-                           {Failure::NotPng, Entry("OpenNotPicture")},
-                           {Failure::DamagedPng, Entry("OpenDamagedPicture")},
-                           {Failure::NoRecipe, Entry("OpenNoRecipe")},
-                           {Failure::Damaged, Entry("OpenDamagedRecipe")},
-                           {Failure::Newer, Entry("OpenNewerRecipe")}};
+    notice.FailureTexts = {
+        {Failure::Unreadable, Entry("OpenUnreadable")}, {Failure::TooLarge, Entry("OpenTooLarge")},
+        {Failure::NotPng, Entry("OpenNotPicture")},     {Failure::DamagedPng, Entry("OpenDamagedPicture")},
+        {Failure::NoRecipe, Entry("OpenNoRecipe")},     {Failure::Damaged, Entry("OpenDamagedRecipe")},
+        {Failure::Newer, Entry("OpenNewerRecipe")}};
     notice.UnknownItemsText = Entry("OpenUnknownItems");
     root.SetActive(true);
 }

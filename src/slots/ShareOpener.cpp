@@ -15,7 +15,8 @@ namespace
 int CountUnknown(const AppDataSet& data, const CharacterData& character)
 {
     return static_cast<int>(std::count_if(character.Decorations.begin(), character.Decorations.end(),
-                                          [&](const DecorationRef& ref) { return !data.FindItem(ref.AssetGUID); }));
+                                          [&](const DecorationRef& ref)
+                                          { return !data.FindItem(ref.AssetGUID); }));
 }
 
 void Notify(const std::filesystem::path& path, std::optional<ShareRecipe::Failure> failure)

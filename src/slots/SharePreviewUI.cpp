@@ -4,8 +4,11 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
+#include "platform/ui/RectTransform.h"
 #include "slots/SceneCaptureRequest.h"
 #include "widgets/Widgets.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -23,7 +26,21 @@ void SharePreviewUI::Initialize(int32_t width, int32_t height, glm::vec2 center,
         platform::RenderTexture::ReleaseTemporary(m_PreviewTex);
     m_PreviewTex = platform::RenderTexture::GetTemporary(width, height);
     if (platform::RawImage* image = PreviewImage.Get())
+    {
         image->SetTexture(m_PreviewTex);
+        // The picture keeps its own shape, as large as its frame holds: one panel previews tall
+        // characters and square photos alike.
+        auto* rect = image->GetSceneObject().GetComponent<platform::RectTransform>();
+        const platform::RectTransform* frame = rect ? rect->ParentRect() : nullptr;
+        if (frame && width > 0 && height > 0)
+        {
+            const glm::vec2 box = frame->Size();
+            const float fit = std::min(box.x / static_cast<float>(width), box.y / static_cast<float>(height));
+            rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+            rect->SetAnchoredPosition({0.0f, 0.0f});
+            rect->SetSizeDelta({static_cast<float>(width) * fit, static_cast<float>(height) * fit});
+        }
+    }
     if (platform::Camera* camera = PreviewCamera.Get())
     {
         const uint32_t mask = camera->CullingMask();
