@@ -1,8 +1,9 @@
 // The recipe inside a shared PNG: it reads back to the same bytes, and every way a file can fail
 // to hold one is told apart, without a throw.
 
-#include "data/ArchiveWriter.h"
 #include "data/ShareRecipe.h"
+
+#include "data/ArchiveWriter.h"
 #include "data/UserData.h"
 #include "platform/render/PngCodec.h"
 
@@ -109,8 +110,8 @@ TEST(ShareRecipe, ABase64TextIsTakenOnlyInItsCanonicalForm)
         EXPECT_EQ(ShareRecipe::BytesFromText(Base64Of(part)), part) << "padding of " << cut;
     }
     const std::string text = Base64Of(bytes);
-    for (const std::string& bad : {std::string(), text + "\n", " " + text, text.substr(1), text + "====",
-                                   std::string("QQ=A"), std::string("Q===")})
+    for (const std::string& bad : {std::string(), text + "\n", " " + text, text.substr(1),
+                                   text + "====", std::string("QQ=A"), std::string("Q===")})
         EXPECT_FALSE(ShareRecipe::BytesFromText(bad)) << '"' << bad << '"';
 }
 
@@ -120,7 +121,8 @@ TEST(ShareRecipe, EveryFileThatHoldsNoRecipeIsToldApart)
     std::vector<uint8_t> flipped = good;
     flipped[flipped.size() - 20] ^= 0x40; // inside the image data: its CRC no longer holds
     std::vector<uint8_t> noEnd(good.begin(), good.end() - 12);
-    const std::vector<uint8_t> truncated(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
+    const std::vector<uint8_t> truncated(good.begin(),
+                                         good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
     const std::string text = "not a picture at all";
     struct Case
     {
@@ -137,8 +139,9 @@ TEST(ShareRecipe, EveryFileThatHoldsNoRecipeIsToldApart)
         {"corrupt image data", flipped, Failure::DamagedPng},
         {"no recipe", Png({{"Title", "a picture"}}), Failure::NoRecipe},
         {"not base64", WithRecipe("this is *not* base64!"), Failure::Damaged},
-        {"two recipes", Png({{ShareRecipe::PngKeyword, ShareRecipe::Of(Dressed()).ToText(), true},
-                             {ShareRecipe::PngKeyword, ShareRecipe::Of(Dressed()).ToText()}}),
+        {"two recipes",
+         Png({{ShareRecipe::PngKeyword, ShareRecipe::Of(Dressed()).ToText(), true},
+              {ShareRecipe::PngKeyword, ShareRecipe::Of(Dressed()).ToText()}}),
          Failure::Damaged},
         {"cut record", WithRecipe(Base64Of(Words({1, UserData::SerializedVersion, 0}))), Failure::Damaged},
         {"unknown kind", WithRecipe(Base64Of(Words({1, UserData::SerializedVersion, 7, 0, 0}))),
