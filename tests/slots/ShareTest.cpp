@@ -1,10 +1,11 @@
 // Shared pictures: the size and background options of the export, the recipe in every variant,
 // and reopening a picture as an undoable edit, with a notice for every file that cannot be.
 
+#include "platform/device/Share.h"
+
 #include "SlotsFixture.h"
 #include "app/AppMode.h"
 #include "platform/device/FileOpenRequests.h"
-#include "platform/device/Share.h"
 #include "platform/render/PngCodec.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
@@ -41,7 +42,8 @@ protected:
         platform::SetShareFolder(m_Shares);
         m_Notice = &SceneObject::Create("ShareNotice").AddComponent<ShareNoticeDialog>();
         m_OpenNotice = &SceneObject::Create("OpenNotice").AddComponent<OpenNoticeDialog>();
-        m_App->SelectionFrame = &SceneObject::Create("SelectionFrame").AddComponent<platform::SpriteRenderer>();
+        m_App->SelectionFrame =
+            &SceneObject::Create("SelectionFrame").AddComponent<platform::SpriteRenderer>();
         m_App->ClearCharacterDataBuffer(Figure());
         m_App->SetMode<DressMode>();
         Frame();
@@ -163,7 +165,8 @@ TEST_F(ShareTest, ThePreviewSharesWithTheChosenOptionsAndKeepsThemForTheNextShar
     SceneObject& root = SceneObject::Create("Preview");
     auto& preview = root.AddComponent<SharePreviewUI>();
     preview.PreviewUIRoot = &root;
-    preview.PreviewImage = &SceneObject::Create("Image", &root.GetTransform()).AddComponent<platform::RawImage>();
+    preview.PreviewImage =
+        &SceneObject::Create("Image", &root.GetTransform()).AddComponent<platform::RawImage>();
     preview.PreviewCamera = &SceneObject::Create("PreviewCamera").AddComponent<platform::Camera>();
     for (size_t i = 0; i < preview.ShareScaleButtons.size(); ++i)
     {
@@ -174,7 +177,8 @@ TEST_F(ShareTest, ThePreviewSharesWithTheChosenOptionsAndKeepsThemForTheNextShar
     SceneObject& toggle = SceneObject::Create("Transparent", &root.GetTransform());
     toggle.AddComponent<platform::Button>().TargetGraphic = &toggle.AddComponent<platform::Image>();
     preview.ShareTransparentToggle = toggle.GetComponent<platform::Button>();
-    preview.ShareButton = &SceneObject::Create("Share", &root.GetTransform()).AddComponent<platform::Button>();
+    preview.ShareButton =
+        &SceneObject::Create("Share", &root.GetTransform()).AddComponent<platform::Button>();
     SceneObject& object = SceneObject::Create("ShareCapture");
     object.SetActive(false);
     auto& share = object.AddComponent<ShareCapture>();
@@ -222,7 +226,8 @@ TEST_F(ShareTest, ASharedCharacterReopensAsOneUndoStepToAnIdenticalRecord)
 
     ASSERT_EQ(ShareOpener::Open(picture), ShareOpener::Outcome::Opened);
     EXPECT_EQ(ShareRecipe::Of(Edited()).Bytes(), ShareRecipe::Of(shared).Bytes());
-    EXPECT_EQ(ShareRecipe::Of(m_App->CharacterDataBuffer().Current()).Bytes(), ShareRecipe::Of(shared).Bytes());
+    EXPECT_EQ(ShareRecipe::Of(m_App->CharacterDataBuffer().Current()).Bytes(),
+              ShareRecipe::Of(shared).Bytes());
     EXPECT_EQ(m_App->CharacterDataBuffer().Size(), steps + 1);
     EXPECT_FALSE(UserData::Current().IsCharacterValid(0)) << "no slot is written";
     EXPECT_FALSE(m_OpenNotice->IsShown());
@@ -257,7 +262,8 @@ TEST_F(ShareTest, ASharedPhotoReopensInThePhotoScreenToAnIdenticalRecord)
     EXPECT_EQ(ShareRecipe::Of(staged).Bytes(), ShareRecipe::Of(photo).Bytes());
     EXPECT_EQ(ShareRecipe::Of(m_App->PhotoDataBuffer().Current()).Bytes(), ShareRecipe::Of(photo).Bytes());
     EXPECT_TRUE(m_App->PhotoDataBuffer().CanUndo());
-    EXPECT_EQ(ShareRecipe::Of(m_App->CharacterDataBuffer().Current()).Bytes(), ShareRecipe::Of(Figure()).Bytes())
+    EXPECT_EQ(ShareRecipe::Of(m_App->CharacterDataBuffer().Current()).Bytes(),
+              ShareRecipe::Of(Figure()).Bytes())
         << "the dress edit is kept";
 }
 
