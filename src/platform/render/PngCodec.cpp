@@ -154,8 +154,11 @@ bool TextsInto(const ReadCursor& source, std::vector<Text>& out, size_t maxTextB
         return false;
     }
     png_set_read_fn(png, &cursor, ReadFromMemory);
-    // Bounds what one text chunk may inflate to (a small zTXt can claim gigabytes).
+    // Bounds what one chunk may claim and what one text may inflate to: a small file can claim
+    // gigabytes in a chunk's length. libpng only warns about an over-long chunk while reading and
+    // then allocates its length, so such quirks are errors here.
     png_set_chunk_malloc_max(png, maxTextBytes + 1);
+    png_set_benign_errors(png, 0);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
