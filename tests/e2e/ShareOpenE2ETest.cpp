@@ -17,7 +17,8 @@ namespace
 {
 using namespace e2e;
 
-void RunScript(const fs::path& out, const std::string& script, const fs::path& shares, const std::string& extra)
+void RunScript(const fs::path& out, const std::string& script, const fs::path& shares,
+               const std::string& extra)
 {
     fs::create_directories(out);
     const std::string command = fmt::format(
