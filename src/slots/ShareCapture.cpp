@@ -13,6 +13,7 @@
 #include "widgets/TextureResize.h"
 
 #include <algorithm>
+#include <chrono>
 
 void ShareNoticeDialog::ShowResult(const platform::ShareResult& result)
 {
@@ -153,6 +154,8 @@ bool ShareCapture::Capture(const ShareRequest& share, const Options& options)
             platform::ShareResult result;
             if (const auto& target = request.OwnedTarget())
             {
+                using Clock = std::chrono::steady_clock;
+                const auto start = Clock::now();
                 // Scaled straight from the render target, when it is larger: the full-size pixels are
                 // never converted.
                 std::shared_ptr<platform::Texture2D> resized;
@@ -161,9 +164,18 @@ bool ShareCapture::Capture(const ShareRequest& share, const Options& options)
                 const platform::Surface& pixels = resized ? resized->Pixels() : request.Pixels();
                 platform::ShareContent content;
                 content.Text = content.Title = content.Subject = text;
+                const auto scaled = Clock::now();
                 content.Png = platform::png::EncodeSurface(pixels, transparent,
                                                            platform::png::RenderedFrameOptions(), texts);
+                const auto encoded = Clock::now();
                 result = platform::Share(content);
+                const auto ms = [](Clock::time_point from, Clock::time_point to)
+                { return std::chrono::duration<double, std::milli>(to - from).count(); };
+                platform::Log().info(
+                    "share: {}x{} from {}x{}: scaled in {:.1f} ms, encoded in {:.1f} ms ({} bytes), "
+                    "written in {:.1f} ms",
+                    outWidth, outHeight, request.Width(), request.Height(), ms(start, scaled),
+                    ms(scaled, encoded), content.Png.size(), ms(encoded, Clock::now()));
             }
             else
             {
