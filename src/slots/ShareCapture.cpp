@@ -4,8 +4,10 @@
 #include "platform/device/Share.h"
 #include "platform/device/UrlOpener.h"
 #include "platform/render/Camera.h"
+#include "platform/render/PixelConvert.h"
 #include "platform/render/PngCodec.h"
 #include "platform/render/Texture2D.h"
+#include "platform/scene/MainThreadQueue.h"
 #include "platform/ui/Text.h"
 #include "slots/SceneCaptureRequest.h"
 #include "slots/SharePreviewUI.h"
@@ -14,6 +16,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 void ShareNoticeDialog::ShowResult(const platform::ShareResult& result)
 {
@@ -65,6 +71,93 @@ void Report(const platform::ShareResult& result)
     if (auto* notice = DialogBox::FindDialog<ShareNoticeDialog>())
         notice->ShowResult(result);
 }
+// One share waiting to be encoded and written: straight rows, bottom row first as they come from
+// the render target.
+struct ShareJob
+{
+    int32_t Width = 0;
+    int32_t Height = 0;
+    int Channels = 3;
+    std::vector<uint8_t> Rows;
+    std::vector<platform::png::Text> Texts;
+    platform::ShareContent Content;
+};
+
+// Encoding a x4 picture takes a tenth of a second or more and the write flushes to the disk, so
+// both run on one thread of their own, in the order the shares came, while the frames go on; the
+// notice follows once the file is there. Created on first use, after the main-thread queue, so it
+// is destroyed first and its last results still have a queue to go to.
+class ShareWriter
+{
+public:
+    static ShareWriter& Instance()
+    {
+        platform::MainThreadQueue::Instance();
+        static ShareWriter writer;
+        return writer;
+    }
+    ~ShareWriter()
+    {
+        {
+            std::lock_guard lock(m_Lock);
+            m_Stopping = true;
+        }
+        m_Wake.notify_one();
+        m_Thread.join();
+    }
+    void Add(ShareJob job)
+    {
+        {
+            std::lock_guard lock(m_Lock);
+            m_Jobs.push_back(std::move(job));
+        }
+        m_Wake.notify_one();
+    }
+
+private:
+    ShareWriter() : m_Thread([this] { Work(); }) {}
+    void Work()
+    {
+        std::unique_lock lock(m_Lock);
+        for (;;)
+        {
+            m_Wake.wait(lock, [this] { return m_Stopping || !m_Jobs.empty(); });
+            if (m_Jobs.empty())
+                return; // stopping, and every share asked for is on disk
+            ShareJob job = std::move(m_Jobs.front());
+            m_Jobs.pop_front();
+            lock.unlock();
+            platform::ShareResult result = Write(job);
+            platform::MainThreadQueue::Instance().Post([result = std::move(result)] { Report(result); });
+            lock.lock();
+        }
+    }
+    static platform::ShareResult Write(ShareJob& job)
+    {
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(job.Width) * job.Channels;
+        // Raw rows are bottom first; PNG wants the top first.
+        job.Content.Png =
+            platform::png::Encode(job.Rows.data() + stride * (job.Height - 1), -stride, job.Width, job.Height,
+                                  job.Channels, platform::png::RenderedFrameOptions(), job.Texts);
+        job.Rows = {};
+        const auto encoded = Clock::now();
+        platform::ShareResult result = platform::Share(job.Content);
+        const auto ms = [](Clock::time_point from, Clock::time_point to)
+        { return std::chrono::duration<double, std::milli>(to - from).count(); };
+        platform::Log().info("share: {}x{} encoded in {:.1f} ms ({} bytes), written in {:.1f} ms", job.Width,
+                             job.Height, ms(start, encoded), job.Content.Png.size(),
+                             ms(encoded, Clock::now()));
+        return result;
+    }
+
+    std::mutex m_Lock;
+    std::condition_variable m_Wake;
+    std::deque<ShareJob> m_Jobs;
+    bool m_Stopping = false;
+    std::thread m_Thread;
+};
 } // namespace
 
 void ShareCapture::OnCreate()
@@ -149,39 +242,35 @@ bool ShareCapture::Capture(const ShareRequest& share, const Options& options)
         share.ShareWidth * factor, share.ShareHeight * factor, share.Center, share.LayerMask,
         share.RenderScale * static_cast<float>(factor) / static_cast<float>(multiple), false,
         [text = share.Text, outWidth, outHeight, transparent,
-         texts = std::move(texts)](SceneCaptureRequest& request)
+         texts = std::move(texts)](SceneCaptureRequest& request) mutable
         {
-            platform::ShareResult result;
-            if (const auto& target = request.OwnedTarget())
+            const auto& target = request.OwnedTarget();
+            if (!target)
             {
-                using Clock = std::chrono::steady_clock;
-                const auto start = Clock::now();
-                // Scaled straight from the render target, when it is larger: the full-size pixels are
-                // never converted.
-                std::shared_ptr<platform::Texture2D> resized;
-                if (request.Width() != outWidth || request.Height() != outHeight)
-                    resized = widgets::GetResized(*target, outWidth, outHeight);
-                const platform::Surface& pixels = resized ? resized->Pixels() : request.Pixels();
-                platform::ShareContent content;
-                content.Text = content.Title = content.Subject = text;
-                const auto scaled = Clock::now();
-                content.Png = platform::png::EncodeSurface(pixels, transparent,
-                                                           platform::png::RenderedFrameOptions(), texts);
-                const auto encoded = Clock::now();
-                result = platform::Share(content);
-                const auto ms = [](Clock::time_point from, Clock::time_point to)
-                { return std::chrono::duration<double, std::milli>(to - from).count(); };
-                platform::Log().info(
-                    "share: {}x{} from {}x{}: scaled in {:.1f} ms, encoded in {:.1f} ms ({} bytes), "
-                    "written in {:.1f} ms",
-                    outWidth, outHeight, request.Width(), request.Height(), ms(start, scaled),
-                    ms(scaled, encoded), content.Png.size(), ms(encoded, Clock::now()));
-            }
-            else
-            {
+                platform::ShareResult result;
                 result.Error = "the capture has no pixels";
+                Report(result);
+                return;
             }
-            Report(result);
+            // Scaled straight from the render target, when it is larger: the full-size pixels are
+            // never converted. Only the rows the PNG needs are made here; the request and the
+            // scaled texture go at the end of this frame.
+            std::shared_ptr<platform::Texture2D> resized;
+            if (request.Width() != outWidth || request.Height() != outHeight)
+                resized = widgets::GetResized(*target, outWidth, outHeight);
+            const platform::Surface& pixels = resized ? resized->Pixels() : request.Pixels();
+            ShareJob job;
+            job.Width = outWidth;
+            job.Height = outHeight;
+            job.Channels = transparent ? 4 : 3;
+            job.Rows.resize(static_cast<size_t>(outWidth) * outHeight * static_cast<size_t>(job.Channels));
+            platform::pixels::SurfaceToRaw(pixels, platform::RectInt{0, 0, outWidth, outHeight},
+                                           transparent ? platform::TextureFormat::RGBA32
+                                                       : platform::TextureFormat::RGB24,
+                                           job.Rows.data(), static_cast<size_t>(outWidth) * job.Channels);
+            job.Texts = std::move(texts);
+            job.Content.Text = job.Content.Title = job.Content.Subject = text;
+            ShareWriter::Instance().Add(std::move(job));
         },
         share.OrthographicSizeOffset);
     if (transparent)

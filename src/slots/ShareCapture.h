@@ -1,9 +1,10 @@
 #pragma once
 // Sharing a rendered image of the scene. ShareCapture provides the screens' share request: it
 // captures the scene off-screen at the capture size, scales the pixels down to the share size
-// straight from the render target, encodes the PNG and hands it, with the share text as title,
-// text and subject, to the platform's share service ("Image.png"). The user is then told where the
-// picture went, with a button that opens it, in the ShareNoticeDialog of the scene (if any).
+// straight from the render target, and on a thread of its own encodes the PNG and hands it, with
+// the share text as title, text and subject, to the platform's share service ("Image.png"). The
+// user is then told where the picture went, with a button that opens it, in the
+// ShareNoticeDialog of the scene (if any).
 //
 // With a share preview in the scene, a request first shows it: the user sees the picture, picks
 // its size (x1, x2 or x4 of the share size) and, for a request that allows it, a transparent

@@ -85,13 +85,20 @@ protected:
         return record;
     }
 
+    // Captures complete in frames, the file on the share thread: frames until the notice shows, or
+    // a generous limit.
+    void WaitForNotice()
+    {
+        for (int i = 0; i < 5000 && !m_Notice->IsShown(); ++i)
+            Frame(), usleep(1000);
+    }
+
     // Shares with `options` and returns the file written.
     fs::path Share(const ShareRequest& request, ShareCapture::Options options)
     {
         m_Notice->GetSceneObject().SetActive(false);
         EXPECT_TRUE(ShareCapture::Capture(request, options));
-        for (int i = 0; i < 100 && !m_Notice->IsShown(); ++i)
-            Frame();
+        WaitForNotice();
         EXPECT_TRUE(m_Notice->IsShown());
         return m_Notice->SharedPath();
     }
@@ -195,8 +202,7 @@ TEST_F(ShareTest, ThePreviewSharesWithTheChosenOptionsAndKeepsThemForTheNextShar
     preview.ShareButton->OnClick.Invoke();
     EXPECT_FALSE(root.ActiveSelf());
     EXPECT_FALSE(share.IsPreviewing());
-    for (int i = 0; i < 100 && !m_Notice->IsShown(); ++i)
-        Frame();
+    WaitForNotice();
     const platform::png::Image picture = Load(m_Notice->SharedPath());
     EXPECT_EQ(picture.Width, 240);
     EXPECT_EQ(Pixel(picture, 0, 0)[3], 0);

@@ -34,7 +34,8 @@ const char* Verb(AtomicFile::Step step)
 } // namespace
 
 AtomicFile::Error::Error(Step step, int code, const std::filesystem::path& path)
-    : std::runtime_error(fmt::format("Cannot {} the file \"{}\": {}", Verb(step), path.string(), std::strerror(code))),
+    : std::runtime_error(
+          fmt::format("Cannot {} the file \"{}\": {}", Verb(step), path.string(), std::strerror(code))),
       m_Step(step), m_Code(code), m_Path(path)
 {
 }
@@ -46,9 +47,7 @@ std::filesystem::path AtomicFile::TemporaryPathFor(const std::filesystem::path& 
     return temp;
 }
 
-AtomicFile::AtomicFile(std::filesystem::path path) : AtomicFile(path, TemporaryPathFor(path))
-{
-}
+AtomicFile::AtomicFile(std::filesystem::path path) : AtomicFile(path, TemporaryPathFor(path)) {}
 
 AtomicFile::AtomicFile(std::filesystem::path path, std::filesystem::path temporaryPath)
     : m_Path(std::move(path)), m_TempPath(std::move(temporaryPath))

@@ -29,7 +29,10 @@ protected:
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
-    static void Put(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+    static void Put(const fs::path& path, const std::string& bytes)
+    {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
     static std::span<const std::uint8_t> Bytes(const std::string& text)
     {
         return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -71,7 +74,8 @@ TEST_F(AtomicFileTest, ALinkPlantedAtTheTemporaryNameIsRefusedNotFollowed)
     catch (const AtomicFile::Error& error)
     {
         EXPECT_EQ(error.Failed(), AtomicFile::Step::Create);
-        EXPECT_NE(std::string(error.what()).find("Cannot create the file"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("Cannot create the file"), std::string::npos)
+            << error.what();
     }
     EXPECT_EQ(Read(victim), "keep me");
 }
