@@ -7,6 +7,7 @@
 #include "platform/scene/SceneObject.h"
 #include "slots/ShareCapture.h"
 #include "ui/LoadingIndicator.h"
+#include "ui/ScreenKeyboardWithUIBlocker.h"
 
 #include <algorithm>
 
@@ -73,6 +74,10 @@ bool ShareOpener::IsReady()
     for (const DialogBox* dialog : InstanceList<DialogBox>::All())
         if (dialog->IsShown())
             return false;
+    // The text being typed belongs to a piece of the photo on stage now.
+    if (const ScreenKeyboardWithUIBlocker* keyboard = ScreenKeyboardWithUIBlocker::Current();
+        keyboard && keyboard->IsOpen())
+        return false;
     return true;
 }
 

@@ -7,8 +7,8 @@
 // edit stays as it was. Items the content does not have are left out, as a slot load leaves them
 // out, and the notice says so.
 //
-// Requests wait until the app is ready for them: the main scene's modes run, no slot window or
-// dialog is open, nothing is loading and both screens exist.
+// Requests wait until the app is ready for them: the main scene's modes run, no slot window,
+// dialog, share preview or on-screen keyboard is open, nothing is loading and both screens exist.
 
 #include "data/ShareRecipe.h"
 #include "platform/scene/Component.h"
