@@ -20,6 +20,23 @@ int CountUnknown(const AppDataSet& data, const CharacterData& character)
                                           { return !data.FindItem(ref.AssetGUID); }));
 }
 
+// More than a screen ever makes: a photo holds its props and characters, a character one piece per
+// category (a generous bound). A picture asking for more is not one this app shared, and building
+// its pieces could take any amount of memory.
+constexpr size_t MaxDecorationsPerCharacter = 64;
+
+bool FitsTheScreens(const AppDataSet& data, const ShareRecipe& recipe)
+{
+    const auto fits = [](const CharacterData& character)
+    { return character.Decorations.size() <= MaxDecorationsPerCharacter; };
+    if (recipe.Subject == ShareRecipe::Kind::Character)
+        return fits(recipe.Character);
+    const size_t pieces = static_cast<size_t>(std::max(0, data.MaxPhotoItems)) +
+                          static_cast<size_t>(std::max(0, data.MaxPhotoAvatars));
+    return recipe.Photo.Characters.size() <= pieces &&
+           std::all_of(recipe.Photo.Characters.begin(), recipe.Photo.Characters.end(), fits);
+}
+
 void Notify(const std::filesystem::path& path, std::optional<ShareRecipe::Failure> failure)
 {
     auto* notice = DialogBox::FindDialog<OpenNoticeDialog>();
@@ -124,6 +141,14 @@ ShareOpener::Outcome ShareOpener::Open(const std::filesystem::path& path)
         read.Error = ShareRecipe::Failure::Unreadable;
         read.Detail = "the photo screen is not there";
     }
+    if (read.Recipe)
+        if (const AppSubsystem* app = AppSubsystem::Current();
+            app && app->AppData() && !FitsTheScreens(*app->AppData(), *read.Recipe))
+        {
+            read.Recipe.reset();
+            read.Error = ShareRecipe::Failure::Damaged;
+            read.Detail = "more pieces than a screen holds";
+        }
     if (!read.Recipe)
     {
         platform::Log().warn("The picture {} was not opened: {}", path.string(), read.Detail);

@@ -292,6 +292,19 @@ TEST_F(ShareTest, EveryFileThatCannotBeOpenedIsToldAndTheEditIsKept)
     const std::vector<uint8_t> damaged = platform::png::Encode(plainPixels.data(), 12, 4, 4, 3, {}, broken);
     const fs::path fifo = m_Dir / "fifo.png";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Sound recipes asking for more than a screen makes: a crowd of a photo, a character wearing
+    // one piece a hundred times.
+    PhotoData crowd;
+    crowd.IsValid = true;
+    crowd.Characters.assign(
+        static_cast<size_t>(m_Stage.Data.MaxPhotoItems + m_Stage.Data.MaxPhotoAvatars + 1), Figure());
+    CharacterData overdressed = Figure();
+    overdressed.Decorations.assign(100, DecorationRef("shirt", 0, false));
+    const auto recipePng = [&](const ShareRecipe& recipe)
+    {
+        const std::vector<platform::png::Text> text = {{ShareRecipe::PngKeyword, recipe.ToText(), true}};
+        return platform::png::Encode(plainPixels.data(), 12, 4, 4, 3, {}, text);
+    };
     struct Case
     {
         fs::path Path;
@@ -302,6 +315,8 @@ TEST_F(ShareTest, EveryFileThatCannotBeOpenedIsToldAndTheEditIsKept)
         {write("truncated.png", std::span(good).first(good.size() - 30)), Failure::DamagedPng},
         {write("plain.png", plain), Failure::NoRecipe},
         {write("damaged.png", damaged), Failure::Damaged},
+        {write("crowd.png", recipePng(ShareRecipe::Of(crowd))), Failure::Damaged},
+        {write("overdressed.png", recipePng(ShareRecipe::Of(overdressed))), Failure::Damaged},
         {fifo, Failure::Unreadable},
         {m_Dir, Failure::Unreadable},
         {m_Dir / "missing.png", Failure::Unreadable},
