@@ -194,6 +194,9 @@ bool DecodeInto(const ReadCursor& source, Image& out)
         return false;
     }
     png_set_read_fn(png, &cursor, ReadFromMemory);
+    // A chunk claiming more than libpng's chunk limit is otherwise only warned about, and its
+    // claimed length allocated before the read finds the file far shorter.
+    png_set_benign_errors(png, 0);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
