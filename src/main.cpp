@@ -4,6 +4,7 @@
 #include "core/ConfigurationAssets.h"
 #include "core/PreloadedData.h"
 #include "platform/assets/AssetService.h"
+#include "platform/device/FileOpenRequests.h"
 #include "platform/device/Log.h"
 #include "platform/device/Paths.h"
 #include "platform/device/Share.h"
@@ -51,6 +52,7 @@ struct Options
     std::string Size = "540x960";
     std::string Screenshot;
     std::string Scene = "Title";
+    std::string Open;
     int Width = 0, Height = 0; // from Size
 };
 
@@ -127,6 +129,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options)
     cli.add_option("--scene", options.Scene,
                    "the first scene: Title (the app), Startup (straight to the main scene with the content "
                    "as it is), UIDemo (the UI toolkit's controls) or RenderTest");
+    cli.add_option("--open", options.Open,
+                   "a picture shared from the app: reopen the character or photo it shows, as an unsaved "
+                   "edit, once the main scene has loaded");
     cli.add_option("--screenshot", options.Screenshot,
                    "window: write what the window shows as PNG when it stops");
     try
@@ -330,6 +335,9 @@ int main(int argc, char** argv)
         platform::SetShareFolder(options.ShareDir);
     if (!RegisterScenes(options.Scene))
         return 2;
+    // Taken by the main scene when it is ready, as a file dropped on the window would be.
+    if (!options.Open.empty())
+        platform::RequestFileOpen(std::filesystem::absolute(options.Open));
 
     // Declared first so it is destroyed last: scene objects release their asset handles into it
     // when the engine goes, and the renderer leaves before the engine.

@@ -2,12 +2,15 @@
 // How an editing screen shares a rendered image of the scene: it says what to frame and at which
 // size, and whoever provides the share (the capture layer) renders it off-screen, scales it down,
 // hands it to the platform's share service and tells the user where it went. Without a provider
-// nothing is shared.
+// nothing is shared. A provider may first show a preview in which the user picks the size and,
+// where the request allows it, a transparent background.
 
 #include "core/Seam.h"
+#include "data/ShareRecipe.h"
 
 #include <cstdint>
 #include <glm/vec2.hpp>
+#include <optional>
 #include <string>
 
 struct ShareRequest
@@ -24,6 +27,10 @@ struct ShareRequest
     int32_t ShareHeight = 0;
     // Text, title and subject of the share; empty for an image alone.
     std::string Text;
+    // The record the picture shows, stored inside the PNG so that it reopens.
+    std::optional<ShareRecipe> Recipe;
+    // The background may be left out (a character on its own; a photo's background is its work).
+    bool TransparentAllowed = false;
 };
 
 class SceneShare : public Seam<SceneShare>

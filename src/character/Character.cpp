@@ -334,7 +334,8 @@ void Character::CopyTo(CharacterData& dest) const
     const glm::vec3 position = GetTransform().Position();
     dest.Position = glm::vec2(position.x, position.y);
     dest.Scale = GetScale();
-    float angle = std::fmod(GetTransform().LocalEulerAngles().z, 360.0f);
+    const bool rotatedAsSet = GetTransform().LocalRotation() == m_RotationSet;
+    float angle = std::fmod(rotatedAsSet ? m_RotationDegrees : GetTransform().LocalEulerAngles().z, 360.0f);
     if (angle < 0.0f)
         angle += 360.0f;
     if (angle >= 360.0f) // fmod of a tiny negative value rounds up to 360
@@ -577,6 +578,8 @@ glm::vec2 Character::GetLocalPoint(const glm::vec3& worldPoint) const
 void Character::SetRotation(float degrees)
 {
     GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 0.0f, 1.0f)));
+    m_RotationDegrees = degrees;
+    m_RotationSet = GetTransform().LocalRotation();
 }
 
 void Character::RotateBy(float degrees)

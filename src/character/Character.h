@@ -19,6 +19,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Component.h"
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
@@ -164,6 +165,12 @@ private:
     std::string m_HairColor;
     std::string m_SkinColor;
     bool m_Flip = false;
+    // The angle SetRotation was last given and the rotation it made: while the transform still
+    // holds that rotation, the record gets the angle back exactly, so a record that goes through
+    // the stage and back (a slot, a reopened picture) keeps its bytes instead of drifting by the
+    // quaternion's rounding each time.
+    float m_RotationDegrees = 0.0f;
+    glm::quat m_RotationSet{1.0f, 0.0f, 0.0f, 0.0f};
     std::optional<std::string> m_AttachedText;
     platform::Ref<TextAttachment> m_TextAttachment;   // a pooled bubble parented here while attached
     std::vector<DecorationData*> m_LoadedDecorations; // finished, waiting to be applied together

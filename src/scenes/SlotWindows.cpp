@@ -10,11 +10,11 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
+#include "scenes/ShareWindows.h"
 #include "scenes/UITemplates.h"
 #include "slots/SaveManagementUI.h"
 #include "slots/SaveSlotProvider.h"
 #include "slots/SaveSlotUI.h"
-#include "slots/ShareCapture.h"
 #include "ui/LocalizedText.h"
 #include "widgets/Controls.h"
 #include "widgets/OverlayArt.h"
@@ -181,45 +181,6 @@ void BuildSlotWindowsAndShare(Transform* screenCanvas)
     BuildConfirmDialog(nullptr, ResetCharacterDialogID, "ResetConfirm");
     BuildConfirmDialog(nullptr, ResetPhotoDialogID, "ResetConfirm");
 
-    // Where a shared picture went, with a button that opens it.
-    SceneObject& root = OverlayCanvas(nullptr, "ShareNotice", DialogOrder);
-    root.SetActive(false);
-    platform::Image& backdrop = Backdrop(T(root));
-    platform::Image& panel = Panel(T(root), "Panel", {460.0f, 330.0f});
-    SceneObject& messageArea =
-        Child(T(panel.GetSceneObject()), "Message", {0, 1}, {1, 1}, {0, -28}, {-56, 80}, {0.5f, 1});
-    LocalizedText& message = Label(T(messageArea), "Text", Entry("Shared"), 24.0f);
-    SceneObject& pathArea =
-        Child(T(panel.GetSceneObject()), "Path", {0, 1}, {1, 1}, {0, -112}, {-56, 96}, {0.5f, 1});
-    auto& path = pathArea.AddComponent<platform::Text>();
-    path.SetFontSize(18.0f);
-    path.SetColor(palette::Muted);
-    path.SetAlignment(platform::TextAnchor::MiddleCenter);
-    path.RaycastTarget = false;
-    auto bottom = [&](const std::string& name, const std::string& entry, const Color& color, float x)
-    {
-        platform::Button& button = widgets::Button(T(panel.GetSceneObject()), name, Entry(entry), color);
-        Place(button.GetSceneObject(), {0.5f, 0}, {0.5f, 0}, {x, 28}, {170, 64}, {0.5f, 0});
-        return &button;
-    };
-    platform::Button* open = bottom("OpenButton", "OpenShared", palette::Accept, 100.0f);
-    platform::Button* closeNotice = bottom("CloseButton", "Close", palette::Neutral, -100.0f);
-    AddClickSound(open->GetSceneObject(), PredefinedSound::Accept);
-    AddClickSound(closeNotice->GetSceneObject(), PredefinedSound::Cancel);
-    auto& backdropButton = backdrop.GetSceneObject().AddComponent<platform::Button>();
-    backdropButton.TargetGraphic = &backdrop;
-    backdropButton.TransitionMode = platform::Selectable::Transition::None;
-    auto& notice = root.AddComponent<ShareNoticeDialog>();
-    notice.ID = -1; // found by its class
-    notice.Yes = open;
-    notice.No = closeNotice;
-    notice.Background = &backdropButton;
-    notice.Message = &message;
-    notice.PathText = &path;
-    notice.SharedText = Entry("Shared");
-    notice.FailedText = Entry("ShareFailed");
-    root.SetActive(true);
-
-    SceneObject::Create("Share").AddComponent<ShareCapture>();
+    BuildShareWindows();
 }
 } // namespace scenes

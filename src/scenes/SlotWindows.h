@@ -26,6 +26,6 @@ enum class SlotKind
 // A save/load window with its grid and provider, filling `parent` (the screens' canvas), hidden
 // until its mode opens it.
 platform::SceneObject& BuildSlotWindow(platform::Transform* parent, SlotKind kind);
-// The window of each kind, their confirmation dialogs, the share notice and the share provider.
+// The window of each kind, their confirmation dialogs, and the share windows (ShareWindows.h).
 void BuildSlotWindowsAndShare(platform::Transform* screenCanvas);
 } // namespace scenes

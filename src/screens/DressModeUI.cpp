@@ -512,6 +512,13 @@ void DressModeUI::OnShare()
     request.OrthographicSizeOffset = data.CharacterShareOrthographicSizeOffset;
     request.ShareWidth = data.CharacterShareResolution.x;
     request.ShareHeight = data.CharacterShareResolution.y;
+    request.TransparentAllowed = true;
+    if (const Character* character = EditedCharacter())
+    {
+        CharacterData record;
+        character->CopyTo(record);
+        request.Recipe = ShareRecipe::Of(record);
+    }
     if (!ShareText.Entry.empty())
         request.Text = platform::LocalizedString(ShareText.Table, ShareText.Entry).GetLocalizedString();
     SceneShare::Current().Request(request);

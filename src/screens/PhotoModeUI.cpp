@@ -560,6 +560,12 @@ void PhotoModeUI::OnShare()
     request.RenderScale = data->RenderScale;
     request.ShareWidth = data->PhotoShareResolution.x;
     request.ShareHeight = data->PhotoShareResolution.y;
+    if (const AppSubsystem* app = AppSubsystem::Current())
+    {
+        PhotoData record;
+        app->CopyPhotoData(record);
+        request.Recipe = ShareRecipe::Of(record);
+    }
     if (!ShareText.Table.empty() && !ShareText.Entry.empty())
         request.Text = platform::LocalizedString(ShareText.Table, ShareText.Entry).GetLocalizedString();
     SceneShare::Current().Request(request);

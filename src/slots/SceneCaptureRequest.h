@@ -93,6 +93,9 @@ public:
     // share image straight from them; empty for previews and compressed captures. Valid as long as
     // the request.
     const platform::Surface& Pixels() const { return m_Pixels; }
+    // The camera that renders the capture, until the request is gone; a change made before the
+    // first frame after Create (a transparent background) shows in the picture.
+    platform::Camera* CaptureCamera() const { return m_Camera.Get(); }
     // The render texture the request owns (null for previews, and once handed back).
     const std::shared_ptr<platform::RenderTexture>& OwnedTarget() const { return m_RenderTexture; }
 

@@ -4,7 +4,19 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
+#include "platform/ui/RectTransform.h"
 #include "slots/SceneCaptureRequest.h"
+#include "widgets/Widgets.h"
+
+#include <algorithm>
+
+namespace
+{
+const platform::Color ChosenColor = widgets::palette::Accept;
+const platform::Color PlainColor = widgets::palette::Neutral;
+// Behind a preview without background: a mid grey that no scene background uses.
+const platform::Color TransparentBackdrop{0.62f, 0.62f, 0.64f, 1.0f};
+} // namespace
 
 void SharePreviewUI::Initialize(int32_t width, int32_t height, glm::vec2 center, uint32_t /*layerMask*/,
                                 float renderScale, std::function<void()> onToggleButton,
@@ -14,7 +26,21 @@ void SharePreviewUI::Initialize(int32_t width, int32_t height, glm::vec2 center,
         platform::RenderTexture::ReleaseTemporary(m_PreviewTex);
     m_PreviewTex = platform::RenderTexture::GetTemporary(width, height);
     if (platform::RawImage* image = PreviewImage.Get())
+    {
         image->SetTexture(m_PreviewTex);
+        // The picture keeps its own shape, as large as its frame holds: one panel previews tall
+        // characters and square photos alike.
+        auto* rect = image->GetSceneObject().GetComponent<platform::RectTransform>();
+        const platform::RectTransform* frame = rect ? rect->ParentRect() : nullptr;
+        if (frame && width > 0 && height > 0)
+        {
+            const glm::vec2 box = frame->Size();
+            const float fit = std::min(box.x / static_cast<float>(width), box.y / static_cast<float>(height));
+            rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+            rect->SetAnchoredPosition({0.0f, 0.0f});
+            rect->SetSizeDelta({static_cast<float>(width) * fit, static_cast<float>(height) * fit});
+        }
+    }
     if (platform::Camera* camera = PreviewCamera.Get())
     {
         const uint32_t mask = camera->CullingMask();
@@ -23,6 +49,14 @@ void SharePreviewUI::Initialize(int32_t width, int32_t height, glm::vec2 center,
     }
     m_OnToggle = std::move(onToggleButton);
     m_OnShare = std::move(onShareButton);
+    if (!m_Wired)
+        Wire();
+    ShowOrHide(false);
+}
+
+void SharePreviewUI::Wire()
+{
+    m_Wired = true;
     if (platform::Button* button = ToggleButton.Get())
         button->OnClick.AddListener(
             [this]
@@ -37,7 +71,46 @@ void SharePreviewUI::Initialize(int32_t width, int32_t height, glm::vec2 center,
                 if (m_OnShare)
                     m_OnShare();
             });
-    ShowOrHide(false);
+    for (size_t i = 0; i < ShareScaleButtons.size(); ++i)
+        if (platform::Button* button = ShareScaleButtons[i].Get())
+            button->OnClick.AddListener(
+                [this, scale = Scales[i]]
+                {
+                    if (m_OnScale)
+                        m_OnScale(scale);
+                });
+    if (platform::Button* button = ShareTransparentToggle.Get())
+        button->OnClick.AddListener(
+            [this]
+            {
+                if (m_OnTransparent)
+                    m_OnTransparent();
+            });
+}
+
+void SharePreviewUI::SetOptionActions(std::function<void(int32_t)> onScale,
+                                      std::function<void()> onTransparent)
+{
+    m_OnScale = std::move(onScale);
+    m_OnTransparent = std::move(onTransparent);
+}
+
+void SharePreviewUI::ShowOptions(int32_t scale, bool transparent, bool transparentAllowed)
+{
+    for (size_t i = 0; i < ShareScaleButtons.size(); ++i)
+        if (platform::Button* button = ShareScaleButtons[i].Get())
+            if (auto* image = dynamic_cast<platform::Image*>(button->TargetGraphic.Get()))
+                image->SetColor(Scales[i] == scale ? ChosenColor : PlainColor);
+    if (platform::Button* toggle = ShareTransparentToggle.Get())
+    {
+        if (toggle->GetSceneObject().ActiveSelf() != transparentAllowed)
+            toggle->GetSceneObject().SetActive(transparentAllowed);
+        if (auto* image = dynamic_cast<platform::Image*>(toggle->TargetGraphic.Get()))
+            image->SetColor(transparent ? ChosenColor : PlainColor);
+    }
+    m_Transparent = transparent && transparentAllowed;
+    if (PreviewUIRoot && PreviewUIRoot->ActiveSelf())
+        ShowOrHide(true); // the background follows at once
 }
 
 void SharePreviewUI::ShowOrHide(bool isActive)
@@ -48,9 +121,10 @@ void SharePreviewUI::ShowOrHide(bool isActive)
             platform::Color background = main->BackgroundColor();
             background.A = 1.0f;
             if (platform::Camera* camera = PreviewCamera.Get())
-                camera->SetBackgroundColor(background);
+                camera->SetBackgroundColor(background.WithAlpha(m_Transparent ? 0.0f : 1.0f));
+            // A transparent picture shows over the panel's own paper, so the difference is seen.
             if (platform::Image* image = Background.Get())
-                image->SetColor(background);
+                image->SetColor(m_Transparent ? TransparentBackdrop : background);
         }
     if (platform::Camera* camera = PreviewCamera.Get())
         if (camera->GetSceneObject().ActiveSelf() != isActive)

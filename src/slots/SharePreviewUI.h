@@ -3,12 +3,17 @@
 // texture of the share size, framed exactly as the share capture with the same size, centre,
 // render scale and size offset would be, and a panel shows it beside a toggle and a share button
 // whose actions the owner supplies. Hidden after Initialize; the camera renders only while shown.
+//
+// It also offers the export options: the size (x1, x2 or x4 of the share size) and, where the
+// owner allows it, a transparent background. The panel shows the options the owner sets and
+// reports taps on them; it keeps no choice of its own.
 
 #include "platform/render/RenderTexture.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <glm/vec2.hpp>
@@ -31,6 +36,11 @@ public:
     platform::Ref<platform::SceneObject> PreviewUIRoot;
     platform::Ref<platform::Button> ToggleButton;
     platform::Ref<platform::Button> ShareButton;
+    // The size choices, in the order of Scales; the chosen one shows in the accent colour.
+    std::array<platform::Ref<platform::Button>, 3> ShareScaleButtons;
+    platform::Ref<platform::Button> ShareTransparentToggle; // hidden where not allowed
+
+    static constexpr std::array<int32_t, 3> Scales = {1, 2, 4};
 
     SharePreviewUI() = default;
     SharePreviewUI(const SharePreviewUI&) = delete;
@@ -40,8 +50,14 @@ public:
     void Initialize(int32_t width, int32_t height, glm::vec2 center, uint32_t layerMask, float renderScale,
                     std::function<void()> onToggleButton, std::function<void()> onShareButton,
                     float orthographicSizeOffset);
-    // Shows or hides the panel and the camera; showing takes the main camera's current background.
+    // Shows or hides the panel and the camera; showing takes the main camera's current background
+    // (left out of the preview while the transparent option is on).
     void ShowOrHide(bool isActive);
+
+    // What a tap on a size or on the transparent toggle runs; set once, kept for the run.
+    void SetOptionActions(std::function<void(int32_t scale)> onScale, std::function<void()> onTransparent);
+    // Marks the chosen size and the transparent state, and shows the toggle only when allowed.
+    void ShowOptions(int32_t scale, bool transparent, bool transparentAllowed);
 
     const std::shared_ptr<platform::RenderTexture>& PreviewTexture() const { return m_PreviewTex; }
 
@@ -49,7 +65,13 @@ protected:
     void OnDestroy() override;
 
 private:
+    void Wire();
+
     std::shared_ptr<platform::RenderTexture> m_PreviewTex;
     std::function<void()> m_OnToggle;
     std::function<void()> m_OnShare;
+    std::function<void(int32_t)> m_OnScale;
+    std::function<void()> m_OnTransparent;
+    bool m_Wired = false;       // the buttons' listeners are added once, however often Initialize runs
+    bool m_Transparent = false; // the preview leaves the background out
 };

@@ -81,9 +81,26 @@ int ZlibStrategy(EncodeOptions::Strategy strategy)
     return Z_DEFAULT_STRATEGY;
 }
 
+// Keywords are 1 to 79 printable Latin-1 characters without leading, trailing or double spaces;
+// tEXt and zTXt texts hold no NUL.
+bool IsWritable(const Text& text)
+{
+    const std::string& key = text.Key;
+    if (key.empty() || key.size() > 79 || key.front() == ' ' || key.back() == ' ' ||
+        key.find("  ") != std::string::npos)
+        return false;
+    for (const char c : key)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || (byte > 126 && byte < 161))
+            return false;
+    }
+    return text.Value.find('\0') == std::string::npos;
+}
+
 // Kept free of C++ objects with destructors between setjmp and any longjmp.
 bool EncodeInto(std::vector<uint8_t>& out, const uint8_t* firstRow, std::ptrdiff_t rowStride, int width,
-                int height, int channels, const EncodeOptions& options)
+                int height, int channels, const EncodeOptions& options, png_text* texts, int textCount)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, LogError, QuietWarning);
     if (!png)
@@ -101,11 +118,64 @@ bool EncodeInto(std::vector<uint8_t>& out, const uint8_t* firstRow, std::ptrdiff
     png_set_compression_level(png, options.Level);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, FilterFlags(options.RowFilter));
     png_set_compression_strategy(png, ZlibStrategy(options.Search));
+    if (textCount > 0)
+        png_set_text(png, info, texts, textCount);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y)
         png_write_row(png, const_cast<png_bytep>(firstRow + rowStride * y));
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+void CollectTexts(png_structp png, png_infop info, std::vector<Text>& out)
+{
+    png_textp texts = nullptr;
+    const int count = png_get_text(png, info, &texts, nullptr);
+    for (int i = 0; i < count; ++i)
+        out.push_back(
+            {texts[i].key, std::string(texts[i].text, texts[i].compression >= 1 ? texts[i].itxt_length
+                                                                                : texts[i].text_length)});
+}
+
+// Reads the whole file through one row buffer and keeps its texts.
+bool TextsInto(const ReadCursor& source, std::vector<Text>& out, size_t maxTextBytes)
+{
+    ReadCursor cursor = source;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, LogError, QuietWarning);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    png_bytep volatile row = nullptr;
+    if (!info || setjmp(png_jmpbuf(png)))
+    {
+        delete[] row;
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &cursor, ReadFromMemory);
+    // Bounds what one chunk may claim and what one text may inflate to: a small file can claim
+    // gigabytes in a chunk's length. libpng only warns about an over-long chunk while reading and
+    // then allocates its length, so such quirks are errors here.
+    png_set_chunk_malloc_max(png, maxTextBytes + 1);
+    png_set_benign_errors(png, 0);
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    if (width == 0 || height == 0 || static_cast<size_t>(width) * height > MaxDecodedPixels)
+        png_error(png, "PNG size out of range");
+    if (static_cast<size_t>(height) * png_get_rowbytes(png, info) > source.Size * MaxDeflateRatio)
+        png_error(png, "PNG data too short for its size");
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    row = new png_byte[png_get_rowbytes(png, info)];
+    for (int pass = 0; pass < passes; ++pass)
+        for (png_uint_32 y = 0; y < height; ++y)
+            png_read_row(png, row, nullptr);
+    png_read_end(png, info);
+    CollectTexts(png, info, out);
+    delete[] row;
+    png_destroy_read_struct(&png, &info, nullptr);
     return true;
 }
 
@@ -124,6 +194,9 @@ bool DecodeInto(const ReadCursor& source, Image& out)
         return false;
     }
     png_set_read_fn(png, &cursor, ReadFromMemory);
+    // A chunk claiming more than libpng's chunk limit is otherwise only warned about, and its
+    // claimed length allocated before the read finds the file far shorter.
+    png_set_benign_errors(png, 0);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
@@ -159,14 +232,7 @@ bool DecodeInto(const ReadCursor& source, Image& out)
         rows[y] = out.Rgba.data() + static_cast<size_t>(y) * width * 4;
     png_read_image(png, rows);
     png_read_end(png, info);
-    {
-        png_textp texts = nullptr;
-        const int count = png_get_text(png, info, &texts, nullptr);
-        for (int i = 0; i < count; ++i)
-            out.Texts.push_back(
-                {texts[i].key, std::string(texts[i].text, texts[i].compression >= 1 ? texts[i].itxt_length
-                                                                                    : texts[i].text_length)});
-    }
+    CollectTexts(png, info, out.Texts);
     delete[] rows;
     png_destroy_read_struct(&png, &info, nullptr);
     out.Width = static_cast<int>(width);
@@ -176,15 +242,41 @@ bool DecodeInto(const ReadCursor& source, Image& out)
 } // namespace
 
 std::vector<uint8_t> Encode(const uint8_t* firstRow, std::ptrdiff_t rowStride, int width, int height,
-                            int channels, const EncodeOptions& options)
+                            int channels, const EncodeOptions& options, std::span<const Text> texts)
 {
     PD_ASSERT(channels == 3 || channels == 4, "png::Encode: pass 3 (RGB) or 4 (RGBA) channels");
     PD_ASSERT(width > 0 && height > 0, "png::Encode: a PNG needs at least one pixel");
+    // libpng keeps pointers into these until the write ends; the strings outlive the call.
+    std::vector<png_text> chunks(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i)
+    {
+        if (!IsWritable(texts[i]))
+        {
+            Log().warn("png: the text chunk \"{}\" cannot be written", texts[i].Key);
+            return {};
+        }
+        chunks[i].compression = texts[i].Compressed ? PNG_TEXT_COMPRESSION_zTXt : PNG_TEXT_COMPRESSION_NONE;
+        chunks[i].key = const_cast<char*>(texts[i].Key.c_str());
+        chunks[i].text = const_cast<char*>(texts[i].Value.c_str());
+        chunks[i].text_length = texts[i].Value.size();
+    }
     std::vector<uint8_t> out;
     out.reserve(static_cast<size_t>(width) * height);
-    if (!EncodeInto(out, firstRow, rowStride, width, height, channels, options))
+    if (!EncodeInto(out, firstRow, rowStride, width, height, channels, options, chunks.data(),
+                    static_cast<int>(chunks.size())))
         out.clear();
     return out;
+}
+
+bool ReadTexts(std::span<const uint8_t> file, std::vector<Text>& out, size_t maxTextBytes)
+{
+    if (file.size() < 8 || png_sig_cmp(file.data(), 0, 8) != 0)
+        return false;
+    std::vector<Text> texts;
+    if (!TextsInto(ReadCursor{file.data(), file.size(), 0}, texts, maxTextBytes))
+        return false;
+    out = std::move(texts);
+    return true;
 }
 
 bool Decode(std::span<const uint8_t> file, Image& out)
@@ -223,7 +315,8 @@ bool ReadSize(std::span<const uint8_t> file, int& width, int& height)
 
 namespace platform::png
 {
-std::vector<uint8_t> EncodeSurface(const Surface& surface, bool withAlpha, const EncodeOptions& options)
+std::vector<uint8_t> EncodeSurface(const Surface& surface, bool withAlpha, const EncodeOptions& options,
+                                   std::span<const Text> texts)
 {
     if (!surface || surface.Width() == 0 || surface.Height() == 0)
         return {};
@@ -235,6 +328,6 @@ std::vector<uint8_t> EncodeSurface(const Surface& surface, bool withAlpha, const
                          static_cast<size_t>(stride));
     // Raw rows are bottom first; PNG wants the top first.
     return Encode(raw.data() + stride * (surface.Height() - 1), -stride, surface.Width(), surface.Height(),
-                  channels, options);
+                  channels, options, texts);
 }
 } // namespace platform::png

@@ -48,18 +48,24 @@ inline EncodeOptions RenderedFrameOptions()
     return options;
 }
 
-// A text chunk (tEXt, zTXt or iTXt) as read back: keyword and text.
+// A text chunk: keyword (1 to 79 Latin-1 characters) and text. Read back from tEXt, zTXt and iTXt
+// alike; written as tEXt, or zTXt when Compressed. Both hold Latin-1 without NUL bytes, so binary
+// data travel encoded (base64, which is plain ASCII).
 struct Text
 {
     std::string Key;
     std::string Value;
+    bool Compressed = false; // written only; reading does not say which kind the chunk was
 };
 
 // Straight-colour 8-bit pixels, `channels` 3 (RGB) or 4 (RGBA). `firstRow` is the TOP row of the
 // image; `rowStride` is the byte distance to the next row down and may be negative (raw texture data
-// are stored bottom row first). Returns the PNG file bytes.
+// are stored bottom row first). The texts are written before the image data, so a reader finds
+// them without inflating a pixel. Returns the PNG file bytes; empty when a text cannot be written
+// (an empty or over-long keyword).
 std::vector<uint8_t> Encode(const uint8_t* firstRow, std::ptrdiff_t rowStride, int width, int height,
-                            int channels, const EncodeOptions& options = {});
+                            int channels, const EncodeOptions& options = {},
+                            std::span<const Text> texts = {});
 
 struct Image
 {
@@ -76,6 +82,13 @@ inline constexpr size_t MaxDecodedPixels = size_t(1) << 26;
 // truncated or oversized file.
 bool Decode(std::span<const uint8_t> file, Image& out);
 
+// Every text chunk of the file, in file order, after checking the whole file: every chunk's CRC,
+// the image data inflating to exactly the rows the header announces, and the end chunk. Only one
+// row is held at a time, so a large image costs its inflation time but not its pixels' memory. A
+// compressed text inflating to more than `maxTextBytes` fails the read. False (and `out`
+// untouched) on a broken, truncated or oversized file.
+bool ReadTexts(std::span<const uint8_t> file, std::vector<Text>& out, size_t maxTextBytes = size_t(1) << 20);
+
 // The size the file's header announces, read without decoding anything (to plan memory before a
 // decode). False when the file does not start with a PNG signature and header chunk.
 bool ReadSize(std::span<const uint8_t> file, int& width, int& height);
@@ -89,5 +102,6 @@ class Surface;
 namespace platform::png
 {
 // A drawable surface as a PNG, RGB (alpha dropped, for opaque frames) or RGBA.
-std::vector<uint8_t> EncodeSurface(const Surface& surface, bool withAlpha, const EncodeOptions& options = {});
+std::vector<uint8_t> EncodeSurface(const Surface& surface, bool withAlpha, const EncodeOptions& options = {},
+                                   std::span<const Text> texts = {});
 } // namespace platform::png

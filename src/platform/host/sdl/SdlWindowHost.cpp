@@ -1,5 +1,6 @@
 #include "platform/host/sdl/SdlWindowHost.h"
 
+#include "platform/device/FileOpenRequests.h"
 #include "platform/device/Log.h"
 #include "platform/render/PngCodec.h"
 #include "platform/render/Screen.h"
@@ -177,6 +178,12 @@ uint64_t SdlWindowHost::Run()
                 open = false;
             else if (event.type == SDL_MOUSEBUTTONUP && event.button.which != SDL_TOUCH_MOUSEID)
                 ++m_ButtonReleases;
+            else if (event.type == SDL_DROPFILE && event.drop.file)
+            {
+                // SDL hands the path over; it is ours to free.
+                RequestFileOpen(event.drop.file);
+                SDL_free(event.drop.file);
+            }
             else if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                                        event.window.event == SDL_WINDOWEVENT_EXPOSED))
             {
