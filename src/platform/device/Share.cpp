@@ -1,7 +1,7 @@
 #include "platform/device/Share.h"
 
+#include "platform/device/AtomicFile.h"
 #include "platform/device/Log.h"
-#include "platform/device/RegularFile.h"
 
 #include <array>
 #include <cerrno>
@@ -222,55 +222,30 @@ ShareResult Share(const ShareContent& content)
     }
     const fs::path folder = ShareFolder();
     const std::time_t now = std::time(nullptr);
-    const fs::path temp = folder / fmt::format(".{}.tmp", SharedFileName(content.FileName, now, 1));
-    auto fail = [&](const std::string& what)
-    {
-        result.Error = fmt::format("cannot {} in {}: {}", what, folder.string(), std::strerror(errno));
-        Log().warn("Share: {}", result.Error);
-        ::unlink(temp.c_str());
-        return result;
-    };
-    {
-        Descriptor out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
-        if (out.Get() < 0)
-        {
-            result.Error =
-                fmt::format("cannot create a file in {}: {}", folder.string(), std::strerror(errno));
-            Log().warn("Share: {}", result.Error);
-            return result;
-        }
-        if (!WriteFully(out.Get(), file.data(), file.size()))
-            return fail("write the image");
-        if (::fsync(out.Get()) != 0 || !out.Close())
-            return fail("flush the image");
-    }
     // Never over another file: a name that is taken gets a number.
+    std::vector<fs::path> names;
     for (int attempt = 1; attempt <= 100; ++attempt)
+        names.push_back(folder / SharedFileName(content.FileName, now, attempt));
+    try
     {
-        const fs::path target = folder / SharedFileName(content.FileName, now, attempt);
-        int placed = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
-        if (placed != 0 && (errno == EINVAL || errno == ENOSYS))
-        {
-            // A file system without no-replace renames: a hard link fails the same way on a taken
-            // name.
-            placed = ::link(temp.c_str(), target.c_str());
-            if (placed == 0)
-                ::unlink(temp.c_str());
-        }
-        if (placed == 0)
-        {
-            Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-            if (dir.Get() < 0 || ::fsync(dir.Get()) != 0)
-                Log().warn("Share: could not flush the folder {}", folder.string());
-            result.Shared = true;
-            result.Path = target;
-            Log().info("Share: the image is in {}", target.string());
-            return result;
-        }
-        if (errno != EEXIST)
-            return fail("name the image");
+        AtomicFile out(names.front(), folder / fmt::format(".{}.tmp", names.front().filename().string()));
+        out.Write(file);
+        result.Path = out.CommitAsNew(names);
     }
-    errno = EEXIST;
-    return fail("find a free name for the image");
+    catch (const AtomicFile::Error& error)
+    {
+        result.Error = error.what();
+        Log().warn("Share: {}", result.Error);
+        return result;
+    }
+    if (result.Path.empty())
+    {
+        result.Error = fmt::format("Cannot find a free name for the image in \"{}\"", folder.string());
+        Log().warn("Share: {}", result.Error);
+        return result;
+    }
+    result.Shared = true;
+    Log().info("Share: the image is in {}", result.Path.string());
+    return result;
 }
 } // namespace platform
