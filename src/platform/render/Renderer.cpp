@@ -500,6 +500,12 @@ void Renderer::DrawPass(const Pass& pass, const Surface& target)
                                                    Color::ToByte(static_cast<float>(pass.ClearColor[1])),
                                                    Color::ToByte(static_cast<float>(pass.ClearColor[2])),
                                                    Color::ToByte(static_cast<float>(pass.ClearColor[3])));
+    // The visible outline of every source, measured once per copy and kept with it; here, on this
+    // thread, before any band reads it.
+    std::vector<const raster::SourceShape*> shapes(pass.Items.size(), nullptr);
+    for (size_t i = 0; i < pass.Items.size(); ++i)
+        if (!pass.Items[i].Drawable)
+            shapes[i] = raster::ShapeOf(pass.Items[i].Source, pass.Items[i].SourceKeyA, pass.Items[i].SourceKeyB);
     auto drawRange = [&](size_t first, size_t last, int band, int bands, bool clear)
     {
         const int y0 = clipY0 + rows * band / bands, y1 = clipY0 + rows * (band + 1) / bands;
@@ -517,7 +523,7 @@ void Renderer::DrawPass(const Pass& pass, const Surface& target)
             if (!item.Drawable)
             {
                 raster::DrawImage(target, clip, item.Source, item.SrcX, item.SrcY, item.SrcWidth,
-                                  item.SrcHeight, item.Matrix, item.Alpha, item.SoftEdges);
+                                  item.SrcHeight, item.Matrix, item.Alpha, item.SoftEdges, shapes[i]);
                 continue;
             }
             // Scene drawables draw with cairo: a surface object of their own over the target's memory

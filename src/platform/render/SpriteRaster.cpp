@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <memory>
 
-#if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
+#include <immintrin.h>
 
 namespace platform::raster
 {
@@ -31,7 +32,6 @@ inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t w)
 inline uint32_t Bilinear(const uint32_t* r0, const uint32_t* r1, uint32_t fx, uint32_t fy)
 {
     const uint32_t w11 = (fx * fy + 128) >> 8, w01 = fx - w11, w10 = fy - w11, w00 = 256 - fx - fy + w11;
-#if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0)), zero);
     const __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1)), zero);
@@ -42,15 +42,6 @@ inline uint32_t Bilinear(const uint32_t* r0, const uint32_t* r1, uint32_t fx, ui
     __m128i sum = _mm_add_epi16(_mm_mullo_epi16(top, wt), _mm_mullo_epi16(bottom, wb));
     sum = _mm_srli_epi16(_mm_add_epi16(sum, _mm_srli_si128(sum, 8)), 8);
     return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
-#else
-    const uint32_t t00 = r0[0], t01 = r0[1], t10 = r1[0], t11 = r1[1];
-    const uint32_t lo =
-        ((t00 & LaneMask) * w00 + (t01 & LaneMask) * w01 + (t10 & LaneMask) * w10 + (t11 & LaneMask) * w11) >>
-        8;
-    const uint32_t hi = ((t00 >> 8) & LaneMask) * w00 + ((t01 >> 8) & LaneMask) * w01 +
-                        ((t10 >> 8) & LaneMask) * w10 + ((t11 >> 8) & LaneMask) * w11;
-    return (lo & LaneMask) | (hi & ~LaneMask);
-#endif
 }
 
 // Every channel times f / 256 (f in 0..256).
@@ -72,6 +63,124 @@ inline uint32_t Over(uint32_t s, uint32_t d)
     return s + (lo | (hi << 8));
 }
 
+// u + k * du without signed overflow (the sums stay inside the source, but the products need not).
+inline int32_t Advance(int32_t u, int32_t du, int k)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(u) + static_cast<uint32_t>(du) * static_cast<uint32_t>(k));
+}
+
+// The interior of a span: every sample's 2 x 2 footprint lies inside the source and coverage is whole.
+// u and v are the first sample's position minus half a texel, 16.16 fixed point.
+void SpanOnePixel(uint32_t* out, int count, int32_t u, int32_t v, int32_t du, int32_t dv, const uint8_t* base,
+                  size_t stride, uint32_t alphaFactor)
+{
+    for (int i = 0; i < count; ++i, u = Advance(u, du, 1), v = Advance(v, dv, 1))
+    {
+        const int tx = u >> 16, ty = v >> 16;
+        const uint32_t fx = (static_cast<uint32_t>(u) >> 8) & 0xFF, fy = (static_cast<uint32_t>(v) >> 8) & 0xFF;
+        const uint32_t* r0 = reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(ty) * stride) + tx;
+        const uint32_t* r1 = reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(ty + 1) * stride) + tx;
+        if ((r0[0] | r0[1] | r1[0] | r1[1]) == 0)
+            continue; // transparent texels: nothing to draw
+        uint32_t s = Bilinear(r0, r1, fx, fy);
+        if (alphaFactor < 256)
+            s = Scale(s, alphaFactor);
+        out[i] = Over(s, out[i]);
+    }
+}
+
+// The same arithmetic four samples at a time, for processors with AVX2 (chosen at run time). A group
+// whose texels are all transparent is left alone; in a mixed group the transparent samples blend
+// nothing over their pixels, which leaves them as they were. Returns how many samples it drew (the
+// rest is a tail of up to three).
+#define PD_AVX2 __attribute__((target("avx2")))
+
+// Two samples' bilinear blends, one per 128-bit lane, as Bilinear does it: their top and bottom
+// texel pairs, and the weights picked for them from the four samples' weight words.
+PD_AVX2 inline __m256i BilinearPair(__m128i top, __m128i bottom, __m256i wt, __m256i wb, __m256i pick)
+{
+    const __m256i sum =
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(top), _mm256_shuffle_epi8(wt, pick)),
+                         _mm256_mullo_epi16(_mm256_cvtepu8_epi16(bottom), _mm256_shuffle_epi8(wb, pick)));
+    return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_srli_si256(sum, 8)), 8);
+}
+
+PD_AVX2 int SpanAvx2(uint32_t* out, int count, int32_t u, int32_t v, int32_t du, int32_t dv, const uint8_t* base,
+                     size_t stride, uint32_t alphaFactor)
+{
+    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+    __m128i uu = _mm_add_epi32(_mm_set1_epi32(u), _mm_mullo_epi32(lanes, _mm_set1_epi32(du)));
+    __m128i vv = _mm_add_epi32(_mm_set1_epi32(v), _mm_mullo_epi32(lanes, _mm_set1_epi32(dv)));
+    const __m128i du4 = _mm_set1_epi32(Advance(0, du, 4)), dv4 = _mm_set1_epi32(Advance(0, dv, 4));
+    const __m128i byteMask = _mm_set1_epi32(0xFF), half = _mm_set1_epi32(128), whole = _mm_set1_epi32(256);
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i opaque = _mm_set1_epi32(255);
+    const __m256i round16 = _mm256_set1_epi16(128);
+    const __m256i factor16 = _mm256_set1_epi16(static_cast<short>(alphaFactor));
+    // Weights [w_0 x4, w'_0 x4 | w_1 x4, w'_1 x4] from the words [w_0..w_3, w'_0..w'_3], for the
+    // sample pairs (0, 1) and (2, 3); one 128-bit lane holds one sample's 2 x 4 channel products.
+    const __m256i pair01 = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9, 2, 3, 2, 3, 2, 3, 2, 3,
+                                            10, 11, 10, 11, 10, 11, 10, 11);
+    const __m256i pair23 = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 12, 13, 12, 13, 12, 13, 12, 13, 6, 7, 6, 7, 6,
+                                            7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    // Each sample's (255 - alpha) on its four channel words, from one byte per 32-bit lane.
+    const __m256i spread = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1, 8, -1, 8, -1, 8,
+                                            -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1);
+    const __m256i gather = _mm256_setr_epi32(0, 4, 2, 6, 0, 0, 0, 0);
+
+    int i = 0;
+    for (; i + 4 <= count; i += 4, uu = _mm_add_epi32(uu, du4), vv = _mm_add_epi32(vv, dv4))
+    {
+        __m128i top[4], bottom[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            const int32_t uk = Advance(u, du, i + k), vk = Advance(v, dv, i + k);
+            const uint8_t* r0 = base + static_cast<size_t>(vk >> 16) * stride + static_cast<size_t>(uk >> 16) * 4;
+            top[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0));
+            bottom[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + stride));
+        }
+        const __m128i top01 = _mm_unpacklo_epi64(top[0], top[1]), top23 = _mm_unpacklo_epi64(top[2], top[3]);
+        const __m128i bottom01 = _mm_unpacklo_epi64(bottom[0], bottom[1]),
+                      bottom23 = _mm_unpacklo_epi64(bottom[2], bottom[3]);
+        const __m128i any = _mm_or_si128(_mm_or_si128(top01, top23), _mm_or_si128(bottom01, bottom23));
+        if (_mm_testz_si128(any, any))
+            continue; // transparent texels: nothing to draw
+
+        const __m128i fx = _mm_and_si128(_mm_srli_epi32(uu, 8), byteMask);
+        const __m128i fy = _mm_and_si128(_mm_srli_epi32(vv, 8), byteMask);
+        // fx * fy < 2^16 fits the low 16-bit product of each 32-bit lane.
+        const __m128i w11 = _mm_srli_epi32(_mm_add_epi32(_mm_mullo_epi16(fx, fy), half), 8);
+        const __m128i w01 = _mm_sub_epi32(fx, w11), w10 = _mm_sub_epi32(fy, w11);
+        const __m128i w00 = _mm_add_epi32(_mm_sub_epi32(_mm_sub_epi32(whole, fx), fy), w11);
+        const __m256i wt = _mm256_broadcastsi128_si256(_mm_packs_epi32(w00, w01));
+        const __m256i wb = _mm256_broadcastsi128_si256(_mm_packs_epi32(w10, w11));
+        const __m256i packed = _mm256_packus_epi16(BilinearPair(top01, bottom01, wt, wb, pair01),
+                                                   BilinearPair(top23, bottom23, wt, wb, pair23));
+        __m128i s = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(packed, gather));
+        if (alphaFactor < 256)
+        {
+            const __m256i scaled = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(s), factor16), 8);
+            s = _mm_packus_epi16(_mm256_castsi256_si128(scaled), _mm256_extracti128_si256(scaled, 1));
+        }
+        __m128i* at = reinterpret_cast<__m128i*>(out + i);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), alphaMask)) == 0xFFFF)
+        {
+            _mm_storeu_si128(at, s); // opaque: covers what is there
+            continue;
+        }
+        const __m128i inv = _mm_sub_epi32(opaque, _mm_srli_epi32(s, 24));
+        const __m256i inv16 = _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(inv), spread);
+        __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(at)), inv16), round16);
+        t = _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+        const __m128i kept = _mm_packus_epi16(_mm256_castsi256_si128(t), _mm256_extracti128_si256(t, 1));
+        _mm_storeu_si128(at, _mm_add_epi32(s, kept));
+    }
+    return i;
+}
+#undef PD_AVX2
+
+const bool g_HasAvx2 = __builtin_cpu_supports("avx2");
+
 // The interval of t where lo <= a * t + b <= hi (t unbounded when a is 0 and b fits).
 inline bool Solve(double a, double b, double lo, double hi, double& t0, double& t1)
 {
@@ -90,17 +199,135 @@ inline bool Solve(double a, double b, double lo, double hi, double& t0, double& 
     t1 = q;
     return true;
 }
+
+// Directions of the outline, spaced evenly; the axes exactly.
+struct Compass
+{
+    double X[SourceShape::Directions], Y[SourceShape::Directions];
+    Compass()
+    {
+        for (int k = 0; k < SourceShape::Directions; ++k)
+        {
+            const double angle = 2.0 * M_PI * k / SourceShape::Directions;
+            X[k] = std::cos(angle);
+            Y[k] = std::sin(angle);
+            if (std::abs(X[k]) < 1e-12)
+                X[k] = 0;
+            if (std::abs(Y[k]) < 1e-12)
+                Y[k] = 0;
+        }
+    }
+};
+const Compass g_Compass;
+
+// Index of the first (from the left) or last pixel of a row that is not 0, or -1.
+int FirstVisible(const uint32_t* row, int width)
+{
+    int x = 0;
+    for (; x + 4 <= width; x += 4)
+    {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(p, _mm_setzero_si128())) != 0xFFFF)
+            break;
+    }
+    for (; x < width; ++x)
+        if (row[x])
+            return x;
+    return -1;
+}
+
+int LastVisible(const uint32_t* row, int width)
+{
+    int x = width;
+    for (; x >= 4; x -= 4)
+    {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x - 4));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(p, _mm_setzero_si128())) != 0xFFFF)
+            break;
+    }
+    for (--x; x >= 0; --x)
+        if (row[x])
+            return x;
+    return -1;
+}
+
+const cairo_user_data_key_t g_ShapeKey{};
 } // namespace
+
+double ShapeDirectionX(int k)
+{
+    return g_Compass.X[k];
+}
+
+double ShapeDirectionY(int k)
+{
+    return g_Compass.Y[k];
+}
+
+SourceShape MeasureShape(const Surface& source)
+{
+    SourceShape shape;
+    const int w = source.Width(), h = source.Height();
+    double best[SourceShape::Directions];
+    std::fill(std::begin(best), std::end(best), -std::numeric_limits<double>::infinity());
+    bool left = false, right = false, top = false, bottom = false;
+    for (int y = 0; y < h; ++y)
+    {
+        const uint32_t* row = source.Row(y);
+        const int first = FirstVisible(row, w);
+        if (first < 0)
+            continue;
+        const int last = LastVisible(row, w);
+        shape.Empty = false;
+        left |= first == 0;
+        right |= last == w - 1;
+        top |= y == 0;
+        bottom |= y == h - 1;
+        // Along a row the projection is linear, so its ends bound it.
+        for (int k = 0; k < SourceShape::Directions; ++k)
+            for (const int x : {first, last})
+                best[k] = std::max(best[k], g_Compass.X[k] * (x + 0.5) + g_Compass.Y[k] * (y + 0.5));
+    }
+    // A sample reads the texels whose centres lie less than one texel from it along each axis; the
+    // slack covers the fixed-point stepping's drift and rounding. Samples beyond an edge are clamped
+    // onto it: where the outermost texels show, the outline cannot bound that side.
+    constexpr double Slack = 1.0 / 16.0;
+    for (int k = 0; k < SourceShape::Directions; ++k)
+    {
+        const double dx = g_Compass.X[k], dy = g_Compass.Y[k];
+        const bool open = (left && dx < 0) || (right && dx > 0) || (top && dy < 0) || (bottom && dy > 0);
+        shape.Reach[k] = open ? std::numeric_limits<double>::infinity() : best[k] + std::abs(dx) + std::abs(dy) + Slack;
+    }
+    return shape;
+}
+
+const SourceShape* ShapeOf(const Surface& source, uint64_t keyA, uint64_t keyB)
+{
+    if (!source)
+        return nullptr;
+    auto* kept = static_cast<SourceShape*>(cairo_surface_get_user_data(source.Get(), &g_ShapeKey));
+    if (kept && kept->KeyA == keyA && kept->KeyB == keyB)
+        return kept;
+    auto fresh = std::make_unique<SourceShape>(MeasureShape(source));
+    fresh->KeyA = keyA;
+    fresh->KeyB = keyB;
+    // Replacing the old one destroys it: no band is drawing from it now.
+    if (cairo_surface_set_user_data(source.Get(), &g_ShapeKey, fresh.get(),
+                                    [](void* shape) { delete static_cast<SourceShape*>(shape); }) !=
+        CAIRO_STATUS_SUCCESS)
+        return nullptr;
+    return fresh.release();
+}
 
 void DrawImage(const Surface& target, const Clip& clip, const Surface& source, double srcX, double srcY,
                double srcWidth, double srcHeight, const cairo_matrix_t& sourceToTarget, double alpha,
-               unsigned softEdges)
+               unsigned softEdges, const SourceShape* shape, SpanLoop loop)
 {
     cairo_matrix_t inverse = sourceToTarget;
     if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS || srcWidth <= 0 || srcHeight <= 0)
         return;
     const int sw = source.Width(), sh = source.Height();
-    if (sw <= 0 || sh <= 0)
+    if (sw <= 0 || sh <= 0 || (shape && shape->Empty))
         return;
     const uint32_t alphaFactor = static_cast<uint32_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 256.0));
     if (alphaFactor == 0)
@@ -120,6 +347,22 @@ void DrawImage(const Surface& target, const Clip& clip, const Surface& source, d
     const double inL = std::max(u0 + reachL, 0.5 + Margin), inR = std::min(u1 - reachR, sw - 0.5 - Margin);
     const double inT = std::max(v0 + reachT, 0.5 + Margin), inB = std::min(v1 - reachB, sh - 0.5 - Margin);
 
+    // The outline's half-planes along a target row: p X' <= reach - (dx ub + dy vb), X' the pixel centre.
+    struct Limit
+    {
+        double P, InvP, Dx, Dy, Reach;
+    };
+    Limit limits[SourceShape::Directions];
+    int limitCount = 0;
+    if (shape)
+        for (int k = 0; k < SourceShape::Directions; ++k)
+            if (std::isfinite(shape->Reach[k]))
+            {
+                const double dx = g_Compass.X[k], dy = g_Compass.Y[k];
+                const double p = dx * inverse.xx + dy * inverse.yx;
+                limits[limitCount++] = {p, p != 0 ? 1.0 / p : 0.0, dx, dy, shape->Reach[k]};
+            }
+
     // Source position per target step, 16.16 fixed point.
     constexpr double One = 65536.0;
     const int32_t du = static_cast<int32_t>(std::lround(inverse.xx * One));
@@ -127,6 +370,7 @@ void DrawImage(const Surface& target, const Clip& clip, const Surface& source, d
     const uint8_t* base = source.Data();
     const size_t stride = static_cast<size_t>(source.Stride());
     auto texel = [&](int x, int y) { return reinterpret_cast<const uint32_t*>(base + y * stride)[x]; };
+    const bool wide = loop == SpanLoop::Best && g_HasAvx2;
 
     const int y0 = std::max(clip.Y0, 0), y1 = std::min(clip.Y1, target.Height());
     const int cx0 = std::max(clip.X0, 0), cx1 = std::min(clip.X1, target.Width());
@@ -161,6 +405,29 @@ void DrawImage(const Surface& target, const Clip& clip, const Surface& source, d
         const int ixs = std::max(xs, static_cast<int>(std::ceil(i0 - 0.5)));
         const int ixe = std::min(xe, static_cast<int>(std::floor(i1 - 0.5)));
 
+        // What of the row the outline leaves (cs..ce); the interior keeps its fixed-point origin at
+        // ixs so that clipping moves no sample.
+        int cs = xs, ce = xe;
+        if (limitCount)
+        {
+            double lo = -1e9, hi = 1e9;
+            for (int k = 0; k < limitCount; ++k)
+            {
+                const Limit& limit = limits[k];
+                const double rhs = limit.Reach - limit.Dx * ub - limit.Dy * vb;
+                if (limit.P > 0)
+                    hi = std::min(hi, rhs * limit.InvP);
+                else if (limit.P < 0)
+                    lo = std::max(lo, rhs * limit.InvP);
+                else if (rhs < 0)
+                    hi = -1e9;
+            }
+            cs = std::max(cs, static_cast<int>(std::ceil(std::clamp(lo, -1e9, 1e9) - 0.5)));
+            ce = std::min(ce, static_cast<int>(std::floor(std::clamp(hi, -1e9, 1e9) - 0.5)));
+            if (cs > ce)
+                continue;
+        }
+
         uint32_t* row = target.Row(y);
         auto edgePixel = [&](int x)
         {
@@ -191,33 +458,27 @@ void DrawImage(const Surface& target, const Clip& clip, const Surface& source, d
 
         if (ixs > ixe)
         {
-            for (int x = xs; x <= xe; ++x)
+            for (int x = cs; x <= ce; ++x)
                 edgePixel(x);
             continue;
         }
-        for (int x = xs; x < ixs; ++x)
+        for (int x = cs, end = std::min(ixs - 1, ce); x <= end; ++x)
             edgePixel(x);
         // Interior: fixed-point stepping, no clamping, whole coverage.
+        const int first = std::max(ixs, cs), last = std::min(ixe, ce);
+        if (first <= last)
         {
             const double X = ixs + 0.5;
-            int32_t u = static_cast<int32_t>(std::lround((inverse.xx * X + ub - 0.5) * One));
-            int32_t v = static_cast<int32_t>(std::lround((inverse.yx * X + vb - 0.5) * One));
-            for (int x = ixs; x <= ixe; ++x, u += du, v += dv)
-            {
-                const int tx = u >> 16, ty = v >> 16;
-                const uint32_t fx = (static_cast<uint32_t>(u) >> 8) & 0xFF,
-                               fy = (static_cast<uint32_t>(v) >> 8) & 0xFF;
-                const uint32_t* r0 = reinterpret_cast<const uint32_t*>(base + ty * stride) + tx;
-                const uint32_t* r1 = reinterpret_cast<const uint32_t*>(base + (ty + 1) * stride) + tx;
-                if ((r0[0] | r0[1] | r1[0] | r1[1]) == 0)
-                    continue; // transparent texels: nothing to draw
-                uint32_t s = Bilinear(r0, r1, fx, fy);
-                if (alphaFactor < 256)
-                    s = Scale(s, alphaFactor);
-                row[x] = Over(s, row[x]);
-            }
+            const int32_t u = Advance(static_cast<int32_t>(std::lround((inverse.xx * X + ub - 0.5) * One)), du,
+                                      first - ixs);
+            const int32_t v = Advance(static_cast<int32_t>(std::lround((inverse.yx * X + vb - 0.5) * One)), dv,
+                                      first - ixs);
+            const int count = last - first + 1;
+            const int done = wide ? SpanAvx2(row + first, count, u, v, du, dv, base, stride, alphaFactor) : 0;
+            SpanOnePixel(row + first + done, count - done, Advance(u, du, done), Advance(v, dv, done), du, dv, base,
+                         stride, alphaFactor);
         }
-        for (int x = ixe + 1; x <= xe; ++x)
+        for (int x = std::max(ixe + 1, cs); x <= ce; ++x)
             edgePixel(x);
     }
 }

@@ -11,6 +11,7 @@
 #include "platform/render/Surface.h"
 
 #include <cairo.h>
+#include <cstdint>
 
 namespace platform::raster
 {
@@ -30,9 +31,40 @@ enum EdgeFlags : unsigned
     SoftAll = 15
 };
 
+// Where an image has texels that are not fully transparent, as a convex outline: the intersection of
+// half-planes dot(direction k, p) <= Reach[k] in source pixels (p a sample position, texel centres at
+// +0.5). Layer art is mostly clear surroundings; a span clipped to the outline never visits them,
+// where testing them texel by texel cost more than drawing the rest. The outline is conservative: a
+// sample outside it reads only transparent texels (clamping at the image's edges included), so
+// clipping changes no pixel.
+struct SourceShape
+{
+    static constexpr int Directions = 16;
+    bool Empty = true;           // no visible texel at all
+    double Reach[Directions]{}; // +infinity: no limit that way
+    uint64_t KeyA = 0, KeyB = 0; // the content it was measured from (see ShapeOf)
+};
+// The unit vector of direction k.
+double ShapeDirectionX(int k);
+double ShapeDirectionY(int k);
+SourceShape MeasureShape(const Surface& source);
+// The shape of `source`, measured once and kept with the surface (cairo user data) until the content
+// key changes. Frame thread only, before the bands that use it start; null when it cannot be kept.
+const SourceShape* ShapeOf(const Surface& source, uint64_t keyA, uint64_t keyB);
+
+// The loops draw the same bits. Best: four pixels at a time with AVX2 where the processor has it;
+// OnePixelAtATime is the plain statement of the arithmetic the other matches.
+enum class SpanLoop
+{
+    Best,
+    OnePixelAtATime
+};
+
 // Draws the part (srcX, srcY, srcWidth, srcHeight) of `source` (pixels, rows from the top), mapped to
 // the target by `sourceToTarget`, scaled by `alpha` (0..1). Sampling clamps to the whole source.
+// `shape`, when given, must be the source's (MeasureShape); spans are clipped to it.
 void DrawImage(const Surface& target, const Clip& clip, const Surface& source, double srcX, double srcY,
                double srcWidth, double srcHeight, const cairo_matrix_t& sourceToTarget, double alpha,
-               unsigned softEdges = SoftAll);
+               unsigned softEdges = SoftAll, const SourceShape* shape = nullptr,
+               SpanLoop loop = SpanLoop::Best);
 } // namespace platform::raster
