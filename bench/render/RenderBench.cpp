@@ -273,22 +273,22 @@ void BlendOver(uint32_t* dst, const uint32_t* src, int count)
     }
 }
 
-void BM_Photo_PlainBlend(benchmark::State& state)
+// What the plain blend draws: each live sprite's pre-scaled copy as an upright rectangle of the area
+// it covers, in drawing order, and how many frame pixels those rectangles cover.
+struct PlainPiece
 {
-    PhotoScene& scene = Scene();
-    scene.TheRenderer.SetTileThreads(static_cast<int>(state.range(0)));
-    scene.View->Render(); // the pre-scaled copies
-    struct Piece
-    {
-        Surface Source;
-        int X, Y, Width, Height;
-    };
-    std::vector<Piece> pieces;
+    Surface Source;
+    int X, Y, Width, Height;
+};
+
+std::vector<PlainPiece> PlainPieces(PhotoScene& scene, double& drawn)
+{
+    std::vector<PlainPiece> pieces;
     std::vector<SpriteRenderer*> live(SpriteRenderer::Live().begin(), SpriteRenderer::Live().end());
     std::sort(live.begin(), live.end(),
               [](auto* a, auto* b) { return a->SortingOrder() < b->SortingOrder(); });
     const glm::mat4 view = scene.View->WorldToCamera();
-    double drawn = 0;
+    drawn = 0;
     for (SpriteRenderer* renderer : live)
     {
         const Sprite& sprite = *renderer->GetSprite();
@@ -307,8 +307,12 @@ void BM_Photo_PlainBlend(benchmark::State& state)
         const int visibleH = std::max(0, std::min(FrameSize, y + h) - std::max(0, y));
         drawn += double(visibleW) * visibleH;
     }
-    Surface frame(FrameSize, FrameSize);
-    TileWorkers pool(scene.TheRenderer.TileThreads());
+    return pieces;
+}
+
+// The clear and the pieces, in the renderer's bands on `pool` and the calling thread.
+void PlainBlendFrame(TileWorkers& pool, const std::vector<PlainPiece>& pieces, const Surface& frame)
+{
     const int bands = pool.ThreadCount() == 0 ? 1 : std::min(FrameSize / 16, (pool.ThreadCount() + 1) * 6);
     const uint32_t clear = PremultipliedPixel(230, 224, 204, 255);
     const std::function<void(int)> band = [&](int index)
@@ -316,7 +320,7 @@ void BM_Photo_PlainBlend(benchmark::State& state)
         const int y0 = FrameSize * index / bands, y1 = FrameSize * (index + 1) / bands;
         for (int y = y0; y < y1; ++y)
             std::fill(frame.Row(y), frame.Row(y) + FrameSize, clear);
-        for (const Piece& piece : pieces)
+        for (const PlainPiece& piece : pieces)
         {
             const int x0 = std::max(0, piece.X), x1 = std::min(FrameSize, piece.X + piece.Width);
             for (int y = std::max(y0, piece.Y); y < std::min(y1, piece.Y + piece.Height); ++y)
@@ -324,15 +328,74 @@ void BM_Photo_PlainBlend(benchmark::State& state)
                     BlendOver(frame.Row(y) + x0, piece.Source.Row(y - piece.Y) + (x0 - piece.X), x1 - x0);
         }
     };
+    pool.Run(bands, band);
+}
+
+void BM_Photo_PlainBlend(benchmark::State& state)
+{
+    PhotoScene& scene = Scene();
+    scene.TheRenderer.SetTileThreads(static_cast<int>(state.range(0)));
+    scene.View->Render(); // the pre-scaled copies
+    double drawn = 0;
+    const std::vector<PlainPiece> pieces = PlainPieces(scene, drawn);
+    Surface frame(FrameSize, FrameSize);
+    TileWorkers pool(scene.TheRenderer.TileThreads());
     for (auto _ : state)
     {
-        pool.Run(bands, band);
+        PlainBlendFrame(pool, pieces, frame);
         benchmark::ClobberMemory();
     }
     state.counters["drawn_Mpx"] = drawn / 1e6;
     state.counters["threads"] = pool.ThreadCount() + 1;
 }
 BENCHMARK(BM_Photo_PlainBlend)->Arg(0)->Arg(7)->Arg(-1)->Unit(benchmark::kMillisecond);
+
+// The photo with its first N figures (7, 14, 28) on all threads: the renderer and the plain blend of
+// the same sprites, timed back to back in every iteration (medians), so that the cost per pixel drawn
+// can be compared across sizes and against its floor in the same run.
+void BM_Photo_PerDrawnPixel(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    PhotoScene& scene = Scene();
+    const size_t figures = static_cast<size_t>(state.range(0));
+    for (size_t f = figures; f < scene.FigureLayers.size(); ++f)
+        for (SceneObject* layer : scene.FigureLayers[f])
+            layer->SetActive(false);
+    scene.TheRenderer.SetTileThreads(-1);
+    scene.View->Render();
+    double drawn = 0;
+    const std::vector<PlainPiece> pieces = PlainPieces(scene, drawn);
+    Surface frame(FrameSize, FrameSize);
+    TileWorkers pool(scene.TheRenderer.TileThreads());
+    std::vector<double> rendered, plain;
+    for (auto _ : state)
+    {
+        const auto t0 = Clock::now();
+        scene.View->Render();
+        const auto t1 = Clock::now();
+        PlainBlendFrame(pool, pieces, frame);
+        benchmark::ClobberMemory();
+        const auto t2 = Clock::now();
+        rendered.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        plain.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    }
+    for (auto& layers : scene.FigureLayers)
+        for (SceneObject* layer : layers)
+            layer->SetActive(true);
+    auto median = [](std::vector<double>& v)
+    {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double renderMs = median(rendered), plainMs = median(plain);
+    state.counters["renderer_ms"] = renderMs;
+    state.counters["plain_ms"] = plainMs;
+    state.counters["ratio"] = renderMs / plainMs;
+    state.counters["drawn_Mpx"] = drawn / 1e6;
+    state.counters["renderer_ns_per_px"] = renderMs * 1e6 / drawn;
+    state.counters["plain_ns_per_px"] = plainMs * 1e6 / drawn;
+}
+BENCHMARK(BM_Photo_PerDrawnPixel)->Arg(7)->Arg(14)->Arg(28)->Unit(benchmark::kMillisecond);
 
 void BM_Photo_CairoBilinear(benchmark::State& state)
 {

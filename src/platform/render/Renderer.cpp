@@ -505,7 +505,8 @@ void Renderer::DrawPass(const Pass& pass, const Surface& target)
     std::vector<const raster::SourceShape*> shapes(pass.Items.size(), nullptr);
     for (size_t i = 0; i < pass.Items.size(); ++i)
         if (!pass.Items[i].Drawable)
-            shapes[i] = raster::ShapeOf(pass.Items[i].Source, pass.Items[i].SourceKeyA, pass.Items[i].SourceKeyB);
+            shapes[i] =
+                raster::ShapeOf(pass.Items[i].Source, pass.Items[i].SourceKeyA, pass.Items[i].SourceKeyB);
     auto drawRange = [&](size_t first, size_t last, int band, int bands, bool clear)
     {
         const int y0 = clipY0 + rows * band / bands, y1 = clipY0 + rows * (band + 1) / bands;

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
-#include <memory>
-
 #include <emmintrin.h>
 #include <immintrin.h>
+#include <limits>
+#include <memory>
 
 namespace platform::raster
 {
@@ -66,7 +65,8 @@ inline uint32_t Over(uint32_t s, uint32_t d)
 // u + k * du without signed overflow (the sums stay inside the source, but the products need not).
 inline int32_t Advance(int32_t u, int32_t du, int k)
 {
-    return static_cast<int32_t>(static_cast<uint32_t>(u) + static_cast<uint32_t>(du) * static_cast<uint32_t>(k));
+    return static_cast<int32_t>(static_cast<uint32_t>(u) +
+                                static_cast<uint32_t>(du) * static_cast<uint32_t>(k));
 }
 
 // The interior of a span: every sample's 2 x 2 footprint lies inside the source and coverage is whole.
@@ -77,9 +77,11 @@ void SpanOnePixel(uint32_t* out, int count, int32_t u, int32_t v, int32_t du, in
     for (int i = 0; i < count; ++i, u = Advance(u, du, 1), v = Advance(v, dv, 1))
     {
         const int tx = u >> 16, ty = v >> 16;
-        const uint32_t fx = (static_cast<uint32_t>(u) >> 8) & 0xFF, fy = (static_cast<uint32_t>(v) >> 8) & 0xFF;
+        const uint32_t fx = (static_cast<uint32_t>(u) >> 8) & 0xFF,
+                       fy = (static_cast<uint32_t>(v) >> 8) & 0xFF;
         const uint32_t* r0 = reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(ty) * stride) + tx;
-        const uint32_t* r1 = reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(ty + 1) * stride) + tx;
+        const uint32_t* r1 =
+            reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(ty + 1) * stride) + tx;
         if ((r0[0] | r0[1] | r1[0] | r1[1]) == 0)
             continue; // transparent texels: nothing to draw
         uint32_t s = Bilinear(r0, r1, fx, fy);
@@ -105,8 +107,8 @@ PD_AVX2 inline __m256i BilinearPair(__m128i top, __m128i bottom, __m256i wt, __m
     return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_srli_si256(sum, 8)), 8);
 }
 
-PD_AVX2 int SpanAvx2(uint32_t* out, int count, int32_t u, int32_t v, int32_t du, int32_t dv, const uint8_t* base,
-                     size_t stride, uint32_t alphaFactor)
+PD_AVX2 int SpanAvx2(uint32_t* out, int count, int32_t u, int32_t v, int32_t du, int32_t dv,
+                     const uint8_t* base, size_t stride, uint32_t alphaFactor)
 {
     const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
     __m128i uu = _mm_add_epi32(_mm_set1_epi32(u), _mm_mullo_epi32(lanes, _mm_set1_epi32(du)));
@@ -119,13 +121,13 @@ PD_AVX2 int SpanAvx2(uint32_t* out, int count, int32_t u, int32_t v, int32_t du,
     const __m256i factor16 = _mm256_set1_epi16(static_cast<short>(alphaFactor));
     // Weights [w_0 x4, w'_0 x4 | w_1 x4, w'_1 x4] from the words [w_0..w_3, w'_0..w'_3], for the
     // sample pairs (0, 1) and (2, 3); one 128-bit lane holds one sample's 2 x 4 channel products.
-    const __m256i pair01 = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9, 2, 3, 2, 3, 2, 3, 2, 3,
-                                            10, 11, 10, 11, 10, 11, 10, 11);
-    const __m256i pair23 = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 12, 13, 12, 13, 12, 13, 12, 13, 6, 7, 6, 7, 6,
-                                            7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    const __m256i pair01 = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9, 2, 3, 2, 3, 2, 3,
+                                            2, 3, 10, 11, 10, 11, 10, 11, 10, 11);
+    const __m256i pair23 = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 12, 13, 12, 13, 12, 13, 12, 13, 6, 7, 6,
+                                            7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
     // Each sample's (255 - alpha) on its four channel words, from one byte per 32-bit lane.
-    const __m256i spread = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1, 8, -1, 8, -1, 8,
-                                            -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1);
+    const __m256i spread = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1, 8, -1, 8,
+                                            -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1);
     const __m256i gather = _mm256_setr_epi32(0, 4, 2, 6, 0, 0, 0, 0);
 
     int i = 0;
@@ -135,7 +137,8 @@ PD_AVX2 int SpanAvx2(uint32_t* out, int count, int32_t u, int32_t v, int32_t du,
         for (int k = 0; k < 4; ++k)
         {
             const int32_t uk = Advance(u, du, i + k), vk = Advance(v, dv, i + k);
-            const uint8_t* r0 = base + static_cast<size_t>(vk >> 16) * stride + static_cast<size_t>(uk >> 16) * 4;
+            const uint8_t* r0 =
+                base + static_cast<size_t>(vk >> 16) * stride + static_cast<size_t>(uk >> 16) * 4;
             top[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0));
             bottom[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + stride));
         }
@@ -159,7 +162,8 @@ PD_AVX2 int SpanAvx2(uint32_t* out, int count, int32_t u, int32_t v, int32_t du,
         __m128i s = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(packed, gather));
         if (alphaFactor < 256)
         {
-            const __m256i scaled = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(s), factor16), 8);
+            const __m256i scaled =
+                _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(s), factor16), 8);
             s = _mm_packus_epi16(_mm256_castsi256_si128(scaled), _mm256_extracti128_si256(scaled, 1));
         }
         __m128i* at = reinterpret_cast<__m128i*>(out + i);
@@ -170,7 +174,8 @@ PD_AVX2 int SpanAvx2(uint32_t* out, int count, int32_t u, int32_t v, int32_t du,
         }
         const __m128i inv = _mm_sub_epi32(opaque, _mm_srli_epi32(s, 24));
         const __m256i inv16 = _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(inv), spread);
-        __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(at)), inv16), round16);
+        __m256i t =
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(at)), inv16), round16);
         t = _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
         const __m128i kept = _mm_packus_epi16(_mm256_castsi256_si128(t), _mm256_extracti128_si256(t, 1));
         _mm_storeu_si128(at, _mm_add_epi32(s, kept));
@@ -296,7 +301,8 @@ SourceShape MeasureShape(const Surface& source)
     {
         const double dx = g_Compass.X[k], dy = g_Compass.Y[k];
         const bool open = (left && dx < 0) || (right && dx > 0) || (top && dy < 0) || (bottom && dy > 0);
-        shape.Reach[k] = open ? std::numeric_limits<double>::infinity() : best[k] + std::abs(dx) + std::abs(dy) + Slack;
+        shape.Reach[k] =
+            open ? std::numeric_limits<double>::infinity() : best[k] + std::abs(dx) + std::abs(dy) + Slack;
     }
     return shape;
 }
@@ -313,8 +319,8 @@ const SourceShape* ShapeOf(const Surface& source, uint64_t keyA, uint64_t keyB)
     fresh->KeyB = keyB;
     // Replacing the old one destroys it: no band is drawing from it now.
     if (cairo_surface_set_user_data(source.Get(), &g_ShapeKey, fresh.get(),
-                                    [](void* shape) { delete static_cast<SourceShape*>(shape); }) !=
-        CAIRO_STATUS_SUCCESS)
+                                    [](void* shape)
+                                    { delete static_cast<SourceShape*>(shape); }) != CAIRO_STATUS_SUCCESS)
         return nullptr;
     return fresh.release();
 }
@@ -372,13 +378,49 @@ void DrawImage(const Surface& target, const Clip& clip, const Surface& source, d
     auto texel = [&](int x, int y) { return reinterpret_cast<const uint32_t*>(base + y * stride)[x]; };
     const bool wide = loop == SpanLoop::Best && g_HasAvx2;
 
-    const int y0 = std::max(clip.Y0, 0), y1 = std::min(clip.Y1, target.Height());
+    // Only the rows the rectangle (with its antialiased reach) can touch; the rest would find no span.
+    double top = 1e300, bottom = -1e300;
+    for (const double u : {u0 - reachL, u1 + reachR})
+        for (const double v : {v0 - reachT, v1 + reachB})
+        {
+            const double y = sourceToTarget.yx * u + sourceToTarget.yy * v + sourceToTarget.y0;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    const bool plain = loop == SpanLoop::OnePixelAtATime;
+    const int y0 =
+        std::max({clip.Y0, 0, plain ? 0 : static_cast<int>(std::clamp(std::floor(top) - 1, -1e9, 1e9))});
+    const int y1 =
+        std::min({clip.Y1, target.Height(),
+                  plain ? clip.Y1 : static_cast<int>(std::clamp(std::ceil(bottom) + 2, -1e9, 1e9))});
     const int cx0 = std::max(clip.X0, 0), cx1 = std::min(clip.X1, target.Width());
     for (int y = y0; y < y1; ++y)
     {
         const double yc = y + 0.5;
         // u(X) = xx X + xy yc + x0, v(X) = yx X + yy yc + y0 for the pixel centre X.
         const double ub = inverse.xy * yc + inverse.x0, vb = inverse.yy * yc + inverse.y0;
+        // The part of the row inside the outline, first: rows of clear surroundings end here.
+        int outlineStart = cx0, outlineEnd = cx1 - 1;
+        if (limitCount)
+        {
+            double lo = -1e9, hi = 1e9;
+            for (int k = 0; k < limitCount; ++k)
+            {
+                const Limit& limit = limits[k];
+                const double rhs = limit.Reach - limit.Dx * ub - limit.Dy * vb;
+                if (limit.P > 0)
+                    hi = std::min(hi, rhs * limit.InvP);
+                else if (limit.P < 0)
+                    lo = std::max(lo, rhs * limit.InvP);
+                else if (rhs < 0)
+                    hi = -1e9;
+            }
+            outlineStart =
+                std::max(outlineStart, static_cast<int>(std::ceil(std::clamp(lo, -1e9, 1e9) - 0.5)));
+            outlineEnd = std::min(outlineEnd, static_cast<int>(std::floor(std::clamp(hi, -1e9, 1e9) - 0.5)));
+            if (outlineStart > outlineEnd)
+                continue;
+        }
         double a0, a1, b0, b1;
         if (!Solve(inverse.xx, ub, u0 - reachL, u1 + reachR, a0, a1) ||
             !Solve(inverse.yx, vb, v0 - reachT, v1 + reachB, b0, b1))
@@ -407,26 +449,9 @@ void DrawImage(const Surface& target, const Clip& clip, const Surface& source, d
 
         // What of the row the outline leaves (cs..ce); the interior keeps its fixed-point origin at
         // ixs so that clipping moves no sample.
-        int cs = xs, ce = xe;
-        if (limitCount)
-        {
-            double lo = -1e9, hi = 1e9;
-            for (int k = 0; k < limitCount; ++k)
-            {
-                const Limit& limit = limits[k];
-                const double rhs = limit.Reach - limit.Dx * ub - limit.Dy * vb;
-                if (limit.P > 0)
-                    hi = std::min(hi, rhs * limit.InvP);
-                else if (limit.P < 0)
-                    lo = std::max(lo, rhs * limit.InvP);
-                else if (rhs < 0)
-                    hi = -1e9;
-            }
-            cs = std::max(cs, static_cast<int>(std::ceil(std::clamp(lo, -1e9, 1e9) - 0.5)));
-            ce = std::min(ce, static_cast<int>(std::floor(std::clamp(hi, -1e9, 1e9) - 0.5)));
-            if (cs > ce)
-                continue;
-        }
+        const int cs = std::max(xs, outlineStart), ce = std::min(xe, outlineEnd);
+        if (cs > ce)
+            continue;
 
         uint32_t* row = target.Row(y);
         auto edgePixel = [&](int x)
@@ -469,14 +494,14 @@ void DrawImage(const Surface& target, const Clip& clip, const Surface& source, d
         if (first <= last)
         {
             const double X = ixs + 0.5;
-            const int32_t u = Advance(static_cast<int32_t>(std::lround((inverse.xx * X + ub - 0.5) * One)), du,
-                                      first - ixs);
-            const int32_t v = Advance(static_cast<int32_t>(std::lround((inverse.yx * X + vb - 0.5) * One)), dv,
-                                      first - ixs);
+            const int32_t u = Advance(static_cast<int32_t>(std::lround((inverse.xx * X + ub - 0.5) * One)),
+                                      du, first - ixs);
+            const int32_t v = Advance(static_cast<int32_t>(std::lround((inverse.yx * X + vb - 0.5) * One)),
+                                      dv, first - ixs);
             const int count = last - first + 1;
             const int done = wide ? SpanAvx2(row + first, count, u, v, du, dv, base, stride, alphaFactor) : 0;
-            SpanOnePixel(row + first + done, count - done, Advance(u, du, done), Advance(v, dv, done), du, dv, base,
-                         stride, alphaFactor);
+            SpanOnePixel(row + first + done, count - done, Advance(u, du, done), Advance(v, dv, done), du, dv,
+                         base, stride, alphaFactor);
         }
         for (int x = std::max(ixe + 1, cs); x <= ce; ++x)
             edgePixel(x);

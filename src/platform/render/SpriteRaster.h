@@ -41,7 +41,7 @@ struct SourceShape
 {
     static constexpr int Directions = 16;
     bool Empty = true;           // no visible texel at all
-    double Reach[Directions]{}; // +infinity: no limit that way
+    double Reach[Directions]{};  // +infinity: no limit that way
     uint64_t KeyA = 0, KeyB = 0; // the content it was measured from (see ShapeOf)
 };
 // The unit vector of direction k.
@@ -52,8 +52,9 @@ SourceShape MeasureShape(const Surface& source);
 // key changes. Frame thread only, before the bands that use it start; null when it cannot be kept.
 const SourceShape* ShapeOf(const Surface& source, uint64_t keyA, uint64_t keyB);
 
-// The loops draw the same bits. Best: four pixels at a time with AVX2 where the processor has it;
-// OnePixelAtATime is the plain statement of the arithmetic the other matches.
+// The loops draw the same bits. Best: only the rows the sprite reaches, four pixels at a time with
+// AVX2 where the processor has it; OnePixelAtATime is the plain statement the other must match (every
+// row of the clip, one pixel at a time).
 enum class SpanLoop
 {
     Best,

@@ -40,15 +40,16 @@ Surface Backdrop(int size)
     Surface target(size, size);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
-            target.Row(y)[x] = PremultipliedPixel(static_cast<uint8_t>(x * 3), static_cast<uint8_t>(y * 5),
-                                                  static_cast<uint8_t>(x ^ y), static_cast<uint8_t>(128 + (x + y) % 128));
+            target.Row(y)[x] =
+                PremultipliedPixel(static_cast<uint8_t>(x * 3), static_cast<uint8_t>(y * 5),
+                                   static_cast<uint8_t>(x ^ y), static_cast<uint8_t>(128 + (x + y) % 128));
     return target;
 }
 } // namespace
 
-// The outline clipping and the four-wide loop are only faster ways to the same pixels: against the
-// plain one-pixel loop over every covered pixel, every byte matches for rotated, mirrored, magnified
-// and shrunk sprites, translucent ones, nine-slice pieces with hard inner edges, art that touches
+// The row range, the outline clipping and the four-wide loop are only faster ways to the same pixels:
+// against the plain one-pixel loop over every row of the clip, every byte matches for rotated, mirrored,
+// magnified and shrunk sprites, translucent ones, nine-slice pieces with hard inner edges, art that touches
 // its edges and clip rectangles that cut through a sprite (as bands do).
 TEST(SpriteRaster, OutlineAndWideLoopDrawExactlyWhatThePlainLoopDraws)
 {
@@ -75,7 +76,8 @@ TEST(SpriteRaster, OutlineAndWideLoopDrawExactlyWhatThePlainLoopDraws)
         const double sw = piece ? w * 0.5 : w, sh = piece ? h * 0.4 : h;
         const unsigned soft = piece ? raster::SoftLeft | raster::SoftBottom : raster::SoftAll;
         const double alpha = trial % 7 == 3 ? 0.6 : 1.0;
-        const raster::Clip clip = trial % 8 == 2 ? raster::Clip{10, 37, Size - 5, 90} : raster::Clip{0, 0, Size, Size};
+        const raster::Clip clip =
+            trial % 8 == 2 ? raster::Clip{10, 37, Size - 5, 90} : raster::Clip{0, 0, Size, Size};
 
         const Surface expected = Backdrop(Size), drawn = Backdrop(Size), unclipped = Backdrop(Size);
         raster::DrawImage(expected, clip, art, sx, sy, sw, sh, m, alpha, soft, nullptr,
