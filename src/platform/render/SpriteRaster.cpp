@@ -182,6 +182,103 @@ PD_AVX2 int SpanAvx2(uint32_t* out, int count, int32_t u, int32_t v, int32_t du,
     }
     return i;
 }
+
+// Eight samples at a time, the texel offsets computed in 32-bit lanes (the caller checks that the
+// source is under 2 GB). Returns how many samples it drew; a tail of up to seven is left.
+PD_AVX2 int Span8Avx2(uint32_t* out, int count, int32_t u, int32_t v, int32_t du, int32_t dv,
+                      const uint8_t* base, size_t stride, uint32_t alphaFactor)
+{
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(du)));
+    __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(dv)));
+    const __m256i du8 = _mm256_set1_epi32(Advance(0, du, 8)), dv8 = _mm256_set1_epi32(Advance(0, dv, 8));
+    const __m256i rowBytes = _mm256_set1_epi32(static_cast<int32_t>(stride));
+    const __m256i byteMask = _mm256_set1_epi32(0xFF), half = _mm256_set1_epi32(128),
+                  whole = _mm256_set1_epi32(256), opaque = _mm256_set1_epi32(255);
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i round16 = _mm256_set1_epi16(128);
+    const __m256i factor16 = _mm256_set1_epi16(static_cast<short>(alphaFactor));
+    // As in SpanAvx2, per 128-bit lane of four samples' weight words.
+    const __m256i pair01 = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9, 2, 3, 2, 3, 2, 3,
+                                            2, 3, 10, 11, 10, 11, 10, 11, 10, 11);
+    const __m256i pair23 = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 12, 13, 12, 13, 12, 13, 12, 13, 6, 7, 6,
+                                            7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    const __m256i spread = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1, 8, -1, 8,
+                                            -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1);
+    // The two packed halves interleave samples as 0 4 2 6 | 1 5 3 7.
+    const __m256i order = _mm256_setr_epi32(0, 4, 2, 6, 1, 5, 3, 7);
+
+    int i = 0;
+    for (; i + 8 <= count; i += 8, uu = _mm256_add_epi32(uu, du8), vv = _mm256_add_epi32(vv, dv8))
+    {
+        alignas(32) int32_t offsets[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(offsets),
+                           _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vv, 16), rowBytes),
+                                            _mm256_slli_epi32(_mm256_srai_epi32(uu, 16), 2)));
+        __m128i top[4], bottom[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            const uint8_t* a = base + offsets[2 * k];
+            const uint8_t* b = base + offsets[2 * k + 1];
+            top[k] = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+                                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
+            bottom[k] = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + stride)),
+                                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + stride)));
+        }
+        const __m128i any = _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(top[0], top[1]), _mm_or_si128(top[2], top[3])),
+            _mm_or_si128(_mm_or_si128(bottom[0], bottom[1]), _mm_or_si128(bottom[2], bottom[3])));
+        if (_mm_testz_si128(any, any))
+            continue; // transparent texels: nothing to draw
+
+        const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(uu, 8), byteMask);
+        const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(vv, 8), byteMask);
+        const __m256i w11 = _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi16(fx, fy), half), 8);
+        const __m256i w01 = _mm256_sub_epi32(fx, w11), w10 = _mm256_sub_epi32(fy, w11);
+        const __m256i w00 = _mm256_add_epi32(_mm256_sub_epi32(_mm256_sub_epi32(whole, fx), fy), w11);
+        // Words [w00 of 0..3, w01 of 0..3 | the same of 4..7], then each half in both lanes.
+        const __m256i wt = _mm256_packs_epi32(w00, w01), wb = _mm256_packs_epi32(w10, w11);
+        const __m256i wtLow = _mm256_permute2x128_si256(wt, wt, 0x00),
+                      wtHigh = _mm256_permute2x128_si256(wt, wt, 0x11);
+        const __m256i wbLow = _mm256_permute2x128_si256(wb, wb, 0x00),
+                      wbHigh = _mm256_permute2x128_si256(wb, wb, 0x11);
+        const __m256i first = _mm256_packus_epi16(BilinearPair(top[0], bottom[0], wtLow, wbLow, pair01),
+                                                  BilinearPair(top[1], bottom[1], wtLow, wbLow, pair23));
+        const __m256i second = _mm256_packus_epi16(BilinearPair(top[2], bottom[2], wtHigh, wbHigh, pair01),
+                                                   BilinearPair(top[3], bottom[3], wtHigh, wbHigh, pair23));
+        __m256i s = _mm256_permutevar8x32_epi32(
+            _mm256_blend_epi32(first, _mm256_slli_epi64(second, 32), 0xAA), order);
+        if (alphaFactor < 256)
+        {
+            const __m256i lo = _mm256_srli_epi16(
+                _mm256_mullo_epi16(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(s)), factor16), 8);
+            const __m256i hi = _mm256_srli_epi16(
+                _mm256_mullo_epi16(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(s, 1)), factor16), 8);
+            s = _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8);
+        }
+        __m256i* at = reinterpret_cast<__m256i*>(out + i);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alphaMask), alphaMask)) == -1)
+        {
+            _mm256_storeu_si256(at, s); // opaque: covers what is there
+            continue;
+        }
+        const __m256i inv = _mm256_sub_epi32(opaque, _mm256_srli_epi32(s, 24));
+        const __m256i d = _mm256_loadu_si256(at);
+        __m256i tLo = _mm256_add_epi16(
+            _mm256_mullo_epi16(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(d)),
+                               _mm256_shuffle_epi8(_mm256_permute2x128_si256(inv, inv, 0x00), spread)),
+            round16);
+        __m256i tHi = _mm256_add_epi16(
+            _mm256_mullo_epi16(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(d, 1)),
+                               _mm256_shuffle_epi8(_mm256_permute2x128_si256(inv, inv, 0x11), spread)),
+            round16);
+        tLo = _mm256_srli_epi16(_mm256_add_epi16(tLo, _mm256_srli_epi16(tLo, 8)), 8);
+        tHi = _mm256_srli_epi16(_mm256_add_epi16(tHi, _mm256_srli_epi16(tHi, 8)), 8);
+        const __m256i kept = _mm256_permute4x64_epi64(_mm256_packus_epi16(tLo, tHi), 0xD8);
+        _mm256_storeu_si256(at, _mm256_add_epi32(s, kept));
+    }
+    return i;
+}
 #undef PD_AVX2
 
 const bool g_HasAvx2 = __builtin_cpu_supports("avx2");
@@ -377,6 +474,7 @@ void DrawImage(const Surface& target, const Clip& clip, const Surface& source, d
     const size_t stride = static_cast<size_t>(source.Stride());
     auto texel = [&](int x, int y) { return reinterpret_cast<const uint32_t*>(base + y * stride)[x]; };
     const bool wide = loop == SpanLoop::Best && g_HasAvx2;
+    const bool offsetsFit = static_cast<uint64_t>(sh) * stride < (uint64_t(1) << 31);
 
     // Only the rows the rectangle (with its antialiased reach) can touch; the rest would find no span.
     double top = 1e300, bottom = -1e300;
@@ -499,7 +597,14 @@ void DrawImage(const Surface& target, const Clip& clip, const Surface& source, d
             const int32_t v = Advance(static_cast<int32_t>(std::lround((inverse.yx * X + vb - 0.5) * One)),
                                       dv, first - ixs);
             const int count = last - first + 1;
-            const int done = wide ? SpanAvx2(row + first, count, u, v, du, dv, base, stride, alphaFactor) : 0;
+            int done = 0;
+            if (wide)
+            {
+                if (offsetsFit)
+                    done = Span8Avx2(row + first, count, u, v, du, dv, base, stride, alphaFactor);
+                done += SpanAvx2(row + first + done, count - done, Advance(u, du, done), Advance(v, dv, done),
+                                 du, dv, base, stride, alphaFactor);
+            }
             SpanOnePixel(row + first + done, count - done, Advance(u, du, done), Advance(v, dv, done), du, dv,
                          base, stride, alphaFactor);
         }
