@@ -450,21 +450,29 @@ void DrawImage(const Surface& target, const Clip& clip, const Surface& source, d
     const double inL = std::max(u0 + reachL, 0.5 + Margin), inR = std::min(u1 - reachR, sw - 0.5 - Margin);
     const double inT = std::max(v0 + reachT, 0.5 + Margin), inB = std::min(v1 - reachB, sh - 0.5 - Margin);
 
-    // The outline's half-planes along a target row: p X' <= reach - (dx ub + dy vb), X' the pixel centre.
-    struct Limit
-    {
-        double P, InvP, Dx, Dy, Reach;
-    };
-    Limit limits[SourceShape::Directions];
-    int limitCount = 0;
+    // The outline's half-planes along a target row: p X' <= reach - (dx u(0) + dy v(0)), X' the pixel
+    // centre, u(0) and v(0) linear in the row's centre yc. So each bounds X' by A + B yc from above
+    // (p > 0) or below (p < 0); one parallel to the row (p = 0) keeps or drops the whole row.
+    double upperA[SourceShape::Directions], upperB[SourceShape::Directions];
+    double lowerA[SourceShape::Directions], lowerB[SourceShape::Directions];
+    double flatC[SourceShape::Directions], flatD[SourceShape::Directions];
+    int upperCount = 0, lowerCount = 0, flatCount = 0;
     if (shape)
         for (int k = 0; k < SourceShape::Directions; ++k)
             if (std::isfinite(shape->Reach[k]))
             {
                 const double dx = g_Compass.X[k], dy = g_Compass.Y[k];
                 const double p = dx * inverse.xx + dy * inverse.yx;
-                limits[limitCount++] = {p, p != 0 ? 1.0 / p : 0.0, dx, dy, shape->Reach[k]};
+                const double c = shape->Reach[k] - dx * inverse.x0 - dy * inverse.y0;
+                const double d = dx * inverse.xy + dy * inverse.yy;
+                if (p > 0)
+                    upperA[upperCount] = c / p, upperB[upperCount++] = -d / p;
+                else if (p < 0)
+                    lowerA[lowerCount] = c / p, lowerB[lowerCount++] = -d / p;
+                else
+                    flatC[flatCount] = c, flatD[flatCount++] = d;
             }
+    const bool outlined = upperCount + lowerCount + flatCount > 0;
 
     // Source position per target step, 16.16 fixed point.
     constexpr double One = 65536.0;
@@ -474,6 +482,8 @@ void DrawImage(const Surface& target, const Clip& clip, const Surface& source, d
     const size_t stride = static_cast<size_t>(source.Stride());
     auto texel = [&](int x, int y) { return reinterpret_cast<const uint32_t*>(base + y * stride)[x]; };
     const bool wide = loop == SpanLoop::Best && g_HasAvx2;
+    uint8_t* const targetBase = target.Data();
+    const size_t targetStride = static_cast<size_t>(target.Stride());
     const bool offsetsFit = static_cast<uint64_t>(sh) * stride < (uint64_t(1) << 31);
 
     // Only the rows the rectangle (with its antialiased reach) can touch; the rest would find no span.
@@ -499,20 +509,16 @@ void DrawImage(const Surface& target, const Clip& clip, const Surface& source, d
         const double ub = inverse.xy * yc + inverse.x0, vb = inverse.yy * yc + inverse.y0;
         // The part of the row inside the outline, first: rows of clear surroundings end here.
         int outlineStart = cx0, outlineEnd = cx1 - 1;
-        if (limitCount)
+        if (outlined)
         {
             double lo = -1e9, hi = 1e9;
-            for (int k = 0; k < limitCount; ++k)
-            {
-                const Limit& limit = limits[k];
-                const double rhs = limit.Reach - limit.Dx * ub - limit.Dy * vb;
-                if (limit.P > 0)
-                    hi = std::min(hi, rhs * limit.InvP);
-                else if (limit.P < 0)
-                    lo = std::max(lo, rhs * limit.InvP);
-                else if (rhs < 0)
+            for (int k = 0; k < upperCount; ++k)
+                hi = std::min(hi, upperA[k] + upperB[k] * yc);
+            for (int k = 0; k < lowerCount; ++k)
+                lo = std::max(lo, lowerA[k] + lowerB[k] * yc);
+            for (int k = 0; k < flatCount; ++k)
+                if (flatC[k] - flatD[k] * yc < 0)
                     hi = -1e9;
-            }
             outlineStart =
                 std::max(outlineStart, static_cast<int>(std::ceil(std::clamp(lo, -1e9, 1e9) - 0.5)));
             outlineEnd = std::min(outlineEnd, static_cast<int>(std::floor(std::clamp(hi, -1e9, 1e9) - 0.5)));
@@ -551,7 +557,7 @@ void DrawImage(const Surface& target, const Clip& clip, const Surface& source, d
         if (cs > ce)
             continue;
 
-        uint32_t* row = target.Row(y);
+        uint32_t* row = reinterpret_cast<uint32_t*>(targetBase + static_cast<size_t>(y) * targetStride);
         auto edgePixel = [&](int x)
         {
             const double X = x + 0.5;
