@@ -500,13 +500,44 @@ void Renderer::DrawPass(const Pass& pass, const Surface& target)
                                                    Color::ToByte(static_cast<float>(pass.ClearColor[1])),
                                                    Color::ToByte(static_cast<float>(pass.ClearColor[2])),
                                                    Color::ToByte(static_cast<float>(pass.ClearColor[3])));
-    // The visible outline of every source, measured once per copy and kept with it; here, on this
-    // thread, before any band reads it.
+    // The visible outline of every source: measured once per copy and kept with it, the new ones
+    // side by side on the pool, before any band reads them.
     std::vector<const raster::SourceShape*> shapes(pass.Items.size(), nullptr);
+    std::vector<size_t> unmeasured;
     for (size_t i = 0; i < pass.Items.size(); ++i)
-        if (!pass.Items[i].Drawable)
+    {
+        const DrawItem& item = pass.Items[i];
+        if (item.Drawable)
+            continue;
+        shapes[i] = raster::KeptShape(item.Source, item.SourceKeyA, item.SourceKeyB);
+        if (!shapes[i] && item.Source)
+            unmeasured.push_back(i);
+    }
+    if (!unmeasured.empty())
+    {
+        // Items that share a source (nine-slice pieces, repeated art) measure it once.
+        std::vector<size_t> sources = unmeasured;
+        std::sort(sources.begin(), sources.end(),
+                  [&](size_t a, size_t b)
+                  { return pass.Items[a].Source.Get() < pass.Items[b].Source.Get(); });
+        sources.erase(std::unique(sources.begin(), sources.end(),
+                                  [&](size_t a, size_t b)
+                                  { return pass.Items[a].Source.Get() == pass.Items[b].Source.Get(); }),
+                      sources.end());
+        std::vector<raster::SourceShape> measured(sources.size());
+        m_Workers->Run(static_cast<int>(sources.size()),
+                       [&](int j) { measured[j] = raster::MeasureShape(pass.Items[sources[j]].Source); });
+        for (size_t j = 0; j < sources.size(); ++j)
+        {
+            const DrawItem& item = pass.Items[sources[j]];
+            measured[j].KeyA = item.SourceKeyA;
+            measured[j].KeyB = item.SourceKeyB;
+            raster::KeepShape(item.Source, measured[j]);
+        }
+        for (const size_t i : unmeasured)
             shapes[i] =
-                raster::ShapeOf(pass.Items[i].Source, pass.Items[i].SourceKeyA, pass.Items[i].SourceKeyB);
+                raster::KeptShape(pass.Items[i].Source, pass.Items[i].SourceKeyA, pass.Items[i].SourceKeyB);
+    }
     auto drawRange = [&](size_t first, size_t last, int band, int bands, bool clear)
     {
         const int y0 = clipY0 + rows * band / bands, y1 = clipY0 + rows * (band + 1) / bands;

@@ -404,22 +404,26 @@ SourceShape MeasureShape(const Surface& source)
     return shape;
 }
 
-const SourceShape* ShapeOf(const Surface& source, uint64_t keyA, uint64_t keyB)
+const SourceShape* KeptShape(const Surface& source, uint64_t keyA, uint64_t keyB)
 {
     if (!source)
         return nullptr;
-    auto* kept = static_cast<SourceShape*>(cairo_surface_get_user_data(source.Get(), &g_ShapeKey));
-    if (kept && kept->KeyA == keyA && kept->KeyB == keyB)
-        return kept;
-    auto fresh = std::make_unique<SourceShape>(MeasureShape(source));
-    fresh->KeyA = keyA;
-    fresh->KeyB = keyB;
-    // Replacing the old one destroys it: no band is drawing from it now.
-    if (cairo_surface_set_user_data(source.Get(), &g_ShapeKey, fresh.get(),
-                                    [](void* shape)
-                                    { delete static_cast<SourceShape*>(shape); }) != CAIRO_STATUS_SUCCESS)
+    const auto* kept =
+        static_cast<const SourceShape*>(cairo_surface_get_user_data(source.Get(), &g_ShapeKey));
+    return kept && kept->KeyA == keyA && kept->KeyB == keyB ? kept : nullptr;
+}
+
+const SourceShape* KeepShape(const Surface& source, const SourceShape& shape)
+{
+    if (!source)
         return nullptr;
-    return fresh.release();
+    auto kept = std::make_unique<SourceShape>(shape);
+    // Replacing an older one destroys it: no band is drawing from it now.
+    if (cairo_surface_set_user_data(source.Get(), &g_ShapeKey, kept.get(),
+                                    [](void* old)
+                                    { delete static_cast<SourceShape*>(old); }) != CAIRO_STATUS_SUCCESS)
+        return nullptr;
+    return kept.release();
 }
 
 void DrawImage(const Surface& target, const Clip& clip, const Surface& source, double srcX, double srcY,

@@ -42,15 +42,19 @@ struct SourceShape
     static constexpr int Directions = 16;
     bool Empty = true;           // no visible texel at all
     double Reach[Directions]{};  // +infinity: no limit that way
-    uint64_t KeyA = 0, KeyB = 0; // the content it was measured from (see ShapeOf)
+    uint64_t KeyA = 0, KeyB = 0; // the content it was measured from (see KeptShape)
 };
 // The unit vector of direction k.
 double ShapeDirectionX(int k);
 double ShapeDirectionY(int k);
+// Safe on any thread for a surface nobody writes to meanwhile.
 SourceShape MeasureShape(const Surface& source);
-// The shape of `source`, measured once and kept with the surface (cairo user data) until the content
-// key changes. Frame thread only, before the bands that use it start; null when it cannot be kept.
-const SourceShape* ShapeOf(const Surface& source, uint64_t keyA, uint64_t keyB);
+// A shape is kept with its surface (cairo user data), for the content its keys name (the renderer's
+// texture id and version, or cache serial). KeptShape: the one kept for these keys, or null.
+// KeepShape: keeps a copy of `shape` (replacing any other), or null when it cannot. Frame thread
+// only, before the bands that read it start.
+const SourceShape* KeptShape(const Surface& source, uint64_t keyA, uint64_t keyB);
+const SourceShape* KeepShape(const Surface& source, const SourceShape& shape);
 
 // The loops draw the same bits. Best: only the rows the sprite reaches, four pixels at a time with
 // AVX2 where the processor has it; OnePixelAtATime is the plain statement the other must match (every

@@ -236,6 +236,25 @@ TEST_F(RenderScene, AnEnabledTextureCameraFeedsASpriteOnScreen)
     EXPECT_TRUE(MatchesGolden("render_to_texture", frame));
 }
 
+// A render texture changes in place: what the screen shows of it follows its content, not the
+// outline its clear surroundings had before.
+TEST_F(RenderScene, ATextureDrawnAgainShowsItsNewContentWhereItWasClear)
+{
+    SceneObject& object = SceneObject::Create("ToTexture");
+    object.GetTransform().SetPosition({200, 0, -10});
+    auto& toTexture = object.AddComponent<Camera>();
+    toTexture.SetOrthographicSize(8);
+    toTexture.SetBackgroundColor({0, 0, 0, 0});
+    toTexture.SetTargetTexture(std::make_shared<RenderTexture>(16, 16));
+    auto& square = AddSprite(Solid(4, 4, 255, 0, 0), {200, 0, 0});
+    AddSprite(toTexture.TargetTexture(), {0, 0, 0});
+    EXPECT_TRUE(Near(PixelAt(RenderFrame(), 32, 32), Red));
+    square.GetTransform().SetPosition({205, 5, 0}); // into the texture's top-right corner
+    const Surface& frame = RenderFrame();
+    EXPECT_TRUE(Near(PixelAt(frame, 37, 27), Red));
+    EXPECT_TRUE(Near(PixelAt(frame, 32, 32), Background));
+}
+
 TEST_F(RenderScene, UnchangedFramesAreNotDrawnAgain)
 {
     auto& sprite = AddSprite(Solid(8, 8, 255, 0, 0), {0, 0, 0});
