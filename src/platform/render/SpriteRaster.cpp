@@ -426,9 +426,14 @@ const SourceShape* KeepShape(const Surface& source, const SourceShape& shape)
     return kept.release();
 }
 
-void DrawImage(const Surface& target, const Clip& clip, const Surface& source, double srcX, double srcY,
-               double srcWidth, double srcHeight, const cairo_matrix_t& sourceToTarget, double alpha,
-               unsigned softEdges, const SourceShape* shape, SpanLoop loop)
+namespace
+{
+// DrawImage's work, built twice: as it is, and with the AVX2 span loops inlined into it.
+template <bool Wide>
+inline void DrawImageWith(const Surface& target, const Clip& clip, const Surface& source, double srcX,
+                          double srcY, double srcWidth, double srcHeight,
+                          const cairo_matrix_t& sourceToTarget, double alpha, unsigned softEdges,
+                          const SourceShape* shape, SpanLoop loop)
 {
     cairo_matrix_t inverse = sourceToTarget;
     if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS || srcWidth <= 0 || srcHeight <= 0)
@@ -485,7 +490,6 @@ void DrawImage(const Surface& target, const Clip& clip, const Surface& source, d
     const uint8_t* base = source.Data();
     const size_t stride = static_cast<size_t>(source.Stride());
     auto texel = [&](int x, int y) { return reinterpret_cast<const uint32_t*>(base + y * stride)[x]; };
-    const bool wide = loop == SpanLoop::Best && g_HasAvx2;
     uint8_t* const targetBase = target.Data();
     const size_t targetStride = static_cast<size_t>(target.Stride());
     const bool offsetsFit = static_cast<uint64_t>(sh) * stride < (uint64_t(1) << 31);
@@ -608,7 +612,7 @@ void DrawImage(const Surface& target, const Clip& clip, const Surface& source, d
                                       dv, first - ixs);
             const int count = last - first + 1;
             int done = 0;
-            if (wide)
+            if constexpr (Wide)
             {
                 if (offsetsFit)
                     done = Span8Avx2(row + first, count, u, v, du, dv, base, stride, alphaFactor);
@@ -621,5 +625,30 @@ void DrawImage(const Surface& target, const Clip& clip, const Surface& source, d
         for (int x = std::max(ixe + 1, cs); x <= ce; ++x)
             edgePixel(x);
     }
+}
+
+// Everything the AVX2 build of the loop calls is inlined into it, so the span loops' constants are
+// set up once per sprite rather than once per row. The code compiled for AVX2 does the same
+// arithmetic (no fused multiply-adds: the target does not include FMA).
+__attribute__((target("avx2"), flatten)) void
+DrawImageAvx2(const Surface& target, const Clip& clip, const Surface& source, double srcX, double srcY,
+              double srcWidth, double srcHeight, const cairo_matrix_t& sourceToTarget, double alpha,
+              unsigned softEdges, const SourceShape* shape)
+{
+    DrawImageWith<true>(target, clip, source, srcX, srcY, srcWidth, srcHeight, sourceToTarget, alpha,
+                        softEdges, shape, SpanLoop::Best);
+}
+} // namespace
+
+void DrawImage(const Surface& target, const Clip& clip, const Surface& source, double srcX, double srcY,
+               double srcWidth, double srcHeight, const cairo_matrix_t& sourceToTarget, double alpha,
+               unsigned softEdges, const SourceShape* shape, SpanLoop loop)
+{
+    if (loop == SpanLoop::Best && g_HasAvx2)
+        DrawImageAvx2(target, clip, source, srcX, srcY, srcWidth, srcHeight, sourceToTarget, alpha, softEdges,
+                      shape);
+    else
+        DrawImageWith<false>(target, clip, source, srcX, srcY, srcWidth, srcHeight, sourceToTarget, alpha,
+                             softEdges, shape, loop);
 }
 } // namespace platform::raster
