@@ -56,9 +56,9 @@ SourceShape MeasureShape(const Surface& source);
 const SourceShape* KeptShape(const Surface& source, uint64_t keyA, uint64_t keyB);
 const SourceShape* KeepShape(const Surface& source, const SourceShape& shape);
 
-// The loops draw the same bits. Best: only the rows the sprite reaches, four pixels at a time with
-// AVX2 where the processor has it; OnePixelAtATime is the plain statement the other must match (every
-// row of the clip, one pixel at a time).
+// The loops draw the same bits. Best: only the rows the sprite reaches, eight (then four) samples at
+// a time with AVX2 where the processor has it; OnePixelAtATime is the plain statement the other must
+// match (every row of the clip, one pixel at a time).
 enum class SpanLoop
 {
     Best,
