@@ -60,10 +60,10 @@ bool HasTool(const char* name)
 fs::path RunHeadless(const fs::path& dir, const std::string& script, const std::string& size)
 {
     const std::string command =
-        fmt::format("{} --headless --scene Startup --size {} --out {} --data-dir {} --content-root file://{} "
-                    "--script {} > {} 2>&1",
-                    Quoted(PAPERDOLL_EXE), size, Quoted(dir), Quoted(dir / "data"), PAPERDOLL_CONTENT_ROOT,
-                    Quoted(fs::path(E2E_DIR) / script), Quoted(dir / "headless.log"));
+        fmt::format("{} --headless --scene Startup --size {} --out {} --data-dir {} --share-dir {} "
+                    "--content-root file://{} --script {} > {} 2>&1",
+                    Quoted(PAPERDOLL_EXE), size, Quoted(dir), Quoted(dir / "data"), Quoted(dir / "shares"),
+                    PAPERDOLL_CONTENT_ROOT, Quoted(fs::path(E2E_DIR) / script), Quoted(dir / "headless.log"));
     EXPECT_EQ(std::system(command.c_str()), 0) << command << "\nsee " << dir / "headless.log";
     return dir;
 }
