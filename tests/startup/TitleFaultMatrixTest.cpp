@@ -101,6 +101,9 @@ public:
                 Frame(10);
                 for (ErrorDialog* dialog : ShownErrors())
                     seen.Dialog = dialog->Text->StringReference().Entry();
+                EXPECT_FALSE(title->StatusText->GetSceneObject().ActiveInHierarchy() &&
+                             title->StatusText->StringReference().Entry() == "WaitingForNetwork")
+                    << "no notice of waiting behind the dialog that says the wait is over";
                 break;
             }
             seen.GaveUpAt = title->CurrentState();
