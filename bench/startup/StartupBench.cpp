@@ -125,4 +125,13 @@ BENCHMARK(BM_Help)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ColdStartToTitleFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TitleToDress)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Repetitions(3);
 BENCHMARK(BM_DirectToDress)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Repetitions(3);
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The installed copy holds the whole content; each run makes its own.
+    std::error_code ignored;
+    fs::remove_all(Scratch(), ignored);
+    return 0;
+}
