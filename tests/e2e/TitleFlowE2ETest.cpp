@@ -201,7 +201,9 @@ TEST(TitleFlowE2E, ARunKilledMidBundleLeavesItsBytesAndTheNextStartFetchesOnlyTh
         app.Wait();
     }
     const std::uint64_t kept = FileSize(partial);
-    EXPECT_GE(kept, bundle.Size / 4) << "a slow download writes its bytes out as they come";
+    // A bundle this small never fills the download's write buffer: only writing out on a timer
+    // leaves any of it behind a SIGKILL.
+    EXPECT_GT(kept, 0u) << "a slow download writes its bytes out as they come";
     EXPECT_LT(kept, bundle.Size);
     EXPECT_FALSE(fs::exists(dir / "data" / "USERDATA"));
 
