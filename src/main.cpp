@@ -184,14 +184,16 @@ void UseContentRoot(platform::AssetService& assets, const std::string& contentRo
 }
 
 // The assets needed from the first screen on (error dialog, critical error text, sounds) load with
-// the app and stay loaded for the whole run.
-void LoadPreloadedData(platform::AssetService& assets)
+// the app and stay loaded for the whole run: the caller keeps the handle, since releasing it frees
+// the data and with it every dialog that asks PreloadedData::Current() for its template.
+platform::AssetHandle<PreloadedData> LoadPreloadedData(platform::AssetService& assets)
 {
     auto preloaded = assets.LoadAssetAsync<PreloadedData>("PreloadedData");
     if (preloaded.WaitForCompletion() == platform::AssetStatus::Succeeded && preloaded.Result())
         preloaded.Result()->OnLoaded();
     else
         platform::Log().error("PreloadedData could not be loaded: {}", preloaded.Error());
+    return preloaded;
 }
 
 // "wait ready": the first screen the user works in has entered its mode, the character's content
@@ -298,6 +300,11 @@ int RunHeadless(platform::Engine& engine, const Options& options,
     {
         script->SetCaptureHandler([&host](uint64_t frame, const std::string& name)
                                   { host.MarkFrameForCapture(frame, name); });
+        // Drivers outside the app (a test's content server) take their turn on these, as in a window.
+        if (!options.OutDir.empty())
+            script->SetSignalHandler([out = std::filesystem::path(options.OutDir)](
+                                         const std::string& name, std::optional<glm::vec2> at)
+                                     { WriteSignal(out, name, at); });
         // A script's quit ends the run there, before a --frames limit but not cut by the default;
         // a script that waits ends itself one frame after its last line.
         if (script->QuitFrame())
@@ -359,7 +366,7 @@ int main(int argc, char** argv)
     // The critical-error dialog, the dialog templates and sound, before the first scene loads (the
     // sound subsystem appears with it).
     const AppWiring wiring;
-    LoadPreloadedData(assets);
+    const platform::AssetHandle<PreloadedData> preloaded = LoadPreloadedData(assets);
 
     RegisterReadyCondition();
     // A window run answers "wait click" and "wait key" (headless scripts are refused them); until

@@ -1,12 +1,15 @@
-// Downloading one 50 MB bundle from the local content server: HttpClient against the curl command
-// line on the same file in the same run. The budget is >= 90 % of curl's throughput. Medians of the
-// repetitions are compared and the ratios printed at the end.
+// Downloading one 50 MB bundle from the local content server, BM_DownloadVsCurl/...: HttpClient
+// against the curl command line and against libcurl's easy interface in this program, on the same
+// file in the same run. The budget is >= 90 % of curl's throughput. Medians of the repetitions are
+// compared and the ratios printed at the end. BM_HttpClientDestroy: how promptly a client stops.
 
 #include "platform/net/HttpClient.h"
 #include "platform/scene/MainThreadQueue.h"
 #include "support/ContentServer.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <curl/curl.h>
 #include <fmt/format.h>
 #include <fstream>
 #include <map>
@@ -83,10 +86,10 @@ void Check(benchmark::State& state, const platform::HttpResponse& response)
     }
 }
 
-void BM_HttpClientGet(benchmark::State& state)
+void HttpClientGet(benchmark::State& state, long receiveBuffer)
 {
     platform::HttpClient::Options options;
-    options.ReceiveBufferBytes = state.range(0);
+    options.ReceiveBufferBytes = receiveBuffer;
     platform::HttpClient client(options);
     const std::string url = Shared().Url();
     for (auto _ : state)
@@ -105,7 +108,7 @@ void BM_HttpClientGet(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * BundleBytes));
 }
 
-void BM_HttpClientGetBlocking(benchmark::State& state)
+void HttpClientGetBlocking(benchmark::State& state)
 {
     platform::HttpClient client;
     const std::string url = Shared().Url();
@@ -116,10 +119,10 @@ void BM_HttpClientGetBlocking(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * BundleBytes));
 }
 
-void BM_HttpClientDownload(benchmark::State& state)
+void HttpClientDownload(benchmark::State& state, bool sync)
 {
     platform::HttpClient::Options options;
-    options.SyncDownloads = state.range(0) != 0;
+    options.SyncDownloads = sync;
     platform::HttpClient client(options);
     const std::string url = Shared().Url();
     const fs::path destination = Shared().Dir / "downloaded.zip";
@@ -185,10 +188,9 @@ void BM_HttpClientDestroy(benchmark::State& state)
 
 // `curl -s -o <output> URL`, started with posix_spawnp; process start-up is part of its cost, as
 // it is of every command-line download.
-void BM_CurlCommandLine(benchmark::State& state, const char* output)
+void CurlCommandLine(benchmark::State& state, bool toFile)
 {
     const std::string url = Shared().Url();
-    const bool toFile = std::string(output) == "file";
     const std::string target = toFile ? (Shared().Dir / "curl-output.zip").string() : "/dev/null";
     for (auto _ : state)
     {
@@ -218,23 +220,67 @@ void BM_CurlCommandLine(benchmark::State& state, const char* output)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * BundleBytes));
 }
 
+// libcurl's easy interface in this program, writing through stdio into a fresh file as the command
+// line does: curl's own transfer cost without a process start.
+std::size_t WriteToStdio(char* data, std::size_t size, std::size_t count, void* file)
+{
+    return std::fwrite(data, size, count, static_cast<std::FILE*>(file));
+}
+
+void LibcurlEasy(benchmark::State& state)
+{
+    const std::string url = Shared().Url();
+    const fs::path target = Shared().Dir / "easy-output.zip";
+    CURL* easy = curl_easy_init();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        fs::remove(target);
+        state.ResumeTiming();
+        std::FILE* file = std::fopen(target.c_str(), "wb");
+        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteToStdio);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, file);
+        const CURLcode result = file ? curl_easy_perform(easy) : CURLE_WRITE_ERROR;
+        if (file)
+            std::fclose(file);
+        if (result != CURLE_OK)
+        {
+            state.SkipWithError(curl_easy_strerror(result));
+            break;
+        }
+    }
+    curl_easy_cleanup(easy);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * BundleBytes));
+}
+
 constexpr int Repetitions = 7;
 
-BENCHMARK_CAPTURE(BM_CurlCommandLine, devnull, "devnull")
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(Repetitions);
-BENCHMARK(BM_HttpClientGet)
-    ->Arg(16 * 1024)
-    ->Arg(512 * 1024)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(Repetitions);
-BENCHMARK(BM_HttpClientGetBlocking)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
-BENCHMARK_CAPTURE(BM_CurlCommandLine, file, "file")
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(Repetitions);
+void Register()
+{
+    const auto transfer = [](const char* name, auto function)
+    {
+        benchmark::RegisterBenchmark(name, function)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(Repetitions);
+    };
+    // Into memory (and nowhere), against curl writing to /dev/null.
+    transfer("BM_DownloadVsCurl/curl_cli_to_devnull", [](benchmark::State& s) { CurlCommandLine(s, false); });
+    transfer("BM_DownloadVsCurl/HttpClient_Get_buffer16k",
+             [](benchmark::State& s) { HttpClientGet(s, 16 * 1024); });
+    transfer("BM_DownloadVsCurl/HttpClient_Get_buffer512k",
+             [](benchmark::State& s) { HttpClientGet(s, 512 * 1024); });
+    transfer("BM_DownloadVsCurl/HttpClient_GetBlocking", HttpClientGetBlocking);
+    // Into a file, as a bundle goes into the cache.
+    transfer("BM_DownloadVsCurl/curl_cli_to_file", [](benchmark::State& s) { CurlCommandLine(s, true); });
+    transfer("BM_DownloadVsCurl/libcurl_easy_to_file", LibcurlEasy);
+    transfer("BM_DownloadVsCurl/HttpClient_Download_nosync",
+             [](benchmark::State& s) { HttpClientDownload(s, false); });
+    transfer("BM_DownloadVsCurl/HttpClient_Download_sync",
+             [](benchmark::State& s) { HttpClientDownload(s, true); });
+}
+
 BENCHMARK(BM_HttpClientDestroy)
     ->ArgName("midTransfer")
     ->Arg(0)
@@ -242,13 +288,6 @@ BENCHMARK(BM_HttpClientDestroy)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
-BENCHMARK(BM_HttpClientDownload)
-    ->ArgName("sync")
-    ->Arg(0)
-    ->Arg(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(Repetitions);
 
 // Keeps the median throughput of every benchmark for the comparison printed after the run.
 class RatioReporter : public benchmark::ConsoleReporter
@@ -282,15 +321,19 @@ public:
             {
                 return;
             }
-            std::printf("%-44s %8.0f MB/s  vs %-32s %8.0f MB/s  ratio %5.1f %%\n", name.c_str(),
+            std::printf("%-44s %8.0f MB/s  vs %-40s %8.0f MB/s  ratio %5.1f %%\n", name.c_str(),
                         a->second / 1e6, baseline.c_str(), b->second / 1e6, 100.0 * a->second / b->second);
         };
-        std::printf("\nMedian throughput against the curl command line (budget >= 90 %%):\n");
-        show("BM_HttpClientDownload/sync:0", "BM_CurlCommandLine/file");
-        show("BM_HttpClientDownload/sync:1", "BM_CurlCommandLine/file");
-        show("BM_HttpClientGet/16384", "BM_CurlCommandLine/devnull");
-        show("BM_HttpClientGet/524288", "BM_CurlCommandLine/devnull");
-        show("BM_HttpClientGetBlocking", "BM_CurlCommandLine/devnull");
+        std::printf("\nMedian throughput against curl (budget >= 90 %%):\n");
+        const std::string prefix = "BM_DownloadVsCurl/";
+        for (const char* baseline : {"curl_cli_to_file", "libcurl_easy_to_file"})
+        {
+            show(prefix + "HttpClient_Download_nosync", prefix + baseline);
+            show(prefix + "HttpClient_Download_sync", prefix + baseline);
+        }
+        show(prefix + "HttpClient_Get_buffer16k", prefix + "curl_cli_to_devnull");
+        show(prefix + "HttpClient_Get_buffer512k", prefix + "curl_cli_to_devnull");
+        show(prefix + "HttpClient_GetBlocking", prefix + "curl_cli_to_devnull");
     }
 
 private:
@@ -300,6 +343,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    Register();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

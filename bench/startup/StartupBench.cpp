@@ -1,14 +1,20 @@
-// The app as a user starts it, one process per iteration, against `--help` in the same run (the
-// cost of starting the process and its libraries at all):
-//   ColdStartToTitleFrame  fresh data and cache, headless, one frame: the title drawn.
-//   StartToTitleButton     until the Start button shows (the title's start delay included).
-//   StartThroughToDress    the same, then Start with every bundle cached, until the dress screen
-//                          takes input and the process has ended.
-//   DirectToDress          the shortcut past the title (--scene Startup) to the same point: the
-//                          main scene's own share. StartThroughToDress minus this and the title's
-//                          start delay (1 s) is what the title flow adds.
+// The app as a user starts it, one process per iteration:
+//   BM_Help                   `--help`: starting the process and its libraries at all; the
+//                             baseline of the cold start.
+//   BM_ColdStartToTitleFrame  fresh data and cache, headless, one frame: the title drawn (budget
+//                             100 ms); the baseline of the title flow.
+//   BM_TitleToDress           with every bundle cached and USERDATA saved: from the tap on Start
+//                             to the dress screen taking input (budget 500 ms). Timed inside the
+//                             run, between two script signals, so process start and exit and the
+//                             title's start delay are not in it.
+//   BM_DirectToDress          the shortcut past the title (--scene Startup) to the same point,
+//                             timed like BM_TitleToDress from the first frame: the main scene's
+//                             own share of the title flow.
+// Headless runs are paced at 60 frames a second, as a window is, so every figure inside a run is
+// in whole frames.
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fmt/format.h>
@@ -64,13 +70,26 @@ const fs::path& Installed()
     return dir;
 }
 
-void Help(benchmark::State& state)
+// Runs `script` (which writes the signals `from` and `to`) and returns the time between them.
+double SignalledSeconds(const std::string& arguments, const fs::path& script, const fs::path& dir,
+                        const char* from, const char* to)
+{
+    const fs::path out = dir / "signals";
+    fs::remove_all(out);
+    Launch(fmt::format("--headless --out '{}' --script '{}' {}", out.string(), script.string(), arguments),
+           dir);
+    const auto start = fs::last_write_time(out / from);
+    const auto end = fs::last_write_time(out / to);
+    return std::chrono::duration<double>(end - start).count();
+}
+
+void BM_Help(benchmark::State& state)
 {
     for (auto _ : state)
         Launch("--help", Scratch() / "help");
 }
 
-void ColdStartToTitleFrame(benchmark::State& state)
+void BM_ColdStartToTitleFrame(benchmark::State& state)
 {
     const fs::path dir = Scratch() / "cold";
     for (auto _ : state)
@@ -82,34 +101,37 @@ void ColdStartToTitleFrame(benchmark::State& state)
     }
 }
 
-void StartToTitleButton(benchmark::State& state)
+void BM_TitleToDress(benchmark::State& state)
 {
-    const fs::path script = Script("button.script", "1 wait active @StartButton 600\n+0 quit\n");
+    const fs::path script = Script("dress.script", "1 wait active @StartButton 600\n+0 tap @StartButton\n"
+                                                   "+0 signal tapped\n+0 wait ready 1200\n+0 signal dressed\n"
+                                                   "+0 quit\n");
     const fs::path& dir = Installed();
     for (auto _ : state)
-        Launch(fmt::format("--headless --script '{}'", script.string()), dir);
+        state.SetIterationTime(SignalledSeconds("", script, dir, "tapped", "dressed"));
 }
 
-void StartThroughToDress(benchmark::State& state)
+void BM_DirectToDress(benchmark::State& state)
 {
-    const fs::path script = Script(
-        "dress.script", "1 wait active @StartButton 600\n+0 tap @StartButton\n+0 wait ready 1200\n+0 quit\n");
+    const fs::path script =
+        Script("direct.script", "1 signal first\n+0 wait ready 1200\n+0 signal dressed\n+0 quit\n");
     const fs::path& dir = Installed();
     for (auto _ : state)
-        Launch(fmt::format("--headless --script '{}'", script.string()), dir);
-}
-void DirectToDress(benchmark::State& state)
-{
-    const fs::path script = Script("direct.script", "1 wait ready 1200\n+0 quit\n");
-    const fs::path& dir = Installed();
-    for (auto _ : state)
-        Launch(fmt::format("--headless --scene Startup --script '{}'", script.string()), dir);
+        state.SetIterationTime(SignalledSeconds("--scene Startup", script, dir, "first", "dressed"));
 }
 } // namespace
 
-BENCHMARK(Help)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ColdStartToTitleFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(StartToTitleButton)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(StartThroughToDress)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(DirectToDress)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK_MAIN();
+BENCHMARK(BM_Help)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ColdStartToTitleFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TitleToDress)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Repetitions(3);
+BENCHMARK(BM_DirectToDress)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Repetitions(3);
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The installed copy holds the whole content; each run makes its own.
+    std::error_code ignored;
+    fs::remove_all(Scratch(), ignored);
+    return 0;
+}

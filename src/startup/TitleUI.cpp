@@ -352,6 +352,10 @@ bool TitleUI::CanStartFromCache() const
 void TitleUI::Fail(std::string_view step, const std::string& reason)
 {
     platform::Log().warn("title: the {} failed: {}", step, reason);
+    // The wait is over: the dialog says what happened, and a notice behind it that the title is
+    // still waiting would contradict it.
+    if (m_Waiting)
+        SetStatusText(nullptr);
     m_Waiting = false;
     // Without the network nothing newer can be had, but a user whose content is all here
     // expects to play rather than to be asked to retry.

@@ -1,5 +1,6 @@
 #include "support/ContentServer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -151,9 +152,9 @@ struct ContentServer::Impl
         }
         const std::filesystem::path path = Root / file;
         std::error_code error;
-        if (fault == Fault::FailOnce)
+        if (fault == Fault::FailOnce || fault == Fault::ServerError)
         {
-            response.status = 503;
+            response.status = fault == Fault::FailOnce ? 503 : 500;
             return;
         }
         if (fault == Fault::NotFound || !IsSafeRelativePath(file) ||
@@ -162,7 +163,11 @@ struct ContentServer::Impl
             response.status = 404;
             return;
         }
-        const std::uint64_t size = std::filesystem::file_size(path, error);
+        const std::uint64_t fileSize = std::filesystem::file_size(path, error);
+        // What the answer announces and, unless cut, holds.
+        const std::uint64_t size = fault == Fault::ShortBody  ? fileSize / 2
+                                   : fault == Fault::LongBody ? fileSize + LongBodyExtra
+                                                              : fileSize;
         auto source = std::make_shared<OpenFile>(path);
         if (error || source->Descriptor < 0)
         {
@@ -174,7 +179,7 @@ struct ContentServer::Impl
         const std::size_t chunk = fault == Fault::Slow ? std::max<std::size_t>(slowChunk, 1) : ServeChunk;
         response.set_content_provider(
             static_cast<std::size_t>(size), "application/octet-stream",
-            [this, file, source, limit, chunk, fault, slowDelay,
+            [this, file, source, limit, chunk, fault, slowDelay, fileSize,
              buffer = std::make_shared<std::vector<std::uint8_t>>()](std::size_t offset, std::size_t length,
                                                                      httplib::DataSink& sink)
             {
@@ -192,8 +197,19 @@ struct ContentServer::Impl
                 }
                 const std::size_t count = std::min({length, chunk, static_cast<std::size_t>(limit - offset)});
                 buffer->resize(count);
-                const ssize_t got =
-                    ::pread(source->Descriptor, buffer->data(), count, static_cast<off_t>(offset));
+                ssize_t got = 0;
+                if (offset >= fileSize)
+                {
+                    // LongBody's tail: bytes the file does not have.
+                    std::fill(buffer->begin(), buffer->end(), std::uint8_t{0x5A});
+                    got = static_cast<ssize_t>(count);
+                }
+                else
+                {
+                    got = ::pread(source->Descriptor, buffer->data(),
+                                  std::min<std::uint64_t>(count, fileSize - offset),
+                                  static_cast<off_t>(offset));
+                }
                 if (got <= 0)
                 {
                     return false;

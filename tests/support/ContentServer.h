@@ -32,9 +32,13 @@ public:
         FailOnce,    // the next request gets a 503, later ones are served normally
         DropOnce,    // the next request is cut off like DropMidBody, later ones are served normally
         Stall,       // sends half the body, then nothing, holding the connection until the server stops
+        ServerError, // 500, every time
+        ShortBody,   // a complete, well-formed answer holding only the first half of the file
+        LongBody,    // a complete answer holding the file and then LongBodyExtra more bytes
     };
 
     static constexpr std::string_view PlatformFolder = "Android";
+    static constexpr std::uint64_t LongBodyExtra = 1024;
 
     // Starts listening on an ephemeral port before returning.
     explicit ContentServer(std::filesystem::path root);

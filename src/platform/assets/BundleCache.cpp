@@ -67,6 +67,16 @@ bool WriteAtomically(const fs::path& path, std::string_view bytes)
     return true;
 }
 
+constexpr std::string_view PartialSuffix = ".partial";
+
+// "<sha256>.partial", as PartialPath names them.
+bool IsPartialName(std::string_view name)
+{
+    if (name.size() != 64 + PartialSuffix.size() || !name.ends_with(PartialSuffix))
+        return false;
+    return ContentCatalog::IsHash(name.substr(0, 64));
+}
+
 // Far above any catalogue (the built one is about 9 KB); a larger file is not ours.
 constexpr std::uint64_t MaxCachedTextBytes = 64ull << 20;
 
@@ -92,9 +102,36 @@ BundleCache::BundleCache(fs::path directory) : m_Directory(std::move(directory))
 {
     std::error_code error;
     fs::create_directories(m_Directory / "bundles", error);
-    // Downloads that never verified (the app stopped mid-way) are of no use.
-    fs::remove_all(m_Directory / "staging", error);
-    fs::create_directories(m_Directory / "staging", error);
+    // Downloads that never verified (the app stopped mid-way) are of no use, except the bytes of
+    // an interrupted bundle, which the next download continues instead of fetching them again.
+    const fs::path staging = m_Directory / "staging";
+    for (const auto& entry : fs::directory_iterator(staging, error))
+    {
+        std::error_code ignored;
+        if (!IsPartialName(entry.path().filename().string()) || !entry.is_regular_file(ignored) ||
+            entry.is_symlink(ignored))
+            fs::remove_all(entry.path(), ignored);
+    }
+    fs::create_directories(staging, error);
+}
+
+void BundleCache::PrunePartials(const ContentCatalog* catalog)
+{
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(m_Directory / "staging", error))
+    {
+        const std::string name = entry.path().filename().string();
+        if (!IsPartialName(name))
+            continue;
+        const std::string_view hash = std::string_view(name).substr(0, name.size() - PartialSuffix.size());
+        const ContentCatalog::Bundle* bundle = catalog ? catalog->FindBundle(hash) : nullptr;
+        std::error_code sizeError;
+        const std::uintmax_t size = entry.file_size(sizeError);
+        if (bundle && !sizeError && size < bundle->Size)
+            continue;
+        std::error_code ignored;
+        fs::remove(entry.path(), ignored);
+    }
 }
 
 fs::path BundleCache::BundlePath(std::string_view hash) const
@@ -111,7 +148,7 @@ fs::path BundleCache::StagingPath(std::string_view hash) const
 
 fs::path BundleCache::PartialPath(std::string_view hash) const
 {
-    return m_Directory / "staging" / (std::string(hash) + ".partial");
+    return m_Directory / "staging" / (std::string(hash) + std::string(PartialSuffix));
 }
 
 bool BundleCache::Contains(std::string_view hash, std::uint64_t size) const

@@ -3,8 +3,11 @@
 //   <dir>/catalog_1.json, <dir>/catalog_1.hash   the last catalogue that verified
 //   <dir>/bundles/<hash>.zip                      bundles whose bytes have that SHA-256
 //   <dir>/staging/                                downloads not yet verified
+//   <dir>/staging/<hash>.partial                  an interrupted download, continued next time
 // A file enters bundles/ only by a rename of a staged file whose hash was checked, so everything
-// there verified once; a crash leaves at most a stray staging file, which the next start deletes.
+// there verified once. A crash leaves at most stray staging files: the next start deletes all but
+// the partial downloads, and those stay only while the catalogue in use still wants their bundle
+// and they are shorter than it (PrunePartials); resumed or not, a bundle is verified whole.
 
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +17,8 @@
 
 namespace platform
 {
+class ContentCatalog;
+
 class BundleCache
 {
 public:
@@ -30,8 +35,12 @@ public:
     // A fresh staging file name for a download of `hash`.
     std::filesystem::path StagingPath(std::string_view hash) const;
     // Where an interrupted download of `hash` keeps its bytes for the next attempt to continue
-    // (in the staging folder, so a new start or a clear drops it).
+    // (in the staging folder, so a clear drops it).
     std::filesystem::path PartialPath(std::string_view hash) const;
+    // Deletes the partial downloads that `catalog` has no bundle for, or that already hold at
+    // least the bundle's size (nothing left to ask for: they are not that bundle). Null deletes
+    // them all.
+    void PrunePartials(const ContentCatalog* catalog);
 
     // The bundle is cached with the expected size (a cheap guard against a damaged file).
     bool Contains(std::string_view hash, std::uint64_t size) const;

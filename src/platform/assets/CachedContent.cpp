@@ -22,6 +22,7 @@ CachedContent::CachedContent(std::filesystem::path cacheDirectory, std::uint64_t
                        e.what());
         }
     }
+    Cache.PrunePartials(Catalog ? &*Catalog : nullptr);
 }
 
 bool CachedContent::IsBundleCached(std::string_view hash) const

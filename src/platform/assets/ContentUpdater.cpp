@@ -47,6 +47,10 @@ struct ContentUpdater::DownloadJob
     std::set<std::string> Finished;
     std::map<std::string, fs::path> Staged;
     std::map<std::string, std::uint64_t> Sizes;
+    // Bundles whose download continued bytes kept from an earlier one; a hash mismatch then may be
+    // the kept bytes' fault, so the bundle is fetched once more from nothing before the job fails.
+    std::set<std::string> Resumed;
+    std::set<std::string> FetchedWhole;
     std::size_t Remaining = 0;
     bool Stopped = false;
 
@@ -155,6 +159,8 @@ void ContentUpdater::OnCatalog(const std::shared_ptr<AssetEntry>& entry, HttpRes
             Log().warn("assets: the new catalogue is in use but could not be cached");
         m_Content.Catalog = std::move(parsed);
         m_Content.CatalogHash = remote;
+        // Kept bytes of a bundle the new catalogue no longer lists can never be finished.
+        m_Content.Cache.PrunePartials(&*m_Content.Catalog);
         entry->Operation->Succeed(
             std::make_shared<std::vector<std::string>>(std::vector<std::string>{"catalog_1"}));
     }
@@ -266,6 +272,13 @@ void ContentUpdater::StartNextBundle(const std::shared_ptr<DownloadJob>& job)
     const std::uint64_t size = bundle->Size;
     job->Staged[hash] = m_Content.Cache.StagingPath(hash);
     job->Sizes[hash] = size;
+    const fs::path partial = m_Content.Cache.PartialPath(hash);
+    std::error_code sizeError;
+    const std::uintmax_t kept = fs::file_size(partial, sizeError);
+    if (!sizeError && kept > 0 && kept < size)
+        job->Resumed.insert(hash);
+    else
+        job->Resumed.erase(hash);
     std::weak_ptr<DownloadJob> weakJob = job;
     auto progress = [weakJob, hash](std::uint64_t received, std::uint64_t)
     {
@@ -285,9 +298,10 @@ void ContentUpdater::StartNextBundle(const std::shared_ptr<DownloadJob>& job)
         if (auto job = weakJob.lock(); job && !job->Stopped)
             OnBundleArrived(job, hash, std::move(response));
     };
-    job->Requests.emplace(
+    job->Finished.erase(hash);
+    job->Requests.insert_or_assign(
         hash, Http().Download(JoinUrl(m_Options.ContentRoot, ContentCatalog::BundleFileName(hash)),
-                              job->Staged[hash], size, progress, done, m_Content.Cache.PartialPath(hash)));
+                              job->Staged[hash], size, progress, done, partial));
 }
 
 void ContentUpdater::OnBundleArrived(const std::shared_ptr<DownloadJob>& job, const std::string& hash,
@@ -331,6 +345,16 @@ void ContentUpdater::OnBundleHashed(const std::shared_ptr<DownloadJob>& job, con
     {
         std::error_code ignored;
         fs::remove(staged, ignored);
+        if (job->Resumed.contains(hash) && job->FetchedWhole.insert(hash).second)
+        {
+            // The partial file became `staged` and is gone, so this download starts from nothing.
+            fs::remove(m_Content.Cache.PartialPath(hash), ignored);
+            Log().warn("assets: bundle {} continued from kept bytes failed its hash; fetching it whole",
+                       hash);
+            job->Received[hash] = 0;
+            job->Waiting.push_front(hash);
+            return StartNextBundle(job);
+        }
         return StopJob(job, fmt::format("bundle {} arrived with the hash {}; deleted, not cached", hash,
                                         actual.empty() ? "(unreadable)" : actual));
     }

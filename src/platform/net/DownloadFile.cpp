@@ -95,6 +95,7 @@ bool DownloadFile::OpenPartial(const std::filesystem::path& partial, const std::
     m_Buffered = 0;
     m_Written = kept;
     m_WritebackStart = kept;
+    m_LastWrite = std::chrono::steady_clock::now();
     return true;
 }
 
@@ -123,6 +124,10 @@ bool DownloadFile::Append(const std::uint8_t* data, std::size_t size, std::strin
     }
     std::memcpy(m_Buffer.get() + m_Buffered, data, size);
     m_Buffered += size;
+    if (m_Partial && std::chrono::steady_clock::now() - m_LastWrite >= PartialFlushInterval)
+    {
+        return Flush(error);
+    }
     return true;
 }
 
@@ -141,6 +146,7 @@ bool DownloadFile::Write(const std::uint8_t* data, std::size_t size, std::string
         return false;
     }
     m_Written += size;
+    m_LastWrite = std::chrono::steady_clock::now();
     if (m_Sync && m_Written - m_WritebackStart >= WritebackStride)
     {
         // Asynchronous: queues the range for writeback and returns at once.

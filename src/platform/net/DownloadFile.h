@@ -2,13 +2,16 @@
 // The body of one download on its way to its destination. Bytes go into a temporary file beside
 // the destination (so the final rename stays on one file system and is atomic) through a buffer,
 // so that small network reads do not each become a write(2). When syncing, writeback of what has
-// arrived is started as it arrives, so the final fdatasync only waits for the tail.
+// arrived is started as it arrives, so the final fdatasync only waits for the tail. A partial file
+// is also written out at least every PartialFlushInterval, so a process that is killed (which runs
+// no destructor) leaves the bytes of a slow download for the next start to continue.
 //
 // Invariant: the destination is touched only by MoveIntoPlace; until then, and after Discard, it
 // keeps whatever it held before. The temporary file is removed by Discard and, unless it is a
 // partial file kept for resuming, by Keep and the destructor.
 // One thread at a time.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -20,6 +23,8 @@ namespace platform
 class DownloadFile
 {
 public:
+    static constexpr std::chrono::milliseconds PartialFlushInterval{250};
+
     DownloadFile() = default;
     ~DownloadFile() { Keep(); }
     DownloadFile(const DownloadFile&) = delete;
@@ -65,7 +70,8 @@ private:
     int m_File = -1;
     std::unique_ptr<std::uint8_t[]> m_Buffer;
     std::size_t m_Buffered = 0;
-    std::uint64_t m_Written = 0;        // bytes handed to the file
-    std::uint64_t m_WritebackStart = 0; // first byte not yet queued for writeback
+    std::uint64_t m_Written = 0;                       // bytes handed to the file
+    std::uint64_t m_WritebackStart = 0;                // first byte not yet queued for writeback
+    std::chrono::steady_clock::time_point m_LastWrite; // partial files: the latest write(2)
 };
 } // namespace platform

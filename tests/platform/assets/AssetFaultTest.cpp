@@ -4,6 +4,7 @@
 
 #include "AssetTestSupport.h"
 #include "platform/assets/AssetService.h"
+#include "platform/assets/BundleCache.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/device/Log.h"
 #include "platform/render/Sprite.h"
@@ -169,9 +170,10 @@ TEST_F(AssetFaultTest, AFailedDownloadCachesNothingAndARetrySucceeds)
     }
 }
 
-// A download cut off at half keeps what arrived: the next attempt asks only for the rest, and the
-// joined file is still checked whole, so bad bytes kept from before never reach the cache.
-TEST_F(AssetFaultTest, AnInterruptedBundleResumesAndIsStillVerifiedWhole)
+// A download cut off at half keeps what arrived, across a restart of the service (the app quit or
+// was killed): the next attempt asks only for the rest, and the joined file is still checked whole,
+// so bad bytes kept from before never reach the cache.
+TEST_F(AssetFaultTest, AnInterruptedBundleResumesAfterARestartAndIsStillVerifiedWhole)
 {
     MakeService();
     auto check = m_Service->CheckForCatalogUpdates();
@@ -179,36 +181,94 @@ TEST_F(AssetFaultTest, AnInterruptedBundleResumesAndIsStillVerifiedWhole)
     const auto locations = m_Service->GetLocations("Preload");
     const std::string sprite = BundleFile(m_SpriteBundle);
     const std::uint64_t size = fs::file_size(m_Root / sprite);
+    const fs::path staging = m_Dir / "cache" / "staging";
 
     m_Server->SetFault(sprite, Fault::DropMidBody);
     auto failed = m_Service->DownloadDependencies(locations);
     EXPECT_EQ(Pump(failed), AssetStatus::Failed);
     EXPECT_EQ(m_Server->BytesServed(sprite), size / 2) << "the retries ask only for what is missing";
 
+    // The next start: a new service over the same cache finds the half and continues it.
     m_Server->ClearFaults();
+    MakeService();
+    ASSERT_EQ(fs::file_size(staging / (m_SpriteBundle + ".partial")), size / 2);
     auto resumed = m_Service->DownloadDependencies(locations);
     ASSERT_EQ(Pump(resumed), AssetStatus::Succeeded) << resumed.Error();
     EXPECT_EQ(m_Server->BytesServed(sprite), size) << "the second half only, after the first";
     EXPECT_TRUE(m_Service->IsBundleCached(m_SpriteBundle));
 
-    // Kept bytes that do not belong to the bundle: the joined file fails its hash and is dropped,
-    // and the next attempt fetches the whole bundle.
+    // Kept bytes that do not belong to the bundle: the joined file fails its hash, is dropped, and
+    // the bundle is fetched whole at once, so the user never hears of it.
     fs::remove_all(m_Dir / "cache");
     MakeService();
     check = m_Service->CheckForCatalogUpdates();
     ASSERT_EQ(Pump(check), AssetStatus::Succeeded) << check.Error();
-    std::ofstream(m_Dir / "cache" / "staging" / (m_SpriteBundle + ".partial"), std::ios::binary)
+    std::ofstream(staging / (m_SpriteBundle + ".partial"), std::ios::binary)
         << std::string(static_cast<size_t>(size / 2), 'x');
-    auto spoiled = m_Service->DownloadDependencies(locations);
-    EXPECT_EQ(Pump(spoiled), AssetStatus::Failed);
-    EXPECT_NE(spoiled.Error().find("deleted, not cached"), std::string::npos) << spoiled.Error();
-    EXPECT_FALSE(m_Service->IsBundleCached(m_SpriteBundle));
     const std::uint64_t before = m_Server->BytesServed(sprite);
-    auto whole = m_Service->DownloadDependencies(locations);
-    ASSERT_EQ(Pump(whole), AssetStatus::Succeeded) << whole.Error();
-    EXPECT_EQ(m_Server->BytesServed(sprite) - before, size);
+    auto spoiled = m_Service->DownloadDependencies(locations);
+    ASSERT_EQ(Pump(spoiled), AssetStatus::Succeeded) << spoiled.Error();
+    EXPECT_EQ(m_Server->BytesServed(sprite) - before, (size - size / 2) + size) << "the rest, then all";
+    EXPECT_EQ(platform::BundleCache::HashFile(m_Dir / "cache" / sprite), m_SpriteBundle);
+    EXPECT_FALSE(fs::exists(staging / (m_SpriteBundle + ".partial")));
     auto loaded = m_Service->LoadAssetAsync<Sprite>("sprites/Red");
     ASSERT_EQ(loaded.WaitForCompletion(), AssetStatus::Succeeded) << loaded.Error();
+
+    // A corrupt server is not helped by fetching whole again: one failure, nothing cached.
+    fs::remove_all(m_Dir / "cache");
+    MakeService();
+    check = m_Service->CheckForCatalogUpdates();
+    ASSERT_EQ(Pump(check), AssetStatus::Succeeded) << check.Error();
+    std::ofstream(staging / (m_SpriteBundle + ".partial"), std::ios::binary)
+        << std::string(static_cast<size_t>(size / 2), 'x');
+    m_Server->SetFault(sprite, Fault::Corrupt);
+    auto corrupt = m_Service->DownloadDependencies(locations);
+    EXPECT_EQ(Pump(corrupt), AssetStatus::Failed);
+    EXPECT_NE(corrupt.Error().find("deleted, not cached"), std::string::npos) << corrupt.Error();
+    EXPECT_FALSE(m_Service->IsBundleCached(m_SpriteBundle));
+}
+
+// What a start keeps in the staging folder: only partial downloads of bundles the cached catalogue
+// lists, shorter than the bundle. Everything else there is a leftover nothing can finish.
+TEST_F(AssetFaultTest, AStartKeepsOnlyPartialDownloadsTheCatalogueStillWants)
+{
+    MakeService();
+    auto check = m_Service->CheckForCatalogUpdates();
+    ASSERT_EQ(Pump(check), AssetStatus::Succeeded) << check.Error();
+    const std::uint64_t size = fs::file_size(m_Root / BundleFile(m_SpriteBundle));
+    const fs::path staging = m_Dir / "cache" / "staging";
+    const std::string unknown(64, 'a');
+    struct Case
+    {
+        std::string Name;
+        std::uint64_t Bytes;
+        bool Kept;
+    };
+    const Case cases[] = {
+        {m_SpriteBundle + ".partial", size / 2, true},
+        {m_ConfigBundle + ".partial", fs::file_size(m_Root / BundleFile(m_ConfigBundle)), false},
+        {unknown + ".partial", 10, false},
+        {m_SpriteBundle + ".123.0.zip", size, false},
+        {m_SpriteBundle + ".zip.Ab12Cd.part", 10, false},
+        {"notahash.partial", 10, false},
+    };
+    m_Service.reset();
+    for (const Case& c : cases)
+        WriteFile(staging / c.Name, Bytes(static_cast<size_t>(c.Bytes), 0x5A));
+    fs::create_directories(staging / (unknown + ".partial.d"));
+    MakeService();
+    for (const Case& c : cases)
+        EXPECT_EQ(fs::exists(staging / c.Name), c.Kept) << c.Name;
+    EXPECT_FALSE(fs::exists(staging / (unknown + ".partial.d")));
+
+    // A catalogue that drops the bundle drops its partial too.
+    ContentRootBuilder other;
+    other.AddBundle({{"config/Other.json", Text(R"({"Type": "Box"})")}},
+                    {{"config/Other", "Box", "config/Other.json", {"Preload"}, {}}});
+    other.Write(m_Root);
+    check = m_Service->CheckForCatalogUpdates();
+    ASSERT_EQ(Pump(check), AssetStatus::Succeeded) << check.Error();
+    EXPECT_FALSE(fs::exists(staging / (m_SpriteBundle + ".partial")));
 }
 
 TEST_F(AssetFaultTest, BadCataloguesAreRefusedAndTheCachedOneStays)
