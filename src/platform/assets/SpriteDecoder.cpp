@@ -73,7 +73,6 @@ DecodedSprite DecodeSprite(SpriteSource& source, const std::string& key)
 {
     png::Image image;
     const bool decoded = png::Decode(source.Png, image);
-    source.Png = {};
     if (!decoded)
         throw std::runtime_error(
             fmt::format("sprite '{}': '{}' is not a readable PNG", key, source.TextureName));
@@ -104,6 +103,9 @@ DecodedSprite DecodeSprite(SpriteSource& source, const std::string& key)
     // once the drawable pixels exist (sprites draw from those; two copies would double the memory).
     out.Texture->AdoptRawTextureData(std::move(image.Rgba));
     out.Texture->Apply(false, true);
+    // The PNG stays (a twentieth of the pixels, typically) so the pixels can go while off screen.
+    out.Texture->KeepAsPng(std::move(source.Png));
+    source.Png = {};
     return out;
 }
 } // namespace platform

@@ -55,6 +55,7 @@ struct DecodedSprite
     glm::vec4 Border{0.0f};
 };
 
-// Consumes the source's PNG bytes.
+// Consumes the source's PNG bytes: the texture keeps them, to decode its pixels again after they
+// were let go while off screen.
 DecodedSprite DecodeSprite(SpriteSource& source, const std::string& key);
 } // namespace platform

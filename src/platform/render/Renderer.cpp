@@ -10,6 +10,7 @@
 #include "platform/render/Screen.h"
 #include "platform/render/SpriteRaster.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextureResidency.h"
 #include "platform/render/TileWorkers.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
@@ -717,6 +718,7 @@ void Renderer::RenderFrame()
         ++m_Stats.ScreenFramesDrawn;
     }
     ScaledSpriteCache::Instance().EndFrame();
+    TextureResidency::Instance().EndFrame();
     RenderTexture::EndFrame();
 }
 } // namespace platform

@@ -7,7 +7,10 @@
 
 #include "platform/render/Surface.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace platform
 {
@@ -27,20 +30,52 @@ public:
     uint64_t Version() const { return m_Version; }
 
     // The drawable pixels (premultiplied ARGB32, rows top first), or empty before the first upload /
-    // creation on the device.
-    const Surface& Pixels() const { return m_Pixels; }
+    // creation on the device. An evictable texture makes them again here if they were let go.
+    const Surface& Pixels() const
+    {
+        if (m_Remake) [[unlikely]]
+            return ResidentPixels();
+        return m_Pixels;
+    }
+    // The pixels are held now (an evictable texture may have let them go while undrawn).
+    bool IsResident() const { return static_cast<bool>(m_Pixels); }
+
+    // What every live texture holds in drawable pixels (any thread; for memory reports and tests).
+    struct MemoryStats
+    {
+        size_t Textures = 0;
+        size_t PixelBytes = 0;
+    };
+    static MemoryStats GetMemoryStats();
 
 protected:
     Texture(int width, int height);
+    // Replaces the pixels; an evictable texture stops being one (the way to remake them is stale).
     void SetPixels(Surface pixels);
+    // From now on the pixels may be let go while they go undrawn (TextureResidency); `remake` makes
+    // the same pixels again, on the frame thread; `keptBytes` is what it holds to do so. The pixels
+    // must be set. A texture shared with other threads is read on the frame thread only from here on.
+    void MakeEvictable(std::function<Surface()> remake, size_t keptBytes);
     void Touch() { ++m_Version; }
     void SetSize(int width, int height);
 
 private:
+    friend class TextureResidency;
+    const Surface& ResidentPixels() const;
+    // Lets the pixels go (TextureResidency, under its lock); returns the bytes freed.
+    size_t DropPixels() const;
+    void StopEviction();
+    static void AddPixelBytes(size_t bytes);
+
     int m_Width;
     int m_Height;
     uint64_t m_Id;
     uint64_t m_Version = 1;
-    Surface m_Pixels;
+    // Mutable for eviction and remaking, which keep the content (and so the version) the same.
+    mutable Surface m_Pixels;
+    mutable size_t m_PixelBytes = 0; // counted in the process total
+    std::function<Surface()> m_Remake;
+    size_t m_KeptBytes = 0;
+    mutable std::atomic<uint64_t> m_LastUse{0}; // TextureResidency's clock
 };
 } // namespace platform

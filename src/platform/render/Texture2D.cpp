@@ -7,14 +7,37 @@
 #include "platform/render/RenderTexture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace platform
 {
+namespace
+{
+std::atomic<size_t> g_CpuCopyBytes{0};
+}
+
 Texture2D::Texture2D(int width, int height, TextureFormat format, bool /*mipChain*/)
     : Texture(width, height), m_Format(format)
 {
     PD_ASSERT(IsKnownTextureFormat(static_cast<int32_t>(format)), "Texture2D: use RGB24, RGBA32 or BC1");
+}
+
+Texture2D::~Texture2D()
+{
+    g_CpuCopyBytes.fetch_sub(m_RawCounted, std::memory_order_relaxed);
+}
+
+void Texture2D::CountRaw() const
+{
+    const size_t bytes = m_Raw.capacity();
+    g_CpuCopyBytes.fetch_add(bytes - m_RawCounted, std::memory_order_relaxed);
+    m_RawCounted = bytes;
+}
+
+size_t Texture2D::CpuCopyBytes()
+{
+    return g_CpuCopyBytes.load(std::memory_order_relaxed);
 }
 
 std::vector<uint8_t>& Texture2D::Raw() const
@@ -25,6 +48,7 @@ std::vector<uint8_t>& Texture2D::Raw() const
     {
         m_Raw.assign(RawDataSize(m_Format, Width(), Height()), 0);
         m_RawReady = true;
+        CountRaw();
     }
     return m_Raw;
 }
@@ -47,6 +71,7 @@ bool Texture2D::LoadRawTextureData(std::span<const uint8_t> data)
     }
     m_Raw.assign(data.begin(), data.end());
     m_RawReady = true;
+    CountRaw();
     return true;
 }
 
@@ -56,6 +81,7 @@ bool Texture2D::AdoptRawTextureData(std::vector<uint8_t>&& data)
         return LoadRawTextureData(std::span<const uint8_t>(data)); // refuses and logs
     m_Raw = std::move(data);
     m_RawReady = true;
+    CountRaw();
     return true;
 }
 
@@ -93,6 +119,7 @@ void Texture2D::Apply(bool /*updateMipmaps*/, bool makeNoLongerReadable)
         // Swapped out, not assigned `{}`: that picks the initializer-list assignment, which empties
         // the vector but keeps its whole allocation (a second copy of every loaded texture).
         std::vector<uint8_t>().swap(m_Raw);
+        CountRaw();
     }
 }
 
@@ -151,6 +178,7 @@ void Texture2D::Compress(bool highQuality)
     if (m_Format == TextureFormat::BC1)
         return;
     m_Raw = bc1::Compress(Raw(), m_Format, Width(), Height(), highQuality);
+    CountRaw();
     m_Format = TextureFormat::BC1;
     Apply();
 }
@@ -182,12 +210,42 @@ bool Texture2D::LoadImage(std::span<const uint8_t> file, bool markNonReadable)
     m_Readable = true;
     m_Raw.resize(image.Rgba.size());
     m_RawReady = true;
+    CountRaw();
     const size_t stride = static_cast<size_t>(image.Width) * 4;
     for (int y = 0; y < image.Height; ++y)
         std::memcpy(&m_Raw[static_cast<size_t>(image.Height - 1 - y) * stride], &image.Rgba[y * stride],
                     stride);
     Apply(false, markNonReadable);
     return true;
+}
+
+void Texture2D::KeepAsPng(std::vector<uint8_t> file)
+{
+    PD_ASSERT(!m_Readable && m_Format == TextureFormat::RGBA32 && Pixels(),
+              "Texture2D::KeepAsPng: upload the decoded PNG with Apply(false, true) first");
+    file.shrink_to_fit();
+    const size_t kept = file.capacity();
+    const int width = Width(), height = Height();
+    MakeEvictable(
+        [png = std::make_shared<const std::vector<uint8_t>>(std::move(file)), width, height]
+        {
+            Surface pixels(width, height);
+            png::Image image;
+            // The same bytes decoded before; a failure now means memory ran out (transparent then).
+            if (!png::Decode(*png, image) || image.Width != width || image.Height != height)
+            {
+                Log().error("Texture2D: the kept {}x{} PNG no longer decodes", width, height);
+                return pixels;
+            }
+            const size_t stride = size_t(width) * 4;
+            for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+                std::swap_ranges(image.Rgba.begin() + std::ptrdiff_t(size_t(top) * stride),
+                                 image.Rgba.begin() + std::ptrdiff_t(size_t(top + 1) * stride),
+                                 image.Rgba.begin() + std::ptrdiff_t(size_t(bottom) * stride));
+            pixels::RawToSurface(TextureFormat::RGBA32, image.Rgba.data(), pixels);
+            return pixels;
+        },
+        kept);
 }
 
 std::shared_ptr<Texture2D> Texture2D::FromSurface(const Surface& surface)

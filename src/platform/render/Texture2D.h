@@ -27,6 +27,7 @@ public:
     // Sizes run from 0 to MaxSide; other sizes and formats are misuse (assert). Readers of outside
     // bytes (thumbnail headers) check with CanCreate first.
     Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32, bool mipChain = false);
+    ~Texture2D() override;
     static constexpr int MaxSide = 16384;
     static bool CanCreate(int width, int height, int32_t formatCode);
 
@@ -59,8 +60,17 @@ public:
     // texture unchanged, when the file does not decode.
     bool LoadImage(std::span<const uint8_t> file, bool markNonReadable = false);
 
+    // Keeps `file`, the PNG this non-readable RGBA32 texture was uploaded from (rows flipped, as
+    // SpriteDecoder does), instead of needing its decoded pixels all the time: they are let go while
+    // undrawn and decoded again when drawn (TextureResidency). A fraction of the memory for art that
+    // is loaded but off screen.
+    void KeepAsPng(std::vector<uint8_t> file);
+
     // A readable RGBA32 texture holding a drawn surface (art generated with cairo, text), uploaded.
     static std::shared_ptr<Texture2D> FromSurface(const Surface& surface);
+
+    // What every live Texture2D holds in CPU copies (any thread; for memory reports and tests).
+    static size_t CpuCopyBytes();
 
     // One pixel of the CPU copy (x, y from the bottom-left) as straight RGBA.
     std::array<uint8_t, 4> GetPixel(int x, int y) const;
@@ -73,7 +83,11 @@ private:
     bool m_Readable = true;
     std::vector<uint8_t>& Raw() const;
 
+    // Brings the process total of CPU copies up to date with m_Raw's allocation.
+    void CountRaw() const;
+
     mutable std::vector<uint8_t> m_Raw;
     mutable bool m_RawReady = false;
+    mutable size_t m_RawCounted = 0;
 };
 } // namespace platform
