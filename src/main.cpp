@@ -28,6 +28,9 @@
 #include "ui/LoadingIndicator.h"
 
 #include <CLI/CLI.hpp>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -333,6 +336,14 @@ int RunHeadless(platform::Engine& engine, const Options& options,
 
 int main(int argc, char** argv)
 {
+#if defined(__GLIBC__)
+    // Fixed thresholds instead of glibc's adaptive ones: once a few multi-megabyte sprites had been
+    // freed, the adaptive threshold served every later image from the arenas of the decode and tile
+    // threads, which then kept tens of megabytes of freed pixels resident for good. Images now come
+    // from mmap and go back whole when freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+#endif
     Options options;
     if (const std::optional<int> exit = ParseCommandLine(argc, argv, options))
         return *exit;
