@@ -28,9 +28,11 @@ class TextureResidency
 public:
     static TextureResidency& Instance();
 
-    // Frames a texture stays resident after it was last drawn, whatever the budget: a few seconds,
-    // so a palette page flipped back and forth or a screen left for a moment is not decoded again.
-    static constexpr uint64_t Grace = 180;
+    // Frames a texture stays resident after it was last drawn (or joined), whatever the budget: long
+    // enough for art loaded behind a loading screen to be drawn before it could go, short enough to
+    // pass before a window that waits for input stops running frames. The budget, not the grace,
+    // keeps what was drawn recently (a palette page flipped back to).
+    static constexpr uint64_t Grace = 30;
 
     void SetBudget(size_t bytes);
     size_t Budget() const;
