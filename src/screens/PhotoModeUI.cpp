@@ -19,6 +19,7 @@
 #include "screens/CharacterSlotPalette.h"
 #include "screens/ColorPalette.h"
 #include "screens/DecorationPalette.h"
+#include "screens/HistoryControls.h"
 #include "screens/RectTransformExtension.h"
 #include "screens/ScreenCapture.h"
 #include "screens/Toolbar.h"
@@ -145,6 +146,11 @@ void PhotoModeUI::OnCreate()
         button->OnClick.AddListener([this] { OnUndo(); });
         button->Interactable = false;
     }
+    if (platform::Button* button = RedoButton.Get())
+    {
+        button->OnClick.AddListener([this] { OnRedo(); });
+        button->Interactable = false;
+    }
 
     m_OnColorSelect = [this](const std::string& id) { OnColorSelect(id); };
     m_OnAssetSelect = [this](const DecorationAsset& asset) { OnAssetSelect(asset); };
@@ -253,18 +259,10 @@ void PhotoModeUI::OnUpdate()
             SetupEditableArea(m_Fullscreen);
     }
 
-    for (const platform::Input::Event& event : platform::Input::Instance().FrameEvents())
-    {
-        if (event.Kind != platform::Input::Event::Type::KeyDown ||
-            event.KeyCode != platform::Input::Key::Character || event.Modifiers != platform::Input::Ctrl ||
-            (event.Text != "z" && event.Text != "Z"))
-            continue;
-        platform::Button* undo = UndoButton.Get();
-        if (!m_KeyboardTarget &&
-            platform::FocusNavigator::ReachesKeys(undo ? undo->GetSceneObject() : GetSceneObject()) &&
-            (!undo || undo->IsInteractable()))
-            OnUndo();
-    }
+    // While a bubble's text is typed, the keys are the text's.
+    if (!m_KeyboardTarget)
+        history_controls::HandleKeys(
+            GetSceneObject(), UndoButton.Get(), RedoButton.Get(), [this] { OnUndo(); }, [this] { OnRedo(); });
 }
 
 // --- Layout ----------------------------------------------------------------------------------------
@@ -321,8 +319,9 @@ void PhotoModeUI::OnToggleFullscreen()
     UIBlocker::Block();
     ModeUI<PhotoModeUI>::OnToggleFullscreen();
     SetupEditableArea(m_Fullscreen);
-    for (platform::Component* control : std::initializer_list<platform::Component*>{
-             DressModeButton.Get(), FlipButton.Get(), MoveBack.Get(), MoveFront.Get(), UndoButton.Get()})
+    for (platform::Component* control :
+         std::initializer_list<platform::Component*>{DressModeButton.Get(), FlipButton.Get(), MoveBack.Get(),
+                                                     MoveFront.Get(), UndoButton.Get(), RedoButton.Get()})
         ComponentExtension::SetSceneObjectActiveSafe(control, !m_Fullscreen);
     UpdateSaveButton();
     if (VariantSelector* selector = VariantSelector::Current())
@@ -542,6 +541,20 @@ void PhotoModeUI::OnUndo()
     ClearSelection();
 }
 
+void PhotoModeUI::OnRedo()
+{
+    UIBlocker::Block();
+    AppSubsystem* app = AppSubsystem::Current();
+    if (!app || !app->PhotoDataBuffer().CanRedo())
+        return;
+    // As for an undo: the stage is rebuilt under the fingers and the selection.
+    if (PhotoGestures* gestures = InputSurface.Get())
+        gestures->ResetPointers();
+    app->PhotoDataBuffer().Redo();
+    UpdateUndoButton();
+    ClearSelection();
+}
+
 void PhotoModeUI::OnShare()
 {
     UIBlocker::Block();
@@ -627,8 +640,10 @@ Character* PhotoModeUI::FirstItemOf(const DecorationCategory* category)
 
 void PhotoModeUI::RecordModification()
 {
+    // An edit that leaves the photo as it was (a colour it already has, a gesture that ended where
+    // it began) is no step, and leaves the redo as it was.
     if (AppSubsystem* app = AppSubsystem::Current())
-        app->PhotoDataBuffer().Record();
+        app->PhotoDataBuffer().RecordIfChanged();
     UpdateUndoButton();
 }
 
@@ -643,8 +658,8 @@ void PhotoModeUI::UpdateSaveButton()
 void PhotoModeUI::UpdateUndoButton()
 {
     AppSubsystem* app = AppSubsystem::Current();
-    if (platform::Button* button = UndoButton.Get())
-        button->Interactable = app && app->PhotoDataBuffer().CanUndo();
+    history_controls::UpdateButtons(app ? &app->PhotoDataBuffer() : nullptr, UndoButton.Get(),
+                                    RedoButton.Get());
 }
 
 void PhotoModeUI::UpdateFlipButtonState(Character& lastSelected)

@@ -204,9 +204,9 @@ TEST_F(PhotoGesturesTest, PressPicksTheFrontMostPieceUnderTheFingerAndBringsItFo
     EXPECT_EQ(m_Host.Selected, &middle);
     EXPECT_EQ(m_Gestures->LastSelectedCharacter(), &middle);
     EXPECT_EQ(m_Host.Stage, (std::vector<Character*>{&back, &front, &middle}));
-    EXPECT_EQ(m_Host.Records, 1) << "coming to the front is a modification";
+    EXPECT_EQ(m_Host.Records, 0) << "recorded when the gesture ends";
     Release(0, {40.0f, 0.0f});
-    EXPECT_EQ(m_Host.Records, 1) << "a release without movement records nothing";
+    EXPECT_EQ(m_Host.Records, 1) << "coming to the front is a modification";
 
     // The front-most piece stays where it is and nothing is recorded.
     EXPECT_TRUE(Press(0, {40.0f, 0.0f}));
@@ -309,7 +309,7 @@ TEST_F(PhotoGesturesTest, TwoFingersScaleByTheirDistanceWithinTheLimits)
             << "the first finger's anchor stays under it";
         Release(0, {-20.0f * c.Spread, 0.0f});
         Release(1, {20.0f * c.Spread, 0.0f});
-        EXPECT_EQ(m_Host.Records, 2) << "once per lifted finger that moved";
+        EXPECT_EQ(m_Host.Records, 1) << "a pinch is one step";
         m_Host.Records = 0;
         m_Host.RemoveCharacter(&piece);
     }

@@ -330,3 +330,174 @@ TEST_F(PhotoModeUITest, TheKeyboardGivesABubbleItsTextOnlyWhenConfirmed)
         }
     }
 }
+
+namespace
+{
+// Gestures on the prop at the centre of the photo, as the input service delivers them.
+struct GestureCase
+{
+    const char* Name;
+    std::function<void(glm::vec2 centre)> Run;
+    int Steps; // records the gesture leaves in the history
+};
+} // namespace
+
+TEST_F(PhotoModeUITest, AGestureIsOneStepUndoneAndRedoneInOnePress)
+{
+    EnterPhoto();
+    Pick("BgBeach");
+    Pick("Strawberry");
+    ASSERT_EQ(Stage().size(), 2u);
+    AppSubsystem& app = DressScene::App();
+    auto photo = [&app]
+    {
+        PhotoData now;
+        app.CopyPhotoData(now);
+        return now;
+    };
+    auto frames = [this](int count) { m_Scene.Frame(count); };
+    // The wheel's fingers lift after the wheel has rested.
+    constexpr int Rest = static_cast<int>(Input::GestureQuietFrames) + 3;
+
+    const GestureCase cases[] = {
+        {"two fingers pinch and turn over 40 frames",
+         [&](glm::vec2 c)
+         {
+             Input::Instance().PointerDown(0, c - glm::vec2(20.0f, 0.0f));
+             Input::Instance().PointerDown(1, c + glm::vec2(20.0f, 0.0f));
+             frames(1);
+             for (int i = 1; i <= 40; ++i)
+             {
+                 const float angle = 0.02f * static_cast<float>(i),
+                             reach = 20.0f + 1.5f * static_cast<float>(i);
+                 const glm::vec2 arm = reach * glm::vec2(std::cos(angle), std::sin(angle));
+                 Input::Instance().PointerMove(0, c + glm::vec2(5.0f, 3.0f) - arm);
+                 Input::Instance().PointerMove(1, c + glm::vec2(5.0f, 3.0f) + arm);
+                 frames(1);
+             }
+             // One finger lifts, the other drags on before it lifts too: still the same gesture.
+             Input::Instance().PointerUp(1, Input::Instance().PointerPosition(1));
+             frames(1);
+             for (int i = 1; i <= 5; ++i)
+             {
+                 Input::Instance().PointerMove(0,
+                                               Input::Instance().PointerPosition(0) + glm::vec2(3.0f, 0.0f));
+                 frames(1);
+             }
+             Input::Instance().PointerUp(0, Input::Instance().PointerPosition(0));
+             frames(2);
+         },
+         1},
+        {"a burst of wheel steps",
+         [&](glm::vec2 c)
+         {
+             Input::Instance().PointerMove(Input::MousePointerId, c);
+             for (int tick = 0; tick < 5; ++tick)
+             {
+                 Input::Instance().Wheel(c, {0.0f, 1.0f}, 0);
+                 frames(4);
+             }
+             frames(Rest);
+         },
+         1},
+        {"a pinch and a turn in one burst",
+         [&](glm::vec2 c)
+         {
+             Input::Instance().PointerMove(Input::MousePointerId, c);
+             Input::Instance().Wheel(c, {0.0f, -2.0f}, 0);
+             frames(3);
+             Input::Instance().Wheel(c, {0.0f, 3.0f}, Input::Shift);
+             frames(Rest);
+         },
+         1},
+        {"two bursts with a rest between",
+         [&](glm::vec2 c)
+         {
+             Input::Instance().PointerMove(Input::MousePointerId, c);
+             Input::Instance().Wheel(c, {0.0f, 2.0f}, 0);
+             frames(Rest);
+             Input::Instance().Wheel(c, {0.0f, 2.0f}, Input::Shift);
+             frames(Rest);
+         },
+         2},
+        {"a still tap on the front-most piece",
+         [&](glm::vec2 c)
+         {
+             Input::Instance().PointerDown(Input::MousePointerId, c);
+             frames(1);
+             Input::Instance().PointerUp(Input::MousePointerId, c);
+             frames(2);
+         },
+         0},
+    };
+    for (const GestureCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const PhotoData before = photo();
+        const int size = app.PhotoDataBuffer().Size();
+        c.Run(OnScreen(Stage()[1]->GetTransform().Position()));
+        ASSERT_EQ(Screen().InputSurface->NumPointers(), 0) << "every finger lifted";
+        const PhotoData after = photo();
+        EXPECT_EQ(app.PhotoDataBuffer().Size(), size + c.Steps);
+        if (c.Steps == 0)
+        {
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        if (c.Steps > 1)
+            continue; // one undo per step, as the history shows
+        ASSERT_NE(after, before) << "the gesture changed the photo";
+        EXPECT_FALSE(Screen().RedoButton->Interactable);
+
+        m_Scene.Tap(*Screen().UndoButton);
+        Settle();
+        EXPECT_EQ(photo(), before) << "one undo takes the whole gesture back";
+        EXPECT_TRUE(Screen().RedoButton->Interactable);
+        m_Scene.Tap(*Screen().RedoButton);
+        Settle();
+        EXPECT_EQ(photo(), after) << "one redo brings it all again";
+        EXPECT_FALSE(Screen().RedoButton->Interactable);
+    }
+}
+
+TEST_F(PhotoModeUITest, RedoFollowsTheHistoryAndItsKeys)
+{
+    EnterPhoto();
+    Pick("BgBeach");
+    Pick("Strawberry");
+    Pick("BgNight");
+    const std::vector<std::string> all = Guids();
+    ASSERT_TRUE(Screen().RedoButton);
+    EXPECT_FALSE(Screen().RedoButton->Interactable) << "nothing undone";
+
+    struct Key
+    {
+        const char* Character;
+        uint32_t Modifiers;
+    };
+    // Ctrl+Z twice, then Ctrl+Shift+Z and Ctrl+Y bring both back.
+    for (const Key key : {Key{"z", Input::Ctrl}, Key{"z", Input::Ctrl}})
+    {
+        Input::Instance().KeyDown(Input::Key::Character, key.Modifiers, key.Character);
+        m_Scene.Frame();
+        Settle();
+    }
+    EXPECT_EQ(Guids(), std::vector<std::string>{Asset("BgBeach")->GUID});
+    EXPECT_TRUE(Screen().RedoButton->Interactable);
+    for (const Key key : {Key{"Z", Input::Ctrl | Input::Shift}, Key{"y", Input::Ctrl}})
+    {
+        Input::Instance().KeyDown(Input::Key::Character, key.Modifiers, key.Character);
+        m_Scene.Frame();
+        Settle();
+    }
+    EXPECT_EQ(Guids(), all);
+    EXPECT_FALSE(Screen().RedoButton->Interactable) << "everything is back";
+
+    // A new edit after an undo drops the redo.
+    m_Scene.Tap(*Screen().UndoButton);
+    Settle();
+    ASSERT_TRUE(Screen().RedoButton->Interactable);
+    Pick("Strawberry");
+    EXPECT_FALSE(Screen().RedoButton->Interactable);
+    EXPECT_FALSE(DressScene::App().PhotoDataBuffer().CanRedo());
+}
