@@ -3,6 +3,7 @@
 #include "app/AppUtilities.h"
 #include "app/SceneShare.h"
 #include "character/Character.h"
+#include "character/TextAttachment.h"
 #include "core/DecorationCatalog.h"
 #include "core/DecorationCategory.h"
 #include "data/UserData.h"
@@ -569,7 +570,8 @@ void PhotoModeUI::OnShare()
     ShareRequest request;
     request.CaptureWidth = multiple * data->PhotoShareResolution.x;
     request.CaptureHeight = multiple * data->PhotoShareResolution.y;
-    request.LayerMask = data->PhotoThumbnailCullingMask;
+    // An empty bubble's hint is for the screen only, whatever layers the configuration names.
+    request.LayerMask = data->PhotoThumbnailCullingMask & ~TextAttachment::PlaceholderLayerBit;
     request.RenderScale = data->RenderScale;
     request.ShareWidth = data->PhotoShareResolution.x;
     request.ShareHeight = data->PhotoShareResolution.y;

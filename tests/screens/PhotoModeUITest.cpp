@@ -5,6 +5,7 @@
 #include "screens/PhotoModeUI.h"
 
 #include "DressSceneFixture.h"
+#include "app/SceneShare.h"
 #include "character/Character.h"
 #include "core/DecorationCatalog.h"
 #include "data/UserData.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/InputScript.h"
 #include "scenes/UITemplates.h"
+#include "slots/SceneCaptureRequest.h"
 #include "ui/ErrorDialog.h"
 #include "ui/LocalizedText.h"
 
@@ -500,4 +502,119 @@ TEST_F(PhotoModeUITest, RedoFollowsTheHistoryAndItsKeys)
     Pick("Strawberry");
     EXPECT_FALSE(Screen().RedoButton->Interactable);
     EXPECT_FALSE(DressScene::App().PhotoDataBuffer().CanRedo());
+}
+
+namespace
+{
+// Stands in for the share: keeps what the photo screen asked to capture.
+class RecordingShare final : public SceneShare
+{
+public:
+    std::optional<ShareRequest> Last;
+    bool Request(const ShareRequest& request) override
+    {
+        Last = request;
+        return true;
+    }
+};
+
+// Pixels of the two RGB captures whose largest channel difference is above 8.
+int DifferentPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    if (a.size() != b.size() || a.empty())
+        return -1;
+    int count = 0;
+    for (size_t i = 0; i + 2 < a.size(); i += 3)
+    {
+        int worst = 0;
+        for (size_t c = 0; c < 3; ++c)
+            worst = std::max(worst, std::abs(int(a[i + c]) - int(b[i + c])));
+        count += worst > 8 ? 1 : 0;
+    }
+    return count;
+}
+} // namespace
+
+TEST_F(PhotoModeUITest, AnEmptyBubblesHintShowsOnScreenButInNoCapture)
+{
+    EnterPhoto();
+    Pick("BgBeach");
+    const DecorationAsset* bubbleAsset = nullptr;
+    for (const DecorationAsset* asset : Photo().Items)
+        if (asset && asset->IsTextContainer)
+            bubbleAsset = asset;
+    ASSERT_NE(bubbleAsset, nullptr);
+    Pick(bubbleAsset->Key.substr(bubbleAsset->Key.rfind('/') + 1));
+    ASSERT_EQ(Stage().size(), 2u);
+    Character& bubble = *Stage()[1];
+    TextAttachment* text = bubble.GetTextAttachment();
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(text->ShowsPlaceholder());
+    ASSERT_FALSE(text->Placeholder().empty());
+
+    // What the share asks for, through the screen's own share button.
+    RecordingShare share;
+    SeamRegistration registration = SceneShare::SetCurrent(share);
+    Screen().OnShare();
+    ASSERT_TRUE(share.Last);
+    const ShareRequest request = *share.Last;
+    const AppDataSet& data = DressScene::Data();
+    struct Capture
+    {
+        const char* Name;
+        int Width, Height;
+        uint32_t Mask;
+        float Scale;
+    };
+    const Capture shared{"the shared picture", request.CaptureWidth, request.CaptureHeight, request.LayerMask,
+                         request.RenderScale};
+    const Capture thumbnail{"the photo slot thumbnail", data.PhotoSlotThumbnailWidth,
+                            data.PhotoSlotThumbnailHeight, data.PhotoThumbnailCullingMask,
+                            data.PhotoSlotThumbnailScale};
+    // The editing camera draws every layer.
+    const Capture screen{"the screen", request.CaptureWidth, request.CaptureHeight, 0xFFFFFFFFu,
+                         request.RenderScale};
+
+    auto capture = [this](const Capture& c)
+    {
+        std::vector<uint8_t> pixels;
+        SceneCaptureRequest::Create(
+            c.Width, c.Height, {0.0f, 0.0f}, c.Mask, c.Scale, false,
+            [&pixels](SceneCaptureRequest& done)
+            {
+                const auto bytes = done.Bytes();
+                pixels.assign(bytes.begin(), bytes.end());
+            },
+            0.0f);
+        for (int i = 0; i < 10 && pixels.empty(); ++i)
+            m_Scene.Frame();
+        EXPECT_FALSE(pixels.empty()) << c.Name;
+        return pixels;
+    };
+    // The same photo with the bubble's text canvas taken away: the bubble's art alone.
+    auto withoutText = [&](const Capture& c)
+    {
+        text->GetSceneObject().SetActive(false);
+        std::vector<uint8_t> pixels = capture(c);
+        text->GetSceneObject().SetActive(true);
+        m_Scene.Frame();
+        return pixels;
+    };
+
+    for (const Capture& c : {shared, thumbnail})
+    {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(DifferentPixels(capture(c), withoutText(c)), 0) << "no hint in the picture";
+    }
+    EXPECT_GT(DifferentPixels(capture(screen), withoutText(screen)), 200) << "the hint shows while editing";
+
+    // Typed text is part of the picture.
+    bubble.SetAttachedText("Hello!");
+    m_Scene.Frame();
+    EXPECT_FALSE(text->ShowsPlaceholder());
+    EXPECT_GT(DifferentPixels(capture(shared), withoutText(shared)), 200);
+    bubble.SetAttachedText(std::nullopt);
+    m_Scene.Frame();
+    EXPECT_EQ(DifferentPixels(capture(shared), withoutText(shared)), 0)
+        << "emptied again, the hint is left out";
 }
