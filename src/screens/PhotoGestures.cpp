@@ -315,6 +315,10 @@ void PhotoGestures::OnPointerUp(platform::PointerEventData& eventData)
         return;
     Host& host = *m_Host;
     const AppDataSet& config = Configuration(host);
+    // A release can arrive in the frame of the finger's last moves (a quick flick, a host that
+    // delivers a burst of events at once): the pieces take those moves before the finger goes.
+    UpdatePointerPosition(eventData);
+    Step(0.0f);
     const PointerState entry = m_Pointers[static_cast<size_t>(index)];
     Character* piece = entry.SelectedCharacter.Get();
 

@@ -282,7 +282,12 @@ TEST_F(PhotoGesturesTest, ADragKeepsTheTouchedPointUnderTheFingerAndRecordsOnce)
     }
     EXPECT_NEAR(RotationDegrees(piece), 30.0f, 1e-3f) << "one finger only moves";
     EXPECT_NEAR(piece.GetScale(), 1.5f, 1e-6f);
-    Release(0, touched + glm::vec2(120.0f, -80.0f));
+    // The last moves and the release in one frame: the piece still ends under the finger.
+    Drag(0, touched + glm::vec2(100.0f, -60.0f));
+    Release(0, touched + glm::vec2(90.0f, -50.0f));
+    const glm::vec2 anchor = WorldOf(piece, {20.0f, -10.0f});
+    EXPECT_NEAR(anchor.x, touched.x + 90.0f, 1e-3f);
+    EXPECT_NEAR(anchor.y, touched.y - 50.0f, 1e-3f);
     EXPECT_EQ(m_Host.Records, 1);
 }
 
