@@ -154,6 +154,7 @@ void PhotoModeUI::OnCreate()
     }
 
     m_OnColorSelect = [this](const std::string& id) { OnColorSelect(id); };
+    m_OnColorPreview = [this](const std::string& id) { OnColorPreview(id); };
     m_OnAssetSelect = [this](const DecorationAsset& asset) { OnAssetSelect(asset); };
     m_OnVariantSelect = [this](int index) { OnVariantSelect(index); };
     m_OnAssetRemove = [this] { OnAssetRemove(); };
@@ -343,7 +344,8 @@ void PhotoModeUI::OnCategoryClick(const DecorationCategory* category)
     if (ColorPalette* colors = ColorPalette::Current())
     {
         if (data && Contains(data->SkinCategories, category))
-            colors->SetColors(data->SkinColors, data->BaseSkinColor, m_SelectedColorID, m_OnColorSelect);
+            colors->SetColors(data->SkinColors, data->BaseSkinColor, m_SelectedColorID, m_OnColorSelect,
+                              m_OnColorPreview);
         else
             colors->Hide();
     }
@@ -402,14 +404,28 @@ void PhotoModeUI::OnCharacterSlotClick(int index)
     RecordModification();
 }
 
+Character* PhotoModeUI::SkinItemTouchedLast() const
+{
+    const AppDataSet* data = Configuration();
+    Character* piece = LastSelectedCharacter();
+    return piece && data && IsItem(*piece) &&
+                   Contains(data->SkinCategories, piece->Decorations().front()->Category())
+               ? piece
+               : nullptr;
+}
+
+void PhotoModeUI::OnColorPreview(const std::string& colorId)
+{
+    // Shown while the colour picker is dragged; the pick that ends the drag is the one step.
+    if (Character* piece = SkinItemTouchedLast())
+        piece->SetSkinColor(colorId);
+}
+
 void PhotoModeUI::OnColorSelect(const std::string& colorId)
 {
     UIBlocker::Block();
     m_SelectedColorID = colorId;
-    const AppDataSet* data = Configuration();
-    Character* piece = LastSelectedCharacter();
-    if (piece && data && IsItem(*piece) &&
-        Contains(data->SkinCategories, piece->Decorations().front()->Category()))
+    if (Character* piece = SkinItemTouchedLast())
     {
         piece->SetSkinColor(colorId);
         RecordModification();

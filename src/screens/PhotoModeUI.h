@@ -88,6 +88,8 @@ public:
     void OnCategoryClick(const DecorationCategory* category);
     void OnCharacterSlotClick(int index);
     void OnColorSelect(const std::string& colorId);
+    // The colour picker's live colour for the skin prop touched last, not recorded.
+    void OnColorPreview(const std::string& colorId);
     void OnAssetSelect(const DecorationAsset& asset);
     void OnVariantSelect(int index);
     void OnAssetRemove();
@@ -124,12 +126,14 @@ protected:
 private:
     // The first item (a one-decoration roster entry) of `category`, in roster order.
     static Character* FirstItemOf(const DecorationCategory* category);
+    // The piece touched last when it is a skin-tinted prop, which the skin colours re-tint.
+    Character* SkinItemTouchedLast() const;
     // The undo and redo buttons follow the history.
     void UpdateUndoButton();
     void UpdateSaveButton();
     void ShowLimitMessage(const StringTableEntryRef& entry, int count);
 
-    std::function<void(const std::string&)> m_OnColorSelect;
+    std::function<void(const std::string&)> m_OnColorSelect, m_OnColorPreview;
     std::function<void(const DecorationAsset&)> m_OnAssetSelect;
     std::function<void(int)> m_OnVariantSelect;
     std::function<void()> m_OnAssetRemove;

@@ -11,13 +11,19 @@
 #include "data/UserData.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/InputScript.h"
+#include "platform/ui/RectTransform.h"
 #include "scenes/UITemplates.h"
+#include "screens/ColorPalette.h"
+#include "screens/ColorPicker.h"
 #include "slots/SceneCaptureRequest.h"
 #include "ui/ErrorDialog.h"
 #include "ui/LocalizedText.h"
 
 #include <algorithm>
+#include <glm/glm.hpp>
+#include <set>
 
 using dress_test::DressScene;
 using platform::Input;
@@ -617,4 +623,60 @@ TEST_F(PhotoModeUITest, AnEmptyBubblesHintShowsOnScreenButInNoCapture)
     m_Scene.Frame();
     EXPECT_EQ(DifferentPixels(capture(shared), withoutText(shared)), 0)
         << "emptied again, the hint is left out";
+}
+
+TEST_F(PhotoModeUITest, TheColourPickerTintsTheSkinPropLiveAndADragIsOneStep)
+{
+    EnterPhoto();
+    const AppDataSet& data = DressScene::Data();
+    const DecorationAsset* hand = nullptr;
+    for (const DecorationAsset* asset : Photo().Items)
+        if (asset && std::find(data.SkinCategories.begin(), data.SkinCategories.end(), asset->Category) !=
+                         data.SkinCategories.end())
+            hand = asset;
+    ASSERT_NE(hand, nullptr) << "a skin-tinted prop";
+    Pick(hand->Key.substr(hand->Key.rfind('/') + 1));
+    ASSERT_EQ(Stage().size(), 1u);
+    Character& prop = *Stage()[0];
+    m_Scene.TapAt(OnScreen(prop.GetTransform().Position())); // touched last: the colours' target
+    m_Scene.Frame(2);
+    ASSERT_EQ(Screen().LastSelectedCharacter(), &prop);
+    const std::string before = prop.SkinColor();
+    const PhotoData recorded = DressScene::App().PhotoDataBuffer().Current();
+    const int records = DressScene::App().PhotoDataBuffer().Size();
+
+    ColorPalette& palette = *ColorPalette::Current();
+    palette.OpenPicker();
+    m_Scene.Frame();
+    ColorPicker& picker = *palette.Picker();
+    ASSERT_TRUE(picker.IsOpen());
+    platform::Canvas::ForceUpdateCanvases();
+    std::array<glm::vec3, 4> corners;
+    picker.SquareArea->GetSceneObject().GetComponent<platform::RectTransform>()->GetWorldCorners(corners);
+    auto at = [&](glm::vec2 n)
+    { return glm::vec2(corners[0]) + (glm::vec2(corners[2]) - glm::vec2(corners[0])) * n; };
+    std::set<std::string> seen;
+    Input::Instance().PointerDown(Input::MousePointerId, at({0.9f, 0.9f}));
+    m_Scene.Frame();
+    for (int i = 1; i <= 30; ++i)
+    {
+        Input::Instance().PointerMove(Input::MousePointerId,
+                                      at(glm::mix(glm::vec2(0.9f), glm::vec2(0.2f, 0.5f), i / 30.0f)));
+        m_Scene.Frame();
+        seen.insert(prop.SkinColor());
+    }
+    EXPECT_GT(seen.size(), 10u) << "the prop follows the drag";
+    EXPECT_EQ(DressScene::App().PhotoDataBuffer().Size(), records) << "nothing recorded while dragging";
+    Input::Instance().PointerUp(Input::MousePointerId, at({0.2f, 0.5f}));
+    m_Scene.Frame(2);
+    EXPECT_EQ(DressScene::App().PhotoDataBuffer().Size(), records + 1) << "the drag is one step";
+    EXPECT_EQ(prop.SkinColor(), picker.CurrentId());
+    EXPECT_NE(prop.SkinColor(), before);
+
+    m_Scene.Tap(*picker.DoneButton);
+    m_Scene.Tap(*Screen().UndoButton);
+    Settle();
+    PhotoData now;
+    DressScene::App().CopyPhotoData(now);
+    EXPECT_EQ(now, recorded) << "one undo takes the whole drag back";
 }
