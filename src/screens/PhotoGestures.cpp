@@ -404,8 +404,10 @@ void PhotoGestures::OnDisable()
     if (m_Hook)
         platform::Engine::Current().RemoveHook(m_Hook);
     m_Hook = 0;
-    // What the fingers did so far is kept as the step; their releases will never come here.
-    FinishGesture();
+    // Fingers pressed while the surface was away are not ours to finish; their releases never
+    // come. Nor is what they did a step: the screen goes because the stage is changing (the dress
+    // screen's character may already stand there), and coming back rebuilds the photo from its
+    // history.
     ResetPointers();
 }
 

@@ -680,3 +680,35 @@ TEST_F(PhotoModeUITest, TheColourPickerTintsTheSkinPropLiveAndADragIsOneStep)
     DressScene::App().CopyPhotoData(now);
     EXPECT_EQ(now, recorded) << "one undo takes the whole drag back";
 }
+
+TEST_F(PhotoModeUITest, AFingerStillDownWhenTheScreenGoesLeavesThePhotoHistoryAsItWas)
+{
+    EnterPhoto();
+    Pick("Strawberry");
+    Pick("BgBeach");
+    Pick("Strawberry");
+    ASSERT_EQ(Stage().size(), 3u);
+    // The strawberry picked first, behind the second.
+    Character& back = **std::find_if(Stage().begin(), Stage().end(),
+                                     [](const Character* piece)
+                                     { return piece->Decorations().front()->Asset == Asset("Strawberry"); });
+    ASSERT_NE(&back, Stage().back());
+    back.GetTransform().SetPosition({-150.0f, 0.0f, back.GetTransform().Position().z}); // clear of the other
+    Screen().RecordModification();
+    const PhotoData recorded = DressScene::App().PhotoDataBuffer().Current();
+    const int records = DressScene::App().PhotoDataBuffer().Size();
+
+    // A finger on the first strawberry brings it to the front; another taps the way to dressing.
+    Input::Instance().PointerDown(0, OnScreen(back.GetTransform().Position()));
+    m_Scene.Frame();
+    ASSERT_EQ(Screen().InputSurface->NumPointers(), 1);
+    ASSERT_EQ(Stage().back(), &back) << "in front";
+    m_Scene.Tap(*Screen().DressModeButton);
+    m_Scene.Settle();
+    Input::Instance().PointerUp(0, OnScreen({0, 0, 0}));
+    m_Scene.Frame(2);
+    ASSERT_TRUE(DressScene::Screen().GetSceneObject().ActiveSelf());
+    EXPECT_EQ(DressScene::App().PhotoDataBuffer().Size(), records);
+    EXPECT_EQ(DressScene::App().PhotoDataBuffer().Current(), recorded)
+        << "no dressed figure in the photo's history";
+}
