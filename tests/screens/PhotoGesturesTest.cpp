@@ -291,6 +291,26 @@ TEST_F(PhotoGesturesTest, ADragKeepsTheTouchedPointUnderTheFingerAndRecordsOnce)
     EXPECT_EQ(m_Host.Records, 1);
 }
 
+TEST_F(PhotoGesturesTest, FingersOnSeveralPiecesAreOneStepUntilTheLastLifts)
+{
+    Character& left = AddPiece("box", {-150.0f, 0.0f});
+    Character& right = AddPiece("box", {150.0f, 0.0f});
+    Press(0, {-150.0f, 0.0f}); // brings the left one forward
+    Press(1, {150.0f, 0.0f});
+    Frame();
+    Drag(0, {-150.0f, 80.0f});
+    Drag(1, {150.0f, -80.0f});
+    Frame();
+    Release(0, {-150.0f, 80.0f});
+    EXPECT_EQ(m_Host.Records, 0) << "a finger is still down";
+    Drag(1, {100.0f, -100.0f});
+    Frame();
+    Release(1, {100.0f, -100.0f});
+    EXPECT_EQ(m_Host.Records, 1);
+    EXPECT_NEAR(Position(left).y, 80.0f, 1e-3f);
+    EXPECT_NEAR(Position(right).x, 100.0f, 1e-3f);
+}
+
 TEST_F(PhotoGesturesTest, TwoFingersScaleByTheirDistanceWithinTheLimits)
 {
     struct Case
