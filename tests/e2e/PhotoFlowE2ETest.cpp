@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -45,19 +44,6 @@ double Changed(const platform::png::Image& a, const platform::png::Image& b, Box
     return total ? double(changed) / double(total) : 0.0;
 }
 
-// photo-flow.script headless into `dir`, its share into dir/shared.
-fs::path RunPhotoFlow(const fs::path& dir)
-{
-    const std::string command =
-        fmt::format("{} --headless --scene Startup --size 540x960 --out {} --data-dir {} --share-dir {} "
-                    "--content-root file://{} --script {} > {} 2>&1",
-                    Quoted(PAPERDOLL_EXE), Quoted(dir), Quoted(dir / "data"), Quoted(dir / "shared"),
-                    PAPERDOLL_CONTENT_ROOT, Quoted(fs::path(E2E_DIR) / "photo-flow.script"),
-                    Quoted(dir / "headless.log"));
-    EXPECT_EQ(std::system(command.c_str()), 0) << command << "\nsee " << dir / "headless.log";
-    return dir;
-}
-
 // The pictures both runs capture, in the order of the flow.
 const char* const Frames[] = {"empty",   "character", "background", "prop",         "bubble",     "dragged",
                               "pinched", "turned",    "undone",     "undone-pinch", "undone-drag"};
@@ -65,7 +51,7 @@ const char* const Frames[] = {"empty",   "character", "background", "prop",     
 
 TEST(PhotoFlowE2E, HeadlessScriptComposesMovesPinchesTurnsAndUndoesEachGestureInOneStep)
 {
-    const fs::path dir = RunPhotoFlow(OutDir("photo"));
+    const fs::path dir = RunHeadless(OutDir("photo"), "photo-flow.script");
     std::map<std::string, platform::png::Image> shot;
     for (const char* name : Frames)
         shot[name] = Load(dir / (std::string(name) + ".png"));
@@ -103,8 +89,8 @@ TEST(PhotoFlowE2E, HeadlessScriptComposesMovesPinchesTurnsAndUndoesEachGestureIn
         << "the photo as the picks left it";
 
     std::vector<fs::path> shared;
-    if (fs::exists(dir / "shared"))
-        for (const auto& entry : fs::directory_iterator(dir / "shared"))
+    if (fs::exists(dir / "shares"))
+        for (const auto& entry : fs::directory_iterator(dir / "shares"))
             if (entry.path().extension() == ".png")
                 shared.push_back(entry.path());
     ASSERT_EQ(shared.size(), 1u) << "one picture is shared";
@@ -134,7 +120,7 @@ TEST(PhotoFlowE2E, WindowUnderXvfbDragsPinchesAndTurnsWithXdotool)
 {
     if (!HasTool("xvfb-run") || !HasTool("xdotool"))
         GTEST_SKIP() << "xvfb-run and xdotool are needed";
-    const fs::path headless = RunPhotoFlow(OutDir("photo-reference"));
+    const fs::path headless = RunHeadless(OutDir("photo-reference"), "photo-flow.script");
     const fs::path dir = OutDir("photo-window");
     ASSERT_EQ(RunUnderXvfb("xvfb-photo-flow.sh", dir), 0) << "see " << dir / "xvfb.log";
 
