@@ -34,6 +34,17 @@ void TextAttachment::SetPlaceholder(std::string text)
 
 void TextAttachment::ApplyText()
 {
+    if (platform::Canvas* canvas = Canvas.Get())
+    {
+        platform::SceneObject& object = canvas->GetSceneObject();
+        if (ShowsPlaceholder() && object.Layer() != PlaceholderLayer)
+        {
+            m_TextLayer = object.Layer();
+            object.SetLayer(PlaceholderLayer);
+        }
+        else if (!ShowsPlaceholder() && object.Layer() == PlaceholderLayer)
+            object.SetLayer(m_TextLayer);
+    }
     platform::Text* control = Text.Get();
     if (!control)
         return;

@@ -11,6 +11,11 @@
 // The text control is the platform's plain one: what it shows is decided here (the user's text,
 // else the placeholder the character hands over), because this layer does not know the app's
 // localised text control.
+//
+// The placeholder is a hint for the person editing, not part of the picture: while it shows, the
+// canvas sits on PlaceholderLayer, which the editing camera draws (it draws every layer) and no
+// capture does (shares and thumbnails draw only the configured thumbnail layers). A text of the
+// user's own puts the canvas back on the layer it had.
 
 #include "platform/render/Color.h"
 #include "platform/scene/Component.h"
@@ -19,6 +24,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <optional>
 #include <string>
@@ -26,6 +32,10 @@
 class TextAttachment : public platform::Component
 {
 public:
+    // The layer of a canvas showing the placeholder: kept out of every capture mask.
+    static constexpr uint32_t PlaceholderLayer = 31;
+    static constexpr uint32_t PlaceholderLayerBit = 1u << PlaceholderLayer;
+
     platform::Ref<platform::RectTransform> RectTransform; // the root rectangle, on this object
     platform::Ref<platform::Canvas> Canvas;               // sorts the text among the sprites
     platform::Ref<platform::Text> Text;                   // the one text control
@@ -43,10 +53,8 @@ public:
     const std::string& Placeholder() const { return m_Placeholder; }
     void SetPlaceholder(std::string text);
     // What the text control shows.
-    const std::string& ShownText() const
-    {
-        return m_OverrideText && !m_OverrideText->empty() ? *m_OverrideText : m_Placeholder;
-    }
+    const std::string& ShownText() const { return ShowsPlaceholder() ? m_Placeholder : *m_OverrideText; }
+    bool ShowsPlaceholder() const { return !m_OverrideText || m_OverrideText->empty(); }
     int FontSize() const { return m_FontSize; }
     void SetFontSize(int size);
     const platform::Color& TextColor() const { return m_Color; }
@@ -58,6 +66,8 @@ public:
 private:
     void ApplyText();
 
+    // The canvas's layer while it shows the user's text.
+    uint32_t m_TextLayer = 0;
     int m_SortingOrder = 0;
     std::optional<std::string> m_OverrideText;
     std::string m_Placeholder;

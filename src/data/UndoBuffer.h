@@ -9,11 +9,17 @@
 // held are slots (pos + k) % capacity for k = 0 .. size - 1, oldest first; the newest is Current().
 // The undone records that can be redone follow it, slots (pos + size + k) % capacity for
 // k = 0 .. redo - 1, so size + redo <= capacity always holds.
+//
+// RecordIfChanged() takes the owner's state into one spare record first and keeps it only when it
+// differs from Current(): a gesture or a pick that ends where it began is no step, and it leaves
+// what was undone ready for a redo.
 
 #include "platform/device/Assert.h"
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 template <class T> class UndoBuffer
@@ -61,6 +67,30 @@ public:
             m_OnRecord(m_Buffer[static_cast<std::size_t>(index)]);
     }
 
+    // Record() when the owner's state differs from Current() (or nothing is recorded yet); else
+    // nothing changes, the redo included. True when a record was added.
+    bool RecordIfChanged() requires std::equality_comparable<T>
+    {
+        if (m_Size < 1)
+        {
+            Record();
+            return true;
+        }
+        if (m_OnRecord)
+            m_OnRecord(m_Spare);
+        if (m_Spare == Current())
+            return false;
+        m_Redo = 0;
+        const std::int32_t index = (m_Pos + m_Size) % Capacity();
+        if (m_Size < Capacity())
+            ++m_Size;
+        else
+            m_Pos = (m_Pos + 1) % Capacity();
+        // The slot's old storage becomes the spare for the next comparison.
+        std::swap(m_Buffer[static_cast<std::size_t>(index)], m_Spare);
+        return true;
+    }
+
     // Steps back over the newest record, which is kept for a redo, and lets the owner rebuild from
     // the one before. False when empty.
     // Owners only undo while CanUndo(), so Current() holds a record afterwards.
@@ -98,6 +128,7 @@ public:
 
 private:
     std::vector<T> m_Buffer; // sized once in the constructor, never reallocated
+    T m_Spare{};             // RecordIfChanged's candidate, swapped into the ring when kept
     std::int32_t m_Pos = 0;  // slot of the oldest record
     std::int32_t m_Size = 0;
     std::int32_t m_Redo = 0; // undone records after the newest, still intact

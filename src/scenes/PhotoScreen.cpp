@@ -222,6 +222,8 @@ void BuildPhotoScreen(SceneObject& top)
     auto& back = ColumnControl<platform::Button>(T(controls), "MoveBack", Icon::MoveBack, true, 3);
     auto& undo =
         RoundControl<platform::Button>(T(controls), "UndoButton", Icon::Undo, {0, 0}, {Margin, Margin});
+    auto& redo = RoundControl<platform::Button>(T(controls), "RedoButton", Icon::Redo, {0, 0},
+                                                {Margin + Step, Margin});
     auto& flip = FlipToggle(T(controls), {Margin, Margin + Step});
     auto& fullscreen = FullscreenControl(T(controls), Margin);
 
@@ -234,6 +236,7 @@ void BuildPhotoScreen(SceneObject& top)
     photo.DressModeButton = &dress;
     photo.SaveButton = &save;
     photo.UndoButton = &undo;
+    photo.RedoButton = &redo;
     photo.ShareText = {"UI", "ShareText"};
     photo.EditableAreaRoot = root.GetComponent<RectTransform>();
     photo.EditableArea = area.GetComponent<RectTransform>();

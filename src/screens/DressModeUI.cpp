@@ -9,11 +9,10 @@
 #include "data/UserData.h"
 #include "platform/text/LocalizedString.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Input.h"
-#include "platform/ui/KeyboardFocus.h"
 #include "screens/ColorPalette.h"
 #include "screens/DecorationPalette.h"
 #include "screens/DressRandomiser.h"
+#include "screens/HistoryControls.h"
 #include "screens/Toolbar.h"
 #include "screens/VariantSelector.h"
 #include "ui/UIBlocker.h"
@@ -21,7 +20,6 @@
 #include "widgets/ToggleButton.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace
 {
@@ -107,29 +105,8 @@ void DressModeUI::OnCreate()
 
 void DressModeUI::OnUpdate()
 {
-    using platform::Input;
-    for (const Input::Event& event : Input::Instance().FrameEvents())
-    {
-        if (event.Kind != Input::Event::Type::KeyDown || event.KeyCode != Input::Key::Character ||
-            (event.Modifiers & (Input::Ctrl | Input::Alt)) != Input::Ctrl || event.Text.size() != 1)
-            continue;
-        const char key = static_cast<char>(std::tolower(static_cast<unsigned char>(event.Text[0])));
-        const bool shift = (event.Modifiers & Input::Shift) != 0;
-        const bool undo = key == 'z' && !shift;
-        const bool redo = (key == 'z' && shift) || (key == 'y' && !shift);
-        if (!undo && !redo)
-            continue;
-        // The buttons' own rule: what a dialog covers takes no input, and nothing to undo or redo
-        // does nothing.
-        platform::Button* button = undo ? UndoButton.Get() : RedoButton.Get();
-        if (!platform::FocusNavigator::ReachesKeys(button ? button->GetSceneObject() : GetSceneObject()) ||
-            (button && !button->IsInteractable()))
-            continue;
-        if (undo)
-            OnUndo();
-        else
-            OnRedo();
-    }
+    history_controls::HandleKeys(
+        GetSceneObject(), UndoButton.Get(), RedoButton.Get(), [this] { OnUndo(); }, [this] { OnRedo(); });
 }
 
 void DressModeUI::OnDestroy()
@@ -459,18 +436,17 @@ void DressModeUI::UpdateIconColors()
 
 void DressModeUI::RecordModification()
 {
+    // A pick of what is already worn is no step, and leaves the redo as it was.
     if (AppSubsystem* app = AppSubsystem::Current())
-        app->CharacterDataBuffer().Record();
+        app->CharacterDataBuffer().RecordIfChanged();
     UpdateUndoButton();
 }
 
 void DressModeUI::UpdateUndoButton()
 {
     AppSubsystem* app = AppSubsystem::Current();
-    if (platform::Button* button = UndoButton.Get())
-        button->Interactable = app && app->CharacterDataBuffer().CanUndo();
-    if (platform::Button* button = RedoButton.Get())
-        button->Interactable = app && app->CharacterDataBuffer().CanRedo();
+    history_controls::UpdateButtons(app ? &app->CharacterDataBuffer() : nullptr, UndoButton.Get(),
+                                    RedoButton.Get());
 }
 
 void DressModeUI::UpdateFlipButtonVisibility()

@@ -134,6 +134,7 @@ void PhotoGestures::ResetPointers()
     for (PointerState& pointer : m_Pointers)
         pointer = PointerState{};
     m_NumPointers = 0;
+    m_GestureChanged = false;
 }
 
 void PhotoGestures::ClearSelection()
@@ -254,7 +255,7 @@ void PhotoGestures::OnPointerDown(platform::PointerEventData& eventData)
             m_LastSelectedCharacter = piece;
             host.UpdateFlipButtonState(*piece);
             if (MakeSelectionTopMost && host.MoveCharacter(piece, ToFront))
-                host.RecordModification();
+                m_GestureChanged = true;
         }
         eventData.Use();
         return;
@@ -314,6 +315,10 @@ void PhotoGestures::OnPointerUp(platform::PointerEventData& eventData)
         return;
     Host& host = *m_Host;
     const AppDataSet& config = Configuration(host);
+    // A release can arrive in the frame of the finger's last moves (a quick flick, a host that
+    // delivers a burst of events at once): the pieces take those moves before the finger goes.
+    UpdatePointerPosition(eventData);
+    Step(0.0f);
     const PointerState entry = m_Pointers[static_cast<size_t>(index)];
     Character* piece = entry.SelectedCharacter.Get();
 
@@ -350,13 +355,12 @@ void PhotoGestures::OnPointerUp(platform::PointerEventData& eventData)
             host.SwitchFlipButtonOff();
         }
         host.RemoveCharacter(piece);
-        host.RecordModification();
+        m_GestureChanged = true;
     }
     else if (moved && piece)
     {
-        // A finger whose piece another finger threw away moved nothing: no step to record. (Two
-        // fingers on one piece record once per lifted finger that moved.)
-        host.RecordModification();
+        // A finger whose piece another finger threw away moved nothing.
+        m_GestureChanged = true;
     }
 
     // The fingers left on a piece take their current points as anchors, so lifting one finger of
@@ -373,8 +377,18 @@ void PhotoGestures::OnPointerUp(platform::PointerEventData& eventData)
         if (trash)
             trash->SetVisibility(false);
         host.SetButtonVisibility(true);
+        FinishGesture();
     }
     eventData.Use();
+}
+
+void PhotoGestures::FinishGesture()
+{
+    if (!m_GestureChanged)
+        return;
+    m_GestureChanged = false;
+    if (m_Host)
+        m_Host->RecordModification();
 }
 
 // --- Per-frame step ---------------------------------------------------------------------------------
@@ -390,7 +404,10 @@ void PhotoGestures::OnDisable()
     if (m_Hook)
         platform::Engine::Current().RemoveHook(m_Hook);
     m_Hook = 0;
-    // Fingers pressed while the surface was away are not ours to finish; their releases never come.
+    // Fingers pressed while the surface was away are not ours to finish; their releases never
+    // come. Nor is what they did a step: the screen goes because the stage is changing (the dress
+    // screen's character may already stand there), and coming back rebuilds the photo from its
+    // history.
     ResetPointers();
 }
 
@@ -423,9 +440,12 @@ void PhotoGestures::Step(float deltaTime)
         if (m_SelectedPointers.size() >= 2)
             TwoFingerStep(*piece, p0, m_SelectedPointers[1]);
 
-        // The first finger's anchor ends exactly under the first finger.
-        const glm::vec3 anchor = ToWorld(*piece, p0.PressPosLS);
-        MoveBy(*piece, p0.CurrentPosWS - anchor);
+        // The first finger's anchor ends exactly under the first finger. A finger resting on its
+        // anchor leaves the piece alone: the round trip through the piece's transform would
+        // otherwise nudge a tapped piece by a rounding error that no step records.
+        const glm::vec3 offset = p0.CurrentPosWS - ToWorld(*piece, p0.PressPosLS);
+        if (offset.x * offset.x + offset.y * offset.y >= MovedEpsilonSquared)
+            MoveBy(*piece, offset);
 
         KeepInView(*piece, *camera, config.OutsideMoveAmount);
     }

@@ -12,6 +12,14 @@
 // service turns the wheel into made-up fingers around the cursor (pinch; with Shift, rotate about
 // the cursor), which pick the piece under the cursor rather than under themselves.
 //
+// A gesture is one step of the photo's history however many frames it lasts: from the first finger
+// down until the last one lifts, whatever the fingers did (a drag, a pinch, a turn, pieces brought
+// forward or thrown away) is recorded once, and a gesture that moved nothing records nothing. On a
+// desktop the wheel's made-up fingers make one gesture of a burst of wheel steps: the input service
+// lifts them once the wheel has rested for Input::GestureQuietFrames frames (a fifth of a second at
+// 60 Hz), when the cursor moves away or when the mouse is pressed, so a pause between two bursts,
+// or a pinch followed by a turn after a pause, gives two steps.
+//
 // The screen that owns the gestures gives them a Host: the roster operations, the screen's
 // reactions (record a modification, the keyboard for a bubble, the flip button, the buttons' lock)
 // and the camera. Without a host the gestures ignore every event.
@@ -106,7 +114,8 @@ public:
     void SetHost(Host* host) { m_Host = host; }
     Host* GetHost() const { return m_Host; }
 
-    // Forgets every finger (the screen does this when it is shown).
+    // Forgets every finger and what they changed, unrecorded (the screen does this when it is
+    // shown and when an undo rebuilds the stage under the fingers).
     void ResetPointers();
     // Deselects: no selection frame and no piece touched last.
     void ClearSelection();
@@ -152,6 +161,8 @@ private:
     bool IsOnStage(const Character* character) const;
     void TwoFingerStep(Character& piece, const PointerState& p0, const PointerState& p1) const;
     void KeepInView(Character& piece, const platform::Camera& camera, float outsideMoveAmount) const;
+    // The gesture is over: its changes become one recorded step.
+    void FinishGesture();
 
     Host* m_Host = nullptr;
     platform::Engine::HookId m_Hook = 0;
@@ -161,4 +172,5 @@ private:
     std::vector<PointerState> m_SelectedPointers; // per-call scratch of GetHoldingPointers
     platform::Ref<Character> m_LastSelectedCharacter;
     int32_t m_TouchCount = 0;
+    bool m_GestureChanged = false; // the fingers down changed the photo; recorded when the last lifts
 };

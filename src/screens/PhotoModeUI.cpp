@@ -3,6 +3,7 @@
 #include "app/AppUtilities.h"
 #include "app/SceneShare.h"
 #include "character/Character.h"
+#include "character/TextAttachment.h"
 #include "core/DecorationCatalog.h"
 #include "core/DecorationCategory.h"
 #include "data/UserData.h"
@@ -19,6 +20,7 @@
 #include "screens/CharacterSlotPalette.h"
 #include "screens/ColorPalette.h"
 #include "screens/DecorationPalette.h"
+#include "screens/HistoryControls.h"
 #include "screens/RectTransformExtension.h"
 #include "screens/ScreenCapture.h"
 #include "screens/Toolbar.h"
@@ -145,8 +147,14 @@ void PhotoModeUI::OnCreate()
         button->OnClick.AddListener([this] { OnUndo(); });
         button->Interactable = false;
     }
+    if (platform::Button* button = RedoButton.Get())
+    {
+        button->OnClick.AddListener([this] { OnRedo(); });
+        button->Interactable = false;
+    }
 
     m_OnColorSelect = [this](const std::string& id) { OnColorSelect(id); };
+    m_OnColorPreview = [this](const std::string& id) { OnColorPreview(id); };
     m_OnAssetSelect = [this](const DecorationAsset& asset) { OnAssetSelect(asset); };
     m_OnVariantSelect = [this](int index) { OnVariantSelect(index); };
     m_OnAssetRemove = [this] { OnAssetRemove(); };
@@ -253,18 +261,10 @@ void PhotoModeUI::OnUpdate()
             SetupEditableArea(m_Fullscreen);
     }
 
-    for (const platform::Input::Event& event : platform::Input::Instance().FrameEvents())
-    {
-        if (event.Kind != platform::Input::Event::Type::KeyDown ||
-            event.KeyCode != platform::Input::Key::Character || event.Modifiers != platform::Input::Ctrl ||
-            (event.Text != "z" && event.Text != "Z"))
-            continue;
-        platform::Button* undo = UndoButton.Get();
-        if (!m_KeyboardTarget &&
-            platform::FocusNavigator::ReachesKeys(undo ? undo->GetSceneObject() : GetSceneObject()) &&
-            (!undo || undo->IsInteractable()))
-            OnUndo();
-    }
+    // While a bubble's text is typed, the keys are the text's.
+    if (!m_KeyboardTarget)
+        history_controls::HandleKeys(
+            GetSceneObject(), UndoButton.Get(), RedoButton.Get(), [this] { OnUndo(); }, [this] { OnRedo(); });
 }
 
 // --- Layout ----------------------------------------------------------------------------------------
@@ -321,8 +321,9 @@ void PhotoModeUI::OnToggleFullscreen()
     UIBlocker::Block();
     ModeUI<PhotoModeUI>::OnToggleFullscreen();
     SetupEditableArea(m_Fullscreen);
-    for (platform::Component* control : std::initializer_list<platform::Component*>{
-             DressModeButton.Get(), FlipButton.Get(), MoveBack.Get(), MoveFront.Get(), UndoButton.Get()})
+    for (platform::Component* control :
+         std::initializer_list<platform::Component*>{DressModeButton.Get(), FlipButton.Get(), MoveBack.Get(),
+                                                     MoveFront.Get(), UndoButton.Get(), RedoButton.Get()})
         ComponentExtension::SetSceneObjectActiveSafe(control, !m_Fullscreen);
     UpdateSaveButton();
     if (VariantSelector* selector = VariantSelector::Current())
@@ -343,7 +344,8 @@ void PhotoModeUI::OnCategoryClick(const DecorationCategory* category)
     if (ColorPalette* colors = ColorPalette::Current())
     {
         if (data && Contains(data->SkinCategories, category))
-            colors->SetColors(data->SkinColors, data->BaseSkinColor, m_SelectedColorID, m_OnColorSelect);
+            colors->SetColors(data->SkinColors, data->BaseSkinColor, m_SelectedColorID, m_OnColorSelect,
+                              m_OnColorPreview);
         else
             colors->Hide();
     }
@@ -402,14 +404,28 @@ void PhotoModeUI::OnCharacterSlotClick(int index)
     RecordModification();
 }
 
+Character* PhotoModeUI::SkinItemTouchedLast() const
+{
+    const AppDataSet* data = Configuration();
+    Character* piece = LastSelectedCharacter();
+    return piece && data && IsItem(*piece) &&
+                   Contains(data->SkinCategories, piece->Decorations().front()->Category())
+               ? piece
+               : nullptr;
+}
+
+void PhotoModeUI::OnColorPreview(const std::string& colorId)
+{
+    // Shown while the colour picker is dragged; the pick that ends the drag is the one step.
+    if (Character* piece = SkinItemTouchedLast())
+        piece->SetSkinColor(colorId);
+}
+
 void PhotoModeUI::OnColorSelect(const std::string& colorId)
 {
     UIBlocker::Block();
     m_SelectedColorID = colorId;
-    const AppDataSet* data = Configuration();
-    Character* piece = LastSelectedCharacter();
-    if (piece && data && IsItem(*piece) &&
-        Contains(data->SkinCategories, piece->Decorations().front()->Category()))
+    if (Character* piece = SkinItemTouchedLast())
     {
         piece->SetSkinColor(colorId);
         RecordModification();
@@ -542,6 +558,20 @@ void PhotoModeUI::OnUndo()
     ClearSelection();
 }
 
+void PhotoModeUI::OnRedo()
+{
+    UIBlocker::Block();
+    AppSubsystem* app = AppSubsystem::Current();
+    if (!app || !app->PhotoDataBuffer().CanRedo())
+        return;
+    // As for an undo: the stage is rebuilt under the fingers and the selection.
+    if (PhotoGestures* gestures = InputSurface.Get())
+        gestures->ResetPointers();
+    app->PhotoDataBuffer().Redo();
+    UpdateUndoButton();
+    ClearSelection();
+}
+
 void PhotoModeUI::OnShare()
 {
     UIBlocker::Block();
@@ -556,7 +586,8 @@ void PhotoModeUI::OnShare()
     ShareRequest request;
     request.CaptureWidth = multiple * data->PhotoShareResolution.x;
     request.CaptureHeight = multiple * data->PhotoShareResolution.y;
-    request.LayerMask = data->PhotoThumbnailCullingMask;
+    // An empty bubble's hint is for the screen only, whatever layers the configuration names.
+    request.LayerMask = data->PhotoThumbnailCullingMask & ~TextAttachment::PlaceholderLayerBit;
     request.RenderScale = data->RenderScale;
     request.ShareWidth = data->PhotoShareResolution.x;
     request.ShareHeight = data->PhotoShareResolution.y;
@@ -627,8 +658,10 @@ Character* PhotoModeUI::FirstItemOf(const DecorationCategory* category)
 
 void PhotoModeUI::RecordModification()
 {
+    // An edit that leaves the photo as it was (a colour it already has, a gesture that ended where
+    // it began) is no step, and leaves the redo as it was.
     if (AppSubsystem* app = AppSubsystem::Current())
-        app->PhotoDataBuffer().Record();
+        app->PhotoDataBuffer().RecordIfChanged();
     UpdateUndoButton();
 }
 
@@ -643,8 +676,8 @@ void PhotoModeUI::UpdateSaveButton()
 void PhotoModeUI::UpdateUndoButton()
 {
     AppSubsystem* app = AppSubsystem::Current();
-    if (platform::Button* button = UndoButton.Get())
-        button->Interactable = app && app->PhotoDataBuffer().CanUndo();
+    history_controls::UpdateButtons(app ? &app->PhotoDataBuffer() : nullptr, UndoButton.Get(),
+                                    RedoButton.Get());
 }
 
 void PhotoModeUI::UpdateFlipButtonState(Character& lastSelected)

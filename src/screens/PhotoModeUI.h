@@ -2,10 +2,11 @@
 // The photo screen: composes the stage's roster into a square photo. The toolbar lists the photo
 // catalogue's categories; a pick adds a prop, a background or a bubble at the centre of the photo
 // (a removable category's pick replaces the one already there), a skin colour re-tints the skin
-// prop touched last, and the buttons flip it, move it forwards or backwards, undo, share the photo,
-// open the photo slots and go back to dressing. The gestures on the photo (drag, pinch, turn, the
-// trash, tap-to-edit a bubble) report here through their Host. Every edit records one step into
-// the photo undo history, from which the stage is rebuilt on undo and on the way in from dressing.
+// prop touched last, and the buttons flip it, move it forwards or backwards, undo, redo, share the
+// photo, open the photo slots and go back to dressing. The gestures on the photo (drag, pinch,
+// turn, the trash, tap-to-edit a bubble) report here through their Host. Every edit records one
+// step into the photo undo history (a gesture, however long, records one), from which the stage is
+// rebuilt on undo and redo and on the way in from dressing.
 //
 // The main camera draws the photo into the square `EditableArea`, showing exactly the world square
 // a share capture renders, centred on the world origin, in either layout: the square only grows
@@ -60,6 +61,7 @@ public:
     platform::Ref<platform::Button> DressModeButton;
     platform::Ref<platform::Button> SaveButton;
     platform::Ref<platform::Button> UndoButton; // interactable while there is a step to undo
+    platform::Ref<platform::Button> RedoButton; // interactable while there is an undone step
     StringTableEntryRef ShareText;
     // The room for the photo inside the top view, the square the camera draws into, the frame
     // around it (1/0.99 of the square's side) and the backdrop around both.
@@ -86,12 +88,15 @@ public:
     void OnCategoryClick(const DecorationCategory* category);
     void OnCharacterSlotClick(int index);
     void OnColorSelect(const std::string& colorId);
+    // The colour picker's live colour for the skin prop touched last, not recorded.
+    void OnColorPreview(const std::string& colorId);
     void OnAssetSelect(const DecorationAsset& asset);
     void OnVariantSelect(int index);
     void OnAssetRemove();
     void OnMove(int offset);
     void OnFlip();
     void OnUndo();
+    void OnRedo();
     void OnShare();
     // The on-screen keyboard's answer for the bubble being edited: Done applies `text`.
     void OnScreenKeyboardStatusChanged(ScreenKeyboardWithUIBlocker::Status status, const std::string& text);
@@ -114,18 +119,21 @@ public:
 protected:
     void OnCreate() override;
     void OnDestroy() override;
-    // Ctrl+Z undoes; a changed screen size refits the photo square.
+    // Ctrl+Z undoes and Ctrl+Shift+Z or Ctrl+Y redoes; a changed screen size refits the photo square.
     void OnUpdate() override;
     void OnToggleFullscreen() override;
 
 private:
     // The first item (a one-decoration roster entry) of `category`, in roster order.
     static Character* FirstItemOf(const DecorationCategory* category);
+    // The piece touched last when it is a skin-tinted prop, which the skin colours re-tint.
+    Character* SkinItemTouchedLast() const;
+    // The undo and redo buttons follow the history.
     void UpdateUndoButton();
     void UpdateSaveButton();
     void ShowLimitMessage(const StringTableEntryRef& entry, int count);
 
-    std::function<void(const std::string&)> m_OnColorSelect;
+    std::function<void(const std::string&)> m_OnColorSelect, m_OnColorPreview;
     std::function<void(const DecorationAsset&)> m_OnAssetSelect;
     std::function<void(int)> m_OnVariantSelect;
     std::function<void()> m_OnAssetRemove;

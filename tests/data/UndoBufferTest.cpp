@@ -192,3 +192,65 @@ TEST(UndoBuffer, ResetForgetsWhatCouldBeRedone)
     EXPECT_FALSE(h.Buffer.CanRedo());
 }
 } // namespace
+
+namespace
+{
+TEST(UndoBuffer, RecordIfChangedKeepsOnlyRealChangesAndTheRedoOverNoOps)
+{
+    int state = 1;
+    UndoBuffer<int> buffer(
+        3, [] {}, [&](int& slot) { slot = state; });
+    EXPECT_TRUE(buffer.RecordIfChanged()) << "the first record is always kept";
+    EXPECT_FALSE(buffer.RecordIfChanged()) << "nothing changed";
+    EXPECT_EQ(buffer.Size(), 1);
+
+    state = 2;
+    EXPECT_TRUE(buffer.RecordIfChanged());
+    buffer.Undo();
+    state = 1; // the owner rebuilt the older state
+    EXPECT_FALSE(buffer.RecordIfChanged()) << "a press that changes nothing after an undo";
+    EXPECT_TRUE(buffer.CanRedo()) << "keeps the redo";
+    state = 5;
+    EXPECT_TRUE(buffer.RecordIfChanged());
+    EXPECT_FALSE(buffer.CanRedo()) << "a real edit drops it";
+    EXPECT_EQ(buffer.Current(), 5);
+
+    // Through a full ring: the oldest goes, the order holds.
+    for (int next : {6, 6, 7, 8})
+    {
+        state = next;
+        buffer.RecordIfChanged();
+    }
+    EXPECT_EQ(buffer.Size(), 3);
+    EXPECT_EQ(buffer.Current(), 8);
+    buffer.Undo();
+    EXPECT_EQ(buffer.Current(), 7);
+    buffer.Undo();
+    EXPECT_EQ(buffer.Current(), 6);
+    EXPECT_FALSE(buffer.CanUndo());
+}
+
+TEST(UndoBuffer, RecordIfChangedReusesTheSpareStorage)
+{
+    CharacterData stage = CharacterData::CreateEmpty();
+    for (int i = 0; i < 15; ++i)
+        stage.Decorations.emplace_back("decoration-guid-0000-0000-0000-00000000000" + std::to_string(i % 10),
+                                       i, false);
+    UndoBuffer<CharacterData> buffer(
+        4, [] {}, [&](CharacterData& slot) { slot.CopyFrom(stage); });
+    // Every slot and the spare get their storage once.
+    for (int i = 0; i < 6; ++i)
+    {
+        stage.Rotation = static_cast<float>(i);
+        buffer.RecordIfChanged();
+    }
+    AllocationCounter counter;
+    for (int i = 0; i < 20; ++i)
+    {
+        stage.Rotation = static_cast<float>(i / 2 + 10); // every other one unchanged
+        buffer.RecordIfChanged();
+    }
+    EXPECT_EQ(counter.Count(), 0);
+    EXPECT_EQ(buffer.Current().Rotation, 19.0f);
+}
+} // namespace

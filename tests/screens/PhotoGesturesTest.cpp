@@ -204,9 +204,9 @@ TEST_F(PhotoGesturesTest, PressPicksTheFrontMostPieceUnderTheFingerAndBringsItFo
     EXPECT_EQ(m_Host.Selected, &middle);
     EXPECT_EQ(m_Gestures->LastSelectedCharacter(), &middle);
     EXPECT_EQ(m_Host.Stage, (std::vector<Character*>{&back, &front, &middle}));
-    EXPECT_EQ(m_Host.Records, 1) << "coming to the front is a modification";
+    EXPECT_EQ(m_Host.Records, 0) << "recorded when the gesture ends";
     Release(0, {40.0f, 0.0f});
-    EXPECT_EQ(m_Host.Records, 1) << "a release without movement records nothing";
+    EXPECT_EQ(m_Host.Records, 1) << "coming to the front is a modification";
 
     // The front-most piece stays where it is and nothing is recorded.
     EXPECT_TRUE(Press(0, {40.0f, 0.0f}));
@@ -282,8 +282,33 @@ TEST_F(PhotoGesturesTest, ADragKeepsTheTouchedPointUnderTheFingerAndRecordsOnce)
     }
     EXPECT_NEAR(RotationDegrees(piece), 30.0f, 1e-3f) << "one finger only moves";
     EXPECT_NEAR(piece.GetScale(), 1.5f, 1e-6f);
-    Release(0, touched + glm::vec2(120.0f, -80.0f));
+    // The last moves and the release in one frame: the piece still ends under the finger.
+    Drag(0, touched + glm::vec2(100.0f, -60.0f));
+    Release(0, touched + glm::vec2(90.0f, -50.0f));
+    const glm::vec2 anchor = WorldOf(piece, {20.0f, -10.0f});
+    EXPECT_NEAR(anchor.x, touched.x + 90.0f, 1e-3f);
+    EXPECT_NEAR(anchor.y, touched.y - 50.0f, 1e-3f);
     EXPECT_EQ(m_Host.Records, 1);
+}
+
+TEST_F(PhotoGesturesTest, FingersOnSeveralPiecesAreOneStepUntilTheLastLifts)
+{
+    Character& left = AddPiece("box", {-150.0f, 0.0f});
+    Character& right = AddPiece("box", {150.0f, 0.0f});
+    Press(0, {-150.0f, 0.0f}); // brings the left one forward
+    Press(1, {150.0f, 0.0f});
+    Frame();
+    Drag(0, {-150.0f, 80.0f});
+    Drag(1, {150.0f, -80.0f});
+    Frame();
+    Release(0, {-150.0f, 80.0f});
+    EXPECT_EQ(m_Host.Records, 0) << "a finger is still down";
+    Drag(1, {100.0f, -100.0f});
+    Frame();
+    Release(1, {100.0f, -100.0f});
+    EXPECT_EQ(m_Host.Records, 1);
+    EXPECT_NEAR(Position(left).y, 80.0f, 1e-3f);
+    EXPECT_NEAR(Position(right).x, 100.0f, 1e-3f);
 }
 
 TEST_F(PhotoGesturesTest, TwoFingersScaleByTheirDistanceWithinTheLimits)
@@ -309,7 +334,7 @@ TEST_F(PhotoGesturesTest, TwoFingersScaleByTheirDistanceWithinTheLimits)
             << "the first finger's anchor stays under it";
         Release(0, {-20.0f * c.Spread, 0.0f});
         Release(1, {20.0f * c.Spread, 0.0f});
-        EXPECT_EQ(m_Host.Records, 2) << "once per lifted finger that moved";
+        EXPECT_EQ(m_Host.Records, 1) << "a pinch is one step";
         m_Host.Records = 0;
         m_Host.RemoveCharacter(&piece);
     }

@@ -5,17 +5,25 @@
 #include "screens/PhotoModeUI.h"
 
 #include "DressSceneFixture.h"
+#include "app/SceneShare.h"
 #include "character/Character.h"
 #include "core/DecorationCatalog.h"
 #include "data/UserData.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/InputScript.h"
+#include "platform/ui/RectTransform.h"
 #include "scenes/UITemplates.h"
+#include "screens/ColorPalette.h"
+#include "screens/ColorPicker.h"
+#include "slots/SceneCaptureRequest.h"
 #include "ui/ErrorDialog.h"
 #include "ui/LocalizedText.h"
 
 #include <algorithm>
+#include <glm/glm.hpp>
+#include <set>
 
 using dress_test::DressScene;
 using platform::Input;
@@ -329,4 +337,378 @@ TEST_F(PhotoModeUITest, TheKeyboardGivesABubbleItsTextOnlyWhenConfirmed)
             EXPECT_EQ(after.GetTextAttachment(0), before.GetTextAttachment(0)) << "nothing is recorded";
         }
     }
+}
+
+namespace
+{
+// Gestures on the prop at the centre of the photo, as the input service delivers them.
+struct GestureCase
+{
+    const char* Name;
+    std::function<void(glm::vec2 centre)> Run;
+    int Steps; // records the gesture leaves in the history
+};
+} // namespace
+
+TEST_F(PhotoModeUITest, AGestureIsOneStepUndoneAndRedoneInOnePress)
+{
+    EnterPhoto();
+    Pick("BgBeach");
+    Pick("Strawberry");
+    ASSERT_EQ(Stage().size(), 2u);
+    AppSubsystem& app = DressScene::App();
+    auto photo = [&app]
+    {
+        PhotoData now;
+        app.CopyPhotoData(now);
+        return now;
+    };
+    auto frames = [this](int count) { m_Scene.Frame(count); };
+    // The wheel's fingers lift after the wheel has rested.
+    constexpr int Rest = static_cast<int>(Input::GestureQuietFrames) + 3;
+
+    const GestureCase cases[] = {
+        {"two fingers pinch and turn over 40 frames",
+         [&](glm::vec2 c)
+         {
+             Input::Instance().PointerDown(0, c - glm::vec2(20.0f, 0.0f));
+             Input::Instance().PointerDown(1, c + glm::vec2(20.0f, 0.0f));
+             frames(1);
+             for (int i = 1; i <= 40; ++i)
+             {
+                 const float angle = 0.02f * static_cast<float>(i),
+                             reach = 20.0f + 1.5f * static_cast<float>(i);
+                 const glm::vec2 arm = reach * glm::vec2(std::cos(angle), std::sin(angle));
+                 Input::Instance().PointerMove(0, c + glm::vec2(5.0f, 3.0f) - arm);
+                 Input::Instance().PointerMove(1, c + glm::vec2(5.0f, 3.0f) + arm);
+                 frames(1);
+             }
+             // One finger lifts, the other drags on before it lifts too: still the same gesture.
+             Input::Instance().PointerUp(1, Input::Instance().PointerPosition(1));
+             frames(1);
+             for (int i = 1; i <= 5; ++i)
+             {
+                 Input::Instance().PointerMove(0,
+                                               Input::Instance().PointerPosition(0) + glm::vec2(3.0f, 0.0f));
+                 frames(1);
+             }
+             Input::Instance().PointerUp(0, Input::Instance().PointerPosition(0));
+             frames(2);
+         },
+         1},
+        {"a burst of wheel steps",
+         [&](glm::vec2 c)
+         {
+             Input::Instance().PointerMove(Input::MousePointerId, c);
+             for (int tick = 0; tick < 5; ++tick)
+             {
+                 Input::Instance().Wheel(c, {0.0f, 1.0f}, 0);
+                 frames(4);
+             }
+             frames(Rest);
+         },
+         1},
+        {"a pinch and a turn in one burst",
+         [&](glm::vec2 c)
+         {
+             Input::Instance().PointerMove(Input::MousePointerId, c);
+             Input::Instance().Wheel(c, {0.0f, -2.0f}, 0);
+             frames(3);
+             Input::Instance().Wheel(c, {0.0f, 3.0f}, Input::Shift);
+             frames(Rest);
+         },
+         1},
+        {"two bursts with a rest between",
+         [&](glm::vec2 c)
+         {
+             Input::Instance().PointerMove(Input::MousePointerId, c);
+             Input::Instance().Wheel(c, {0.0f, 2.0f}, 0);
+             frames(Rest);
+             Input::Instance().Wheel(c, {0.0f, 2.0f}, Input::Shift);
+             frames(Rest);
+         },
+         2},
+        {"a still tap on the front-most piece",
+         [&](glm::vec2 c)
+         {
+             Input::Instance().PointerDown(Input::MousePointerId, c);
+             frames(1);
+             Input::Instance().PointerUp(Input::MousePointerId, c);
+             frames(2);
+         },
+         0},
+    };
+    for (const GestureCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const PhotoData before = photo();
+        const int size = app.PhotoDataBuffer().Size();
+        c.Run(OnScreen(Stage()[1]->GetTransform().Position()));
+        ASSERT_EQ(Screen().InputSurface->NumPointers(), 0) << "every finger lifted";
+        const PhotoData after = photo();
+        EXPECT_EQ(app.PhotoDataBuffer().Size(), size + c.Steps);
+        if (c.Steps == 0)
+        {
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        if (c.Steps > 1)
+            continue; // one undo per step, as the history shows
+        ASSERT_NE(after, before) << "the gesture changed the photo";
+        EXPECT_FALSE(Screen().RedoButton->Interactable);
+
+        m_Scene.Tap(*Screen().UndoButton);
+        Settle();
+        EXPECT_EQ(photo(), before) << "one undo takes the whole gesture back";
+        EXPECT_TRUE(Screen().RedoButton->Interactable);
+        m_Scene.Tap(*Screen().RedoButton);
+        Settle();
+        EXPECT_EQ(photo(), after) << "one redo brings it all again";
+        EXPECT_FALSE(Screen().RedoButton->Interactable);
+    }
+}
+
+TEST_F(PhotoModeUITest, RedoFollowsTheHistoryAndItsKeys)
+{
+    EnterPhoto();
+    Pick("BgBeach");
+    Pick("Strawberry");
+    Pick("BgNight");
+    const std::vector<std::string> all = Guids();
+    ASSERT_TRUE(Screen().RedoButton);
+    EXPECT_FALSE(Screen().RedoButton->Interactable) << "nothing undone";
+
+    struct Key
+    {
+        const char* Character;
+        uint32_t Modifiers;
+    };
+    // Ctrl+Z twice, then Ctrl+Shift+Z and Ctrl+Y bring both back.
+    for (const Key key : {Key{"z", Input::Ctrl}, Key{"z", Input::Ctrl}})
+    {
+        Input::Instance().KeyDown(Input::Key::Character, key.Modifiers, key.Character);
+        m_Scene.Frame();
+        Settle();
+    }
+    EXPECT_EQ(Guids(), std::vector<std::string>{Asset("BgBeach")->GUID});
+    EXPECT_TRUE(Screen().RedoButton->Interactable);
+    for (const Key key : {Key{"Z", Input::Ctrl | Input::Shift}, Key{"y", Input::Ctrl}})
+    {
+        Input::Instance().KeyDown(Input::Key::Character, key.Modifiers, key.Character);
+        m_Scene.Frame();
+        Settle();
+    }
+    EXPECT_EQ(Guids(), all);
+    EXPECT_FALSE(Screen().RedoButton->Interactable) << "everything is back";
+
+    // A new edit after an undo drops the redo.
+    m_Scene.Tap(*Screen().UndoButton);
+    Settle();
+    ASSERT_TRUE(Screen().RedoButton->Interactable);
+    Pick("Strawberry");
+    EXPECT_FALSE(Screen().RedoButton->Interactable);
+    EXPECT_FALSE(DressScene::App().PhotoDataBuffer().CanRedo());
+}
+
+namespace
+{
+// Stands in for the share: keeps what the photo screen asked to capture.
+class RecordingShare final : public SceneShare
+{
+public:
+    std::optional<ShareRequest> Last;
+    bool Request(const ShareRequest& request) override
+    {
+        Last = request;
+        return true;
+    }
+};
+
+// Pixels of the two RGB captures whose largest channel difference is above 8.
+int DifferentPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    if (a.size() != b.size() || a.empty())
+        return -1;
+    int count = 0;
+    for (size_t i = 0; i + 2 < a.size(); i += 3)
+    {
+        int worst = 0;
+        for (size_t c = 0; c < 3; ++c)
+            worst = std::max(worst, std::abs(int(a[i + c]) - int(b[i + c])));
+        count += worst > 8 ? 1 : 0;
+    }
+    return count;
+}
+} // namespace
+
+TEST_F(PhotoModeUITest, AnEmptyBubblesHintShowsOnScreenButInNoCapture)
+{
+    EnterPhoto();
+    Pick("BgBeach");
+    const DecorationAsset* bubbleAsset = nullptr;
+    for (const DecorationAsset* asset : Photo().Items)
+        if (asset && asset->IsTextContainer)
+            bubbleAsset = asset;
+    ASSERT_NE(bubbleAsset, nullptr);
+    Pick(bubbleAsset->Key.substr(bubbleAsset->Key.rfind('/') + 1));
+    ASSERT_EQ(Stage().size(), 2u);
+    Character& bubble = *Stage()[1];
+    TextAttachment* text = bubble.GetTextAttachment();
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(text->ShowsPlaceholder());
+    ASSERT_FALSE(text->Placeholder().empty());
+
+    // What the share asks for, through the screen's own share button.
+    RecordingShare share;
+    SeamRegistration registration = SceneShare::SetCurrent(share);
+    Screen().OnShare();
+    ASSERT_TRUE(share.Last);
+    const ShareRequest request = *share.Last;
+    const AppDataSet& data = DressScene::Data();
+    struct Capture
+    {
+        const char* Name;
+        int Width, Height;
+        uint32_t Mask;
+        float Scale;
+    };
+    const Capture shared{"the shared picture", request.CaptureWidth, request.CaptureHeight, request.LayerMask,
+                         request.RenderScale};
+    const Capture thumbnail{"the photo slot thumbnail", data.PhotoSlotThumbnailWidth,
+                            data.PhotoSlotThumbnailHeight, data.PhotoThumbnailCullingMask,
+                            data.PhotoSlotThumbnailScale};
+    // The editing camera draws every layer.
+    const Capture screen{"the screen", request.CaptureWidth, request.CaptureHeight, 0xFFFFFFFFu,
+                         request.RenderScale};
+
+    auto capture = [this](const Capture& c)
+    {
+        std::vector<uint8_t> pixels;
+        SceneCaptureRequest::Create(
+            c.Width, c.Height, {0.0f, 0.0f}, c.Mask, c.Scale, false,
+            [&pixels](SceneCaptureRequest& done)
+            {
+                const auto bytes = done.Bytes();
+                pixels.assign(bytes.begin(), bytes.end());
+            },
+            0.0f);
+        for (int i = 0; i < 10 && pixels.empty(); ++i)
+            m_Scene.Frame();
+        EXPECT_FALSE(pixels.empty()) << c.Name;
+        return pixels;
+    };
+    // The same photo with the bubble's text canvas taken away: the bubble's art alone.
+    auto withoutText = [&](const Capture& c)
+    {
+        text->GetSceneObject().SetActive(false);
+        std::vector<uint8_t> pixels = capture(c);
+        text->GetSceneObject().SetActive(true);
+        m_Scene.Frame();
+        return pixels;
+    };
+
+    for (const Capture& c : {shared, thumbnail})
+    {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(DifferentPixels(capture(c), withoutText(c)), 0) << "no hint in the picture";
+    }
+    EXPECT_GT(DifferentPixels(capture(screen), withoutText(screen)), 200) << "the hint shows while editing";
+
+    // Typed text is part of the picture.
+    bubble.SetAttachedText("Hello!");
+    m_Scene.Frame();
+    EXPECT_FALSE(text->ShowsPlaceholder());
+    EXPECT_GT(DifferentPixels(capture(shared), withoutText(shared)), 200);
+    bubble.SetAttachedText(std::nullopt);
+    m_Scene.Frame();
+    EXPECT_EQ(DifferentPixels(capture(shared), withoutText(shared)), 0)
+        << "emptied again, the hint is left out";
+}
+
+TEST_F(PhotoModeUITest, TheColourPickerTintsTheSkinPropLiveAndADragIsOneStep)
+{
+    EnterPhoto();
+    const AppDataSet& data = DressScene::Data();
+    const DecorationAsset* hand = nullptr;
+    for (const DecorationAsset* asset : Photo().Items)
+        if (asset && std::find(data.SkinCategories.begin(), data.SkinCategories.end(), asset->Category) !=
+                         data.SkinCategories.end())
+            hand = asset;
+    ASSERT_NE(hand, nullptr) << "a skin-tinted prop";
+    Pick(hand->Key.substr(hand->Key.rfind('/') + 1));
+    ASSERT_EQ(Stage().size(), 1u);
+    Character& prop = *Stage()[0];
+    m_Scene.TapAt(OnScreen(prop.GetTransform().Position())); // touched last: the colours' target
+    m_Scene.Frame(2);
+    ASSERT_EQ(Screen().LastSelectedCharacter(), &prop);
+    const std::string before = prop.SkinColor();
+    const PhotoData recorded = DressScene::App().PhotoDataBuffer().Current();
+    const int records = DressScene::App().PhotoDataBuffer().Size();
+
+    ColorPalette& palette = *ColorPalette::Current();
+    palette.OpenPicker();
+    m_Scene.Frame();
+    ColorPicker& picker = *palette.Picker();
+    ASSERT_TRUE(picker.IsOpen());
+    platform::Canvas::ForceUpdateCanvases();
+    std::array<glm::vec3, 4> corners;
+    picker.SquareArea->GetSceneObject().GetComponent<platform::RectTransform>()->GetWorldCorners(corners);
+    auto at = [&](glm::vec2 n)
+    { return glm::vec2(corners[0]) + (glm::vec2(corners[2]) - glm::vec2(corners[0])) * n; };
+    std::set<std::string> seen;
+    Input::Instance().PointerDown(Input::MousePointerId, at({0.9f, 0.9f}));
+    m_Scene.Frame();
+    for (int i = 1; i <= 30; ++i)
+    {
+        Input::Instance().PointerMove(Input::MousePointerId,
+                                      at(glm::mix(glm::vec2(0.9f), glm::vec2(0.2f, 0.5f), i / 30.0f)));
+        m_Scene.Frame();
+        seen.insert(prop.SkinColor());
+    }
+    EXPECT_GT(seen.size(), 10u) << "the prop follows the drag";
+    EXPECT_EQ(DressScene::App().PhotoDataBuffer().Size(), records) << "nothing recorded while dragging";
+    Input::Instance().PointerUp(Input::MousePointerId, at({0.2f, 0.5f}));
+    m_Scene.Frame(2);
+    EXPECT_EQ(DressScene::App().PhotoDataBuffer().Size(), records + 1) << "the drag is one step";
+    EXPECT_EQ(prop.SkinColor(), picker.CurrentId());
+    EXPECT_NE(prop.SkinColor(), before);
+
+    m_Scene.Tap(*picker.DoneButton);
+    m_Scene.Tap(*Screen().UndoButton);
+    Settle();
+    PhotoData now;
+    DressScene::App().CopyPhotoData(now);
+    EXPECT_EQ(now, recorded) << "one undo takes the whole drag back";
+}
+
+TEST_F(PhotoModeUITest, AFingerStillDownWhenTheScreenGoesLeavesThePhotoHistoryAsItWas)
+{
+    EnterPhoto();
+    Pick("Strawberry");
+    Pick("BgBeach");
+    Pick("Strawberry");
+    ASSERT_EQ(Stage().size(), 3u);
+    // The strawberry picked first, behind the second.
+    Character& back = **std::find_if(Stage().begin(), Stage().end(),
+                                     [](const Character* piece)
+                                     { return piece->Decorations().front()->Asset == Asset("Strawberry"); });
+    ASSERT_NE(&back, Stage().back());
+    back.GetTransform().SetPosition({-150.0f, 0.0f, back.GetTransform().Position().z}); // clear of the other
+    Screen().RecordModification();
+    const PhotoData recorded = DressScene::App().PhotoDataBuffer().Current();
+    const int records = DressScene::App().PhotoDataBuffer().Size();
+
+    // A finger on the first strawberry brings it to the front; another taps the way to dressing.
+    Input::Instance().PointerDown(0, OnScreen(back.GetTransform().Position()));
+    m_Scene.Frame();
+    ASSERT_EQ(Screen().InputSurface->NumPointers(), 1);
+    ASSERT_EQ(Stage().back(), &back) << "in front";
+    m_Scene.Tap(*Screen().DressModeButton);
+    m_Scene.Settle();
+    Input::Instance().PointerUp(0, OnScreen({0, 0, 0}));
+    m_Scene.Frame(2);
+    ASSERT_TRUE(DressScene::Screen().GetSceneObject().ActiveSelf());
+    EXPECT_EQ(DressScene::App().PhotoDataBuffer().Size(), records);
+    EXPECT_EQ(DressScene::App().PhotoDataBuffer().Current(), recorded)
+        << "no dressed figure in the photo's history";
 }

@@ -34,6 +34,7 @@ void Input::Reset()
     m_MousePosition = {0.0f, 0.0f};
     m_Feeders.clear();
     m_Gesture = {};
+    m_GesturesEnded = 0;
 }
 
 void Input::Push(Event event)
@@ -307,5 +308,6 @@ void Input::EndGesture()
     };
     up(GestureSecond);
     up(GestureFirst);
+    ++m_GesturesEnded;
 }
 } // namespace platform

@@ -120,6 +120,8 @@ public:
     // Turns an unused wheel event into the desktop two-finger gesture (the event system calls it).
     void SynthesizeWheelGesture(const Event& wheel);
     bool GestureActive() const { return m_Gesture.Active; }
+    // Desktop gestures whose fingers have lifted since the last Reset().
+    uint64_t GesturesEnded() const { return m_GesturesEnded; }
 
     // Forgets everything (tests, engine restarts).
     void Reset();
@@ -157,5 +159,6 @@ private:
     std::map<uint64_t, Feeder> m_Feeders;
     uint64_t m_NextFeeder = 1;
     Gesture m_Gesture;
+    uint64_t m_GesturesEnded = 0;
 };
 } // namespace platform

@@ -58,6 +58,8 @@ parent, @Name#2 the second active object of that name. POINTER is "mouse" or a f
   wait size WIDTHxHEIGHT [FRAMES]
                                until the screen has this size (a window resized from outside)
   wait ready [FRAMES]          until the content is loaded and the app takes input
+  wait gesture [FRAMES]        until the fingers a wheel turn made up have lifted, once the wheel
+                               rested (each wait takes one gesture)
   wait click [FRAMES]          in a window: until a mouse button is released (each wait takes one)
   wait key NAME [FRAMES]       in a window: until a key is pressed (each wait takes one); a key
                                other than NAME (as for key, without modifiers) fails the run
@@ -560,6 +562,8 @@ struct ScriptParser
                     return false;
             }
         }
+        else if (what == "gesture")
+            wait.Type = Wait::Kind::Gesture;
         else if (what == "key")
         {
             if (Arguments() < 2)
@@ -581,7 +585,7 @@ struct ScriptParser
             wait.Argument = std::string(what);
             if (!Conditions().contains(what))
             {
-                std::string known = "scene, active, inactive, size";
+                std::string known = "scene, active, inactive, size, gesture";
                 if (KeySource())
                     known += ", key";
                 for (const auto& [name, holds] : Conditions())
@@ -835,6 +839,7 @@ InputScript& InputScript::operator=(InputScript&& other) noexcept
     m_HasQuitStep = other.m_HasQuitStep;
     m_FinishedAt = other.m_FinishedAt;
     m_Failure = std::move(other.m_Failure);
+    m_GesturesTaken = other.m_GesturesTaken;
     m_OnCapture = std::move(other.m_OnCapture);
     m_OnResize = std::move(other.m_OnResize);
     m_OnSignal = std::move(other.m_OnSignal);
@@ -853,6 +858,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
 {
     InputScript script;
     script.m_Name = std::string(name);
+    script.m_GesturesTaken = Input::Instance().GesturesEnded();
     ScriptParser parser(script, name);
     while (!text.empty())
     {
@@ -919,6 +925,13 @@ std::optional<bool> InputScript::CheckWait(const Wait& wait)
         return FindActive(wait.Argument) == nullptr;
     case Wait::Kind::Size:
         return fmt::format("{}x{}", Screen::Width(), Screen::Height()) == wait.Argument;
+    case Wait::Kind::Gesture:
+        // After a reset of the input service the count starts again.
+        m_GesturesTaken = std::min(m_GesturesTaken, Input::Instance().GesturesEnded());
+        if (m_GesturesTaken == Input::Instance().GesturesEnded())
+            return false;
+        ++m_GesturesTaken;
+        return true;
     case Wait::Kind::Condition:
     {
         const auto it = Conditions().find(wait.Argument);

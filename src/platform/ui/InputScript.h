@@ -158,6 +158,7 @@ public:
             Inactive,  // no object of this name is active
             Size,      // the screen has this size (Argument "WxH")
             Condition, // a registered condition holds
+            Gesture,   // a desktop wheel gesture has lifted its fingers (each wait takes one)
             Key        // the key source hands over this key (Argument: its name)
         };
         Kind Type = Kind::Condition;
@@ -204,5 +205,8 @@ private:
     std::function<void(int, int)> m_OnResize;
     std::function<void(const std::string&, std::optional<glm::vec2>)> m_OnSignal;
     uint64_t m_Feeder = 0;
+    // Desktop gestures that ended and that "wait gesture" has taken; the ones before the script
+    // began count as taken.
+    uint64_t m_GesturesTaken = 0;
 };
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "UITestScene.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/EventHandlers.h"
 #include "platform/ui/InputScript.h"
 #include "platform/ui/SdlInput.h"
 
@@ -323,6 +324,41 @@ TEST_F(ScriptedScene, WaitKeyTakesTheOutsideKeysOneEachAndFailsOnAKeyItDidNotExp
         << "each wait holds in the frame its key came, and takes only that one";
     EXPECT_EQ(script->Failure(), "s:6: \"wait key enter 20\": the key that came was escape");
     EXPECT_EQ(Time::FrameCount(), 9u);
+}
+
+// Something draggable, which is what the wheel's made-up fingers are for.
+class DragSurface final : public Component, public IDragHandler
+{
+public:
+    void OnDrag(PointerEventData&) override {}
+};
+
+TEST_F(ScriptedScene, WaitGestureHoldsOnceTheWheelsFingersHaveLiftedTakingOneGestureEach)
+{
+    MakeImage("Surface", Canvas::ActiveCanvases().front()->GetTransform(), 200, 0, 200, 300)
+        .GetSceneObject()
+        .AddComponent<DragSurface>();
+    std::string error;
+    auto script = InputScript::Parse("1 wheel 300 250 2\n"
+                                     "+0 wait gesture 40\n"
+                                     "+0 capture lifted\n"
+                                     "+1 wheel 300 250 1 shift\n"
+                                     "+0 wait gesture 40\n"
+                                     "+0 capture again\n"
+                                     "+0 wait gesture 20\n",
+                                     error, "s");
+    ASSERT_TRUE(script) << error;
+    std::vector<std::pair<uint64_t, bool>> captures; // frame, gesture still active
+    script->SetCaptureHandler([&](uint64_t frame, const std::string&)
+                              { captures.emplace_back(frame, Input::Instance().GestureActive()); });
+    Run(*script);
+    constexpr uint64_t Quiet = Input::GestureQuietFrames;
+    ASSERT_EQ(captures.size(), 2u);
+    EXPECT_EQ(captures[0], std::make_pair(Quiet + 3, false)) << "the fingers lift once the wheel rested";
+    EXPECT_EQ(captures[1], std::make_pair(captures[0].first + Quiet + 3, false))
+        << "the second gesture's own";
+    EXPECT_EQ(script->Failure(), "s:7: \"wait gesture 20\" did not happen within 20 frames")
+        << "no third gesture came";
 }
 
 TEST_F(ScriptedScene, AWaitThatNeverHoldsOrAMissingObjectFailsTheRunNamingItsLine)
