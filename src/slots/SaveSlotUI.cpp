@@ -188,6 +188,13 @@ void SaveSlotUI::UpdateNearView()
             slot->GetSceneObject().SetActive(!slot->GetSceneObject().ActiveSelf());
 }
 
+void SaveSlotUI::OnDisable()
+{
+    // The queue is worked off in OnUpdate, which a closed window no longer runs: an indicator held
+    // for it would stand over the screen the user went back to.
+    m_LoadIndicator.Dispose();
+}
+
 void SaveSlotUI::OnDestroy()
 {
     m_LoadIndicator.Dispose();

@@ -96,6 +96,7 @@ public:
 protected:
     void OnCreate() override;
     void OnEnable() override;
+    void OnDisable() override;
     void OnStart() override;
     void OnUpdate() override;
     void OnLateUpdate() override;

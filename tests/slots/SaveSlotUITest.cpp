@@ -165,6 +165,19 @@ TEST_F(SlotWindowTest, OpeningReadsFilledSlotsOnePerFrameInOrderUnderTheIndicato
     EXPECT_TRUE(slots[7]->LoadButton->Interactable && slots[7]->EditButton->Interactable);
 }
 
+TEST_F(SlotWindowTest, ClosingBeforeTheThumbnailsAreReadTakesTheIndicatorAway)
+{
+    Fill(0, TinyThumbnail());
+    Fill(1, TinyThumbnail());
+    Window window = MakeWindow<CharacterSaveSlotProvider>();
+    window.Management->Open({});
+    ASSERT_TRUE(window.Grid->IsShowingLoadingIndicator());
+    window.Management->Close();
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_FALSE(window.Grid->IsShowingLoadingIndicator()) << "it would block the screen behind the window";
+}
+
 TEST_F(SlotWindowTest, SlotsAreMadeWhileTheWindowIsHiddenAndOpeningUsesThem)
 {
     Fill(3, TinyThumbnail());
