@@ -443,7 +443,8 @@ TEST_F(RenderScene, APinchDrawsANearbyCopyUntilTheExactOneArrivesThenMatchesACol
     const Surface settled = RenderFrame().Clone();
     EXPECT_GT(cache.GetStats().MadeInBackground, before.MadeInBackground);
 
-    cache.Clear(); // a cold cache makes every copy on the spot
+    cache.Clear();        // a cold cache makes every copy on the spot
+    FrameChanges::Mark(); // the scene is as it was: only a mark makes the renderer draw it again
     const Surface& cold = RenderFrame();
     int different = 0;
     for (int y = 0; y < 64; ++y)
