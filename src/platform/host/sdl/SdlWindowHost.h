@@ -11,6 +11,7 @@
 //
 // Only this host touches SDL video, so headless runs and tests never need a display.
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -72,9 +73,10 @@ public:
     // Mouse buttons released in the window so far.
     uint64_t ButtonReleases() const { return m_ButtonReleases; }
 
-    // Frames run and waits for events made so far (a wait ends at an event, a wake-up or a due
-    // timer).
-    uint64_t IdleWaits() const { return m_IdleWaits; }
+    // Waits for events made so far because no frame was needed (each ends at an event, a wake-up
+    // or a due timer).
+    // Any thread (a test's worker waits for the host to wait).
+    uint64_t IdleWaits() const { return m_IdleWaits.load(); }
 
     // Drawable pixels of the window right now.
     int DrawableWidth() const;
@@ -96,7 +98,7 @@ private:
     std::function<void(const SDL_Event&)> m_EventHandler;
     uint64_t m_PresentedVersion = 0;
     uint64_t m_ButtonReleases = 0;
-    uint64_t m_IdleWaits = 0;
+    std::atomic<uint64_t> m_IdleWaits{0};
     std::multimap<uint64_t, std::filesystem::path> m_Shots;
 };
 } // namespace platform
