@@ -172,9 +172,9 @@ double SdlWindowHost::WaitForNextFrame(bool presented, uint64_t frames)
     // chose for a timer is not a stall, so the frame after it may advance by that much.
     constexpr double StallCap = 0.1;
     constexpr double FramePeriod = 1.0 / 60.0;
-    // Runs that count frames (a frame limit, a screenshot at a frame, a script's captures) step.
     if (m_Engine.QuitRequested())
         return StallCap; // the loop ends: nothing to wait for
+    // Runs that count frames (a frame limit, a screenshot at a frame, a script's captures) step.
     const bool mayWait = m_Options.WaitWhenIdle && m_Options.Frames == 0 && m_Shots.empty() &&
                          !(!m_Options.Screenshot.empty() && m_Options.ScreenshotFrame > frames);
     const double needed = mayWait ? m_Engine.SecondsUntilFrameNeeded() : 0.0;
