@@ -11,6 +11,7 @@
 #include "platform/device/Paths.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
@@ -97,6 +98,7 @@ public:
     }
 
     void Frame() { m_Engine->Frame(1.0f / 60.0f); }
+    platform::Renderer& TheRenderer() { return *m_Renderer; }
 
     // Hides every canvas, so a frame draws the stage alone (the camera keeps the top view).
     static void ShowUi(bool show)
@@ -165,7 +167,61 @@ void BM_SwitchCategory(benchmark::State& state)
         scene.Frame();
     }
 }
+
+// The dress screen at 1080 x 1920 with nothing moving, its renderer's part of a frame. Argument:
+// 0 nothing marked changed, so nothing is built; 1 the same frame built and compared with the last
+// one (how an unchanged frame was found before changes were marked); 2 one of the character's
+// sprites moved (built and drawn), for scale.
+void BM_UnchangedFrame(benchmark::State& state)
+{
+    DressBenchScene scene(-1);
+    platform::Renderer& renderer = scene.TheRenderer();
+    renderer.SetSkipUnchangedFrames(true);
+    renderer.SetVerifySkips(false);
+    renderer.SetTrustChangeMarks(state.range(0) != 1);
+    for (int i = 0; i < 3; ++i)
+        scene.Frame();
+    if (platform::SpriteRenderer::Live().empty())
+    {
+        state.SkipWithError("no sprite on the dress screen");
+        return;
+    }
+    platform::Transform& moved = platform::SpriteRenderer::Live().front()->GetTransform();
+    const glm::vec3 home = moved.LocalPosition();
+    bool away = false;
+    const platform::Renderer::Stats before = renderer.GetStats();
+    for (auto _ : state)
+    {
+        if (state.range(0) == 2)
+        {
+            away = !away;
+            moved.SetLocalPosition(home + glm::vec3(away ? 0.01f : 0.0f, 0.0f, 0.0f));
+        }
+        renderer.RenderFrame();
+    }
+    const platform::Renderer::Stats& after = renderer.GetStats();
+    state.counters["built"] = static_cast<double>(after.FramesBuilt - before.FramesBuilt);
+    state.counters["drawn"] = static_cast<double>(after.ScreenFramesDrawn - before.ScreenFramesDrawn);
+}
+
+// The whole engine frame of that quiet dress screen (every component's update, the layout hooks
+// and the renderer): what a host would spend on a frame nobody needed. Argument as above (0, 1).
+void BM_UnchangedEngineFrame(benchmark::State& state)
+{
+    DressBenchScene scene(-1);
+    platform::Renderer& renderer = scene.TheRenderer();
+    renderer.SetSkipUnchangedFrames(true);
+    renderer.SetVerifySkips(false);
+    renderer.SetTrustChangeMarks(state.range(0) != 1);
+    for (int i = 0; i < 3; ++i)
+        scene.Frame();
+    for (auto _ : state)
+        scene.Frame();
+}
 } // namespace
+
+BENCHMARK(BM_UnchangedFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UnchangedEngineFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Argument: tile worker threads (0: the frame thread alone; -1: the renderer's default).
 BENCHMARK(BM_DressScreenFrame)->Arg(0)->Arg(-1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -124,6 +124,9 @@ void AppSubsystem::OnUpdate()
         m_ResumingSession = false;
     }
     m_Session->Update(platform::Time::TimeSinceStart());
+    // The write waits for the edits to stop; a host that waits for events wakes for it.
+    if (m_Session->HasPendingChange())
+        platform::Engine::Current().RequestFrameAt(m_Session->DueAt());
 }
 
 void AppSubsystem::OnLateUpdate()

@@ -31,6 +31,8 @@ public:
     void Flush();
 
     bool HasPendingChange() const { return m_Pending; }
+    // When Update writes the pending change (meaningful while one is pending).
+    double DueAt() const { return m_DueAt; }
     // Successful writes so far.
     int WriteCount() const { return m_Writes; }
     const std::filesystem::path& Path() const { return m_Path; }

@@ -4,6 +4,7 @@
 #include "platform/device/Assert.h"
 #include "platform/device/Log.h"
 #include "platform/render/Texture2D.h"
+#include "platform/scene/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/LayoutGroup.h"
@@ -144,6 +145,8 @@ void SaveSlotUI::OnUpdate()
         LoadThumbnailImage(index);
         if (m_LoadRequests.empty())
             m_LoadIndicator.Dispose();
+        else
+            platform::Engine::Current().RequestFrame(); // one thumbnail a frame
     }
     m_ShowLoadingIndicator = false;
 }

@@ -105,6 +105,10 @@ std::span<const uint8_t> SceneCaptureRequest::Bytes() const
 void SceneCaptureRequest::OnUpdate()
 {
     const uint64_t frame = platform::Engine::Current().FrameCount();
+    // Each step takes the next frame; the readback's result arrives through the frame thread's
+    // queue, which wakes a waiting host by itself.
+    if (m_Progress != CaptureState::AsyncReadback)
+        platform::Engine::Current().RequestFrame();
     switch (m_Progress)
     {
     case CaptureState::WaitingUpdate:

@@ -4,6 +4,7 @@
 #include "data/UserData.h"
 #include "platform/assets/AssetService.h"
 #include "platform/device/Log.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Task.h"
 #include "platform/text/LocalizationService.h"
@@ -396,6 +397,9 @@ void TitleUI::Retry()
 
 void TitleUI::OnUpdate()
 {
+    // Progress and the stall notice move with the frames, which a waiting host must keep running.
+    if (m_State == State::ContentUpdate || m_State == State::CatalogUpdate || m_State == State::CheckNetwork)
+        platform::Engine::Current().RequestFrame();
     if (m_State == State::ContentUpdate && m_ContentUpdateRequest.IsValid())
     {
         const platform::DownloadStatus status = m_ContentUpdateRequest.GetDownloadStatus();

@@ -102,6 +102,7 @@ void LoadingIndicator::OnUpdate()
     if (m_KeepTime > 0.0f)
     {
         m_KeepTime -= platform::Time::DeltaTime();
+        platform::Engine::Current().RequestFrame(); // counted down by the frames that pass
         return;
     }
     if (IsLoading())

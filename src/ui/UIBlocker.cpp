@@ -1,25 +1,11 @@
 #include "ui/UIBlocker.h"
 
 #include "platform/render/Camera.h"
-#include "platform/scene/Routine.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
 
 #include <algorithm>
-
-namespace
-{
-// One wait value serves the blocker's whole life; the flag is dropped after rendering, so a block
-// requested anywhere in a frame covers exactly the rest of that frame.
-platform::Routine ClearAtEndOfFrame(bool& shouldBlock)
-{
-    for (;;)
-    {
-        co_await platform::WaitEndOfFrame{};
-        shouldBlock = false;
-    }
-}
-} // namespace
 
 void UIBlocker::Block()
 {
@@ -47,13 +33,18 @@ void UIBlocker::OnEnable()
 {
     Graphic::OnEnable();
     m_Instances.push_back(this);
-    // The routine stops with the component when it is disabled.
-    StartRoutine(ClearAtEndOfFrame(m_ShouldBlock));
+    // The flag is dropped after rendering, so a block requested anywhere in a frame covers exactly
+    // the rest of that frame. A frame hook, not a routine: a routine waiting for every frame's end
+    // would keep a waiting host running frames for nothing.
+    m_EndOfFrameHook = platform::Engine::Current().AddHook(platform::FramePhase::EndOfFrame,
+                                                           [this] { m_ShouldBlock = false; });
 }
 
 void UIBlocker::OnDisable()
 {
     Graphic::OnDisable();
+    platform::Engine::Current().RemoveHook(m_EndOfFrameHook);
+    m_EndOfFrameHook = 0;
     m_ShouldBlock = false;
     if (auto found = std::find(m_Instances.begin(), m_Instances.end(), this); found != m_Instances.end())
         m_Instances.erase(found);

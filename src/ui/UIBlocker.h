@@ -8,6 +8,7 @@
 
 #include "platform/ui/Graphic.h"
 
+#include <cstdint>
 #include <vector>
 
 class UIBlocker : public platform::Graphic
@@ -37,4 +38,5 @@ protected:
 private:
     static inline std::vector<UIBlocker*> m_Instances;
     bool m_ShouldBlock = false;
+    uint64_t m_EndOfFrameHook = 0;
 };

@@ -68,6 +68,10 @@ void PointerHold::OnBeginDrag(PointerEventData&)
 void PointerHold::OnUpdate()
 {
     const float dt = platform::Time::DeltaTime();
+    // Holding and hovering are timed by the frames that pass while the pointer keeps still, so a
+    // host that waits for events must keep running them.
+    if ((m_Pressed && !m_Held) || (m_Inside && !m_Hovered && !m_Pressed))
+        platform::Engine::Current().RequestFrame();
     if (m_Pressed && !m_Held)
     {
         m_PressTime += dt;

@@ -11,6 +11,7 @@
 #include "platform/render/Rect.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/FrameChanges.h"
 
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -33,24 +34,56 @@ public:
     ~Camera() override;
 
     float OrthographicSize() const { return m_OrthographicSize; }
-    void SetOrthographicSize(float size) { m_OrthographicSize = size; }
+    void SetOrthographicSize(float size)
+    {
+        m_OrthographicSize = size;
+        FrameChanges::Mark();
+    }
     const Rect& ViewportRect() const { return m_Viewport; }
-    void SetViewportRect(const Rect& rect) { m_Viewport = rect; }
+    void SetViewportRect(const Rect& rect)
+    {
+        m_Viewport = rect;
+        FrameChanges::Mark();
+    }
     const Color& BackgroundColor() const { return m_Background; }
-    void SetBackgroundColor(const Color& color) { m_Background = color; }
+    void SetBackgroundColor(const Color& color)
+    {
+        m_Background = color;
+        FrameChanges::Mark();
+    }
     ClearMode GetClearMode() const { return m_ClearMode; }
-    void SetClearMode(ClearMode mode) { m_ClearMode = mode; }
+    void SetClearMode(ClearMode mode)
+    {
+        m_ClearMode = mode;
+        FrameChanges::Mark();
+    }
     // Bit n set: objects on layer n are drawn.
     uint32_t CullingMask() const { return m_CullingMask; }
-    void SetCullingMask(uint32_t mask) { m_CullingMask = mask; }
+    void SetCullingMask(uint32_t mask)
+    {
+        m_CullingMask = mask;
+        FrameChanges::Mark();
+    }
     const std::shared_ptr<RenderTexture>& TargetTexture() const { return m_Target; }
-    void SetTargetTexture(std::shared_ptr<RenderTexture> target) { m_Target = std::move(target); }
+    void SetTargetTexture(std::shared_ptr<RenderTexture> target)
+    {
+        m_Target = std::move(target);
+        FrameChanges::Mark();
+    }
     // Cameras render in increasing depth (those with render-texture targets before the screen's).
     float Depth() const { return m_Depth; }
-    void SetDepth(float depth) { m_Depth = depth; }
+    void SetDepth(float depth)
+    {
+        m_Depth = depth;
+        FrameChanges::Mark();
+    }
     // The main camera is the first active, enabled camera marked as main.
     bool IsMainCamera() const { return m_IsMain; }
-    void SetMainCamera(bool main) { m_IsMain = main; }
+    void SetMainCamera(bool main)
+    {
+        m_IsMain = main;
+        FrameChanges::Mark();
+    }
 
     static Camera* Main();
     // Active and enabled cameras, in enable order.

@@ -1,6 +1,7 @@
 #include "platform/render/Drawable.h"
 
 #include "platform/render/DrawOrder.h"
+#include "platform/scene/FrameChanges.h"
 
 #include <algorithm>
 
@@ -31,6 +32,8 @@ void SceneDrawable::RegisterDrawable()
 {
     if (!m_Registered)
         SceneList().push_back(this);
+    if (!m_Registered)
+        FrameChanges::Mark();
     m_Registered = true;
 }
 
@@ -38,6 +41,8 @@ void SceneDrawable::UnregisterDrawable()
 {
     if (m_Registered)
         std::erase(SceneList(), this);
+    if (m_Registered)
+        FrameChanges::Mark();
     m_Registered = false;
 }
 
@@ -55,6 +60,8 @@ void OverlayDrawable::RegisterOverlay()
 {
     if (!m_Registered)
         OverlayList().push_back(this);
+    if (!m_Registered)
+        FrameChanges::Mark();
     m_Registered = true;
 }
 
@@ -62,6 +69,8 @@ void OverlayDrawable::UnregisterOverlay()
 {
     if (m_Registered)
         std::erase(OverlayList(), this);
+    if (m_Registered)
+        FrameChanges::Mark();
     m_Registered = false;
 }
 

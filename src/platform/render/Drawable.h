@@ -5,7 +5,9 @@
 // drawn (typically from OnEnable to OnDisable).
 //
 // The unchanged-frame check cannot see inside a drawable: DrawVersion must change whenever its
-// drawing would (content, transform, and the version of any texture it shows).
+// drawing would (content, transform, and the version of any texture it shows). A drawable whose
+// version only changes along with a FrameChanges mark says so (VersionFollowsMarks), and is then
+// not asked for it in frames where nothing was marked; the others are asked every frame.
 
 #include "platform/render/Rect.h"
 
@@ -45,6 +47,7 @@ public:
     // Only this camera draws it (a screen-space camera canvas); null: every camera that sees its layer.
     virtual const Camera* DrawCamera() const { return nullptr; }
     virtual uint64_t DrawVersion() const = 0;
+    virtual bool VersionFollowsMarks() const { return false; }
     // True when Draw may run on several tile threads at once (different clip regions).
     virtual bool DrawIsThreadSafe() const { return false; }
     // Draws with the context's matrix mapping world units to target pixels (context.WorldToPixels).
@@ -72,6 +75,7 @@ public:
     // Higher draws on top.
     virtual int OverlaySortingOrder() const = 0;
     virtual uint64_t OverlayVersion() const = 0;
+    virtual bool OverlayVersionFollowsMarks() const { return false; }
     // Draws in screen pixels with the origin at the top-left, y down.
     virtual void DrawOverlay(cairo_t* cr) const = 0;
 

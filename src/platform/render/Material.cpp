@@ -1,5 +1,7 @@
 #include "platform/render/Material.h"
 
+#include "platform/scene/FrameChanges.h"
+
 #include <mutex>
 #include <unordered_map>
 
@@ -31,10 +33,13 @@ void Material::SetVector(int id, const glm::vec4& value)
     for (auto& [key, stored] : m_Vectors)
         if (key == id)
         {
+            if (stored != value)
+                FrameChanges::Mark(); // a tint shown by every renderer that shares the material
             stored = value;
             return;
         }
     m_Vectors.emplace_back(id, value);
+    FrameChanges::Mark();
 }
 
 glm::vec4 Material::GetVector(int id) const

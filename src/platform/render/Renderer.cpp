@@ -13,11 +13,13 @@
 #include "platform/render/TextureResidency.h"
 #include "platform/render/TileWorkers.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/FrameChanges.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -643,14 +645,37 @@ void Renderer::RenderCamera(Camera& camera)
         DrawPass(pass, Screen::PrepareFrame());
         Screen::MarkFrameChanged();
         m_LastScreenSignature.clear();
+        m_HaveDrawnStamp = false;
     }
 }
 
-void Renderer::RenderFrame()
+bool Renderer::DefaultVerifySkips()
 {
-    // Copies the worker finished since the last frame: their new serials change the signatures of
-    // the passes that draw them, so those are drawn again.
-    ScaledSpriteCache::Instance().InstallReady();
+    if (const char* env = std::getenv("PAPERDOLL_VERIFY_SKIPS"))
+        return std::strcmp(env, "1") == 0;
+#if defined(PAPERDOLL_NO_ASSERTS) || defined(NDEBUG)
+    return false;
+#else
+    return true;
+#endif
+}
+
+uint64_t Renderer::QuickStamp() const
+{
+    // The marks, and the versions of the drawables whose changes do not come with one.
+    uint64_t stamp = FrameChanges::Stamp() * 1000003u + static_cast<uint64_t>(Screen::Width()) * 8191u +
+                     static_cast<uint64_t>(Screen::Height());
+    for (const SceneDrawable* drawable : SceneDrawable::Registered())
+        if (!drawable->VersionFollowsMarks())
+            stamp = FrameChanges::HashValue(stamp, drawable->DrawVersion());
+    for (const OverlayDrawable* overlay : OverlayDrawable::Registered())
+        if (!overlay->OverlayVersionFollowsMarks())
+            stamp = FrameChanges::HashValue(stamp, overlay->OverlayVersion());
+    return stamp;
+}
+
+bool Renderer::BuildFrame(std::vector<Pass>& screenPasses, std::vector<uint8_t>& screenSignature, bool draw)
+{
     std::vector<Camera*> cameras(Camera::AllCameras().begin(), Camera::AllCameras().end());
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const Camera* a, const Camera* b)
@@ -664,8 +689,7 @@ void Renderer::RenderFrame()
                          return a->Sequence() < b->Sequence();
                      });
 
-    std::vector<Pass> screenPasses;
-    std::vector<uint8_t> screenSignature;
+    bool texturesUnchanged = true;
     Append(screenSignature, Screen::Width());
     Append(screenSignature, Screen::Height());
     for (Camera* camera : cameras)
@@ -676,9 +700,19 @@ void Renderer::RenderFrame()
         if (!pass.ToScreen)
         {
             RenderTexture& target = *camera->TargetTexture();
-            if (m_Settings.SkipUnchangedFrames && target.IsCreated() &&
-                pass.Signature == camera->m_LastSignature && camera->m_LastTargetId == target.Id() &&
-                camera->m_LastTargetVersion == target.Version())
+            const bool same = target.IsCreated() && pass.Signature == camera->m_LastSignature &&
+                              camera->m_LastTargetId == target.Id() &&
+                              camera->m_LastTargetVersion == target.Version();
+            if (!draw)
+            {
+                // A differing source serial alone is an evicted copy made again (see the check).
+                texturesUnchanged =
+                    texturesUnchanged &&
+                    (same || (target.IsCreated() && camera->m_LastTargetVersion == target.Version() &&
+                              pass.Signature.size() == camera->m_LastSignature.size()));
+                continue;
+            }
+            if (m_Settings.SkipUnchangedFrames && same)
             {
                 ++m_Stats.TexturePassesSkipped;
                 continue;
@@ -703,6 +737,66 @@ void Renderer::RenderFrame()
         Append(screenSignature, overlay->OverlaySortingOrder());
         Append(screenSignature, overlay->OverlayVersion());
     }
+    return texturesUnchanged;
+}
+
+void Renderer::VerifyUnbuiltSkip()
+{
+    std::vector<Pass> screenPasses;
+    std::vector<uint8_t> screenSignature;
+    bool same = BuildFrame(screenPasses, screenSignature, false) && screenSignature == m_LastScreenSignature;
+    if (!same && screenSignature.size() == m_LastScreenSignature.size())
+    {
+        // Equal in shape but not in sources: a pre-scaled copy evicted and made again has a new
+        // serial and the same pixels. What counts is the picture: draw it aside and compare.
+        const Surface& shown = Screen::Frame();
+        Surface check(shown.Width(), shown.Height());
+        check.Fill(0, 0, 0, 255);
+        for (const Pass& pass : screenPasses)
+            DrawPass(pass, check);
+        DrawOverlays(check);
+        cairo_surface_flush(check.Get());
+        cairo_surface_flush(shown.Get());
+        same = true;
+        for (int y = 0; y < shown.Height() && same; ++y)
+            same = std::memcmp(check.Row(y), shown.Row(y), static_cast<size_t>(shown.Width()) * 4) == 0;
+    }
+    if (same)
+        return;
+    size_t at = 0;
+    while (at < screenSignature.size() && at < m_LastScreenSignature.size() &&
+           screenSignature[at] == m_LastScreenSignature[at])
+        ++at;
+    Log().error("renderer: frame {} was skipped as unchanged, but it differs from the last one drawn "
+                "(signature of {} bytes, was {}, first difference at byte {}; {} overlays)",
+                Engine::Exists() ? Engine::Current().FrameCount() : 0, screenSignature.size(),
+                m_LastScreenSignature.size(), at, OverlayDrawable::Registered().size());
+    PD_ASSERT(false, "Renderer: something that alters the frame changed without a mark; call "
+                     "FrameChanges::Mark() where it changes (or watch the field with FrameChanges::Watched)");
+}
+
+void Renderer::RenderFrame()
+{
+    // Copies the worker finished since the last frame: their new serials change the signatures of
+    // the passes that draw them, so those are drawn again. Until every copy asked for has come,
+    // frames are built, since a copy may have been installed without a mark (by the queue).
+    ScaledSpriteCache::Instance().InstallReady();
+    const bool copiesComing = ScaledSpriteCache::Instance().PendingCount() > 0;
+    if (m_Settings.SkipUnchangedFrames && m_Settings.TrustChangeMarks && m_HaveDrawnStamp &&
+        Screen::Frame() && !copiesComing && !m_CopiesWereComing && QuickStamp() == m_DrawnStamp)
+    {
+        ++m_Stats.ScreenFramesSkipped;
+        ++m_Stats.FramesSkippedUnbuilt;
+        if (m_Settings.VerifySkips)
+            VerifyUnbuiltSkip();
+        RenderTexture::EndFrame();
+        return;
+    }
+
+    std::vector<Pass> screenPasses;
+    std::vector<uint8_t> screenSignature;
+    BuildFrame(screenPasses, screenSignature, true);
+    ++m_Stats.FramesBuilt;
 
     if (m_Settings.SkipUnchangedFrames && Screen::Frame() && screenSignature == m_LastScreenSignature)
         ++m_Stats.ScreenFramesSkipped;
@@ -720,5 +814,10 @@ void Renderer::RenderFrame()
     ScaledSpriteCache::Instance().EndFrame();
     TextureResidency::Instance().EndFrame();
     RenderTexture::EndFrame();
+    // Taken after the build: the layouts it ran mark what they moved, and this frame shows that.
+    m_DrawnStamp = QuickStamp();
+    m_HaveDrawnStamp = true;
+    // The build may have asked for copies (stand-ins drawn meanwhile): until they come, build.
+    m_CopiesWereComing = ScaledSpriteCache::Instance().PendingCount() > 0;
 }
 } // namespace platform

@@ -11,6 +11,11 @@
 // (sources, transforms, colours, camera) is the same as last time is not drawn again, and an unchanged screen
 // frame keeps its FrameVersion so hosts do not present it again.
 //
+// Finding that out costs a build of every pass, so a frame in which nothing was marked changed
+// (FrameChanges: same stamp, no drawable outside the marks moved, no pre-scaled copy arriving) is
+// skipped before any pass is built. In the checking mode (on in builds with asserts) such a frame
+// is built anyway and compared, and a difference, a change nobody marked, stops the program.
+//
 // One renderer exists at a time; hosts and tests create it after the engine and destroy it before.
 
 #include "platform/render/Surface.h"
@@ -38,7 +43,15 @@ public:
         // has and the exact copy is made on a worker (explicit camera renders always wait for it).
         // Off: every copy is made when a frame first needs it, so frames depend only on the scene.
         bool ResampleInBackground = true;
+        // Skip frames in which no change was marked without building them. Off: every frame is
+        // built and compared with the last one (what an unmarked change would need).
+        bool TrustChangeMarks = true;
+        // Build the frames skipped on trust anyway and assert they equal the last one drawn.
+        bool VerifySkips = DefaultVerifySkips();
     };
+
+    // On where asserts are (debug builds), and wherever PAPERDOLL_VERIFY_SKIPS is 1.
+    static bool DefaultVerifySkips();
 
     Renderer();
     explicit Renderer(const Settings& settings);
@@ -57,6 +70,8 @@ public:
     void SetTileThreads(int threads);
     int TileThreads() const;
     void SetSkipUnchangedFrames(bool skip) { m_Settings.SkipUnchangedFrames = skip; }
+    void SetTrustChangeMarks(bool trust) { m_Settings.TrustChangeMarks = trust; }
+    void SetVerifySkips(bool verify) { m_Settings.VerifySkips = verify; }
 
     struct Stats
     {
@@ -65,6 +80,10 @@ public:
         uint64_t TexturePassesDrawn = 0;
         uint64_t TexturePassesSkipped = 0;
         size_t LastItemCount = 0;
+        // Screen frames skipped because nothing was marked, before building any pass.
+        uint64_t FramesSkippedUnbuilt = 0;
+        // Frames whose camera passes were built (drawn or found equal to the last one).
+        uint64_t FramesBuilt = 0;
     };
     const Stats& GetStats() const { return m_Stats; }
 
@@ -74,11 +93,21 @@ private:
     void BuildPass(const Camera& camera, Pass& pass, bool standIns) const;
     void DrawPass(const Pass& pass, const Surface& target);
     void DrawOverlays(const Surface& target);
+    // Builds every camera's pass for this frame: texture passes drawn (or found unchanged) as they
+    // come when `draw`, otherwise only compared; screen passes collected with their signature.
+    // Returns false when, without drawing, a texture pass differs from what its target shows.
+    bool BuildFrame(std::vector<Pass>& screenPasses, std::vector<uint8_t>& screenSignature, bool draw);
+    // What says, without building a pass, whether the frame may have changed.
+    uint64_t QuickStamp() const;
+    void VerifyUnbuiltSkip();
 
     Settings m_Settings;
     std::unique_ptr<TileWorkers> m_Workers;
     uint64_t m_Hook = 0;
     std::vector<uint8_t> m_LastScreenSignature;
+    uint64_t m_DrawnStamp = 0;
+    bool m_HaveDrawnStamp = false;
+    bool m_CopiesWereComing = false; // pre-scaled copies were being made at the last built frame
     Stats m_Stats;
 };
 } // namespace platform

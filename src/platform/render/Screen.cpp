@@ -1,6 +1,7 @@
 #include "platform/render/Screen.h"
 
 #include "platform/device/Assert.h"
+#include "platform/scene/FrameChanges.h"
 
 #include <optional>
 
@@ -47,6 +48,8 @@ Rect Screen::SafeArea()
 void Screen::SetSize(int width, int height)
 {
     PD_ASSERT(width > 0 && height > 0, "Screen::SetSize: a screen has at least one pixel each way");
+    if (State().Width != width || State().Height != height)
+        FrameChanges::Mark();
     State().Width = width;
     State().Height = height;
 }
@@ -54,16 +57,20 @@ void Screen::SetSize(int width, int height)
 void Screen::SetDpi(float dpi)
 {
     PD_ASSERT(dpi > 0.0f, "Screen::SetDpi: pass a positive density");
+    if (State().Dpi != dpi)
+        FrameChanges::Mark(); // layouts scale by it
     State().Dpi = dpi;
 }
 
 void Screen::SetSafeArea(const Rect& area)
 {
     State().SafeArea = area;
+    FrameChanges::Mark();
 }
 void Screen::ResetSafeArea()
 {
     State().SafeArea.reset();
+    FrameChanges::Mark();
 }
 
 const Surface& Screen::Frame()

@@ -45,6 +45,7 @@ void SpriteRenderer::SetDrawMode(DrawMode mode)
     if (mode == DrawMode::Sliced && m_DrawMode != DrawMode::Sliced && m_Size == glm::vec2(0.0f) && m_Sprite)
         m_Size = glm::vec2(m_Sprite->PixelRect().Size()) / m_Sprite->PixelsPerUnit();
     m_DrawMode = mode;
+    FrameChanges::Mark();
 }
 
 glm::vec2 SpriteRenderer::Size() const
@@ -58,6 +59,7 @@ void SpriteRenderer::SetSharedMaterial(std::shared_ptr<Material> material)
 {
     m_Material = material ? std::move(material) : Material::DefaultSprite();
     m_OwnsMaterial = false;
+    FrameChanges::Mark();
 }
 
 Material& SpriteRenderer::GetMaterial()

@@ -11,6 +11,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/FrameChanges.h"
 
 #include <memory>
 #include <vector>
@@ -31,22 +32,42 @@ public:
     ~SpriteRenderer() override;
 
     const std::shared_ptr<Sprite>& GetSprite() const { return m_Sprite; }
-    void SetSprite(std::shared_ptr<Sprite> sprite) { m_Sprite = std::move(sprite); }
+    void SetSprite(std::shared_ptr<Sprite> sprite)
+    {
+        m_Sprite = std::move(sprite);
+        FrameChanges::Mark();
+    }
 
     int SortingOrder() const { return m_SortingOrder; }
-    void SetSortingOrder(int order) { m_SortingOrder = order; }
+    void SetSortingOrder(int order)
+    {
+        m_SortingOrder = order;
+        FrameChanges::Mark();
+    }
 
     bool FlipX() const { return m_FlipX; }
-    void SetFlipX(bool flip) { m_FlipX = flip; }
+    void SetFlipX(bool flip)
+    {
+        m_FlipX = flip;
+        FrameChanges::Mark();
+    }
 
     DrawMode GetDrawMode() const { return m_DrawMode; }
     void SetDrawMode(DrawMode mode);
     // The drawn size in local units in Sliced mode; in Simple mode, the sprite's own size.
     glm::vec2 Size() const;
-    void SetSize(glm::vec2 size) { m_Size = size; }
+    void SetSize(glm::vec2 size)
+    {
+        m_Size = size;
+        FrameChanges::Mark();
+    }
 
     const Color& GetColor() const { return m_Color; }
-    void SetColor(const Color& color) { m_Color = color; }
+    void SetColor(const Color& color)
+    {
+        m_Color = color;
+        FrameChanges::Mark();
+    }
 
     // The material as shared (the default sprite material until set).
     const std::shared_ptr<Material>& SharedMaterial() const { return m_Material; }

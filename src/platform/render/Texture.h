@@ -6,6 +6,7 @@
 // built and uploaded on a worker thread before it is handed over.
 
 #include "platform/render/Surface.h"
+#include "platform/scene/FrameChanges.h"
 
 #include <atomic>
 #include <cstddef>
@@ -56,7 +57,11 @@ protected:
     // the same pixels again, on the frame thread; `keptBytes` is what it holds to do so. The pixels
     // must be set. A texture shared with other threads is read on the frame thread only from here on.
     void MakeEvictable(std::function<Surface()> remake, size_t keptBytes);
-    void Touch() { ++m_Version; }
+    void Touch()
+    {
+        ++m_Version;
+        FrameChanges::Mark();
+    }
     void SetSize(int width, int height);
 
 private:

@@ -19,6 +19,7 @@ void AsyncOperation::Complete()
     if (m_Done)
         return;
     m_Done = true;
+    s_InFlight.fetch_sub(1, std::memory_order_relaxed);
     m_Progress = 1.0f;
     auto callbacks = std::move(m_Callbacks);
     m_Callbacks.clear();

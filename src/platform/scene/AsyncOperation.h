@@ -3,6 +3,8 @@
 // downloads): done flag, progress 0–1, and completion callbacks that run on the frame thread.
 // A callback added after completion runs at once.
 
+#include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -12,7 +14,18 @@ namespace platform
 class AsyncOperation
 {
 public:
-    virtual ~AsyncOperation() = default;
+    AsyncOperation() { s_InFlight.fetch_add(1, std::memory_order_relaxed); }
+    AsyncOperation(const AsyncOperation&) = delete;
+    AsyncOperation& operator=(const AsyncOperation&) = delete;
+    virtual ~AsyncOperation()
+    {
+        if (!m_Done)
+            s_InFlight.fetch_sub(1, std::memory_order_relaxed);
+    }
+
+    // Operations made and not yet complete: while any is, its progress may be shown and its
+    // completion is still to come, so the frame loop keeps running frames.
+    static size_t InFlight() { return s_InFlight.load(std::memory_order_relaxed); }
 
     bool IsDone() const { return m_Done; }
     float Progress() const { return m_Progress; }
@@ -27,5 +40,6 @@ private:
     bool m_Done = false;
     float m_Progress = 0.0f;
     std::vector<std::function<void(AsyncOperation&)>> m_Callbacks;
+    static inline std::atomic<size_t> s_InFlight{0};
 };
 } // namespace platform

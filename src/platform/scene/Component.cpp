@@ -2,6 +2,7 @@
 
 #include "platform/device/Log.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/FrameChanges.h"
 #include "platform/scene/SceneObject.h"
 
 namespace platform
@@ -95,6 +96,7 @@ void Component::RunCreate()
 void Component::RunEnable()
 {
     m_Live = true;
+    FrameChanges::Mark(); // a component that starts or stops may draw, or change what draws
     Engine::Current().RegisterLive(*this);
     TryHook(&Component::OnEnable, "OnEnable");
 }
@@ -102,6 +104,7 @@ void Component::RunEnable()
 void Component::RunDisable()
 {
     m_Live = false;
+    FrameChanges::Mark();
     Engine::Current().UnregisterLive(*this);
     TryHook(&Component::OnDisable, "OnDisable");
     Engine::Current().StopRoutinesOf(*this);

@@ -3,10 +3,12 @@
 #include "platform/device/Assert.h"
 #include "platform/device/Log.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/FrameChanges.h"
 #include "platform/scene/MainThreadQueue.h"
 #include "platform/scene/SceneObject.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace platform
 {
@@ -85,6 +87,9 @@ void Engine::Frame(float deltaSeconds)
     m_DeltaTime = deltaSeconds;
     m_Time += deltaSeconds;
     ++m_FrameCount;
+    m_FrameRequested = false;
+    m_HasFrameRequestedAt = false;
+    const uint64_t stampAtStart = FrameChanges::Stamp();
 
     MainThreadQueue::Instance().Drain();
     RunPendingLoads(false);
@@ -132,7 +137,40 @@ void Engine::Frame(float deltaSeconds)
         m_LiveRemoved = 0;
     }
     RunPendingLoads(true);
+    // A frame that changed something buys the next one: code that reacts to a change by polling
+    // (instead of being told) gets its frame, and so does a change made after the Render phase.
+    m_StampAtFrameEnd = FrameChanges::Stamp();
+    m_ChangedInFrame = m_StampAtFrameEnd != stampAtStart;
     m_InFrame = false;
+}
+
+void Engine::RequestFrameAt(double time)
+{
+    if (!m_HasFrameRequestedAt || time < m_FrameRequestedAt)
+        m_FrameRequestedAt = time;
+    m_HasFrameRequestedAt = true;
+}
+
+double Engine::SecondsUntilFrameNeeded() const
+{
+    if (m_FrameCount == 0 || m_FrameRequested || m_ChangedInFrame || !m_PendingLoads.empty() ||
+        !m_PendingUnloads.empty() || !m_DestroyQueue.empty() || AsyncOperation::InFlight() > 0 ||
+        MainThreadQueue::Instance().PendingCount() > 0 || FrameChanges::Stamp() != m_StampAtFrameEnd)
+        return 0.0;
+    double due = std::numeric_limits<double>::infinity();
+    if (m_HasFrameRequestedAt)
+        due = m_FrameRequestedAt;
+    for (const auto& entry : m_Routines)
+    {
+        if (entry->Stopped || entry->Wait.Finished)
+            continue;
+        if (entry->Wait.Type != RoutineWait::Kind::Seconds)
+            return 0.0; // waits for a frame, the end of one, or a condition it polls
+        due = std::min(due, entry->DueTime);
+    }
+    for (const Timer& timer : m_Timers)
+        due = std::min(due, timer.Due);
+    return std::max(0.0, due - m_Time);
 }
 
 Engine::HookId Engine::AddHook(FramePhase phase, std::function<void()> hook)

@@ -65,6 +65,16 @@ public:
     void RequestQuit() { m_QuitRequested = true; }
     bool QuitRequested() const { return m_QuitRequested; }
 
+    // Between frames, for hosts that wait instead of running frames nobody needs: the seconds of
+    // frame time until the next frame is needed. 0: at once (something changed or moves, work
+    // waits, a routine runs); infinity: not before an event or a wake-up arrives.
+    double SecondsUntilFrameNeeded() const;
+    // The next frame is needed: for code that polls something nobody marks (a hover timer, a
+    // readback, a queue worked off one item per frame). Asked again in every frame it applies.
+    void RequestFrame() { m_FrameRequested = true; }
+    // A frame is needed once frame time reaches `time` (TimeSinceStart); asked again each frame.
+    void RequestFrameAt(double time);
+
     // Resumes a coroutine after `seconds` of frame time (0: in the next routine phase).
     void ResumeAfter(float seconds, std::coroutine_handle<> coroutine);
     // Runs a function on the frame thread after `seconds` of frame time.
@@ -135,6 +145,13 @@ private:
     bool m_InFrame = false;
     bool m_ShuttingDown = false;
     bool m_QuitRequested = false;
+
+    // What SecondsUntilFrameNeeded knows from the last frame.
+    bool m_FrameRequested = false;
+    double m_FrameRequestedAt = 0.0;
+    bool m_HasFrameRequestedAt = false;
+    bool m_ChangedInFrame = true;
+    uint64_t m_StampAtFrameEnd = 0;
 };
 
 // Frame time, as components read it.

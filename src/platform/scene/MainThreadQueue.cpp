@@ -14,6 +14,15 @@ void MainThreadQueue::Post(std::function<void()> work)
 {
     std::lock_guard lock(m_Lock);
     m_Work.push_back(std::move(work));
+    // One wake-up per batch: the frame that drains the queue takes everything posted before it.
+    if (m_Work.size() == 1 && m_WakeUp)
+        m_WakeUp();
+}
+
+void MainThreadQueue::SetWakeUp(std::function<void()> wakeUp)
+{
+    std::lock_guard lock(m_Lock);
+    m_WakeUp = std::move(wakeUp);
 }
 
 size_t MainThreadQueue::Drain()

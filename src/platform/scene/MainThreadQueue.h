@@ -27,8 +27,13 @@ public:
 
     size_t PendingCount() const;
 
+    // Called (on the posting thread) when work arrives in an empty queue, so a host waiting for
+    // events wakes for it. Hosts that wait set it; null: nobody is waiting.
+    void SetWakeUp(std::function<void()> wakeUp);
+
 private:
     mutable std::mutex m_Lock;
     std::deque<std::function<void()>> m_Work;
+    std::function<void()> m_WakeUp; // called under m_Lock, so it cannot be cleared mid-call
 };
 } // namespace platform

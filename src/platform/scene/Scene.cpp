@@ -3,6 +3,7 @@
 #include "platform/device/Assert.h"
 #include "platform/device/Log.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/FrameChanges.h"
 #include "platform/scene/SceneObject.h"
 
 #include <algorithm>
@@ -49,6 +50,7 @@ std::unique_ptr<SceneObject> Scene::Detach(SceneObject& root)
     PD_ASSERT(it != m_Roots.end(), "Scene::Detach: not a root of this scene");
     auto owned = std::move(*it);
     m_Roots.erase(it);
+    FrameChanges::Mark();
     return owned;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/device/Log.h"
 #include "platform/scene/CloneContext.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/FrameChanges.h"
 #include "platform/scene/Scene.h"
 
 namespace platform
@@ -109,12 +110,15 @@ void SceneObject::SetActive(bool active)
     if (m_ActiveSelf == active)
         return;
     m_ActiveSelf = active;
+    FrameChanges::Mark();
     RefreshActiveInHierarchy();
 }
 
 void SceneObject::SetLayer(uint32_t layer)
 {
     PD_ASSERT(layer < 32, "SceneObject::SetLayer: layers are 0-31");
+    if (m_Layer != layer)
+        FrameChanges::Mark();
     m_Layer = layer;
 }
 

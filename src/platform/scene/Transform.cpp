@@ -1,6 +1,7 @@
 #include "platform/scene/Transform.h"
 
 #include "platform/device/Assert.h"
+#include "platform/scene/FrameChanges.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 
@@ -15,13 +16,19 @@ Transform::~Transform() = default;
 
 void Transform::SetLocalPosition(const glm::vec3& position)
 {
+    // Code that places things every frame sets what is already there: that is not a change.
+    if (position == m_LocalPosition)
+        return;
     m_LocalPosition = position;
     MarkWorldDirty();
 }
 
 void Transform::SetLocalRotation(const glm::quat& rotation)
 {
-    m_LocalRotation = glm::normalize(rotation);
+    const glm::quat normalized = glm::normalize(rotation);
+    if (normalized == m_LocalRotation)
+        return;
+    m_LocalRotation = normalized;
     MarkWorldDirty();
 }
 
@@ -37,6 +44,8 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees)
 
 void Transform::SetLocalScale(const glm::vec3& scale)
 {
+    if (scale == m_LocalScale)
+        return;
     m_LocalScale = scale;
     MarkWorldDirty();
 }
@@ -91,6 +100,7 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const
 
 void Transform::MarkWorldDirty()
 {
+    FrameChanges::Mark();
     // Invariant: a dirty transform has only dirty descendants (computing a child's world matrix
     // computes its parent's first), so the walk can stop at the first dirty one.
     if (m_WorldDirty)
@@ -140,6 +150,7 @@ void Transform::SetSiblingIndex(size_t index)
     auto moving = std::move((*siblings)[from]);
     siblings->erase(siblings->begin() + static_cast<std::ptrdiff_t>(from));
     siblings->insert(siblings->begin() + static_cast<std::ptrdiff_t>(to), std::move(moving));
+    FrameChanges::Mark(); // siblings draw in this order
 }
 
 void Transform::SetAsLastSibling()
@@ -178,6 +189,7 @@ std::unique_ptr<SceneObject> Transform::Detach(SceneObject& child)
     auto owned = std::move(*it);
     m_Children.erase(it);
     owned->GetTransform().m_Parent = nullptr;
+    FrameChanges::Mark();
     return owned;
 }
 

@@ -83,6 +83,8 @@ void Animator::SetBool(int32_t parameter, bool value)
         track.From = track.Value;
         track.To = value ? motion.WhenTrue : motion.WhenFalse;
         track.Elapsed = 0.0f;
+        if (Engine::Exists())
+            Engine::Current().RequestFrame(); // this frame's update may have run already
         // Turning back halfway takes half the time: the speed stays that of the full motion.
         const float span = std::abs(motion.WhenTrue - motion.WhenFalse);
         track.Duration = span > 0.0f ? motion.Seconds * std::abs(track.To - track.From) / span : 0.0f;
@@ -114,6 +116,8 @@ void Animator::Advance(float seconds)
 void Animator::OnUpdate()
 {
     Advance(Engine::Current().DeltaTime());
+    if (IsInTransition())
+        Engine::Current().RequestFrame(); // the motion goes on in the next frame
 }
 
 void Animator::Publish(int32_t property, float value)

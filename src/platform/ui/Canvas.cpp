@@ -2,6 +2,7 @@
 
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
+#include "platform/scene/FrameChanges.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasScaler.h"
@@ -138,29 +139,35 @@ void Canvas::OnLateUpdate()
 void Canvas::SetRenderMode(RenderMode mode)
 {
     m_RenderMode = mode;
+    FrameChanges::Mark();
     UpdateRegistration();
 }
 
 void Canvas::SetSortingOrder(int order)
 {
+    if (order != m_SortingOrder)
+        FrameChanges::Mark();
     m_SortingOrder = order;
 }
 
 void Canvas::SetOverrideSorting(bool value)
 {
     m_OverrideSorting = value;
+    FrameChanges::Mark();
     UpdateRegistration();
 }
 
 void Canvas::SetWorldCamera(Camera* camera)
 {
     m_WorldCamera = camera;
+    FrameChanges::Mark();
     UpdateRegistration();
 }
 
 void Canvas::SetScaleFactor(float factor)
 {
     m_ScaleFactor = factor > 0.0f && std::isfinite(factor) ? factor : 1.0f;
+    FrameChanges::Mark();
 }
 
 float Canvas::ScaleFactor() const

@@ -103,11 +103,14 @@ public:
     // Draw interfaces (the renderer calls these).
     int OverlaySortingOrder() const override { return m_SortingOrder; }
     uint64_t OverlayVersion() const override;
+    // Its tree changes only through marked changes (graphics, rectangles, transforms, groups).
+    bool OverlayVersionFollowsMarks() const override { return true; }
     void DrawOverlay(cairo_t* cr) const override;
     int DrawSortingOrder() const override { return m_SortingOrder; }
     uint32_t DrawLayer() const override;
     const Camera* DrawCamera() const override;
     uint64_t DrawVersion() const override;
+    bool VersionFollowsMarks() const override { return true; }
     void Draw(cairo_t* cr, const DrawContext& context) const override;
 
     // Draws the tree into any cairo context: `worldToPixels` maps the canvas's world space to the

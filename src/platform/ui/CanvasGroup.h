@@ -3,11 +3,13 @@
 // the controls below non-interactive or invisible to pointers. Groups nest (alphas multiply, any
 // false wins) unless a group ignores the ones above it.
 
+#include "platform/scene/FrameChanges.h"
 #include "platform/ui/UIBehaviour.h"
 
 namespace platform
 {
-class CanvasGroup final : public UIBehaviour
+// Its fields are written directly (fades step Alpha every frame), so it is watched, not marked.
+class CanvasGroup final : public UIBehaviour, public FrameChanges::Watched
 {
 public:
     float Alpha = 1.0f;
@@ -26,5 +28,14 @@ public:
         bool BlocksRaycasts = true;
     };
     static Combined Resolve(const class SceneObject& object);
+
+    uint64_t Hash() const override
+    {
+        return FrameChanges::HashValue(FrameChanges::HashValue(0, Alpha), IgnoreParentGroups);
+    }
+
+protected:
+    void OnEnable() override { StartWatching(); }
+    void OnDisable() override { StopWatching(); }
 };
 } // namespace platform

@@ -4,13 +4,15 @@
 // scaled so that the reference width, height or a blend of the two (by the weight
 // MatchWidthOrHeight, 0 = width, 1 = height, blended in log space) fills the screen.
 
+#include "platform/scene/FrameChanges.h"
 #include "platform/ui/UIBehaviour.h"
 
 #include <glm/glm.hpp>
 
 namespace platform
 {
-class CanvasScaler final : public UIBehaviour
+// Watched: its fields are written directly, and they size the whole canvas.
+class CanvasScaler final : public UIBehaviour, public FrameChanges::Watched
 {
 public:
     enum class ScaleMode
@@ -34,5 +36,18 @@ public:
 
     // The factor for a screen (or camera viewport) of this many pixels; never 0 or negative.
     float ComputeScaleFactor(glm::vec2 screenSize) const;
+
+    uint64_t Hash() const override
+    {
+        uint64_t hash = FrameChanges::HashValue(0, UIScaleMode);
+        hash = FrameChanges::HashValue(hash, ScaleFactor);
+        hash = FrameChanges::HashValue(hash, ReferenceResolution);
+        hash = FrameChanges::HashValue(hash, ScreenMatch);
+        return FrameChanges::HashValue(hash, MatchWidthOrHeight);
+    }
+
+protected:
+    void OnEnable() override { StartWatching(); }
+    void OnDisable() override { StopWatching(); }
 };
 } // namespace platform

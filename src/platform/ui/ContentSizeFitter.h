@@ -2,12 +2,14 @@
 // Sizes its own rectangle to its layout size (min or preferred) along the chosen axes: a list's
 // content grows with its items, a label with its text. The anchors are kept.
 
+#include "platform/scene/FrameChanges.h"
 #include "platform/ui/ILayout.h"
 #include "platform/ui/UIBehaviour.h"
 
 namespace platform
 {
-class ContentSizeFitter final : public UIBehaviour, public ILayoutSelfController
+// Watched: the fits are fields the scene writes directly.
+class ContentSizeFitter final : public UIBehaviour, public ILayoutSelfController, public FrameChanges::Watched
 {
 public:
     enum class FitMode
@@ -22,6 +24,15 @@ public:
 
     void SetLayoutHorizontal() override { Fit(0); }
     void SetLayoutVertical() override { Fit(1); }
+
+    uint64_t Hash() const override
+    {
+        return FrameChanges::HashValue(FrameChanges::HashValue(0, HorizontalFit), VerticalFit);
+    }
+
+protected:
+    void OnEnable() override { StartWatching(); }
+    void OnDisable() override { StopWatching(); }
 
 private:
     void Fit(int axis);

@@ -8,6 +8,7 @@
 
 #include "platform/render/Color.h"
 #include "platform/render/Rect.h"
+#include "platform/scene/FrameChanges.h"
 #include "platform/ui/UIBehaviour.h"
 
 #include <cairo.h>
@@ -39,11 +40,11 @@ public:
     Canvas* GetCanvas() const;
 
     // The drawing changed (colour, sprite, text, size).
-    void SetVerticesDirty() { ++m_Version; }
+    void SetVerticesDirty() { MarkDrawingChanged(); }
     // Something a layout measures changed. Layout runs every frame before drawing; this also
     // redraws, since a re-measured graphic usually draws differently too.
-    void SetLayoutDirty() { ++m_Version; }
-    void SetAllDirty() { ++m_Version; }
+    void SetLayoutDirty() { MarkDrawingChanged(); }
+    void SetAllDirty() { MarkDrawingChanged(); }
 
     // After the rectangle test passed: whether a pointer at this screen point hits the graphic.
     // Overrides refine (or replace) the hit, e.g. a blocker that hits only while it blocks.
@@ -63,6 +64,12 @@ protected:
     uint64_t m_Version = 1;
 
 private:
+    void MarkDrawingChanged()
+    {
+        ++m_Version;
+        FrameChanges::Mark();
+    }
+
     Color m_Color = Color::White();
     Color m_Tint = Color::White();
 };

@@ -39,6 +39,16 @@ public:
     // Columns or rows for the fixed constraints; at least 1.
     int ConstraintCount = 2;
 
+    uint64_t Hash() const override
+    {
+        uint64_t hash = FrameChanges::HashValue(LayoutGroup::Hash(), StartCorner);
+        hash = FrameChanges::HashValue(hash, StartAxis);
+        hash = FrameChanges::HashValue(hash, CellSize);
+        hash = FrameChanges::HashValue(hash, Spacing);
+        hash = FrameChanges::HashValue(hash, ConstraintMode);
+        return FrameChanges::HashValue(hash, ConstraintCount);
+    }
+
     void CalculateLayoutInputHorizontal() override;
     void CalculateLayoutInputVertical() override;
     void SetLayoutHorizontal() override { SetCellsAlongAxis(0); }

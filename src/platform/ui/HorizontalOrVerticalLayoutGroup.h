@@ -20,6 +20,14 @@ public:
     bool ChildControlWidth = true;
     bool ChildControlHeight = true;
 
+    uint64_t Hash() const override
+    {
+        uint64_t hash = FrameChanges::HashValue(LayoutGroup::Hash(), Spacing);
+        const bool flags[4] = {ChildForceExpandWidth, ChildForceExpandHeight, ChildControlWidth,
+                               ChildControlHeight};
+        return FrameChanges::HashValue(hash, flags);
+    }
+
 protected:
     void CalcAlongAxis(int axis, bool isVertical);
     void SetChildrenAlongAxis(int axis, bool isVertical);

@@ -1097,6 +1097,17 @@ void InputScript::Feed(uint64_t frame)
 {
     if (Failed())
         return;
+    // A script counts in frames: a host that waits for events must keep the frames coming while
+    // lines are left (and, for a script that waits, until the quit it asks for).
+    struct KeepFramesComing
+    {
+        const InputScript& Script;
+        ~KeepFramesComing()
+        {
+            if (!Script.Failed() && (!Script.Finished() || Script.HasWaits()) && Engine::Exists())
+                Engine::Current().RequestFrame();
+        }
+    } keepFramesComing{*this};
     while (true)
     {
         // Steps are ordered by segment, so the first one of a segment that has not started ends

@@ -3,6 +3,7 @@
 // group's own layout sizes (the sums its subclass computes) and places children by their inset
 // from the group's left or top edge.
 
+#include "platform/scene/FrameChanges.h"
 #include "platform/ui/ILayout.h"
 #include "platform/ui/TextAnchor.h"
 #include "platform/ui/UIBehaviour.h"
@@ -24,7 +25,11 @@ struct RectOffset
     int Vertical() const { return Top + Bottom; }
 };
 
-class LayoutGroup : public UIBehaviour, public ILayoutElement, public ILayoutGroup
+// Watched: its settings are fields the scene writes directly, and they move every child.
+class LayoutGroup : public UIBehaviour,
+                    public ILayoutElement,
+                    public ILayoutGroup,
+                    public FrameChanges::Watched
 {
 public:
     RectOffset Padding;
@@ -39,7 +44,15 @@ public:
     float PreferredHeight() const override { return m_TotalPreferred[1]; }
     float FlexibleHeight() const override { return m_TotalFlexible[1]; }
 
+    uint64_t Hash() const override
+    {
+        return FrameChanges::HashValue(FrameChanges::HashValue(0, Padding), ChildAlignment);
+    }
+
 protected:
+    void OnEnable() override { StartWatching(); }
+    void OnDisable() override { StopWatching(); }
+
     // Filled by CalculateLayoutInputHorizontal (which runs first in every pass).
     const std::vector<RectTransform*>& RectChildren() const { return m_RectChildren; }
     void SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis);

@@ -1,5 +1,6 @@
 #include "platform/ui/RectTransform.h"
 
+#include "platform/scene/FrameChanges.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/UIBehaviour.h"
 #include "platform/ui/UIComponents.h"
@@ -82,7 +83,10 @@ void RectTransform::Apply(const RectTransform* parent) const
     m_AppliedLocal = local;
     m_Applied = true;
     if (resized)
+    {
+        FrameChanges::Mark(); // masks clip to the rectangle, graphics fill it
         NotifyDimensionsChanged();
+    }
 }
 
 void RectTransform::NotifyDimensionsChanged() const
@@ -108,6 +112,7 @@ template <class F> void RectTransform::Change(F&& change)
     // Layout passes set the same values every frame; an unchanged rectangle costs nothing.
     if (std::equal(std::begin(before), std::end(before), std::begin(after)))
         return;
+    FrameChanges::Mark();
     Sync(true, true);
 }
 

@@ -63,9 +63,12 @@ Panel OverlayPanel()
     return {0.0, Screen::Height() - inset - height, static_cast<double>(Screen::Width()), height + inset};
 }
 
+constexpr double BlinkHalfPeriod = 0.53;
+
 bool BlinkOn()
 {
-    return !Engine::Exists() || std::fmod(Engine::Current().TimeSinceStart(), 1.06) < 0.53;
+    return !Engine::Exists() ||
+           std::fmod(Engine::Current().TimeSinceStart(), 2 * BlinkHalfPeriod) < BlinkHalfPeriod;
 }
 
 } // namespace
@@ -125,6 +128,12 @@ private:
     void Pump()
     {
         const std::shared_ptr<ScreenKeyboard> keyboard = g_Current;
+        if (keyboard)
+        {
+            // The caret blinks by frame time: the frame that shows its next turn must come.
+            const double now = Engine::Current().TimeSinceStart();
+            Engine::Current().RequestFrameAt((std::floor(now / BlinkHalfPeriod) + 1.0) * BlinkHalfPeriod);
+        }
         if (!keyboard || keyboard->m_OpenedFrame == Engine::Current().FrameCount())
             return;
         for (const Input::Event& event : Input::Instance().FrameEvents())

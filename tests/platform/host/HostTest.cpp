@@ -1,16 +1,30 @@
 #include "platform/host/TestScene.h"
 #include "platform/host/headless/HeadlessHost.h"
+#include "platform/host/sdl/SdlWakeUp.h"
 #include "platform/host/sdl/SdlWindowHost.h"
+#include "platform/render/Camera.h"
 #include "platform/render/PngCodec.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/Texture2D.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/MainThreadQueue.h"
+#include "platform/scene/SceneObject.h"
 
+#include <SDL.h>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 using namespace platform;
 
@@ -100,4 +114,122 @@ TEST_F(Hosts, WindowPresentsTheRenderedFrame)
                      std::abs(shown.Rgba[i + 1] - frame.Rgba[i + 1]) > 1 ||
                      std::abs(shown.Rgba[i + 2] - frame.Rgba[i + 2]) > 1;
     EXPECT_EQ(different, 0);
+}
+
+namespace
+{
+// A camera and a sprite, nothing moving (the render test scene spins).
+class QuietHosts : public ::testing::Test
+{
+protected:
+    QuietHosts()
+    {
+        Screen::SetSize(270, 480);
+        SceneObject& cameraObject = SceneObject::Create("Camera");
+        cameraObject.GetTransform().SetPosition({0, 0, -10});
+        Camera& camera = cameraObject.AddComponent<Camera>();
+        camera.SetMainCamera(true);
+        camera.SetOrthographicSize(240);
+        auto texture = std::make_shared<Texture2D>(16, 16, TextureFormat::RGBA32);
+        texture->LoadRawTextureData(std::vector<uint8_t>(16 * 16 * 4, 200));
+        texture->Apply();
+        SceneObject::Create("Sprite").AddComponent<SpriteRenderer>().SetSprite(
+            Sprite::Create(texture, Rect(0, 0, 16, 16), {0.5f, 0.5f}, 0.1f));
+    }
+    Engine m_Engine;
+    Renderer m_Renderer;
+};
+} // namespace
+
+TEST_F(QuietHosts, AHeadlessRunOfAQuietSceneBuildsItsFrameOnce)
+{
+    HeadlessHost host(m_Engine);
+    HeadlessHost::Options options;
+    options.Frames = 40;
+    host.Run(options);
+    EXPECT_EQ(m_Renderer.GetStats().FramesBuilt, 1u);
+    EXPECT_EQ(m_Renderer.GetStats().FramesSkippedUnbuilt, 39u);
+    EXPECT_EQ(m_Renderer.GetStats().ScreenFramesDrawn, 1u);
+}
+
+// The window host waits for events when no frame is needed; work a worker thread posts for the
+// frame thread ends the wait. A watchdog ends a wait nobody ended, so a lost wake-up fails the
+// test instead of hanging it.
+TEST_F(QuietHosts, AWaitingWindowWakesForWorkPostedByAnotherThread)
+{
+    SdlWindowHost window(m_Engine);
+    SdlWindowHost::Options options;
+    options.LogicalWidth = 270;
+    options.LogicalHeight = 480;
+    if (!window.Open(options))
+        GTEST_SKIP() << "no SDL video driver here";
+
+    std::atomic<bool> delivered{false}, watchdogFired{false};
+    std::mutex lock;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread worker(
+        [&]
+        {
+            // Posts once the host has gone to wait (a post just before the wait is the same case:
+            // the wake-up event is queued and the wait returns at once).
+            while (window.IdleWaits() == 0 && !watchdogFired)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            MainThreadQueue::Instance().Post(
+                [&]
+                {
+                    delivered = true;
+                    m_Engine.RequestQuit();
+                });
+        });
+    std::thread watchdog(
+        [&]
+        {
+            std::unique_lock guard(lock);
+            if (!finished.wait_for(guard, std::chrono::seconds(60), [&] { return done; }))
+            {
+                watchdogFired = true;
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+            }
+        });
+    window.Run();
+    {
+        std::lock_guard guard(lock);
+        done = true;
+    }
+    finished.notify_all();
+    worker.join();
+    watchdog.join();
+    EXPECT_TRUE(delivered);
+    EXPECT_FALSE(watchdogFired) << "the wait was not ended by the posted work";
+    EXPECT_EQ(window.IdleWaits(), 1u);
+}
+
+TEST(SdlWakeUpTest, AWaitForEventsEndsWhenAnotherThreadPostsWork)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    {
+        Engine engine;
+        SdlWakeUp wakeUp;
+        ASSERT_NE(wakeUp.EventType(), 0u);
+        std::thread worker(
+            []
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                MainThreadQueue::Instance().Post([] {});
+            });
+        // Bounded by a minute only so a lost wake-up cannot hang the suite.
+        EXPECT_TRUE(SdlWakeUp::WaitForEvent(60.0));
+        worker.join();
+        SDL_Event event;
+        ASSERT_EQ(SDL_PollEvent(&event), 1);
+        EXPECT_EQ(event.type, wakeUp.EventType());
+        EXPECT_EQ(MainThreadQueue::Instance().PendingCount(), 1u);
+        // One wake-up per batch: more work in a queue not yet drained pushes nothing more.
+        MainThreadQueue::Instance().Post([] {});
+        EXPECT_EQ(SDL_PollEvent(&event), 0);
+    }
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <glm/gtc/quaternion.hpp>
 
 using namespace platform;
@@ -275,6 +276,92 @@ TEST_F(RenderScene, UnchangedFramesAreNotDrawnAgain)
     EXPECT_TRUE(Near(PixelAt(RenderFrame(), 32, 32), Background));
 }
 
+// Every kind of change that alters the picture is marked, so the frame after it is drawn; the
+// frames between changes are skipped before any pass is built.
+TEST_F(RenderScene, EveryKindOfChangeDrawsTheFrameAgain)
+{
+    auto& sprite = AddSprite(Solid(8, 8, 255, 0, 0), {0, 0, 0});
+    auto green = Solid(4, 4, 0, 255, 0);
+    auto& other = AddSprite(Solid(8, 8, 0, 0, 255), {4, 0, 0}, 1);
+    m_Camera->SetCullingMask(~(1u << 3));
+    struct Case
+    {
+        const char* Name;
+        std::function<void()> Change;
+    };
+    const std::vector<Case> cases = {
+        {"position",
+         [&] {
+             sprite.GetTransform().SetLocalPosition({2, 1, 0});
+         }},
+        {"rotation",
+         [&] {
+             sprite.GetTransform().SetLocalEulerAngles({0, 0, 30});
+         }},
+        {"scale",
+         [&] {
+             sprite.GetTransform().SetLocalScale({2, 2, 1});
+         }},
+        {"a parent's move", [&] { other.GetTransform().SetParent(&sprite.GetTransform()); }},
+        {"sprite",
+         [&] {
+             sprite.SetSprite(Sprite::Create(green, Rect(0, 0, 4, 4), {0.5f, 0.5f}, 1));
+         }},
+        {"colour",
+         [&] {
+             sprite.SetColor({1, 1, 1, 0.5f});
+         }},
+        {"flip", [&] { sprite.SetFlipX(!sprite.FlipX()); }},
+        {"sorting order", [&] { sprite.SetSortingOrder(5); }},
+        {"material offset",
+         [&] {
+             sprite.GetMaterial().SetVector(Material::ColorOffsetId(), {0, 0.5f, 0, 0});
+         }},
+        {"texture pixels",
+         [&]
+         {
+             std::vector<uint8_t> raw(4 * 4 * 4, 200);
+             green->LoadRawTextureData(raw);
+             green->Apply();
+         }},
+        {"layer", [&] { other.GetSceneObject().SetLayer(3); }}, // one the camera leaves out
+        {"camera culling", [&] { m_Camera->SetCullingMask(0xFFFFFFFFu); }},
+        {"active flag", [&] { other.GetSceneObject().SetActive(false); }},
+        {"renderer disabled", [&] { sprite.SetEnabled(false); }},
+        {"renderer enabled", [&] { sprite.SetEnabled(true); }},
+        {"object created",
+         [&] {
+             AddSprite(Solid(2, 2, 0, 255, 255), {-6, -6, 0});
+         }},
+        {"camera size", [&] { m_Camera->SetOrthographicSize(20); }},
+        {"camera background",
+         [&] {
+             m_Camera->SetBackgroundColor({0.5f, 0.1f, 0.1f, 1});
+         }},
+        {"camera viewport", [&] { m_Camera->SetViewportRect(Rect(0, 0, 0.5f, 1)); }},
+        {"camera moved",
+         [&] {
+             m_Camera->GetTransform().SetPosition({1, 0, -10});
+         }},
+        {"screen size", [&] { Screen::SetSize(48, 64); }},
+    };
+    RenderFrame();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        RenderFrame(); // the frame after a change may see what the change's frame set in motion
+        const uint64_t version = Screen::FrameVersion();
+        const Renderer::Stats before = m_Renderer.GetStats();
+        RenderFrame();
+        EXPECT_EQ(m_Renderer.GetStats().FramesSkippedUnbuilt, before.FramesSkippedUnbuilt + 1)
+            << "a quiet frame is skipped before its passes are built";
+        EXPECT_EQ(m_Renderer.GetStats().FramesBuilt, before.FramesBuilt);
+        c.Change();
+        RenderFrame();
+        EXPECT_EQ(Screen::FrameVersion(), version + 1) << "the change was drawn";
+    }
+}
+
 TEST_F(RenderScene, TileThreadsDrawWhatOneThreadDraws)
 {
     Screen::SetSize(200, 300);
@@ -443,7 +530,8 @@ TEST_F(RenderScene, APinchDrawsANearbyCopyUntilTheExactOneArrivesThenMatchesACol
     const Surface settled = RenderFrame().Clone();
     EXPECT_GT(cache.GetStats().MadeInBackground, before.MadeInBackground);
 
-    cache.Clear(); // a cold cache makes every copy on the spot
+    cache.Clear();        // a cold cache makes every copy on the spot
+    FrameChanges::Mark(); // the scene is as it was: only a mark makes the renderer draw it again
     const Surface& cold = RenderFrame();
     int different = 0;
     for (int y = 0; y < 64; ++y)

@@ -1,8 +1,14 @@
+#include "platform/scene/AsyncOperation.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/FrameChanges.h"
+#include "platform/scene/MainThreadQueue.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Task.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -202,3 +208,89 @@ TEST(TaskShutdown, SuspendedTasksAreDestroyedWithTheEngine)
     EXPECT_EQ(destroyed, 1);
 }
 } // namespace
+
+namespace
+{
+Routine WaitsSeconds(float seconds)
+{
+    co_await WaitSeconds{seconds};
+}
+
+Routine WaitsFrames()
+{
+    for (;;)
+        co_await WaitFrame{};
+}
+
+Routine WaitsUntil(const bool& flag)
+{
+    co_await WaitUntil{[&flag] { return flag; }};
+}
+} // namespace
+
+// What a waiting host asks between frames: when the next one is needed, given what is pending.
+TEST_F(Routines, TheNextFrameIsDueWhenSomethingPendingNeedsIt)
+{
+    const double never = std::numeric_limits<double>::infinity();
+    bool flag = false;
+    std::shared_ptr<AsyncOperation> operation;
+    struct Case
+    {
+        const char* Name;
+        std::function<void()> Make;
+        double Seconds; // until the next frame is needed, 0: at once
+    };
+    const std::vector<Case> cases = {
+        {"nothing pending", [] {}, never},
+        {"a routine waiting 2 s", [&] { m_Host.StartRoutine(WaitsSeconds(2.0f)); }, 2.0},
+        {"a timer in 0.5 s", [&] { m_Engine.RunAfter(0.5f, [] {}); }, 0.5},
+        {"the earlier of a timer and a routine",
+         [&]
+         {
+             m_Engine.RunAfter(3.0f, [] {});
+             m_Host.StartRoutine(WaitsSeconds(1.5f));
+         },
+         1.5},
+        {"a frame asked for at a time", [&] { m_Engine.RequestFrameAt(m_Engine.TimeSinceStart() + 4.0); },
+         4.0},
+        {"a routine waiting for frames", [&] { m_Host.StartRoutine(WaitsFrames()); }, 0.0},
+        {"a routine polling a condition", [&] { m_Host.StartRoutine(WaitsUntil(flag)); }, 0.0},
+        {"work posted for the frame thread", [] { MainThreadQueue::Instance().Post([] {}); }, 0.0},
+        {"an operation in flight", [&] { operation = std::make_shared<AsyncOperation>(); }, 0.0},
+        {"a frame asked for", [&] { m_Engine.RequestFrame(); }, 0.0},
+        {"a change marked between frames", [] { FrameChanges::Mark(); }, 0.0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        m_Host.StopAllRoutines();
+        operation.reset();
+        // Two quiet frames: the first may still see the previous case's changes.
+        Run(3);
+        ASSERT_EQ(m_Engine.SecondsUntilFrameNeeded(), never) << "the previous case left something";
+        c.Make();
+        const double seconds = m_Engine.SecondsUntilFrameNeeded();
+        if (c.Seconds == never)
+            EXPECT_EQ(seconds, never);
+        else
+            EXPECT_NEAR(seconds, c.Seconds, 1e-6);
+        Run(1);
+        Run(1, 5.0f); // long enough for every timer and wait above to be over
+    }
+}
+
+TEST_F(Routines, AFrameThatChangedSomethingBuysTheNextOne)
+{
+    Run(3);
+    EXPECT_EQ(m_Engine.SecondsUntilFrameNeeded(), std::numeric_limits<double>::infinity());
+    // A change in a frame: code that reacts to it by polling gets one more frame, then it is quiet.
+    m_Engine.RunAfter(0.0f, [this] { m_Host.GetTransform().SetLocalPosition({1, 0, 0}); });
+    Run(1);
+    EXPECT_EQ(m_Engine.SecondsUntilFrameNeeded(), 0.0);
+    Run(1);
+    EXPECT_EQ(m_Engine.SecondsUntilFrameNeeded(), std::numeric_limits<double>::infinity());
+    // Setting what is already there is not a change.
+    m_Engine.RunAfter(0.0f, [this] { m_Host.GetTransform().SetLocalPosition({1, 0, 0}); });
+    Run(1);
+    EXPECT_EQ(m_Engine.SecondsUntilFrameNeeded(), std::numeric_limits<double>::infinity());
+}

@@ -2,6 +2,7 @@
 
 #include "platform/device/FileOpenRequests.h"
 #include "platform/device/Log.h"
+#include "platform/host/sdl/SdlWakeUp.h"
 #include "platform/render/PngCodec.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
@@ -9,6 +10,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <vector>
 
@@ -37,7 +39,11 @@ struct SdlWindowHost::Window
 };
 
 SdlWindowHost::SdlWindowHost(Engine& engine) : m_Engine(engine) {}
-SdlWindowHost::~SdlWindowHost() = default;
+SdlWindowHost::~SdlWindowHost()
+{
+    m_WakeUp.reset(); // before the window closes SDL video, which ends the event queue
+    m_Window.reset();
+}
 
 bool SdlWindowHost::Open(const Options& options)
 {
@@ -68,6 +74,7 @@ bool SdlWindowHost::Open(const Options& options)
         return false;
     }
     m_Window = std::move(window);
+    m_WakeUp = std::make_unique<SdlWakeUp>();
     SyncScreenSize();
     return true;
 }
@@ -159,6 +166,31 @@ bool SdlWindowHost::WriteScreenshot(const std::filesystem::path& path)
     return static_cast<bool>(out);
 }
 
+double SdlWindowHost::WaitForNextFrame(bool presented, uint64_t frames)
+{
+    // A stall (a dragged window) is capped so it does not jump the app ahead; a wait the host
+    // chose for a timer is not a stall, so the frame after it may advance by that much.
+    constexpr double StallCap = 0.1;
+    constexpr double FramePeriod = 1.0 / 60.0;
+    if (m_Engine.QuitRequested())
+        return StallCap; // the loop ends: nothing to wait for
+    // Runs that count frames (a frame limit, a screenshot at a frame, a script's captures) step.
+    const bool mayWait = m_Options.WaitWhenIdle && m_Options.Frames == 0 && m_Shots.empty() &&
+                         !(!m_Options.Screenshot.empty() && m_Options.ScreenshotFrame > frames);
+    const double needed = mayWait ? m_Engine.SecondsUntilFrameNeeded() : 0.0;
+    if (needed <= 0.0)
+    {
+        // Vsync paces presented frames; frames that presented nothing are paced here, waking for
+        // input at once.
+        if (!presented)
+            SdlWakeUp::WaitForEvent(FramePeriod);
+        return StallCap;
+    }
+    ++m_IdleWaits;
+    SdlWakeUp::WaitForEvent(needed);
+    return std::isfinite(needed) ? std::max(StallCap, needed + FramePeriod) : StallCap;
+}
+
 uint64_t SdlWindowHost::Run()
 {
     if (!m_Window)
@@ -166,12 +198,15 @@ uint64_t SdlWindowHost::Run()
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     uint64_t frames = 0;
+    double maxDelta = 0.1;
     bool open = true;
     while (open && !m_Engine.QuitRequested() && (m_Options.Frames == 0 || frames < m_Options.Frames))
     {
         SDL_Event event;
         while (SDL_PollEvent(&event))
         {
+            if (m_WakeUp && event.type == m_WakeUp->EventType())
+                continue; // only ends the wait; the frame drains what was posted
             if (m_EventHandler)
                 m_EventHandler(event);
             if (event.type == SDL_QUIT)
@@ -194,8 +229,8 @@ uint64_t SdlWindowHost::Run()
         if (!open)
             break;
         const auto now = Clock::now();
-        // Frame time as it passed, capped so a stall (a dragged window) does not jump the app ahead.
-        const float delta = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
+        const float delta =
+            static_cast<float>(std::min(std::chrono::duration<double>(now - last).count(), maxDelta));
         last = now;
         m_Engine.Frame(delta);
         ++frames;
@@ -209,9 +244,7 @@ uint64_t SdlWindowHost::Run()
                 WriteScreenshot(it->second);
             m_Shots.erase(first, last);
         }
-        // Vsync paces presented frames; unchanged frames are not presented, so pace those here.
-        if (m_PresentedVersion == versionBefore)
-            SDL_Delay(16);
+        maxDelta = WaitForNextFrame(m_PresentedVersion != versionBefore, frames);
     }
     if (!m_Options.Screenshot.empty() &&
         (m_Options.ScreenshotFrame == 0 || m_Options.ScreenshotFrame > frames) && frames > 0)

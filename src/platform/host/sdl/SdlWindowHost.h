@@ -4,8 +4,14 @@
 // density says how many of them a logical point takes. Each new frame goes to the window through one
 // streaming texture; a frame the renderer skipped (nothing changed) is not presented again.
 //
+// Between frames the host asks the engine when the next one is needed and, until then, waits for
+// events (SDL_WaitEventTimeout) instead of running frames that would draw the same picture; work
+// finished on other threads wakes it through an SdlWakeUp. A run with a frame count keeps
+// stepping, so it takes as long as it always did.
+//
 // Only this host touches SDL video, so headless runs and tests never need a display.
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -18,6 +24,7 @@ union SDL_Event;
 namespace platform
 {
 class Engine;
+class SdlWakeUp;
 
 class SdlWindowHost
 {
@@ -32,6 +39,8 @@ public:
         // After this many frames (with Frames 0: the last one), write what the window shows here.
         std::filesystem::path Screenshot;
         uint64_t ScreenshotFrame = 0;
+        // Wait for events when no frame is needed (off: step at the display's pace, as with Frames).
+        bool WaitWhenIdle = true;
     };
 
     explicit SdlWindowHost(Engine& engine);
@@ -64,6 +73,11 @@ public:
     // Mouse buttons released in the window so far.
     uint64_t ButtonReleases() const { return m_ButtonReleases; }
 
+    // Waits for events made so far because no frame was needed (each ends at an event, a wake-up
+    // or a due timer).
+    // Any thread (a test's worker waits for the host to wait).
+    uint64_t IdleWaits() const { return m_IdleWaits.load(); }
+
     // Drawable pixels of the window right now.
     int DrawableWidth() const;
     int DrawableHeight() const;
@@ -71,15 +85,20 @@ public:
 private:
     struct Window;
     void SyncScreenSize();
+    // After a frame: paces the loop, waiting for events when the engine needs no frame; returns
+    // the longest frame time the next frame may advance by.
+    double WaitForNextFrame(bool presented, uint64_t frames);
     void Present();
     bool WriteScreenshot(const std::filesystem::path& path);
 
     Engine& m_Engine;
     Options m_Options;
     std::unique_ptr<Window> m_Window;
+    std::unique_ptr<SdlWakeUp> m_WakeUp;
     std::function<void(const SDL_Event&)> m_EventHandler;
     uint64_t m_PresentedVersion = 0;
     uint64_t m_ButtonReleases = 0;
+    std::atomic<uint64_t> m_IdleWaits{0};
     std::multimap<uint64_t, std::filesystem::path> m_Shots;
 };
 } // namespace platform
