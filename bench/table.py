@@ -304,7 +304,8 @@ def load(path):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser = argparse.ArgumentParser(prog="scripts/bench", description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("names", nargs="*", help="run only the programs whose path contains one of these")
     parser.add_argument("--json", metavar="OUT", help="write the merged medians and the table as JSON")
     parser.add_argument("--repetitions", type=int, default=3, help="repetitions of each benchmark (median)")
