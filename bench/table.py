@@ -117,20 +117,32 @@ class Row:
         if len(fields) != 5:
             raise ValueError(f"{BUDGETS.name}:{line}: expected 5 tab-separated columns, found {len(fields)}")
         self.work, measured, budget, baseline, self.what = (f.strip() for f in fields)
-        self.measured = Reference(measured)
-        self.baseline = None if baseline in ("", "-") else Reference(baseline, self.measured)
+        # "a | b": the first of these names that the run reports, so a row follows a benchmark
+        # through a rename.
+        self.measured_choices = [Reference(m) for m in measured.split("|")]
+        self.baseline_choices = [] if baseline in ("", "-") else baseline.split("|")
         self.conditions = [Condition(c) for c in budget.split(";")]
         self.budget = "; ".join(c.text for c in self.conditions)
-        dimension = UNITS[self.measured.unit()][0]
-        for c in self.conditions:
-            if c.kind != "ratio" and c.dimension != dimension:
-                raise ValueError(f"{BUDGETS.name}:{line}: {c.text!r} does not measure what "
-                                 f"{self.measured} does ({dimension})")
-            if c.kind != "absolute" and self.baseline is None:
-                raise ValueError(f"{BUDGETS.name}:{line}: {c.text!r} needs a baseline")
+        for measured_choice in self.measured_choices:
+            dimension = UNITS[measured_choice.unit()][0]
+            for base in self.baseline_choices:
+                Reference(base, measured_choice)
+            for c in self.conditions:
+                if c.kind != "ratio" and c.dimension != dimension:
+                    raise ValueError(f"{BUDGETS.name}:{line}: {c.text!r} does not measure what "
+                                     f"{measured_choice} does ({dimension})")
+                if c.kind != "absolute" and not self.baseline_choices:
+                    raise ValueError(f"{BUDGETS.name}:{line}: {c.text!r} needs a baseline")
 
     def programs(self):
-        return {self.measured.program} | ({self.baseline.program} if self.baseline else set())
+        return {m.program for m in self.measured_choices}
+
+    def resolve(self, results):
+        """The measured and baseline references this run reports (the first choices otherwise)."""
+        reported = lambda r: r.value(results) is not None or r.key in results.get("__errors__", {})
+        measured = next((m for m in self.measured_choices if reported(m)), self.measured_choices[0])
+        bases = [Reference(b, measured) for b in self.baseline_choices]
+        return measured, next((b for b in bases if reported(b)), bases[0] if bases else None)
 
 
 def load_budgets():
@@ -164,15 +176,16 @@ def format_value(value, unit):
 
 def evaluate(row, results):
     """The row's figures and verdict against one run's results."""
-    measured = row.measured.value(results)
-    base = row.baseline.value(results) if row.baseline else None
-    error = results.get("__errors__", {}).get(row.measured.key)
-    shown_unit = next((c.unit for c in row.conditions if c.kind == "absolute"), row.measured.unit())
+    measured_ref, baseline_ref = row.resolve(results)
+    measured = measured_ref.value(results)
+    base = baseline_ref.value(results) if baseline_ref else None
+    error = results.get("__errors__", {}).get(measured_ref.key)
+    shown_unit = next((c.unit for c in row.conditions if c.kind == "absolute"), measured_ref.unit())
     out = {"work": row.work, "budget": row.budget, "measured": measured, "baseline": base,
            "measured_text": format_value(measured, shown_unit),
-           "baseline_text": (f"{row.what}: {format_value(base, row.baseline.unit())}" if row.baseline else "-"),
+           "baseline_text": (f"{row.what}: {format_value(base, baseline_ref.unit())}" if baseline_ref else "-"),
            "ratio": None, "diff": None}
-    if row.baseline and measured is not None and base is not None:
+    if baseline_ref and measured is not None and base is not None:
         out["ratio"] = measured / base if base else None
         out["diff"] = measured - base
     diff_unit = next((c.unit for c in row.conditions if c.kind == "diff"), None)
@@ -186,7 +199,7 @@ def evaluate(row, results):
         out["status"] = "error: " + error
     elif measured is None:
         out["status"] = "not measured"
-    elif row.baseline and base is None and any(c.kind != "absolute" for c in row.conditions):
+    elif baseline_ref and base is None and any(c.kind != "absolute" for c in row.conditions):
         out["status"] = "no baseline"
     else:
         ok = all(c.holds({"absolute": measured, "ratio": out["ratio"], "diff": out["diff"]}[c.kind])
@@ -332,7 +345,7 @@ def main():
     started = time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime())
     results, errors, status = run_programs(args.names, args.repetitions, args.min_time)
     if args.names:
-        rows = [r for r in rows if r.measured.program in status]
+        rows = [r for r in rows if r.programs() & set(status)]
     merged = dict(results)
     merged["__errors__"] = errors
     print()

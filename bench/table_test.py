@@ -54,6 +54,7 @@ class TableTest(unittest.TestCase):
             ("p/Work@worst_ms", "<= 16 ms", "@static_ms", "MISSED", "5.67x"),
             ("p/Work@ours_dB", "diff >= -0.5 dB", "@squish_dB", "met", "-0.4 dB"),
             ("p/Work", "diff <= 1 ms", "p/Base", "MISSED", "+2 ms"),
+            ("p/Renamed | p/Work", "<= 3x", "p/Gone | p/Base", "met", "2x"),
             ("p/Work", "<= 2x", "p/Missing", "no baseline", "-"),
             ("p/Missing", "<= 6 ms", "p/Base", "not measured", "-"),
             ("p/Failed", "<= 6 ms", "-", "error: no content", "-"),
