@@ -201,6 +201,8 @@ def evaluate(row, results):
         out["status"] = "not measured"
     elif baseline_ref and base is None and any(c.kind != "absolute" for c in row.conditions):
         out["status"] = "no baseline"
+    elif out["ratio"] is None and any(c.kind == "ratio" for c in row.conditions):
+        out["status"] = "baseline is 0"
     else:
         ok = all(c.holds({"absolute": measured, "ratio": out["ratio"], "diff": out["diff"]}[c.kind])
                  for c in row.conditions)

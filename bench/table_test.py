@@ -42,6 +42,7 @@ class TableTest(unittest.TestCase):
             "p/Work": {"real_time": 0.004, "cpu_time": 0.001, "bytes_per_second": 2e9, "ours_dB": 36.8,
                        "squish_dB": 37.2, "static_ms": 3.0, "worst_ms": 17.0},
             "p/Base": {"real_time": 0.002, "bytes_per_second": 4e9},
+            "p/Zero": {"real_time": 0.0},
             "__errors__": {"p/Failed": "no content"},
         }
         cases = [
@@ -56,6 +57,7 @@ class TableTest(unittest.TestCase):
             ("p/Work", "diff <= 1 ms", "p/Base", "MISSED", "+2 ms"),
             ("p/Renamed | p/Work", "<= 3x", "p/Gone | p/Base", "met", "2x"),
             ("p/Work", "<= 2x", "p/Missing", "no baseline", "-"),
+            ("p/Work", "<= 2x", "p/Zero", "baseline is 0", "-"),
             ("p/Missing", "<= 6 ms", "p/Base", "not measured", "-"),
             ("p/Failed", "<= 6 ms", "-", "error: no content", "-"),
         ]
