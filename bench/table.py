@@ -345,6 +345,7 @@ def main():
         return 0
 
     started = time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime())
+    load_before = list(os.getloadavg())  # a shared machine shows here
     results, errors, status = run_programs(args.names, args.repetitions, args.min_time)
     if args.names:
         rows = [r for r in rows if r.programs() & set(status)]
@@ -357,7 +358,7 @@ def main():
     if args.json:
         context = {"commit": git("rev-parse", "--short", "HEAD"), "dirty": bool(git("status", "--porcelain")),
                    "date": started, "host": platform.node(), "cpus": os.cpu_count(),
-                   "load_average": list(os.getloadavg()), "repetitions": args.repetitions,
+                   "load_average_before": load_before, "load_average_after": list(os.getloadavg()), "repetitions": args.repetitions,
                    "min_time": args.min_time, "programs": status}
         Path(args.json).write_text(json.dumps({
             "context": context, "results": results, "errors": errors,
