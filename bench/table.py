@@ -31,10 +31,10 @@ RESULTS = ROOT / "build" / "release" / "bench-results"
 UNITS = {
     "ns": ("time", 1e-9), "us": ("time", 1e-6), "µs": ("time", 1e-6), "ms": ("time", 1e-3), "s": ("time", 1.0),
     "B/s": ("rate", 1.0), "KB/s": ("rate", 1e3), "MB/s": ("rate", 1e6), "GB/s": ("rate", 1e9),
-    "B": ("size", 1.0), "KB": ("size", 1e3), "MB": ("size", 1e6), "GB": ("size", 1e9),
+    "B": ("size", 1.0), "KB": ("size", 1e3), "MB": ("size", 1e6), "GB": ("size", 1e9), "MiB": ("size", 1048576.0),
     "dB": ("dB", 1.0), "%": ("percent", 1.0), "/s": ("per_second", 1.0), "": ("count", 1.0),
 }
-COUNTER_SUFFIX = {"_ns": "ns", "_us": "us", "_ms": "ms", "_s": "s", "_KB": "KB", "_MB": "MB", "_GB": "GB",
+COUNTER_SUFFIX = {"_ns": "ns", "_us": "us", "_ms": "ms", "_s": "s", "_KB": "KB", "_MB": "MB", "_GB": "GB", "_MiB": "MiB",
                   "_dB": "dB", "_percent": "%", "_pct": "%"}
 TIME_UNIT = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 # Keys of a Google Benchmark JSON run that are not figures.
@@ -43,6 +43,22 @@ NOT_FIGURES = {"family_index", "per_family_instance_index", "repetitions", "repe
 # Parts of a run's name that say how it was run, not what: a budget names the work.
 RUN_OPTIONS = re.compile(r"/(?:iterations|repeats|min_time|min_warmup_time|threads):[^/]+|/real_time|"
                          r"/manual_time|/process_time")
+# What is measured by a script rather than a Google Benchmark program (a window under Xvfb, a whole
+# process): its command, run when it exists, and the figures read from its output, each as
+# (benchmark, metric, pattern whose group is the number). Named in budgets.tsv as probe/benchmark@metric.
+PROBES = {
+    "idle_cpu": (["scripts/idle-cpu", "build/release", "10"], [
+        ("window", "core_percent", r"^idle, .*= ([0-9.]+) % of a core"),
+        ("busy_start", "core_percent", r"^baseline, first .*= ([0-9.]+) % of a core"),
+        ("sleep", "core_percent", r"^baseline, sleep .*= ([0-9.]+) % of a core"),
+    ]),
+    "memory_window": (["bench/memory/window-rss.sh", "build/release", "--runs", "3"], [
+        ("bare_process", "settled_MiB", r"^bare process \(--help\)\s+[0-9.]+\s+([0-9.]+)"),
+        ("dress_screen", "settled_MiB", r"^dress screen\s+[0-9.]+\s+([0-9.]+)"),
+        ("photo_screen", "settled_MiB", r"^photo screen, full\s+[0-9.]+\s+([0-9.]+)"),
+        ("photo_screen", "peak_MiB", r"^photo screen, full\s+([0-9.]+)"),
+    ]),
+}
 CONDITION = re.compile(r"^(diff\s+)?(<=|>=|<|>|≤|≥)\s*(-?[0-9.]+)\s*(\S*)$")
 
 
@@ -304,7 +320,31 @@ def run_programs(filters, repetitions, min_time):
             figures, failed = {}, {}
         results.update({f"{program.name}/{k}": v for k, v in figures.items()})
         errors.update({f"{program.name}/{k}": v for k, v in failed.items()})
+    for name, (command, figures) in PROBES.items():
+        if (filters and not any(f in name for f in filters)) or not (ROOT / command[0]).exists():
+            continue
+        log = RESULTS / f"{name}.log"
+        print(f"== {' '.join(command)}", end="", file=sys.stderr, flush=True)
+        start = time.monotonic()
+        with open(log, "w") as console:
+            code = subprocess.run(command, cwd=ROOT, stdout=console, stderr=subprocess.STDOUT).returncode
+        print(f"  {time.monotonic() - start:.0f} s" + (f", exit status {code} (see {log})" if code else ""),
+              file=sys.stderr, flush=True)
+        status[name] = code
+        results.update(read_probe(name, figures, log.read_text(errors="replace"), errors))
     return results, errors, status
+
+
+def read_probe(name, figures, text, errors):
+    """A probe's output -> {probe/benchmark: {metric: value}}; a figure not found is an error."""
+    out = {}
+    for benchmark, metric, pattern in figures:
+        match = re.search(pattern, text, re.M)
+        if match:
+            out.setdefault(f"{name}/{benchmark}", {})[metric] = float(match.group(1))
+        else:
+            errors[f"{name}/{benchmark}"] = f"no {metric} in its output"
+    return out
 
 
 def git(*arguments):

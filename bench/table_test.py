@@ -68,6 +68,25 @@ class TableTest(unittest.TestCase):
                 self.assertEqual(out["status"], verdict)
                 self.assertEqual(out["ratio_text"], ratio)
 
+    def test_probe_output(self):
+        idle = ("idle, 10 s:          2 ticks = 0.20 % of a core\n"
+                "baseline, first 2 s busy: 158 ticks = 79.00 % of a core\n")
+        errors = {}
+        figures = table.read_probe("idle_cpu", table.PROBES["idle_cpu"][1], idle, errors)
+        self.assertEqual(figures, {"idle_cpu/window": {"core_percent": 0.2},
+                                   "idle_cpu/busy_start": {"core_percent": 79.0}})
+        self.assertEqual(errors, {"idle_cpu/sleep": "no core_percent in its output"})
+        memory = ("window (3 runs, medians; MiB)\n"
+                  "case                         peak  settled     anon     file\n"
+                  "bare process (--help)        24.0     23.1     10.0     13.1\n"
+                  "photo screen, full          180.5    142.0    120.0     22.0\n")
+        figures = table.read_probe("memory_window", table.PROBES["memory_window"][1], memory, {})
+        self.assertEqual(figures["memory_window/photo_screen"], {"settled_MiB": 142.0, "peak_MiB": 180.5})
+        self.assertEqual(figures["memory_window/bare_process"], {"settled_MiB": 23.1})
+        row = table.Row(["memory", "memory_window/photo_screen@settled_MiB", "<= 150 MB",
+                         "memory_window/bare_process@settled_MiB", "bare"], 1)
+        self.assertEqual(table.evaluate(row, figures)["status"], "met")  # 142 MiB = 149 MB
+
     def test_malformed_rows_are_refused(self):
         for fields in (["work", "p/Work", "about 6 ms", "-", "-"],      # no comparison
                        ["work", "p/Work", "<= 6 furlongs", "-", "-"],   # unknown unit
