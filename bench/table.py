@@ -197,9 +197,13 @@ def evaluate(row, results):
     base = baseline_ref.value(results) if baseline_ref else None
     error = results.get("__errors__", {}).get(measured_ref.key)
     shown_unit = next((c.unit for c in row.conditions if c.kind == "absolute"), measured_ref.unit())
+    # Sizes side by side in one unit (MiB from /proc against a budget in MB); times and rates read
+    # best each in its own.
+    base_unit = None if baseline_ref is None else (
+        shown_unit if UNITS[shown_unit][0] == "size" else baseline_ref.unit())
     out = {"work": row.work, "budget": row.budget, "measured": measured, "baseline": base,
            "measured_text": format_value(measured, shown_unit),
-           "baseline_text": (f"{row.what}: {format_value(base, baseline_ref.unit())}" if baseline_ref else "-"),
+           "baseline_text": (f"{row.what}: {format_value(base, base_unit)}" if baseline_ref else "-"),
            "ratio": None, "diff": None}
     if baseline_ref and measured is not None and base is not None:
         out["ratio"] = measured / base if base else None
@@ -297,7 +301,9 @@ def run_programs(filters, repetitions, min_time):
     programs = sorted(p for p in PROGRAMS.glob("*/*_bench") if os.access(p, os.X_OK))
     if filters:
         programs = [p for p in programs if any(f in str(p.relative_to(PROGRAMS)) for f in filters)]
-    if not programs:
+    probes = {name: probe for name, probe in PROBES.items()
+              if (not filters or any(f in name for f in filters)) and (ROOT / probe[0][0]).exists()}
+    if not programs and not probes:
         sys.exit("no benchmark program" + (" matches " + " ".join(filters) if filters else f" in {PROGRAMS}"))
     RESULTS.mkdir(parents=True, exist_ok=True)
     results, errors, status = {}, {}, {}
@@ -320,9 +326,7 @@ def run_programs(filters, repetitions, min_time):
             figures, failed = {}, {}
         results.update({f"{program.name}/{k}": v for k, v in figures.items()})
         errors.update({f"{program.name}/{k}": v for k, v in failed.items()})
-    for name, (command, figures) in PROBES.items():
-        if (filters and not any(f in name for f in filters)) or not (ROOT / command[0]).exists():
-            continue
+    for name, (command, figures) in probes.items():
         log = RESULTS / f"{name}.log"
         print(f"== {' '.join(command)}", end="", file=sys.stderr, flush=True)
         start = time.monotonic()
