@@ -347,7 +347,9 @@ def read_probe(name, figures, text, errors):
         if match:
             out.setdefault(f"{name}/{benchmark}", {})[metric] = float(match.group(1))
         else:
-            errors[f"{name}/{benchmark}"] = f"no {metric} in its output"
+            key = f"{name}/{benchmark}"
+            errors[key] = (errors[key][:-len(" in its output")] + ", " if key in errors else "no ") + \
+                f"{metric} in its output"
     return out
 
 
