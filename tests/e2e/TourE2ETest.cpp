@@ -1,0 +1,229 @@
+// The whole app in a real window under Xvfb, as a new user meets it (xvfb-tour.sh and its scripts),
+// at three window shapes in both locales. Every step's screenshot is kept as an artefact of the
+// run, in $PAPERDOLL_ARTEFACTS/<shape>-<locale>/ (else build/<preset>/artefacts/xvfb-tour/...), and
+// checked here: each one shows something and differs from the step before it, the hair locked
+// before the second roll came through it, and the second start shows what the first one left.
+//
+// The tall English tour runs in the normal suite; the other five with PAPERDOLL_XVFB_FULL=1.
+
+#include "E2ESupport.h"
+
+#include <array>
+#include <cstdlib>
+#include <fmt/format.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+using namespace e2e;
+
+namespace
+{
+// The captures of the first start, in order; each must differ from the one before it.
+const std::vector<std::string> Steps = {
+    "01-title",
+    "02-download-question",
+    "03-download-progress",
+    "04-tutorial",
+    "05-tutorial-page-2",
+    "06-dress",
+    "07-eyes",
+    "08-category-name",
+    "09-hair",
+    "10-colour-picker",
+    "11-colour-dragged",
+    "12-colour-typed",
+    "13-colour-done",
+    "14-roll",
+    "15-character-slots",
+    "16-character-saved",
+    "17-hair-locked",
+    "18-roll-locked",
+    "19-character-saved-again",
+    "20-undo",
+    "21-redo",
+    "22-undo-key",
+    "23-redo-key",
+    "24-character-loaded",
+    "25-dress-loaded",
+    "26-full-screen",
+    "27-shared",
+    "28-dress-again",
+    "29-photo",
+    "30-photo-background",
+    "31-photo-prop",
+    "32-photo-character",
+    "33-photo-bubble",
+    "34-bubble-keyboard",
+    "35-bubble-text",
+    "36-photo-dragged",
+    "37-photo-pinched",
+    "38-photo-turned",
+    "39-photo-undo-key",
+    "40-photo-trashed",
+    "41-photo-undo",
+    "42-photo-slots",
+    "43-photo-saved",
+    "44-options",
+    "45-options-sound-off",
+    "46-before-quit",
+};
+
+struct Tour
+{
+    const char* Shape;
+    const char* Size;
+    const char* Locale;
+};
+
+void PrintTo(const Tour& tour, std::ostream* out)
+{
+    *out << tour.Size << ' ' << tour.Locale;
+}
+
+fs::path ArtefactDir(const Tour& tour)
+{
+    const char* root = std::getenv("PAPERDOLL_ARTEFACTS");
+    const fs::path base =
+        root && *root ? fs::path(root) : fs::path(PAPERDOLL_BINARY_DIR) / "artefacts" / "xvfb-tour";
+    return base / fmt::format("{}-{}", tour.Shape, tour.Locale);
+}
+
+// Share of the pixels that differ from the image's first one: a blank (one-colour) frame has none.
+double NotBlank(const platform::png::Image& image)
+{
+    if (image.Rgba.size() < 4)
+        return 0.0;
+    size_t differing = 0;
+    for (size_t at = 0; at + 3 < image.Rgba.size(); at += 4)
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(int(image.Rgba[at + c]) - int(image.Rgba[c])) > 24)
+            {
+                ++differing;
+                break;
+            }
+    return double(differing) / double(image.Rgba.size() / 4);
+}
+
+nlohmann::json DumpUserData(const fs::path& file)
+{
+    const fs::path json = file.parent_path() / "USERDATA.json";
+    const std::string command =
+        fmt::format("{} dump {} > {}", Quoted(USERDATA_TOOL), Quoted(file), Quoted(json));
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream in(json);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+// The category of every dress piece, by GUID, from the content's decoration files.
+std::map<std::string, std::string> CategoryByGuid()
+{
+    std::map<std::string, std::string> categories;
+    for (const auto& entry :
+         fs::directory_iterator(fs::path(PAPERDOLL_CONTENT_SOURCE) / "catalog" / "decorations"))
+    {
+        std::ifstream in(entry.path());
+        const nlohmann::json asset = nlohmann::json::parse(in, nullptr, false);
+        if (asset.is_object() && asset.contains("GUID") && asset.contains("Category"))
+            categories[asset["GUID"].get<std::string>()] = asset["Category"].get<std::string>();
+    }
+    return categories;
+}
+
+// What a character record wears in `category`, as "GUID/variant/flip" (empty: nothing).
+std::string Worn(const nlohmann::json& character, const std::map<std::string, std::string>& categories,
+                 const std::string& category)
+{
+    for (const nlohmann::json& piece : character["Decorations"])
+    {
+        const auto found = categories.find(piece["AssetGUID"].get<std::string>());
+        if (found != categories.end() && found->second == category)
+            return fmt::format("{}/{}/{}", piece["AssetGUID"].get<std::string>(),
+                               piece["VariantIndex"].get<int>(), piece["Flip"].get<bool>());
+    }
+    return {};
+}
+
+class XvfbTour : public testing::TestWithParam<Tour>
+{
+};
+
+TEST_P(XvfbTour, ANewUserGoesThroughEveryScreenAndComesBackWhereTheyLeft)
+{
+    const Tour tour = GetParam();
+    const bool everyTour =
+        std::getenv("PAPERDOLL_XVFB_FULL") && std::string(std::getenv("PAPERDOLL_XVFB_FULL")) == "1";
+    if (!everyTour && !(std::string(tour.Shape) == "tall" && std::string(tour.Locale) == "en"))
+        GTEST_SKIP() << "the other shapes and locales run with PAPERDOLL_XVFB_FULL=1";
+    if (!HasTool("xvfb-run") || !HasTool("xdotool"))
+        GTEST_SKIP() << "xvfb-run and xdotool are needed";
+
+    const fs::path dir = ArtefactDir(tour);
+    fs::create_directories(dir.parent_path());
+    const std::string command = fmt::format(
+        "xvfb-run -a -s '-screen 0 1280x1024x24' {} {} {} {} {} {} > {} 2>&1",
+        Quoted(fs::path(E2E_DIR) / "xvfb-tour.sh"), Quoted(PAPERDOLL_EXE), Quoted(PAPERDOLL_CONTENT_ROOT),
+        Quoted(dir), tour.Size, tour.Locale, Quoted(dir.parent_path() / (dir.filename().string() + ".log")));
+    ASSERT_EQ(std::system(command.c_str()), 0)
+        << "see " << dir.parent_path() / (dir.filename().string() + ".log") << " and the logs in " << dir;
+
+    // Each step shows a screen, and one that the step before it did not.
+    platform::png::Image previous;
+    for (const std::string& step : Steps)
+    {
+        SCOPED_TRACE(step);
+        const fs::path file = dir / (step + ".png");
+        ASSERT_TRUE(fs::exists(file));
+        platform::png::Image image = Load(file);
+        EXPECT_EQ(fmt::format("{}x{}", image.Width, image.Height), tour.Size);
+        EXPECT_GT(NotBlank(image), 0.05) << "blank";
+        if (!previous.Rgba.empty())
+        {
+            // A toggled icon is the smallest change a step makes.
+            const double pixels = double(image.Width) * double(image.Height);
+            EXPECT_GT(Changed(previous, image, 0, image.Height) * pixels, 150.0)
+                << "looks as the step before";
+        }
+        previous = std::move(image);
+    }
+
+    // The hair was locked between the two rolls (slots 1 and 2): its piece and its colour stayed,
+    // while the roll changed something else.
+    const nlohmann::json data = DumpUserData(dir / "data" / "USERDATA");
+    ASSERT_TRUE(data.is_object() && data["Characters"].size() >= 2) << data.dump();
+    const nlohmann::json &first = data["Characters"][0], &second = data["Characters"][1];
+    const std::map<std::string, std::string> categories = CategoryByGuid();
+    const std::string hair = "catalog/categories/Hair";
+    EXPECT_EQ(Worn(first, categories, hair), Worn(second, categories, hair));
+    EXPECT_EQ(first["HairColor"], second["HairColor"]);
+    EXPECT_NE(first["Decorations"], second["Decorations"]) << "the second roll changed nothing";
+
+    // The second start comes back to the photo as the first left it; only the undo button, whose
+    // history a start does not keep, may differ.
+    const platform::png::Image left = Load(dir / "46-before-quit.png"), back = Load(dir / "47-restarted.png");
+    EXPECT_LT(Changed(left, back, 0, left.Height), 0.01)
+        << "the restart did not come back where the tour left";
+
+    // The first start shared one picture; the third start opens it again when the app can.
+    EXPECT_TRUE(fs::exists(dir / "shares")) << "no share folder";
+    if (fs::exists(dir / "open-skipped"))
+    {
+        std::cout << "[ skipped  ] reopening the shared picture: this paperdoll has no --open\n";
+    }
+    else
+    {
+        EXPECT_TRUE(fs::exists(dir / "48-opened.png"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, XvfbTour,
+                         testing::Values(Tour{"tall", "540x960", "en"}, Tour{"tall", "540x960", "ja"},
+                                         Tour{"wide", "1200x700", "en"}, Tour{"wide", "1200x700", "ja"},
+                                         Tour{"square", "800x800", "en"}, Tour{"square", "800x800", "ja"}),
+                         [](const testing::TestParamInfo<Tour>& info)
+                         { return fmt::format("{}_{}", info.param.Shape, info.param.Locale); });
+} // namespace
