@@ -202,10 +202,11 @@ TEST_P(XvfbTour, ANewUserGoesThroughEveryScreenAndComesBackWhereTheyLeft)
     EXPECT_EQ(first["HairColor"], second["HairColor"]);
     EXPECT_NE(first["Decorations"], second["Decorations"]) << "the second roll changed nothing";
 
-    // The second start comes back to the photo as the first left it; only the undo button, whose
-    // history a start does not keep, may differ.
+    // The second start comes back to the photo as the first left it: only the selection frame and
+    // the undo button (neither kept by a start) may differ. An empty or another photo differs in
+    // far more than 3 % of the window.
     const platform::png::Image left = Load(dir / "46-before-quit.png"), back = Load(dir / "47-restarted.png");
-    EXPECT_LT(Changed(left, back, 0, left.Height), 0.01)
+    EXPECT_LT(Changed(left, back, 0, left.Height), 0.03)
         << "the restart did not come back where the tour left";
 
     // The first start shared one picture; the third start opens it again when the app can.
