@@ -122,7 +122,7 @@ void BuildToolbar(SceneObject& strip)
 
 void BuildColorPalette(SceneObject& strip)
 {
-    SceneObject& content = HorizontalScroll(strip).Content;
+    auto [content, scroll] = HorizontalScroll(strip);
     Row(content, 14.0f);
 
     SceneObject& swatch = Child(T(content), "Swatch", {0, 0.5f}, {0, 0.5f}, {0, 0}, {Swatch, Swatch});
@@ -145,6 +145,7 @@ void BuildColorPalette(SceneObject& strip)
     palette.Content = &content;
     palette.ButtonTemplate = &toggle;
     palette.ButtonIcon = &discImage;
+    palette.ContentScrollRect = &scroll;
 }
 
 void BuildDecorationPalette(SceneObject& area)

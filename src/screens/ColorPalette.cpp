@@ -5,6 +5,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/KeyboardFocus.h"
+#include "platform/ui/ScrollRect.h"
 #include "screens/ColorPicker.h"
 #include "widgets/ControlArt.h"
 #include "widgets/ToggleButton.h"
@@ -40,6 +41,7 @@ void ColorPalette::SetColors(const ColorTable& table, const glm::vec4& baseColor
 {
     m_Action = std::move(action);
     m_Preview = std::move(preview);
+    const bool anotherTable = m_Table != &table;
     m_Table = &table;
     m_BaseColor = baseColor;
     m_Selection = selection;
@@ -49,6 +51,13 @@ void ColorPalette::SetColors(const ColorTable& table, const glm::vec4& baseColor
     UpdateSelection(selection);
     if (!GetSceneObject().ActiveSelf())
         GetSceneObject().SetActive(true);
+    // The hair and skin tables share the strip: without this the skin swatches would open
+    // wherever the hair ones were scrolled to, the worn one possibly out of sight.
+    if (platform::ScrollRect* scroll = ContentScrollRect.Get(); scroll && anotherTable)
+    {
+        scroll->StopMovement();
+        scroll->SetHorizontalNormalizedPosition(0.0f);
+    }
 }
 
 void ColorPalette::Fill()

@@ -20,6 +20,7 @@ namespace platform
 {
 class Image;
 class SceneObject;
+class ScrollRect;
 } // namespace platform
 struct ColorTable;
 class ToggleButton;
@@ -41,6 +42,8 @@ public:
     platform::Ref<platform::SceneObject> Content;
     platform::Ref<ToggleButton> ButtonTemplate;
     platform::Ref<platform::Image> ButtonIcon;
+    // Optional: the strip's scroll view, brought back to its start when another table comes.
+    platform::Ref<platform::ScrollRect> ContentScrollRect;
 
     static ColorPalette* Current() { return PersistentBehaviour<ColorPalette>::Current(); }
 
@@ -48,7 +51,8 @@ public:
     static platform::Color SwatchColor(const glm::vec4& baseColor, const struct ColorOffset& offset);
 
     // `preview` (optional) shows a colour on the character while the picker is being dragged; only
-    // `action` makes it a pick.
+    // `action` makes it a pick. Another table than the one shown starts the strip at its first
+    // swatch; the same one again (a refill after a pick) keeps where the user scrolled to.
     void SetColors(const ColorTable& table, const glm::vec4& baseColor, const std::string& selection,
                    Action action, Action preview = {});
     // Turns on the swatch whose ID equals `selection` exactly.

@@ -165,3 +165,25 @@ TEST_F(ColourPickerTest, AnUndoWhileOpenMovesThePickerSoTheSamePickRecordsAgain)
     EXPECT_EQ(Hair(), picked);
     EXPECT_EQ(Records(), records + 1);
 }
+
+TEST_F(ColourPickerTest, TheSkinStripStartsAtItsFirstSwatchWhereverTheHairStripWasScrolled)
+{
+    ColorPalette& palette = *ColorPalette::Current();
+    ASSERT_NE(palette.ContentScrollRect.Get(), nullptr);
+    platform::ScrollRect& strip = *palette.ContentScrollRect;
+    strip.SetHorizontalNormalizedPosition(1.0f);
+    m_Scene.Frame();
+    ASSERT_GT(strip.HorizontalNormalizedPosition(), 0.9f) << "the hair strip is wider than the screen";
+
+    // A pick at the far end refills the same table: the strip stays where the user scrolled to.
+    m_Scene.Tap(*palette.ButtonAt(palette.NumActiveButtons() - 2)->Button);
+    m_Scene.Frame();
+    EXPECT_GT(strip.HorizontalNormalizedPosition(), 0.9f);
+
+    Toolbar& toolbar = *Toolbar::Current();
+    toolbar.GetComponent<platform::ScrollRect>()->SetHorizontalNormalizedPosition(0.0f);
+    m_Scene.Frame();
+    m_Scene.Tap(*toolbar.ButtonAt(DressScene::Index(DressScene::Category("Body")))->Button);
+    m_Scene.Frame();
+    EXPECT_LT(strip.HorizontalNormalizedPosition(), 0.01f);
+}
