@@ -8,6 +8,7 @@
 
 #include "E2ESupport.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <fmt/format.h>
@@ -51,26 +52,30 @@ const std::vector<std::string> Steps = {
     "24-character-loaded",
     "25-dress-loaded",
     "26-full-screen",
-    "27-shared",
-    "28-dress-again",
-    "29-photo",
-    "30-photo-background",
-    "31-photo-prop",
-    "32-photo-character",
-    "33-photo-bubble",
-    "34-bubble-keyboard",
-    "35-bubble-text",
-    "36-photo-dragged",
-    "37-photo-pinched",
-    "38-photo-turned",
-    "39-photo-undo-key",
-    "40-photo-trashed",
-    "41-photo-undo",
-    "42-photo-slots",
-    "43-photo-saved",
-    "44-options",
-    "45-options-sound-off",
-    "46-before-quit",
+    "27-share-preview",
+    "28-share-twice-the-size",
+    "29-share-clear-background",
+    "30-shared",
+    "31-dress-again",
+    "32-photo",
+    "33-photo-background",
+    "34-photo-prop",
+    "35-photo-character",
+    "36-photo-bubble",
+    "37-bubble-keyboard",
+    "38-bubble-text",
+    "39-photo-dragged",
+    "40-photo-pinched",
+    "41-photo-turned",
+    "42-photo-undo-key",
+    "43-photo-trashed",
+    "44-photo-undo",
+    "45-photo-share-preview",
+    "46-photo-slots",
+    "47-photo-saved",
+    "48-options",
+    "49-options-sound-off",
+    "50-before-quit",
 };
 
 struct Tour
@@ -205,20 +210,34 @@ TEST_P(XvfbTour, ANewUserGoesThroughEveryScreenAndComesBackWhereTheyLeft)
     // The second start comes back to the photo as the first left it: only the selection frame and
     // the undo button (neither kept by a start) may differ. An empty or another photo differs in
     // far more than 3 % of the window.
-    const platform::png::Image left = Load(dir / "46-before-quit.png"), back = Load(dir / "47-restarted.png");
+    const platform::png::Image left = Load(dir / "50-before-quit.png"), back = Load(dir / "51-restarted.png");
     EXPECT_LT(Changed(left, back, 0, left.Height), 0.03)
         << "the restart did not come back where the tour left";
 
-    // The first start shared one picture; the third start opens it again when the app can.
-    EXPECT_TRUE(fs::exists(dir / "shares")) << "no share folder";
+    // The character was shared at twice the share size on a clear background, and the photo at its
+    // own size; the third start opened the character's picture on the dress screen as it was
+    // when shared (after the share only the full-screen toggle changed, and back).
+    std::vector<fs::path> shared;
+    for (const auto& entry : fs::directory_iterator(dir / "shares"))
+        shared.push_back(entry.path());
+    ASSERT_EQ(shared.size(), 2u);
+    std::sort(shared.begin(), shared.end(),
+              [](const fs::path& a, const fs::path& b)
+              { return fs::last_write_time(a) < fs::last_write_time(b); });
+    const platform::png::Image character = Load(shared[0]), photo = Load(shared[1]);
+    EXPECT_EQ(character.Width, 2 * 640);
+    EXPECT_EQ(character.Height, 2 * 895);
+    ASSERT_FALSE(character.Rgba.empty());
+    EXPECT_EQ(character.Rgba[3], 0) << "the corner of a clear background";
+    EXPECT_EQ(photo.Width, photo.Height);
     if (fs::exists(dir / "open-skipped"))
     {
         std::cout << "[ skipped  ] reopening the shared picture: this paperdoll has no --open\n";
+        return;
     }
-    else
-    {
-        EXPECT_TRUE(fs::exists(dir / "48-opened.png"));
-    }
+    const platform::png::Image before = Load(dir / "31-dress-again.png"),
+                               opened = Load(dir / "52-opened.png");
+    EXPECT_LT(Changed(before, opened, 0, before.Height), 0.03) << "the reopened character differs";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, XvfbTour,

@@ -142,8 +142,8 @@ drive
 start xvfb-tour-restart.script tour-2.log
 drive
 
-# 3: the picture the first start shared opens again from its file.
-shared=$(find "$out/shares" -name '*.png' | sort | head -n 1)
+# 3: the first picture the first start shared (the character) opens again from its file.
+shared=$(ls -1tr "$out/shares"/*.png | head -n 1)
 test -n "$shared"
 if "$exe" --help | grep -q -- '--open'; then
   start xvfb-tour-open.script tour-3.log --open "$shared"
