@@ -143,7 +143,7 @@ start xvfb-tour-restart.script tour-2.log
 drive
 
 # 3: the first picture the first start shared (the character) opens again from its file.
-shared=$(ls -1tr "$out/shares"/*.png | head -n 1)
+shared=$(find "$out/shares" -name '*.png' -printf '%T@ %p\n' | sort -n | head -n 1 | cut -d' ' -f2-)
 test -n "$shared"
 if "$exe" --help | grep -q -- '--open'; then
   start xvfb-tour-open.script tour-3.log --open "$shared"
