@@ -14,7 +14,6 @@
 #include <fmt/format.h>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -230,11 +229,6 @@ TEST_P(XvfbTour, ANewUserGoesThroughEveryScreenAndComesBackWhereTheyLeft)
     ASSERT_FALSE(character.Rgba.empty());
     EXPECT_EQ(character.Rgba[3], 0) << "the corner of a clear background";
     EXPECT_EQ(photo.Width, photo.Height);
-    if (fs::exists(dir / "open-skipped"))
-    {
-        std::cout << "[ skipped  ] reopening the shared picture: this paperdoll has no --open\n";
-        return;
-    }
     const platform::png::Image before = Load(dir / "31-dress-again.png"),
                                opened = Load(dir / "52-opened.png");
     EXPECT_LT(Changed(before, opened, 0, before.Height), 0.03) << "the reopened character differs";

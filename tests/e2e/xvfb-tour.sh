@@ -145,9 +145,5 @@ drive
 # 3: the first picture the first start shared (the character) opens again from its file.
 shared=$(find "$out/shares" -name '*.png' -printf '%T@ %p\n' | sort -n | head -n 1 | cut -d' ' -f2-)
 test -n "$shared"
-if "$exe" --help | grep -q -- '--open'; then
-  start xvfb-tour-open.script tour-3.log --open "$shared"
-  drive
-else
-  echo "skipped: this paperdoll has no --open, so the shared picture is not reopened" | tee "$out/open-skipped"
-fi
+start xvfb-tour-open.script tour-3.log --open "$shared"
+drive
