@@ -2,7 +2,8 @@
 // at three window shapes in both locales. Every step's screenshot is kept as an artefact of the
 // run, in $PAPERDOLL_ARTEFACTS/<shape>-<locale>/ (else build/<preset>/artefacts/xvfb-tour/...), and
 // checked here: each one shows something and differs from the step before it, the hair locked
-// before the second roll came through it, and the second start shows what the first one left.
+// before the second roll came through it, the shares took the preview's options, the second start
+// shows what the first one left and the third opens the shared character as it was.
 //
 // The tall English tour runs in the normal suite; the other five with PAPERDOLL_XVFB_FULL=1.
 
@@ -206,16 +207,17 @@ TEST_P(XvfbTour, ANewUserGoesThroughEveryScreenAndComesBackWhereTheyLeft)
     EXPECT_EQ(first["HairColor"], second["HairColor"]);
     EXPECT_NE(first["Decorations"], second["Decorations"]) << "the second roll changed nothing";
 
-    // The second start comes back to the photo as the first left it: only the selection frame and
-    // the undo button (neither kept by a start) may differ. An empty or another photo differs in
-    // far more than 3 % of the window.
+    // The second start comes back to the photo as the first left it (the photo's share cleared the
+    // selection): only the undo button, whose history a start does not keep, may differ. Measured:
+    // 0.02-0.06 % of the window; two different characters on the dress screen differ in 1.6-8 %.
     const platform::png::Image left = Load(dir / "50-before-quit.png"), back = Load(dir / "51-restarted.png");
-    EXPECT_LT(Changed(left, back, 0, left.Height), 0.03)
+    EXPECT_LT(Changed(left, back, 0, left.Height), 0.005)
         << "the restart did not come back where the tour left";
 
     // The character was shared at twice the share size on a clear background, and the photo at its
     // own size; the third start opened the character's picture on the dress screen as it was
-    // when shared (after the share only the full-screen toggle changed, and back).
+    // when shared (after the share only the full-screen toggle changed, and back): the undo button
+    // and the lock, which a start does not keep, differ (0.04-0.12 % measured).
     std::vector<fs::path> shared;
     for (const auto& entry : fs::directory_iterator(dir / "shares"))
         shared.push_back(entry.path());
@@ -231,7 +233,7 @@ TEST_P(XvfbTour, ANewUserGoesThroughEveryScreenAndComesBackWhereTheyLeft)
     EXPECT_EQ(photo.Width, photo.Height);
     const platform::png::Image before = Load(dir / "31-dress-again.png"),
                                opened = Load(dir / "52-opened.png");
-    EXPECT_LT(Changed(before, opened, 0, before.Height), 0.03) << "the reopened character differs";
+    EXPECT_LT(Changed(before, opened, 0, before.Height), 0.005) << "the reopened character differs";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, XvfbTour,
