@@ -244,6 +244,8 @@ void TitleUI::CheckDownloadContent()
                          title->SetButtonsInteractable(true);
                          return;
                      }
+                     // The answer is given: say what comes next during the pause before it starts.
+                     title->SetDownloadStatus(0.0f, title->DownloadStatusText);
                      platform::Forget(After(DownloadPause,
                                             [self, downloads]
                                             {
