@@ -50,6 +50,13 @@ bool SdlWindowHost::Open(const Options& options)
     m_Options = options;
     auto window = std::make_unique<Window>();
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    // Frames are finished on the CPU; showing one takes a copy into the window (XShm on X11). An
+    // OpenGL renderer, or SDL's OpenGL-backed window surface, loaded a GL driver to show a finished
+    // picture: under Xvfb llvmpipe and LLVM, ~90 MB resident, which also draw the copy on the CPU.
+    // SDL simulates vsync for this renderer, so frames stay paced. SDL_RENDER_DRIVER and
+    // SDL_FRAMEBUFFER_ACCELERATION in the environment still choose otherwise.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
         Log().error("window: SDL video could not start: {}", SDL_GetError());
