@@ -55,11 +55,6 @@ constexpr float Spacing = 12.0f;
 constexpr float ControlMargin = 22.0f;
 constexpr float TitleHeight = 56.0f;
 
-Transform* T(SceneObject& object)
-{
-    return &object.GetTransform();
-}
-
 void BuildToolbar(SceneObject& strip)
 {
     AddImage(strip, nullptr, palette::Band);

@@ -39,11 +39,6 @@ constexpr float TrashHeight = 96.0f;
 constexpr Color FrameColor{1.0f, 0.976f, 0.953f, 1.0f};
 constexpr Color TrashColor{0.86f, 0.33f, 0.30f, 0.82f};
 
-Transform* T(SceneObject& object)
-{
-    return &object.GetTransform();
-}
-
 // The capture camera rule of the slots' scene capture requests, for the photo screen's camera.
 class SceneCaptureService final : public platform::Component, public ScreenCapture
 {

@@ -21,10 +21,6 @@ using namespace widgets;
 
 namespace
 {
-Transform* T(SceneObject& object)
-{
-    return &object.GetTransform();
-}
 
 platform::Button& PanelButton(platform::Image& panel, const std::string& name, const std::string& entry,
                               const Color& color, glm::vec2 position, glm::vec2 size,

@@ -35,11 +35,6 @@ constexpr float CellHeight = 380.0f;
 constexpr float CellSpacing = 16.0f;
 constexpr float SlotButtonHeight = 56.0f;
 
-Transform* T(SceneObject& object)
-{
-    return &object.GetTransform();
-}
-
 platform::Button& SmallButton(Transform* parent, const std::string& name, const std::string& entry,
                               const Color& color, glm::vec2 anchorMin, glm::vec2 anchorMax,
                               glm::vec2 position, glm::vec2 size, glm::vec2 pivot, float fontSize)

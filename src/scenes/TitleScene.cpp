@@ -39,11 +39,6 @@ constexpr platform::Color Rose{0.89f, 0.45f, 0.52f, 1.0f};
 // Over the title screen, under the error dialog and the loading indicator.
 constexpr int TitleOrder = 0;
 
-Transform* T(SceneObject& object)
-{
-    return &object.GetTransform();
-}
-
 void ClickSound(platform::Button& button, PredefinedSound sound)
 {
     button.GetSceneObject().AddComponent<PlaySoundOnClick>().Sound = sound;

@@ -36,10 +36,6 @@ namespace scenes
 {
 namespace
 {
-Transform* T(SceneObject& object)
-{
-    return &object.GetTransform();
-}
 
 // A dialog root: canvas, dimmed backdrop and a centred panel with a title.
 struct DialogFrame

@@ -40,11 +40,6 @@ constexpr float SideWidth = 780.0f - Margin * 2 - SquareSide - Gap * 2 - BarWidt
 // The longest input the keyboard takes: '#' and six digits.
 constexpr int HexLimit = 7;
 
-platform::Transform* T(SceneObject& object)
-{
-    return &object.GetTransform();
-}
-
 // The hue bar, red at the top turning through the hues to red again at the bottom.
 std::shared_ptr<platform::Sprite> HueGradient()
 {

@@ -4,6 +4,7 @@
 // both locales).
 
 #include "platform/render/Color.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/text/LocalizedString.h"
 #include "platform/ui/TextAnchor.h"
 
@@ -51,6 +52,12 @@ inline constexpr platform::Color Dim{0.10f, 0.08f, 0.10f, 0.30f};
 } // namespace palette
 
 // A new object under `parent` (null: scene root) with a RectTransform.
+// An object's transform as the parent argument of the builders below: Child(T(row), "Icon").
+inline platform::Transform* T(platform::SceneObject& object)
+{
+    return &object.GetTransform();
+}
+
 platform::SceneObject& Child(platform::Transform* parent, const std::string& name);
 // The same, placed by anchors.
 platform::SceneObject& Child(platform::Transform* parent, const std::string& name, glm::vec2 anchorMin,
