@@ -4,6 +4,7 @@
 #include "core/ConfigurationAssets.h"
 #include "core/PreloadedData.h"
 #include "platform/assets/AssetService.h"
+#include "platform/device/DataFolderLock.h"
 #include "platform/device/FileOpenRequests.h"
 #include "platform/device/Log.h"
 #include "platform/device/Paths.h"
@@ -42,6 +43,9 @@
 
 namespace
 {
+// The exit status of a run that found another one open on its data folder.
+constexpr int DataFolderTakenExit = 3;
+
 struct Options
 {
     bool Headless = false;
@@ -118,7 +122,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options)
                    "stop after N frames (0: run until closed; headless default 60)");
     cli.add_option("--out", options.OutDir,
                    "write the last frame (and frames a script marks) as PNG into DIR");
-    cli.add_option("--data-dir", options.DataDir, "the persistent data directory (USERDATA, thumbnails)");
+    cli.add_option(
+        "--data-dir", options.DataDir,
+        "the persistent data directory (USERDATA, thumbnails); one run at a time uses it, a second one "
+        "exits with status 3");
     cli.add_option("--share-dir", options.ShareDir,
                    "where shared images go, instead of <pictures folder>/Paperdoll");
     cli.add_option("--content-root", options.ContentRoot,
@@ -351,6 +358,23 @@ int main(int argc, char** argv)
         platform::SetDataDirectory(options.DataDir);
     if (!options.ShareDir.empty())
         platform::SetShareFolder(options.ShareDir);
+    // Held until main returns. A second run on the same folder would keep its own copy of the user
+    // data and overwrite this one's saves, so it stops here, before it has read or written anything.
+    std::string lockRefused;
+    const std::optional<platform::DataFolderLock> dataFolderLock =
+        platform::DataFolderLock::TryAcquire(platform::DataDirectory(), &lockRefused);
+    if (!dataFolderLock)
+    {
+        if (platform::DataFolderLock::IsHeldByAnother(platform::DataDirectory()))
+        {
+            platform::Log().error("{}",
+                                  platform::DataFolderLock::HeldByAnotherMessage(platform::DataDirectory()));
+            return DataFolderTakenExit;
+        }
+        // A folder where no lock file can be made (read-only, full) cannot take saves either; the
+        // run goes on so that what is there can still be looked at.
+        platform::Log().warn("{}; running without the data folder lock", lockRefused);
+    }
     if (!RegisterScenes(options.Scene))
         return 2;
     // Taken by the main scene when it is ready, as a file dropped on the window would be.
