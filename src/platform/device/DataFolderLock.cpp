@@ -42,15 +42,15 @@ int OpenLockFile(int folder, int flags)
 {
     for (int attempt = 0; attempt < 2; ++attempt)
     {
-        const int fd = ::openat(folder, DataFolderLock::FileName, flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
-                                0644);
+        const int fd = ::openat(folder, DataFolderLock::FileName,
+                                flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
         if (fd >= 0 || errno != ELOOP || !(flags & O_CREAT))
             return fd;
         struct stat there
         {
         };
-        if (::fstatat(folder, DataFolderLock::FileName, &there, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(there.st_mode) ||
-            ::unlinkat(folder, DataFolderLock::FileName, 0) != 0)
+        if (::fstatat(folder, DataFolderLock::FileName, &there, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISLNK(there.st_mode) || ::unlinkat(folder, DataFolderLock::FileName, 0) != 0)
             return -1;
     }
     errno = ELOOP;
@@ -99,7 +99,8 @@ std::optional<DataFolderLock> DataFolderLock::TryAcquire(const fs::path& folder,
     };
     const Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.Get() < 0)
-        return refuse(fmt::format("Cannot open the folder \"{}\": {}", folder.string(), std::strerror(errno)));
+        return refuse(
+            fmt::format("Cannot open the folder \"{}\": {}", folder.string(), std::strerror(errno)));
     Descriptor file(OpenLockFile(dir.Get(), O_RDWR | O_CREAT));
     if (file.Get() < 0)
         return refuse(fmt::format("Cannot open the file \"{}\": {}", LockFilePath(folder).string(),
@@ -108,7 +109,8 @@ std::optional<DataFolderLock> DataFolderLock::TryAcquire(const fs::path& folder,
     {
     };
     if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return refuse(fmt::format("Cannot lock \"{}\": it is not a regular file", LockFilePath(folder).string()));
+        return refuse(
+            fmt::format("Cannot lock \"{}\": it is not a regular file", LockFilePath(folder).string()));
     int locked = 0;
     while ((locked = ::flock(file.Get(), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR)
     {
@@ -171,8 +173,9 @@ std::optional<pid_t> DataFolderLock::HolderProcess(const fs::path& folder)
 std::string DataFolderLock::HeldByAnotherMessage(const fs::path& folder)
 {
     const std::optional<pid_t> holder = HolderProcess(folder);
-    return fmt::format("Another Paperdoll is open on this data folder ({}{}). Close it first, or start this one "
-                       "with --data-dir on another folder.",
-                       folder.string(), holder ? fmt::format(", process {}", *holder) : std::string());
+    return fmt::format(
+        "Another Paperdoll is open on this data folder ({}{}). Close it first, or start this one "
+        "with --data-dir on another folder.",
+        folder.string(), holder ? fmt::format(", process {}", *holder) : std::string());
 }
 } // namespace platform

@@ -60,7 +60,8 @@ TEST_F(DataFolderLockTest, OneHolderAtATimeUntilItGoes)
     moved.reset();
     EXPECT_FALSE(DataFolderLock::IsHeldByAnother(m_Dir));
     EXPECT_TRUE(DataFolderLock::TryAcquire(m_Dir));
-    EXPECT_TRUE(fs::exists(DataFolderLock::LockFilePath(m_Dir))) << "the file stays, so every run locks the same one";
+    EXPECT_TRUE(fs::exists(DataFolderLock::LockFilePath(m_Dir)))
+        << "the file stays, so every run locks the same one";
 }
 
 TEST_F(DataFolderLockTest, ALinkAtTheLockFileIsRemovedNotFollowed)
