@@ -5,8 +5,10 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
+#include "platform/ui/ScreenKeyboard.h"
 
 #include <algorithm>
 #include <array>
@@ -36,7 +38,9 @@ parent, @Name#2 the second active object of that name. POINTER is "mouse" or a f
   move POINTER X Y             move
   up POINTER X Y               release
   tap X Y [POINTER]            press and release in the same frame (default: the mouse)
-  tap @NAME [POINTER]
+  tap @NAME [POINTER]          a press at @NAME (tap, down) fails the run when something else
+                               is in front of it there and would take it ("tap @NAME landed on
+                               @OTHER": a loading indicator, a dialog's backdrop)
   drag POINTER X0 Y0 X1 Y1 FRAMES
   drag POINTER @FROM @TO FRAMES
                                press at the start, move evenly to the end over FRAMES frames,
@@ -386,6 +390,7 @@ struct ScriptParser
             return Fail("tap expects: X Y [POINTER] or @NAME [POINTER]");
         if (Arguments() == pointerAt + 1 && !Pointer(pointerAt, step.PointerId))
             return false;
+        step.Tap = true;
         Push(step);
         step.Type = Step::Kind::Up;
         Push(step);
@@ -751,6 +756,23 @@ template <typename Visit> bool WalkActive(const SceneObject& object, const Visit
             return true;
     return false;
 }
+
+bool IsWithin(const SceneObject& object, const SceneObject& ancestor)
+{
+    for (const Transform* at = &object.GetTransform(); at; at = at->Parent())
+        if (&at->GetSceneObject() == &ancestor)
+            return true;
+    return false;
+}
+
+// "Root/.../Name", as a reference to the object would name it.
+std::string PathOf(const SceneObject& object)
+{
+    std::string path = object.Name();
+    for (const Transform* at = object.GetTransform().Parent(); at; at = at->Parent())
+        path = at->GetSceneObject().Name() + "/" + path;
+    return path;
+}
 } // namespace
 
 SceneObject* InputScript::FindActive(std::string_view reference)
@@ -1006,6 +1028,26 @@ bool InputScript::ResolvePosition(const Step& step, glm::vec2& position)
     return point.has_value();
 }
 
+bool InputScript::CheckPressLands(const Step& step, glm::vec2 position)
+{
+    // Ray-tested as the event system will test the press in this frame: what it hits first takes
+    // it. A hit on the object, inside it or on what holds it reaches the object; a hit on anything
+    // else (a loading indicator, a dialog's backdrop) means the script raced the app, and the wait
+    // after the tap would only time out much later, naming the wrong line.
+    const EventSystem* events = EventSystem::Current();
+    const SceneObject* target = FindActive(step.Target);
+    if (!events || !target || ScreenKeyboard::OverlayContains(position))
+        return true;
+    std::vector<RaycastResult> hits;
+    events->RaycastAll(position, hits);
+    const SceneObject* hit = hits.empty() ? nullptr : hits.front().Object.Get();
+    if (!hit || IsWithin(*hit, *target) || IsWithin(*target, *hit))
+        return true;
+    Fail(step.Line,
+         fmt::format("{} @{} landed on @{}", step.Tap ? "tap" : "down", step.Target, PathOf(*hit)));
+    return false;
+}
+
 bool InputScript::FeedStep(Step& step, uint64_t frame)
 {
     Input& input = Input::Instance();
@@ -1017,6 +1059,9 @@ bool InputScript::FeedStep(Step& step, uint64_t frame)
     case Step::Kind::Up:
     case Step::Kind::Wheel:
         if (!ResolvePosition(step, position))
+            return false;
+        if (step.Type == Step::Kind::Down && step.Drag < 0 && !step.Target.empty() &&
+            !CheckPressLands(step, position))
             return false;
         break;
     default:

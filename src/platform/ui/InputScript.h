@@ -146,6 +146,7 @@ public:
         uint32_t Modifiers = 0;
         Input::Key KeyCode = Input::Key::Unknown;
         std::string Text; // Capture: the name of the picture; Signal: the signal's
+        bool Tap = false; // Down, Up: half of a tap
     };
     const std::vector<Step>& Steps() const { return m_Steps; }
 
@@ -183,6 +184,8 @@ private:
     void Fail(size_t line, const std::string& message);
     bool FeedStep(Step& step, uint64_t frame);
     bool ResolvePosition(const Step& step, glm::vec2& position);
+    // A press at a named object must reach it: fails the script naming what is in front instead.
+    bool CheckPressLands(const Step& step, glm::vec2 position);
     // Holds, not yet, or nothing (no such condition). A key other than the one waited for fails
     // the script.
     std::optional<bool> CheckWait(const Wait& wait);

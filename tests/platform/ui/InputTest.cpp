@@ -361,6 +361,59 @@ TEST_F(ScriptedScene, WaitGestureHoldsOnceTheWheelsFingersHaveLiftedTakingOneGes
         << "no third gesture came";
 }
 
+TEST_F(ScriptedScene, APressAtANamedObjectFailsAtOnceWhenSomethingElseInFrontWouldTakeIt)
+{
+    m_Button->GetSceneObject().SetActive(true);
+    Transform& canvas = Canvas::ActiveCanvases().front()->GetTransform();
+    MakeImage("Icon", m_Button->GetTransform(), 80, 55, 40, 40); // from the button's corner
+    MakeImage("Label", m_Button->GetTransform(), 20, 10, 60, 20).RaycastTarget = false;
+    // Drawn after the button in its own canvas, over its centre, as a dialog's backdrop would be.
+    SceneObject& badge = MakeImage("Badge", canvas, 50, 200, 100, 50).GetSceneObject();
+    // A loading indicator's canvas in front of everything, and a decorative one that takes nothing.
+    Canvas& indicator = MakeCanvas("Indicator", 10);
+    MakeImage("Blocker", indicator.GetTransform(), 0, 0, 400, 300);
+    Canvas& veil = MakeCanvas("Veil", 20);
+    MakeImage("Tint", veil.GetTransform(), 0, 0, 400, 300).RaycastTarget = false;
+
+    const struct
+    {
+        const char* Script;
+        std::vector<SceneObject*> InFront;
+        const char* Failure;
+        size_t Clicks;
+    } cases[] = {
+        {"1 tap @Button\n",
+         {&indicator.GetSceneObject()},
+         "s:1: tap @Button landed on @Indicator/Blocker",
+         0},
+        {"1 down 0 @Button\n+1 up 0 @Button\n",
+         {&indicator.GetSceneObject()},
+         "s:1: down @Button landed on @Indicator/Blocker",
+         0},
+        {"1 tap @Button\n", {&badge}, "s:1: tap @Button landed on @Canvas/Badge", 0},
+        {"1 tap @Button\n", {&veil.GetSceneObject()}, "", 1},
+        {"1 tap @Button/Icon\n", {}, "", 1},
+        {"1 tap @Label\n", {}, "", 1}, // only drawn: the button under it takes the press
+        // A position names no object to reach: the blocker takes it, as the script asked.
+        {"1 tap 100 75\n", {&indicator.GetSceneObject()}, "", 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Script);
+        for (SceneObject* object : {&indicator.GetSceneObject(), &badge, &veil.GetSceneObject()})
+            object->SetActive(std::find(c.InFront.begin(), c.InFront.end(), object) != c.InFront.end());
+        m_Clicks.clear();
+        std::string error;
+        auto script = InputScript::Parse(c.Script, error, "s");
+        ASSERT_TRUE(script) << error;
+        script->Attach();
+        Frame(3);
+        script->Detach();
+        EXPECT_EQ(script->Failure(), c.Failure);
+        EXPECT_EQ(m_Clicks.size(), c.Clicks);
+    }
+}
+
 TEST_F(ScriptedScene, AWaitThatNeverHoldsOrAMissingObjectFailsTheRunNamingItsLine)
 {
     const struct
