@@ -1,7 +1,10 @@
 #include "platform/ui/InputScript.h"
 
 #include "platform/device/Log.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/ScaledSpriteCache.h"
 #include "platform/render/Screen.h"
+#include "platform/scene/AsyncOperation.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
@@ -62,13 +65,18 @@ parent, @Name#2 the second active object of that name. POINTER is "mouse" or a f
   wait size WIDTHxHEIGHT [FRAMES]
                                until the screen has this size (a window resized from outside)
   wait ready [FRAMES]          until the content is loaded and the app takes input
+  wait settled [FRAMES]        until a frame has gone by that drew nothing new, with nothing
+                               loading and no picture still being resampled in the background
+                               (what to wait for before comparing a window's frame after a
+                               gesture, or capturing a screen that loaded something)
   wait gesture [FRAMES]        until the fingers a wheel turn made up have lifted, once the wheel
                                rested (each wait takes one gesture)
   wait click [FRAMES]          in a window: until a mouse button is released (each wait takes one)
   wait key NAME [FRAMES]       in a window: until a key is pressed (each wait takes one); a key
                                other than NAME (as for key, without modifiers) fails the run
                                Each wait fails the run (exit status 1, naming its line) when its
-                               condition has not held after FRAMES frames (default 600).
+                               condition has not held after FRAMES frames (default 600); in a
+                               window, not before FRAMES/60 seconds either.
   capture [NAME]               write this frame as NAME.png, or frame-N.png (with --out)
   quit                         stop after this frame; with no quit, a script that waits ends
                                one frame after its last line (one that does not: not before
@@ -569,6 +577,8 @@ struct ScriptParser
         }
         else if (what == "gesture")
             wait.Type = Wait::Kind::Gesture;
+        else if (what == "settled")
+            wait.Type = Wait::Kind::Settled;
         else if (what == "key")
         {
             if (Arguments() < 2)
@@ -590,7 +600,7 @@ struct ScriptParser
             wait.Argument = std::string(what);
             if (!Conditions().contains(what))
             {
-                std::string known = "scene, active, inactive, size, gesture";
+                std::string known = "scene, active, inactive, size, gesture, settled";
                 if (KeySource())
                     known += ", key";
                 for (const auto& [name, holds] : Conditions())
@@ -862,6 +872,9 @@ InputScript& InputScript::operator=(InputScript&& other) noexcept
     m_FinishedAt = other.m_FinishedAt;
     m_Failure = std::move(other.m_Failure);
     m_GesturesTaken = other.m_GesturesTaken;
+    m_SettleMark = other.m_SettleMark;
+    m_RealTimeLimits = other.m_RealTimeLimits;
+    m_WaitStarted = other.m_WaitStarted;
     m_OnCapture = std::move(other.m_OnCapture);
     m_OnResize = std::move(other.m_OnResize);
     m_OnSignal = std::move(other.m_OnSignal);
@@ -935,10 +948,24 @@ void InputScript::Fail(size_t line, const std::string& message)
         Engine::Current().RequestQuit();
 }
 
-std::optional<bool> InputScript::CheckWait(const Wait& wait)
+bool InputScript::Settled(uint64_t frame)
+{
+    // Drawn frames are counted by the renderer; one frame that drew nothing means what is on
+    // screen is what the scene looks like now, unless a load or a resampled copy is about to land.
+    const uint64_t drawn = Renderer::Exists() ? Renderer::Current().GetStats().ScreenFramesDrawn : 0;
+    const bool working = AsyncOperation::InFlight() > 0 || ScaledSpriteCache::Instance().PendingCount() > 0;
+    const bool quiet = m_SettleMark && m_SettleMark->first < frame && m_SettleMark->second == drawn;
+    if (!m_SettleMark || m_SettleMark->first < frame)
+        m_SettleMark = std::make_pair(frame, drawn);
+    return quiet && !working;
+}
+
+std::optional<bool> InputScript::CheckWait(const Wait& wait, uint64_t frame)
 {
     switch (wait.Type)
     {
+    case Wait::Kind::Settled:
+        return Settled(frame);
     case Wait::Kind::Scene:
         return SceneManager::IsLoaded(wait.Argument);
     case Wait::Kind::Active:
@@ -1179,7 +1206,9 @@ void InputScript::Feed(uint64_t frame)
         const uint64_t start = m_Bases[index] + wait.Frame;
         if (frame < start)
             break;
-        const std::optional<bool> holds = CheckWait(wait);
+        if (!m_WaitStarted)
+            m_WaitStarted = std::chrono::steady_clock::now();
+        const std::optional<bool> holds = CheckWait(wait, frame);
         if (Failed())
             return;
         if (!holds)
@@ -1190,9 +1219,13 @@ void InputScript::Feed(uint64_t frame)
         if (*holds)
         {
             m_Bases.push_back(frame); // the next segment starts now; its +0 lines go this frame
+            m_WaitStarted.reset();
+            m_SettleMark.reset();
             continue;
         }
-        if (frame - start >= wait.Timeout)
+        const bool longEnough = !m_RealTimeLimits || std::chrono::steady_clock::now() - *m_WaitStarted >=
+                                                         std::chrono::duration<double>(wait.Timeout / 60.0);
+        if (frame - start >= wait.Timeout && longEnough)
         {
             Fail(wait.Line, fmt::format("\"{}\" did not happen within {} frames", wait.Text, wait.Timeout));
             return;

@@ -1,6 +1,8 @@
 // The hosts' side of input: SDL events to pointers and keys, and the headless script.
 
 #include "UITestScene.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/AsyncOperation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventHandlers.h"
 #include "platform/ui/InputScript.h"
@@ -9,6 +11,8 @@
 #include <SDL.h>
 #include <deque>
 #include <map>
+#include <memory>
+#include <thread>
 
 using namespace platform;
 using Type = Input::Event::Type;
@@ -196,6 +200,67 @@ TEST_F(HostInput, AScriptTapsAButtonAtItsFrameInFrameImagePixels)
         Frame();
     EXPECT_EQ(clicks, (std::vector<uint64_t>{3, 6}));
     EXPECT_EQ(Time::FrameCount(), 7u);
+}
+
+// What is on screen stops changing at frame 6 and a load finishes at frame 10: the screen is
+// settled from then on, and a screen that keeps changing never is.
+TEST_F(HostInput, WaitSettledHoldsOnceAFrameDrewNothingNewAndNothingLoads)
+{
+    Renderer renderer{[]
+                      {
+                          Renderer::Settings settings;
+                          settings.TileThreads = 0;
+                          return settings;
+                      }()};
+    MakeEventSystem(); // which reads the frame's input, and with it the script's
+    Image& image = MakeImage("Changing", MakeCanvas().GetTransform(), 0, 0, 100, 100);
+    for (const uint64_t stopsChanging : {6u, 1000u})
+    {
+        SCOPED_TRACE(stopsChanging);
+        auto load = std::make_unique<AsyncOperation>();
+        std::string error;
+        auto script = InputScript::Parse("1 wait settled 30\n+0 capture settled\n", error, "s");
+        ASSERT_TRUE(script) << error;
+        std::vector<uint64_t> captures;
+        script->SetCaptureHandler([&](uint64_t frame, const std::string&) { captures.push_back(frame); });
+        script->Attach();
+        const uint64_t first = Time::FrameCount() + 1;
+        for (int i = 0; i < 40 && !script->Failed() && captures.empty(); ++i)
+        {
+            const uint64_t frame = Time::FrameCount() + 2 - first; // the script's frame about to run
+            if (frame < stopsChanging)
+                image.SetColor({float(frame % 2), 0.5f, 0.5f, 1});
+            if (frame == 10)
+                load->Complete();
+            Frame();
+        }
+        script->Detach();
+        if (stopsChanging == 6)
+        {
+            // The load completes before frame 10 reads its input: the wait holds there.
+            EXPECT_EQ(captures, (std::vector<uint64_t>{first + 9})) << script->Failure();
+        }
+        else
+        {
+            EXPECT_TRUE(captures.empty());
+            EXPECT_EQ(script->Failure(), "s:1: \"wait settled 30\" did not happen within 30 frames");
+        }
+    }
+}
+
+TEST_F(HostInput, InAWindowAWaitsFrameLimitAlsoGivesItThatManySixtiethsOfASecond)
+{
+    std::string error;
+    MakeEventSystem();
+    auto script = InputScript::Parse("1 wait scene Elsewhere 3\n", error, "s");
+    ASSERT_TRUE(script) << error;
+    script->SetRealTimeLimits(true);
+    script->Attach();
+    Frame(10); // far faster than sixty a second
+    EXPECT_FALSE(script->Failed()) << "ten quick frames are not three sixtieths of a second";
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    Frame();
+    EXPECT_EQ(script->Failure(), "s:1: \"wait scene Elsewhere 3\" did not happen within 3 frames");
 }
 
 // A button that shows itself at frame 4 in the top-left quarter of the 400 x 300 screen, laid out
