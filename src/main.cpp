@@ -280,6 +280,7 @@ std::optional<int> RunInWindow(platform::Engine& engine, const Options& options,
                     frame, out / ((name.empty() ? "frame-" + std::to_string(frame) : name) + ".png"));
             });
         script->SetResizeHandler([&window](int w, int h) { window.ResizeWindow(w, h); });
+        script->SetRealTimeLimits(true);
         script->SetSignalHandler([out](const std::string& name, std::optional<glm::vec2> at)
                                  { WriteSignal(out, name, at); });
     }

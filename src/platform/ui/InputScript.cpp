@@ -1,12 +1,17 @@
 #include "platform/ui/InputScript.h"
 
 #include "platform/device/Log.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/ScaledSpriteCache.h"
 #include "platform/render/Screen.h"
+#include "platform/scene/AsyncOperation.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
+#include "platform/ui/ScreenKeyboard.h"
 
 #include <algorithm>
 #include <array>
@@ -36,7 +41,9 @@ parent, @Name#2 the second active object of that name. POINTER is "mouse" or a f
   move POINTER X Y             move
   up POINTER X Y               release
   tap X Y [POINTER]            press and release in the same frame (default: the mouse)
-  tap @NAME [POINTER]
+  tap @NAME [POINTER]          a press at @NAME (tap, down) fails the run when something else
+                               is in front of it there and would take it ("tap @NAME landed on
+                               @OTHER": a loading indicator, a dialog's backdrop)
   drag POINTER X0 Y0 X1 Y1 FRAMES
   drag POINTER @FROM @TO FRAMES
                                press at the start, move evenly to the end over FRAMES frames,
@@ -58,13 +65,18 @@ parent, @Name#2 the second active object of that name. POINTER is "mouse" or a f
   wait size WIDTHxHEIGHT [FRAMES]
                                until the screen has this size (a window resized from outside)
   wait ready [FRAMES]          until the content is loaded and the app takes input
+  wait settled [FRAMES]        until a frame has gone by that drew nothing new, with nothing
+                               loading and no picture still being resampled in the background
+                               (what to wait for before comparing a window's frame after a
+                               gesture, or capturing a screen that loaded something)
   wait gesture [FRAMES]        until the fingers a wheel turn made up have lifted, once the wheel
                                rested (each wait takes one gesture)
   wait click [FRAMES]          in a window: until a mouse button is released (each wait takes one)
   wait key NAME [FRAMES]       in a window: until a key is pressed (each wait takes one); a key
                                other than NAME (as for key, without modifiers) fails the run
                                Each wait fails the run (exit status 1, naming its line) when its
-                               condition has not held after FRAMES frames (default 600).
+                               condition has not held after FRAMES frames (default 600); in a
+                               window, not before FRAMES/60 seconds either.
   capture [NAME]               write this frame as NAME.png, or frame-N.png (with --out)
   quit                         stop after this frame; with no quit, a script that waits ends
                                one frame after its last line (one that does not: not before
@@ -386,6 +398,7 @@ struct ScriptParser
             return Fail("tap expects: X Y [POINTER] or @NAME [POINTER]");
         if (Arguments() == pointerAt + 1 && !Pointer(pointerAt, step.PointerId))
             return false;
+        step.Tap = true;
         Push(step);
         step.Type = Step::Kind::Up;
         Push(step);
@@ -564,6 +577,8 @@ struct ScriptParser
         }
         else if (what == "gesture")
             wait.Type = Wait::Kind::Gesture;
+        else if (what == "settled")
+            wait.Type = Wait::Kind::Settled;
         else if (what == "key")
         {
             if (Arguments() < 2)
@@ -585,7 +600,7 @@ struct ScriptParser
             wait.Argument = std::string(what);
             if (!Conditions().contains(what))
             {
-                std::string known = "scene, active, inactive, size, gesture";
+                std::string known = "scene, active, inactive, size, gesture, settled";
                 if (KeySource())
                     known += ", key";
                 for (const auto& [name, holds] : Conditions())
@@ -751,6 +766,23 @@ template <typename Visit> bool WalkActive(const SceneObject& object, const Visit
             return true;
     return false;
 }
+
+bool IsWithin(const SceneObject& object, const SceneObject& ancestor)
+{
+    for (const Transform* at = &object.GetTransform(); at; at = at->Parent())
+        if (&at->GetSceneObject() == &ancestor)
+            return true;
+    return false;
+}
+
+// "Root/.../Name", as a reference to the object would name it.
+std::string PathOf(const SceneObject& object)
+{
+    std::string path = object.Name();
+    for (const Transform* at = object.GetTransform().Parent(); at; at = at->Parent())
+        path = at->GetSceneObject().Name() + "/" + path;
+    return path;
+}
 } // namespace
 
 SceneObject* InputScript::FindActive(std::string_view reference)
@@ -840,6 +872,9 @@ InputScript& InputScript::operator=(InputScript&& other) noexcept
     m_FinishedAt = other.m_FinishedAt;
     m_Failure = std::move(other.m_Failure);
     m_GesturesTaken = other.m_GesturesTaken;
+    m_SettleMark = other.m_SettleMark;
+    m_RealTimeLimits = other.m_RealTimeLimits;
+    m_WaitStarted = other.m_WaitStarted;
     m_OnCapture = std::move(other.m_OnCapture);
     m_OnResize = std::move(other.m_OnResize);
     m_OnSignal = std::move(other.m_OnSignal);
@@ -913,10 +948,24 @@ void InputScript::Fail(size_t line, const std::string& message)
         Engine::Current().RequestQuit();
 }
 
-std::optional<bool> InputScript::CheckWait(const Wait& wait)
+bool InputScript::Settled(uint64_t frame)
+{
+    // Drawn frames are counted by the renderer; one frame that drew nothing means what is on
+    // screen is what the scene looks like now, unless a load or a resampled copy is about to land.
+    const uint64_t drawn = Renderer::Exists() ? Renderer::Current().GetStats().ScreenFramesDrawn : 0;
+    const bool working = AsyncOperation::InFlight() > 0 || ScaledSpriteCache::Instance().PendingCount() > 0;
+    const bool quiet = m_SettleMark && m_SettleMark->first < frame && m_SettleMark->second == drawn;
+    if (!m_SettleMark || m_SettleMark->first < frame)
+        m_SettleMark = std::make_pair(frame, drawn);
+    return quiet && !working;
+}
+
+std::optional<bool> InputScript::CheckWait(const Wait& wait, uint64_t frame)
 {
     switch (wait.Type)
     {
+    case Wait::Kind::Settled:
+        return Settled(frame);
     case Wait::Kind::Scene:
         return SceneManager::IsLoaded(wait.Argument);
     case Wait::Kind::Active:
@@ -1006,6 +1055,26 @@ bool InputScript::ResolvePosition(const Step& step, glm::vec2& position)
     return point.has_value();
 }
 
+bool InputScript::CheckPressLands(const Step& step, glm::vec2 position)
+{
+    // Ray-tested as the event system will test the press in this frame: what it hits first takes
+    // it. A hit on the object, inside it or on what holds it reaches the object; a hit on anything
+    // else (a loading indicator, a dialog's backdrop) means the script raced the app, and the wait
+    // after the tap would only time out much later, naming the wrong line.
+    const EventSystem* events = EventSystem::Current();
+    const SceneObject* target = FindActive(step.Target);
+    if (!events || !target || ScreenKeyboard::OverlayContains(position))
+        return true;
+    std::vector<RaycastResult> hits;
+    events->RaycastAll(position, hits);
+    const SceneObject* hit = hits.empty() ? nullptr : hits.front().Object.Get();
+    if (!hit || IsWithin(*hit, *target) || IsWithin(*target, *hit))
+        return true;
+    Fail(step.Line,
+         fmt::format("{} @{} landed on @{}", step.Tap ? "tap" : "down", step.Target, PathOf(*hit)));
+    return false;
+}
+
 bool InputScript::FeedStep(Step& step, uint64_t frame)
 {
     Input& input = Input::Instance();
@@ -1017,6 +1086,9 @@ bool InputScript::FeedStep(Step& step, uint64_t frame)
     case Step::Kind::Up:
     case Step::Kind::Wheel:
         if (!ResolvePosition(step, position))
+            return false;
+        if (step.Type == Step::Kind::Down && step.Drag < 0 && !step.Target.empty() &&
+            !CheckPressLands(step, position))
             return false;
         break;
     default:
@@ -1134,7 +1206,9 @@ void InputScript::Feed(uint64_t frame)
         const uint64_t start = m_Bases[index] + wait.Frame;
         if (frame < start)
             break;
-        const std::optional<bool> holds = CheckWait(wait);
+        if (!m_WaitStarted)
+            m_WaitStarted = std::chrono::steady_clock::now();
+        const std::optional<bool> holds = CheckWait(wait, frame);
         if (Failed())
             return;
         if (!holds)
@@ -1145,9 +1219,13 @@ void InputScript::Feed(uint64_t frame)
         if (*holds)
         {
             m_Bases.push_back(frame); // the next segment starts now; its +0 lines go this frame
+            m_WaitStarted.reset();
+            m_SettleMark.reset();
             continue;
         }
-        if (frame - start >= wait.Timeout)
+        const bool longEnough = !m_RealTimeLimits || std::chrono::steady_clock::now() - *m_WaitStarted >=
+                                                         std::chrono::duration<double>(wait.Timeout / 60.0);
+        if (frame - start >= wait.Timeout && longEnough)
         {
             Fail(wait.Line, fmt::format("\"{}\" did not happen within {} frames", wait.Text, wait.Timeout));
             return;

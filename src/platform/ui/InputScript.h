@@ -10,6 +10,7 @@
 
 #include "platform/ui/Input.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -94,6 +95,11 @@ public:
     {
         m_OnSignal = std::move(handler);
     }
+    // A window's frames come as fast as the machine draws them, hundreds a second: there a wait's
+    // frame limit also gives it at least that many sixtieths of a second, so a busy machine's
+    // slower threads do not time it out. Off (headless, tests): the limit counts frames only.
+    void SetRealTimeLimits(bool on) { m_RealTimeLimits = on; }
+
     // Called for "resize WxH"; by default the screen takes the new size at once.
     void SetResizeHandler(std::function<void(int width, int height)> handler)
     {
@@ -146,6 +152,7 @@ public:
         uint32_t Modifiers = 0;
         Input::Key KeyCode = Input::Key::Unknown;
         std::string Text; // Capture: the name of the picture; Signal: the signal's
+        bool Tap = false; // Down, Up: half of a tap
     };
     const std::vector<Step>& Steps() const { return m_Steps; }
 
@@ -159,7 +166,8 @@ public:
             Size,      // the screen has this size (Argument "WxH")
             Condition, // a registered condition holds
             Gesture,   // a desktop wheel gesture has lifted its fingers (each wait takes one)
-            Key        // the key source hands over this key (Argument: its name)
+            Key,       // the key source hands over this key (Argument: its name)
+            Settled    // a frame went by that drew nothing new, with nothing loading or resampling
         };
         Kind Type = Kind::Condition;
         std::string Argument;
@@ -183,9 +191,12 @@ private:
     void Fail(size_t line, const std::string& message);
     bool FeedStep(Step& step, uint64_t frame);
     bool ResolvePosition(const Step& step, glm::vec2& position);
+    // A press at a named object must reach it: fails the script naming what is in front instead.
+    bool CheckPressLands(const Step& step, glm::vec2 position);
     // Holds, not yet, or nothing (no such condition). A key other than the one waited for fails
     // the script.
-    std::optional<bool> CheckWait(const Wait& wait);
+    std::optional<bool> CheckWait(const Wait& wait, uint64_t frame);
+    bool Settled(uint64_t frame);
 
     std::string m_Name = "script";
     std::vector<Step> m_Steps; // by segment, then frame; lines in order within a frame
@@ -208,5 +219,10 @@ private:
     // Desktop gestures that ended and that "wait gesture" has taken; the ones before the script
     // began count as taken.
     uint64_t m_GesturesTaken = 0;
+    // For "wait settled": the frame of its previous check and the screen frames drawn by then.
+    std::optional<std::pair<uint64_t, uint64_t>> m_SettleMark;
+    bool m_RealTimeLimits = false;
+    // When the newest segment's wait was first checked.
+    std::optional<std::chrono::steady_clock::time_point> m_WaitStarted;
 };
 } // namespace platform

@@ -1,6 +1,8 @@
 // The hosts' side of input: SDL events to pointers and keys, and the headless script.
 
 #include "UITestScene.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/AsyncOperation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventHandlers.h"
 #include "platform/ui/InputScript.h"
@@ -9,6 +11,8 @@
 #include <SDL.h>
 #include <deque>
 #include <map>
+#include <memory>
+#include <thread>
 
 using namespace platform;
 using Type = Input::Event::Type;
@@ -198,6 +202,67 @@ TEST_F(HostInput, AScriptTapsAButtonAtItsFrameInFrameImagePixels)
     EXPECT_EQ(Time::FrameCount(), 7u);
 }
 
+// What is on screen stops changing at frame 6 and a load finishes at frame 10: the screen is
+// settled from then on, and a screen that keeps changing never is.
+TEST_F(HostInput, WaitSettledHoldsOnceAFrameDrewNothingNewAndNothingLoads)
+{
+    Renderer renderer{[]
+                      {
+                          Renderer::Settings settings;
+                          settings.TileThreads = 0;
+                          return settings;
+                      }()};
+    MakeEventSystem(); // which reads the frame's input, and with it the script's
+    Image& image = MakeImage("Changing", MakeCanvas().GetTransform(), 0, 0, 100, 100);
+    for (const uint64_t stopsChanging : {6u, 1000u})
+    {
+        SCOPED_TRACE(stopsChanging);
+        auto load = std::make_unique<AsyncOperation>();
+        std::string error;
+        auto script = InputScript::Parse("1 wait settled 30\n+0 capture settled\n", error, "s");
+        ASSERT_TRUE(script) << error;
+        std::vector<uint64_t> captures;
+        script->SetCaptureHandler([&](uint64_t frame, const std::string&) { captures.push_back(frame); });
+        script->Attach();
+        const uint64_t first = Time::FrameCount() + 1;
+        for (int i = 0; i < 40 && !script->Failed() && captures.empty(); ++i)
+        {
+            const uint64_t frame = Time::FrameCount() + 2 - first; // the script's frame about to run
+            if (frame < stopsChanging)
+                image.SetColor({float(frame % 2), 0.5f, 0.5f, 1});
+            if (frame == 10)
+                load->Complete();
+            Frame();
+        }
+        script->Detach();
+        if (stopsChanging == 6)
+        {
+            // The load completes before frame 10 reads its input: the wait holds there.
+            EXPECT_EQ(captures, (std::vector<uint64_t>{first + 9})) << script->Failure();
+        }
+        else
+        {
+            EXPECT_TRUE(captures.empty());
+            EXPECT_EQ(script->Failure(), "s:1: \"wait settled 30\" did not happen within 30 frames");
+        }
+    }
+}
+
+TEST_F(HostInput, InAWindowAWaitsFrameLimitAlsoGivesItThatManySixtiethsOfASecond)
+{
+    std::string error;
+    MakeEventSystem();
+    auto script = InputScript::Parse("1 wait scene Elsewhere 3\n", error, "s");
+    ASSERT_TRUE(script) << error;
+    script->SetRealTimeLimits(true);
+    script->Attach();
+    Frame(10); // far faster than sixty a second
+    EXPECT_FALSE(script->Failed()) << "ten quick frames are not three sixtieths of a second";
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    Frame();
+    EXPECT_EQ(script->Failure(), "s:1: \"wait scene Elsewhere 3\" did not happen within 3 frames");
+}
+
 // A button that shows itself at frame 4 in the top-left quarter of the 400 x 300 screen, laid out
 // from the bottom-left corner, so it moves down the frame image when the screen grows.
 class ScriptedScene : public HostInput
@@ -359,6 +424,59 @@ TEST_F(ScriptedScene, WaitGestureHoldsOnceTheWheelsFingersHaveLiftedTakingOneGes
         << "the second gesture's own";
     EXPECT_EQ(script->Failure(), "s:7: \"wait gesture 20\" did not happen within 20 frames")
         << "no third gesture came";
+}
+
+TEST_F(ScriptedScene, APressAtANamedObjectFailsAtOnceWhenSomethingElseInFrontWouldTakeIt)
+{
+    m_Button->GetSceneObject().SetActive(true);
+    Transform& canvas = Canvas::ActiveCanvases().front()->GetTransform();
+    MakeImage("Icon", m_Button->GetTransform(), 80, 55, 40, 40); // from the button's corner
+    MakeImage("Label", m_Button->GetTransform(), 20, 10, 60, 20).RaycastTarget = false;
+    // Drawn after the button in its own canvas, over its centre, as a dialog's backdrop would be.
+    SceneObject& badge = MakeImage("Badge", canvas, 50, 200, 100, 50).GetSceneObject();
+    // A loading indicator's canvas in front of everything, and a decorative one that takes nothing.
+    Canvas& indicator = MakeCanvas("Indicator", 10);
+    MakeImage("Blocker", indicator.GetTransform(), 0, 0, 400, 300);
+    Canvas& veil = MakeCanvas("Veil", 20);
+    MakeImage("Tint", veil.GetTransform(), 0, 0, 400, 300).RaycastTarget = false;
+
+    const struct
+    {
+        const char* Script;
+        std::vector<SceneObject*> InFront;
+        const char* Failure;
+        size_t Clicks;
+    } cases[] = {
+        {"1 tap @Button\n",
+         {&indicator.GetSceneObject()},
+         "s:1: tap @Button landed on @Indicator/Blocker",
+         0},
+        {"1 down 0 @Button\n+1 up 0 @Button\n",
+         {&indicator.GetSceneObject()},
+         "s:1: down @Button landed on @Indicator/Blocker",
+         0},
+        {"1 tap @Button\n", {&badge}, "s:1: tap @Button landed on @Canvas/Badge", 0},
+        {"1 tap @Button\n", {&veil.GetSceneObject()}, "", 1},
+        {"1 tap @Button/Icon\n", {}, "", 1},
+        {"1 tap @Label\n", {}, "", 1}, // only drawn: the button under it takes the press
+        // A position names no object to reach: the blocker takes it, as the script asked.
+        {"1 tap 100 75\n", {&indicator.GetSceneObject()}, "", 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Script);
+        for (SceneObject* object : {&indicator.GetSceneObject(), &badge, &veil.GetSceneObject()})
+            object->SetActive(std::find(c.InFront.begin(), c.InFront.end(), object) != c.InFront.end());
+        m_Clicks.clear();
+        std::string error;
+        auto script = InputScript::Parse(c.Script, error, "s");
+        ASSERT_TRUE(script) << error;
+        script->Attach();
+        Frame(3);
+        script->Detach();
+        EXPECT_EQ(script->Failure(), c.Failure);
+        EXPECT_EQ(m_Clicks.size(), c.Clicks);
+    }
 }
 
 TEST_F(ScriptedScene, AWaitThatNeverHoldsOrAMissingObjectFailsTheRunNamingItsLine)
