@@ -90,6 +90,16 @@ TEST(SlotsFlowE2E, SavesIntoSlotThreeAndSharesInAFreshAndAUsedDataDirectoryAtAny
     EXPECT_EQ(Shared(shares).size(), 3u);
 }
 
+TEST(SlotsFlowE2E, TabAndTheWheelReachEverySlotAndTabShowsTheSlotItFocuses)
+{
+    const fs::path dir = RunHeadless(OutDir("slots-reach"), "slots-reach.script");
+    EXPECT_TRUE(fs::exists(dir / "data" / "THUMB_0_22")) << "Enter saved where Tab had gone";
+    EXPECT_TRUE(fs::exists(dir / "data" / "THUMB_0_99")) << "the last slot was tapped";
+    // The thumbnail that Enter's save brings shows in the grid (below the header and preview).
+    EXPECT_GT(Changed(Load(dir / "tabbed.png"), Load(dir / "entered.png"), 310, 960), 0.01)
+        << "slot 23 is on screen after Tab";
+}
+
 TEST(SlotsFlowE2E, WindowUnderXvfbSavesIntoSlotThreeAndFindsItAfterARestart)
 {
     if (!HasTool("xvfb-run") || !HasTool("xdotool"))
