@@ -50,9 +50,14 @@ public:
     void SetLayoutVertical() override;
 
 private:
+    // After the column count changed: the slot that was in the top row of the view is there again,
+    // as far as the content's new height allows.
+    void KeepTopRowInView(int oldColumns, int newColumns, float height);
+
     std::vector<platform::Ref<platform::RectTransform>> m_Slots;
     int m_Count = 0;
     bool m_Arranged = false;
     float m_ArrangedWidth = -1.0f;
     int m_ArrangedCount = -1;
+    int m_ArrangedColumns = 0;
 };
