@@ -107,8 +107,9 @@ SceneObject& BuildSlotWindow(Transform* parent, SlotKind kind)
     grid.Spacing = {CellSpacing, CellSpacing};
     grid.Padding = {20, 20, 20, 20};
     grid.ChildAlignment = platform::TextAnchor::UpperCenter;
-    grid.ConstraintMode = platform::GridLayoutGroup::Constraint::FixedColumnCount;
-    grid.ConstraintCount = 3;
+    // As many columns as the window's width takes: three on a phone held upright, more on a wide
+    // window.
+    grid.ConstraintMode = platform::GridLayoutGroup::Constraint::Flexible;
 
     SceneObject& slot = Child(T(content), "Slot", {0, 1}, {0, 1}, {0, 0}, {CellWidth, CellHeight}, {0, 1});
     AddImage(slot, CellOff(), Color::White(), true);

@@ -6,6 +6,8 @@
 #include "platform/device/Log.h"
 #include "platform/device/Paths.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fmt/format.h>
 
 namespace
@@ -162,10 +164,26 @@ std::string PhotoSaveSlotProvider::GetThumbnailPath(int32_t slotIndex) const
 ThumbnailCaptureDesc PhotoSaveSlotProvider::GetThumbnailCaptureDesc() const
 {
     const AppDataSet& config = Config();
+    // The photo is the world square a share renders (a whole multiple of the share size at the
+    // render scale), hundreds of units wide; a thumbnail at one pixel per unit would show only its
+    // middle. The configured scale is taken relative to the scale that fits the whole photo.
+    const float whole = std::max(1.0f, std::floor(config.RenderScale));
+    const float photoWidth =
+        config.RenderScale > 0.0f
+            ? whole * static_cast<float>(config.PhotoShareResolution.x) / config.RenderScale
+            : 0.0f;
+    const float photoHeight =
+        config.RenderScale > 0.0f
+            ? whole * static_cast<float>(config.PhotoShareResolution.y) / config.RenderScale
+            : 0.0f;
+    float fit = 1.0f;
+    if (photoWidth > 0.0f && photoHeight > 0.0f)
+        fit = std::min(static_cast<float>(config.PhotoSlotThumbnailWidth) / photoWidth,
+                       static_cast<float>(config.PhotoSlotThumbnailHeight) / photoHeight);
     return {config.PhotoSlotThumbnailWidth,
             config.PhotoSlotThumbnailHeight,
             config.PhotoThumbnailCullingMask,
-            config.PhotoSlotThumbnailScale,
+            config.PhotoSlotThumbnailScale * fit,
             {0.0f, 0.0f}};
 }
 

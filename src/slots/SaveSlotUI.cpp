@@ -7,12 +7,14 @@
 #include "platform/scene/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/LayoutRebuilder.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "slots/SaveSlotThumbnail.h"
+#include "slots/SlotGridLayout.h"
 #include "slots/ThumbnailFile.h"
 #include "ui/DialogBox.h"
 #include "ui/ErrorDialog.h"
@@ -256,14 +258,48 @@ void SaveSlotUI::SetupSlots()
     platform::SceneObject* content = Content.Get();
     if (!content || m_Slots.empty())
         return;
-    // One layout pass now (it skips what is hidden, so it waits for the window to show); afterwards the
-    // arrangement stays as computed, so refreshing a slot never lays out a hundred of them again.
-    if (auto* rect = content->GetComponent<platform::RectTransform>())
+    // The scene describes the grid with a grid layout group. For a grid that fills rows and grows
+    // downwards, that group and the content's size fitter would lay out only the active slots
+    // (those near the view), so they give way to an arrangement by slot index, which also follows
+    // the window's width when it is resized. They are switched off at once: destruction waits for
+    // the end of the frame, and a layout pass before then would still run them.
+    auto* group = content->GetComponent<platform::GridLayoutGroup>();
+    if (group && group->StartAxis == platform::GridLayoutGroup::Axis::Horizontal &&
+        group->ConstraintMode != platform::GridLayoutGroup::Constraint::FixedRowCount)
+    {
+        SlotGridLayout& layout = content->GetComponent<SlotGridLayout>()
+                                     ? *content->GetComponent<SlotGridLayout>()
+                                     : content->AddComponent<SlotGridLayout>();
+        layout.CopySettings(*group);
+        std::vector<platform::Ref<platform::RectTransform>> rects;
+        rects.reserve(m_Slots.size());
+        for (const auto& slot : m_Slots)
+            rects.emplace_back(slot.Get() ? slot->GetSceneObject().GetComponent<platform::RectTransform>()
+                                          : nullptr);
+        layout.SetSlots(std::move(rects));
+        platform::Ref<SaveSlotUI> self = this;
+        layout.OnArranged = [self]
+        {
+            if (SaveSlotUI* grid = self.Get(); grid && grid->m_Initialized)
+                grid->UpdateNearView();
+        };
+        m_Layout = &layout;
+    }
+    else if (auto* rect = content->GetComponent<platform::RectTransform>())
+    {
+        // Another shape (a single row that grows sideways, all of it active): laid out once as it is.
         platform::LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
+    }
     if (auto* fitter = content->GetComponent<platform::ContentSizeFitter>())
+    {
+        fitter->SetEnabled(false);
         platform::SceneObject::Destroy(*fitter);
-    if (auto* layout = content->GetComponent<platform::LayoutGroup>())
-        platform::SceneObject::Destroy(*layout);
+    }
+    if (auto* layoutGroup = content->GetComponent<platform::LayoutGroup>())
+    {
+        layoutGroup->SetEnabled(false);
+        platform::SceneObject::Destroy(*layoutGroup);
+    }
 }
 
 SaveSlotUI::SaveSlot* SaveSlotUI::SlotAt(int32_t index) const
@@ -292,6 +328,12 @@ void SaveSlotUI::ReloadThumbnails()
     const int32_t visible = VisibleSlotCount();
     m_VisibleCount = visible;
     m_NearViewDirty = false;
+    // Placed before the near-view test below needs their positions.
+    if (SlotGridLayout* layout = m_Layout.Get())
+    {
+        layout->SetCount(visible);
+        layout->Arrange();
+    }
     if (const platform::RectTransform* content =
             Content.Get() ? Content->GetComponent<platform::RectTransform>() : nullptr)
         m_ContentPosition = content->AnchoredPosition();

@@ -2,8 +2,9 @@
 // The grid of numbered slots of one kind (characters or photos), served by the slot provider on the
 // same object. Every slot shows its thumbnail and buttons to save the work into it, load it and,
 // where the template has one, edit it. Slot objects are clones of one template, made once (as many
-// as there are character slots, the larger kind) and kept; the grid's automatic layout runs once
-// and is then removed, so refreshing a slot never lays the whole grid out again.
+// as there are character slots, the larger kind) and kept. They are placed by index (SlotGridLayout,
+// from the grid layout the scene describes), again only when the window's width changes, so
+// refreshing a slot never lays the whole grid out again and every slot stays reachable.
 //
 // Thumbnails are read from their files one per frame, oldest request first, so opening a window
 // with many filled slots never stalls a frame; the loading indicator covers only the batch queued
@@ -15,6 +16,7 @@
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
 #include "slots/SaveSlotProvider.h"
+#include "slots/SlotGridLayout.h"
 #include "ui/LoadingIndicator.h"
 
 #include <cstdint>
@@ -128,6 +130,7 @@ private:
     int32_t m_VisibleCount = 0;        // slots shown by the last ReloadThumbnails
     glm::vec2 m_ContentPosition{0.0f}; // where the content was at the last near-view pass
     bool m_NearViewDirty = true;
+    platform::Ref<SlotGridLayout> m_Layout; // on the content, when the scene gave it a grid
 };
 
 // The UV rectangle that fits an image of aspect `imageAspect` (width / height) to a control of

@@ -45,6 +45,25 @@ std::vector<fs::path> Shared(const fs::path& shares)
             files.push_back(entry.path());
     return files;
 }
+// Whether every tenth of the width, from the second to the ninth, holds slot cells (white) in the
+// rows [top, bottom): the grid spans the window, not only a part of it.
+bool CellsAcrossTheWidth(const platform::png::Image& image, int top, int bottom)
+{
+    for (int strip = 1; strip < 9; ++strip)
+    {
+        int white = 0, all = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = image.Width * strip / 10; x < image.Width * (strip + 1) / 10; ++x, ++all)
+            {
+                const uint8_t* p = &image.Rgba[(size_t(y) * size_t(image.Width) + size_t(x)) * 4];
+                white += p[0] >= 250 && p[1] >= 250 && p[2] >= 250;
+            }
+        if (all == 0 || white * 5 < all)
+            return false;
+    }
+    return true;
+}
+
 // Share of all pixels that differ.
 double ChangedAll(const platform::png::Image& a, const platform::png::Image& b, int tolerance = 24)
 {
@@ -88,6 +107,19 @@ TEST(SlotsFlowE2E, SavesIntoSlotThreeAndSharesInAFreshAndAUsedDataDirectoryAtAny
     RunFlow(wide, data, shares, "1200x700");
     EXPECT_EQ(Load(wide / "shared.png").Width, 1200);
     EXPECT_EQ(Shared(shares).size(), 3u);
+}
+
+TEST(SlotsFlowE2E, TabAndTheWheelReachEverySlotAndTheGridFollowsLiveResizes)
+{
+    const fs::path dir = RunHeadless(OutDir("slots-reach"), "slots-reach.script");
+    EXPECT_TRUE(fs::exists(dir / "data" / "THUMB_0_22")) << "Enter saved where Tab had gone";
+    EXPECT_TRUE(fs::exists(dir / "data" / "THUMB_0_99")) << "the last slot was tapped";
+    // The thumbnail that Enter's save brings shows in the grid (below the header and preview).
+    EXPECT_GT(Changed(Load(dir / "tabbed.png"), Load(dir / "entered.png"), 310, 960), 0.01)
+        << "slot 23 is on screen after Tab";
+    // Resized live to wide and back: the cells fill the grid's width at both shapes.
+    EXPECT_TRUE(CellsAcrossTheWidth(Load(dir / "wide.png"), 240, 720)) << "see " << dir / "wide.png";
+    EXPECT_TRUE(CellsAcrossTheWidth(Load(dir / "tall.png"), 310, 960)) << "see " << dir / "tall.png";
 }
 
 TEST(SlotsFlowE2E, WindowUnderXvfbSavesIntoSlotThreeAndFindsItAfterARestart)

@@ -9,6 +9,7 @@
 #include "slots/SaveSlotThumbnail.h"
 #include "slots/ThumbnailFile.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -28,6 +29,20 @@ TEST_F(SlotsTest, ProvidersNameTheirSlotsAndThumbnails)
     EXPECT_EQ(character.Width, 256);
     EXPECT_EQ(character.Height, 512);
     EXPECT_EQ(m_Photos->GetThumbnailCaptureDesc().Height, 256);
+    EXPECT_FLOAT_EQ(character.Scale, 1.0f);
+}
+
+TEST_F(SlotsTest, APhotoThumbnailShowsTheWholePhotoAShareWouldShow)
+{
+    // The world square of a share: a whole multiple of the share size, rendered at the scale.
+    for (const float renderScale : {2.0f, 1.0f, 1.5f, 3.0f})
+    {
+        m_Stage.Data.RenderScale = renderScale;
+        const float shared = std::floor(renderScale) * 640.0f / renderScale;
+        const ThumbnailCaptureDesc photo = m_Photos->GetThumbnailCaptureDesc();
+        EXPECT_FLOAT_EQ(static_cast<float>(photo.Width) / photo.Scale, shared) << renderScale;
+        EXPECT_FLOAT_EQ(static_cast<float>(photo.Height) / photo.Scale, shared) << renderScale;
+    }
 }
 
 TEST_F(SlotsTest, SavingACharacterFillsTheSlotAndWritesTheUserDataAtOnce)
