@@ -11,6 +11,7 @@
 #include "data/UserData.h"
 #include "data/UserDataManager.h"
 #include "platform/device/Paths.h"
+#include "platform/device/TemporaryFiles.h"
 #include "platform/render/TextureFormat.h"
 #include "slots/ThumbnailFile.h"
 
@@ -278,7 +279,7 @@ protected:
     }
 
     // Checks the directory after one case; every problem is added to `counts` under `label`.
-    // `killed`: a temporary file may stay beside the file (the next save replaces it).
+    // `killed`: a temporary file may stay beside the file (the next save removes it).
     void Check(const std::string& label, bool withOld, const Outcome& outcome, bool killed, Counts& counts)
     {
         ++counts.Cases;
@@ -292,9 +293,8 @@ protected:
         if (killed && !outcome.Killed)
             return fail("the save ended before the call it was to be killed at");
 
-        const std::string temp = target.FileName + ".tmp";
         for (const std::string& name : Entries(Dir()))
-            if (name != target.FileName && !(killed && name == temp))
+            if (name != target.FileName && !(killed && platform::TemporaryWriter(name, target.FileName)))
                 fail("left \"" + name + "\" beside the file");
 
         const fs::path path = Dir() / target.FileName;
