@@ -70,11 +70,6 @@ ArchiveWriter::~ArchiveWriter()
     Dispose();
 }
 
-std::filesystem::path ArchiveWriter::TemporaryPathFor(const std::filesystem::path& path)
-{
-    return platform::AtomicFile::TemporaryPathFor(path);
-}
-
 void ArchiveWriter::Emit(const std::uint8_t* data, std::size_t size)
 {
     if (m_Output)

@@ -1,10 +1,10 @@
 #pragma once
 // Writes archive data, either into a caller's byte vector or to a file.
 //
-// A file is never written in place: the bytes go to "<path>.tmp" beside it, and only `Commit()`
-// flushes that file to the disk, renames it over `path` and flushes the directory. A writer that
-// is disposed without a commit (because serializing failed, or the disk is full) removes its
-// temporary file, so the previous file stays byte for byte as it was.
+// A file is never written in place: the bytes go to a temporary file of the writer's own beside it
+// (platform::AtomicFile), and only `Commit()` flushes that file to the disk, renames it over `path`
+// and flushes the directory. A writer that is disposed without a commit (because serializing failed, or the
+// disk is full) removes its temporary file, so the previous file stays byte for byte as it was.
 
 #include "data/Archive.h"
 #include "platform/device/AtomicFile.h"
@@ -19,7 +19,7 @@ class ArchiveWriter final : public Archive
 public:
     // Appends to `output`, which must outlive the writer. The bytes are all there after Dispose().
     explicit ArchiveWriter(std::vector<std::uint8_t>& output);
-    // Creates "<path>.tmp" (truncating a stale one). Throws ArchiveFileError when it cannot.
+    // Creates the temporary file. Throws ArchiveFileError when it cannot.
     explicit ArchiveWriter(std::filesystem::path path);
     ~ArchiveWriter() override;
 
@@ -44,9 +44,6 @@ public:
     void Serialize(std::string& value) override;
 
     bool IsReading() const override { return false; }
-
-    // The temporary file a file writer writes before its commit.
-    static std::filesystem::path TemporaryPathFor(const std::filesystem::path& path);
 
 private:
     template <class T> void WriteRaw(const T& value);

@@ -6,8 +6,8 @@
 //
 // Reading never blocks and never trusts the file: a FIFO, a device or a directory at the path, a
 // file shorter than its header, or data that do not fit the header are refused, and the file is
-// left as it is. Writing goes to "<path>.tmp", is flushed and renamed over the old file, so a
-// crash or a full disk leaves the previous thumbnail intact.
+// left as it is. Writing goes to a temporary file of its own beside it, is flushed and renamed over the old
+// file, so a crash or a full disk leaves the previous thumbnail intact.
 
 #include "platform/render/TextureFormat.h"
 

@@ -1,5 +1,6 @@
 #include "ui/DebugResetButton.h"
 
+#include "platform/device/DataFolderLock.h"
 #include "platform/device/Log.h"
 #include "platform/device/Paths.h"
 #include "platform/scene/SceneObject.h"
@@ -23,7 +24,9 @@ size_t DebugResetButton::DeleteFilesUnder(const std::filesystem::path& directory
         const fs::file_status status = it->symlink_status(error);
         if (error)
             break;
-        if (!fs::is_directory(status))
+        // The lock file stays: deleting it while this run holds it would let a second run lock a
+        // new file of the same name and open the folder beside this one.
+        if (!fs::is_directory(status) && it->path() != platform::DataFolderLock::LockFilePath(directory))
             files.push_back(it->path());
     }
     if (error)

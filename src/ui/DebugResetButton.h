@@ -19,7 +19,7 @@ public:
 
     // Deletes every file below `directory`, logging each, going on past failures. Links are
     // removed themselves and never followed, so nothing outside the directory is touched;
-    // directories stay. Returns how many files were deleted.
+    // directories stay, and so does the folder's lock file. Returns how many files were deleted.
     static size_t DeleteFilesUnder(const std::filesystem::path& directory);
 
 protected:

@@ -11,6 +11,7 @@
 #include "data/UserData.h"
 #include "data/UserDataManager.h"
 #include "platform/device/Paths.h"
+#include "platform/device/TemporaryFiles.h"
 #include "platform/render/TextureFormat.h"
 #include "slots/ThumbnailFile.h"
 
@@ -21,6 +22,7 @@
 #include <fmt/format.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -278,7 +280,7 @@ protected:
     }
 
     // Checks the directory after one case; every problem is added to `counts` under `label`.
-    // `killed`: a temporary file may stay beside the file (the next save replaces it).
+    // `killed`: a temporary file may stay beside the file (the next save removes it).
     void Check(const std::string& label, bool withOld, const Outcome& outcome, bool killed, Counts& counts)
     {
         ++counts.Cases;
@@ -292,9 +294,8 @@ protected:
         if (killed && !outcome.Killed)
             return fail("the save ended before the call it was to be killed at");
 
-        const std::string temp = target.FileName + ".tmp";
         for (const std::string& name : Entries(Dir()))
-            if (name != target.FileName && !(killed && name == temp))
+            if (name != target.FileName && !(killed && platform::TemporaryWriter(name, target.FileName)))
                 fail("left \"" + name + "\" beside the file");
 
         const fs::path path = Dir() / target.FileName;
@@ -433,6 +434,30 @@ TEST_P(CrashConsistency, FailedCallsLeaveTheOldFileAndReportTheFailure)
     Report(GetParam().Name + " faults", counts);
     for (const std::string& failure : counts.Failures)
         ADD_FAILURE() << failure;
+}
+
+// What an earlier run or anyone else left at the temporary names: a link at the fixed name of
+// earlier versions (which every save refused to open, so nothing could be saved any more), and a
+// whole temporary file of a writer that has gone. The save goes through, writes nothing through
+// the link and clears the stale file.
+TEST_P(CrashConsistency, WhatSitsAtTheTemporaryNamesNeitherBlocksNorRedirectsTheSave)
+{
+    const SaveTarget& target = GetParam();
+    Reset(true);
+    const fs::path victim = m_Root / "victim";
+    WriteFile(victim, Bytes{'k', 'e', 'e', 'p'});
+    const std::string link = target.FileName + ".tmp";
+    fs::create_symlink(victim, Dir() / link);
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    WriteFile(Dir() / fmt::format("{}.{}-0.tmp", target.FileName, gone), m_New);
+
+    EXPECT_TRUE(target.MakeSave(Dir(), Version::New)());
+    EXPECT_EQ(ReadFile(Dir() / target.FileName), m_New);
+    EXPECT_EQ(ReadFile(victim), (Bytes{'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(Entries(Dir()), (std::vector<std::string>{target.FileName, link}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, CrashConsistency, ::testing::Values(UserDataTarget(), ThumbnailTarget()),

@@ -2,8 +2,10 @@
 
 #include "platform/render/Texture2D.h"
 
+#include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,32 @@ using ThumbnailFile::ReadStatus;
 
 namespace
 {
+// Files this process writes can grow to `bytes` only; a write past it fails (EFBIG) instead of
+// raising SIGXFSZ. Restores both on leaving.
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_Before);
+        m_Signal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_Before;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~ScopedFileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_Before);
+        std::signal(SIGXFSZ, m_Signal);
+    }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    rlimit m_Before{};
+    void (*m_Signal)(int) = SIG_DFL;
+};
+
 class ThumbnailFileTest : public ::testing::Test
 {
 protected:
@@ -117,7 +145,10 @@ TEST_F(ThumbnailFileTest, AFailedWriteKeepsThePreviousThumbnail)
     const fs::path path = m_Dir / "THUMB_0_1";
     ASSERT_TRUE(ThumbnailFile::Write(path, 4, 2, 3, std::vector<uint8_t>(24, 1)));
     const std::vector<uint8_t> before = Slurp(path);
-    fs::create_directories(m_Dir / "THUMB_0_1.tmp"); // the temporary file cannot be created
-    EXPECT_FALSE(ThumbnailFile::Write(path, 4, 2, 3, std::vector<uint8_t>(24, 2)));
+    {
+        // A file size limit below the new file's makes its write fail (as a full disk would).
+        const ScopedFileSizeLimit limit(16);
+        EXPECT_FALSE(ThumbnailFile::Write(path, 4, 2, 3, std::vector<uint8_t>(24, 2)));
+    }
     EXPECT_EQ(Slurp(path), before);
 }

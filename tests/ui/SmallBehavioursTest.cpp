@@ -81,6 +81,7 @@ TEST(DebugReset, DeletesFilesUnderTheDirectoryWithoutFollowingLinksOut)
     fs::create_directories(data / "sub");
     fs::create_directories(outside);
     std::ofstream(data / "USERDATA") << "x";
+    std::ofstream(data / "LOCK") << "x";
     std::ofstream(data / "sub" / "THUMB_0_1") << "x";
     std::ofstream(outside / "keep") << "x";
     fs::create_directory_symlink(outside, data / "linked-dir");
@@ -90,6 +91,7 @@ TEST(DebugReset, DeletesFilesUnderTheDirectoryWithoutFollowingLinksOut)
     EXPECT_FALSE(fs::exists(data / "USERDATA"));
     EXPECT_FALSE(fs::exists(data / "sub" / "THUMB_0_1"));
     EXPECT_TRUE(fs::is_directory(data / "sub")) << "directories stay";
+    EXPECT_TRUE(fs::exists(data / "LOCK")) << "the running app's lock on the folder stays";
     EXPECT_TRUE(fs::exists(outside / "keep")) << "nothing outside the data directory is touched";
     EXPECT_FALSE(fs::exists(fs::symlink_status(data / "linked-dir")));
     fs::remove_all(root);

@@ -2,14 +2,18 @@
 
 #include "platform/assets/ContentCatalog.h"
 #include "platform/device/Log.h"
+#include "platform/device/OwnFolder.h"
 #include "platform/device/RegularFile.h"
+#include "platform/device/TemporaryFiles.h"
 
 #include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -33,38 +37,60 @@ void SyncDirectory(const fs::path& directory)
 }
 
 // Temp file, flush, rename over, flush the directory: readers see the old or the new file, whole.
+// The temporary file has a fresh name, so nothing planted at a fixed one is opened or followed.
 bool WriteAtomically(const fs::path& path, std::string_view bytes)
 {
-    const fs::path temp = path.string() + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
+    RemoveStaleTemporaries(path);
+    const std::optional<CreatedTemporary> temp = CreateTemporary(path);
+    if (!temp)
     {
-        Log().error("content cache: cannot write {}: {}", temp.string(), std::strerror(errno));
+        Log().error("content cache: cannot write beside {}: {}", path.string(), std::strerror(errno));
         return false;
     }
-    size_t written = 0;
-    while (written < bytes.size())
-    {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        written += size_t(n);
-    }
-    const bool ok = written == bytes.size() && ::fsync(fd) == 0;
-    ::close(fd);
+    const bool ok =
+        WriteFully(temp->File, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()) &&
+        ::fsync(temp->File) == 0;
+    const bool closed = ::close(temp->File) == 0;
     std::error_code error;
-    if (ok)
-        fs::rename(temp, path, error);
-    if (!ok || error)
+    if (ok && closed)
+        fs::rename(temp->Path, path, error);
+    if (!ok || !closed || error)
     {
         Log().error("content cache: writing {} failed", path.string());
-        fs::remove(temp, error);
+        fs::remove(temp->Path, error);
         return false;
     }
     SyncDirectory(path.parent_path());
     return true;
+}
+
+// The regular files and other entries of an own folder, listed without following a link to it.
+struct Entry
+{
+    std::string Name;
+    struct stat Info;
+};
+std::vector<Entry> ListFolder(int dir)
+{
+    std::vector<Entry> entries;
+    const int listed = ::dup(dir);
+    DIR* listing = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!listing)
+    {
+        if (listed >= 0)
+            ::close(listed);
+        return entries;
+    }
+    while (const dirent* entry = ::readdir(listing))
+    {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        Entry found{entry->d_name, {}};
+        if (::fstatat(dir, entry->d_name, &found.Info, AT_SYMLINK_NOFOLLOW) == 0)
+            entries.push_back(std::move(found));
+    }
+    ::closedir(listing);
+    return entries;
 }
 
 constexpr std::string_view PartialSuffix = ".partial";
@@ -101,37 +127,41 @@ std::optional<std::string> ReadText(const fs::path& path)
 BundleCache::BundleCache(fs::path directory) : m_Directory(std::move(directory))
 {
     std::error_code error;
-    fs::create_directories(m_Directory / "bundles", error);
+    fs::create_directories(m_Directory, error);
+    EnsureOwnFolder(m_Directory / "bundles");
     // Downloads that never verified (the app stopped mid-way) are of no use, except the bytes of
     // an interrupted bundle, which the next download continues instead of fetching them again.
+    // A link in place of the folder is removed, not cleaned through.
     const fs::path staging = m_Directory / "staging";
-    for (const auto& entry : fs::directory_iterator(staging, error))
-    {
-        std::error_code ignored;
-        if (!IsPartialName(entry.path().filename().string()) || !entry.is_regular_file(ignored) ||
-            entry.is_symlink(ignored))
-            fs::remove_all(entry.path(), ignored);
-    }
-    fs::create_directories(staging, error);
+    if (!EnsureOwnFolder(staging))
+        return;
+    const int dir = OpenFolderNoFollow(staging);
+    if (dir < 0)
+        return;
+    for (const Entry& entry : ListFolder(dir))
+        if (!IsPartialName(entry.Name) || !S_ISREG(entry.Info.st_mode))
+            RemoveEntryAt(dir, entry.Name.c_str());
+    ::close(dir);
 }
 
 void BundleCache::PrunePartials(const ContentCatalog* catalog)
 {
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(m_Directory / "staging", error))
+    const int dir = OpenFolderNoFollow(m_Directory / "staging");
+    if (dir < 0)
+        return;
+    for (const Entry& entry : ListFolder(dir))
     {
-        const std::string name = entry.path().filename().string();
-        if (!IsPartialName(name))
+        if (!IsPartialName(entry.Name))
             continue;
-        const std::string_view hash = std::string_view(name).substr(0, name.size() - PartialSuffix.size());
+        const std::string_view hash =
+            std::string_view(entry.Name).substr(0, entry.Name.size() - PartialSuffix.size());
         const ContentCatalog::Bundle* bundle = catalog ? catalog->FindBundle(hash) : nullptr;
-        std::error_code sizeError;
-        const std::uintmax_t size = entry.file_size(sizeError);
-        if (bundle && !sizeError && size < bundle->Size)
+        if (bundle && S_ISREG(entry.Info.st_mode) &&
+            static_cast<std::uint64_t>(entry.Info.st_size) < bundle->Size)
             continue;
-        std::error_code ignored;
-        fs::remove(entry.path(), ignored);
+        RemoveEntryAt(dir, entry.Name.c_str());
     }
+    ::close(dir);
 }
 
 fs::path BundleCache::BundlePath(std::string_view hash) const
@@ -162,6 +192,17 @@ bool BundleCache::Insert(const fs::path& staged, std::string_view hash)
 {
     std::error_code error;
     const fs::path target = BundlePath(hash);
+    // Only a file the download wrote itself: a link would make the cached bundle whatever it
+    // points to.
+    struct stat there
+    {
+    };
+    if (::lstat(staged.c_str(), &there) != 0 || !S_ISREG(there.st_mode))
+    {
+        Log().error("content cache: the verified bundle {} is not a file of its own; not cached", hash);
+        fs::remove(staged, error);
+        return false;
+    }
     fs::create_directories(target.parent_path(), error);
     fs::rename(staged, target, error);
     if (error)
@@ -225,16 +266,20 @@ bool BundleCache::WriteCatalog(std::string_view json, std::string_view hash)
 
 bool BundleCache::Clear()
 {
-    std::error_code error;
     bool ok = true;
-    for (const auto& entry : fs::directory_iterator(m_Directory, error))
+    // Entry by entry through the folder's descriptor: a link among them goes, what it points to
+    // stays.
+    // The cache folder itself is wherever the user's settings put it, a link included.
+    if (const int dir = ::open(m_Directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0)
     {
-        std::error_code removeError;
-        fs::remove_all(entry.path(), removeError);
-        ok = ok && !removeError;
+        for (const Entry& entry : ListFolder(dir))
+            ok = RemoveEntryAt(dir, entry.Name.c_str()) && ok;
+        ::close(dir);
     }
-    fs::create_directories(m_Directory / "bundles", error);
-    fs::create_directories(m_Directory / "staging", error);
+    else if (errno != ENOENT)
+        ok = false;
+    EnsureOwnFolder(m_Directory / "bundles");
+    EnsureOwnFolder(m_Directory / "staging");
     if (!ok)
         Log().error("content cache: some files in {} could not be deleted", m_Directory.string());
     return ok;

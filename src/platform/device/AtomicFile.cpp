@@ -2,6 +2,7 @@
 
 #include "platform/device/Log.h"
 #include "platform/device/RegularFile.h"
+#include "platform/device/TemporaryFiles.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -40,21 +41,21 @@ AtomicFile::Error::Error(Step step, int code, const std::filesystem::path& path)
 {
 }
 
-std::filesystem::path AtomicFile::TemporaryPathFor(const std::filesystem::path& path)
-{
-    std::filesystem::path temp = path;
-    temp += ".tmp";
-    return temp;
-}
+AtomicFile::AtomicFile(std::filesystem::path path) : AtomicFile(path, path) {}
 
-AtomicFile::AtomicFile(std::filesystem::path path) : AtomicFile(path, TemporaryPathFor(path)) {}
-
-AtomicFile::AtomicFile(std::filesystem::path path, std::filesystem::path temporaryPath)
-    : m_Path(std::move(path)), m_TempPath(std::move(temporaryPath))
+AtomicFile::AtomicFile(std::filesystem::path path, const std::filesystem::path& temporaryBase)
+    : m_Path(std::move(path))
 {
-    m_File = ::open(m_TempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (m_File < 0)
-        throw Error(Step::Create, errno, m_TempPath);
+    RemoveStaleTemporaries(temporaryBase);
+    std::optional<CreatedTemporary> created = CreateTemporary(temporaryBase);
+    if (!created)
+    {
+        std::filesystem::path tried = temporaryBase;
+        tried += ".tmp";
+        throw Error(Step::Create, errno, tried);
+    }
+    m_File = created->File;
+    m_TempPath = std::move(created->Path);
 }
 
 AtomicFile::~AtomicFile()

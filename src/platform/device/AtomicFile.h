@@ -1,8 +1,10 @@
 #pragma once
-// A file replaced whole or not at all. The bytes go to "<path>.tmp" beside it; only Commit() flushes
-// that file to the disk, renames it over the path and flushes the directory, so a crash, a full disk
-// or a failed call at any point leaves either the whole old file or the whole new one. Destroyed
-// without a commit, it removes the temporary file.
+// A file replaced whole or not at all. The bytes go to a temporary file of its own beside it
+// ("<path>.<pid>-<n>.tmp", see TemporaryFiles.h); only Commit() flushes that file to the disk,
+// renames it over the path and flushes the directory, so a crash, a full disk or a failed call at
+// any point leaves either the whole old file or the whole new one, and two saves at once each
+// rename a whole file of their own. Destroyed without a commit, it removes the temporary file; one
+// left by a save that was killed goes with the next save of the same file.
 //
 // Every failure throws Error, which names the step and keeps the system's error code; callers turn
 // it into their own report (a dialog, a log line, a false).
@@ -41,11 +43,12 @@ public:
         std::filesystem::path m_Path;
     };
 
-    // Creates (truncating a stale one) the temporary file. A symbolic link planted at its name is
-    // refused rather than followed.
+    // Creates the temporary file under a new name, so nothing already there (a link, a stale file,
+    // another save's file) is opened.
     explicit AtomicFile(std::filesystem::path path);
-    // With a temporary file of the caller's naming (a hidden one in a folder the user browses).
-    AtomicFile(std::filesystem::path path, std::filesystem::path temporaryPath);
+    // With temporary names starting with `temporaryBase` instead of the path (a hidden one in a
+    // folder the user browses), in the same folder.
+    AtomicFile(std::filesystem::path path, const std::filesystem::path& temporaryBase);
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
     ~AtomicFile();
@@ -64,7 +67,6 @@ public:
 
     const std::filesystem::path& Path() const { return m_Path; }
     const std::filesystem::path& TemporaryPath() const { return m_TempPath; }
-    static std::filesystem::path TemporaryPathFor(const std::filesystem::path& path);
 
 private:
     void FlushAndClose();

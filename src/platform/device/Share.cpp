@@ -2,6 +2,7 @@
 
 #include "platform/device/AtomicFile.h"
 #include "platform/device/Log.h"
+#include "platform/device/TemporaryFiles.h"
 
 #include <array>
 #include <cerrno>
@@ -9,12 +10,15 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <mutex>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <string_view>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -175,6 +179,41 @@ std::string SafeAttachmentName(const std::string& name)
         return "Image.png";
     return base;
 }
+// A share's temporary file is hidden and named after the image; one left by a run that was killed
+// while sharing would otherwise stay in the user's pictures for good. Others' files, links and
+// anything but a regular file are left alone; the temporaries of a share in progress (in this run or
+// another one on the same folder) are kept by their writer's process id. Those of the fixed
+// ".<name>.tmp" naming of earlier versions carry no process, so only old ones go.
+void RemoveStaleShareTemporaries(const fs::path& folder)
+{
+    auto ours = [](std::string_view base)
+    { return base.size() > 5 && base.front() == '.' && base.ends_with(".png"); };
+    RemoveStaleTemporaries(folder, ours);
+
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return;
+    DIR* listing = ::fdopendir(dir);
+    if (!listing)
+    {
+        ::close(dir);
+        return;
+    }
+    const std::time_t old = std::time(nullptr) - 10 * 60;
+    while (const dirent* entry = ::readdir(listing))
+    {
+        std::string_view name = entry->d_name;
+        if (!name.ends_with(".tmp") || !ours(name.substr(0, name.size() - 4)))
+            continue;
+        struct stat there
+        {
+        };
+        if (::fstatat(dir, entry->d_name, &there, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(there.st_mode) &&
+            there.st_mtime < old)
+            ::unlinkat(dir, entry->d_name, 0);
+    }
+    ::closedir(listing);
+}
 } // namespace
 
 fs::path ShareFolder()
@@ -228,7 +267,8 @@ ShareResult Share(const ShareContent& content)
         names.push_back(folder / SharedFileName(content.FileName, now, attempt));
     try
     {
-        AtomicFile out(names.front(), folder / fmt::format(".{}.tmp", names.front().filename().string()));
+        RemoveStaleShareTemporaries(folder);
+        AtomicFile out(names.front(), folder / fmt::format(".{}", names.front().filename().string()));
         out.Write(file);
         result.Path = out.CommitAsNew(names);
     }

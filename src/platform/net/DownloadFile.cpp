@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform
@@ -31,6 +32,62 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size)
         size -= static_cast<std::size_t>(written);
     }
     return true;
+}
+// Opens the partial file for appending without ever going through a link: the folder is opened
+// without following one, and so is the file in it. A link or a hard link planted at its name (whose
+// target would be truncated and written, and would then be cached as the bundle) is removed and a
+// file of our own made in its place; a folder or a pipe there is refused. -1 with `error` set.
+int OpenOwnPartial(const std::filesystem::path& partial, std::string& error)
+{
+    auto fail = [&](const std::string& why)
+    {
+        error = fmt::format("cannot open {}: {}", partial.string(), why);
+        return -1;
+    };
+    const std::filesystem::path folder = partial.parent_path();
+    const int dir =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0)
+        return fail(errno == ELOOP || errno == ENOTDIR ? "its folder is a link or no folder"
+                                                       : std::strerror(errno));
+    const std::string name = partial.filename().string();
+    int fd = -1;
+    std::string why = "it is not a file of its own";
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        fd = ::openat(dir, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT)
+            fd = ::openat(dir, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                          0644);
+        bool planted = false;
+        if (fd < 0)
+        {
+            planted = errno == ELOOP;
+            if (!planted)
+                why = std::strerror(errno);
+        }
+        else
+        {
+            struct stat info
+            {
+            };
+            const bool known = ::fstat(fd, &info) == 0;
+            if (known && S_ISREG(info.st_mode) && info.st_nlink == 1)
+                break;
+            planted = known && S_ISREG(info.st_mode);
+            ::close(fd);
+            fd = -1;
+        }
+        if (!planted || ::unlinkat(dir, name.c_str(), 0) != 0)
+            break;
+    }
+    ::close(dir);
+    if (fd < 0)
+        return fail(why);
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
 }
 } // namespace
 
@@ -61,12 +118,9 @@ bool DownloadFile::OpenPartial(const std::filesystem::path& partial, const std::
     Discard();
     m_Destination = destination;
     m_Sync = sync;
-    m_File = ::open(partial.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    m_File = OpenOwnPartial(partial, error);
     if (m_File < 0)
-    {
-        error = fmt::format("cannot open {}: {}", partial.string(), std::strerror(errno));
         return false;
-    }
     // Two transfers appending to one file would interleave their bytes.
     if (::flock(m_File, LOCK_EX | LOCK_NB) != 0)
     {

@@ -51,4 +51,53 @@ TEST(BundleCache, ACachedCatalogueThatIsNoFileIsIgnoredWithoutWaiting)
     }
     fs::remove_all(dir);
 }
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Links planted in the cache folder where the cache's own folders and files go: none of them may
+// lead a start, a catalogue write or a clean-up to the files they point to.
+TEST(BundleCache, LinksPlantedInTheCacheAreRemovedNeverFollowed)
+{
+    const char* root = std::getenv("PAPERDOLL_TEST_OUT");
+    const fs::path base = fs::path(root && *root ? root : "/tmp") / "assets" / "BundleCache.Links";
+    fs::remove_all(base);
+    const fs::path dir = base / "cache", outside = base / "outside";
+    fs::create_directories(outside / "folder" / "deeper");
+    fs::create_directories(dir);
+    std::ofstream(outside / "folder" / "photo.jpg") << "precious";
+    std::ofstream(outside / "folder" / "deeper" / "notes.txt") << "precious";
+    std::ofstream(outside / "file.txt") << "precious";
+
+    struct Planted
+    {
+        const char* Name;
+        fs::path Target;
+    };
+    const Planted planted[] = {
+        {"staging", outside / "folder"},              // each start cleaned what it pointed to
+        {"bundles", outside / "folder"},              // bundles would be cached (and deleted) there
+        {"catalog_1.json.tmp", outside / "file.txt"}, // the catalogue would be written into it
+        {"catalog_1.hash.tmp", outside / "file.txt"},
+    };
+    for (const Planted& link : planted)
+        fs::create_symlink(link.Target, dir / link.Name);
+
+    platform::BundleCache cache(dir);
+    const std::string json = R"({"FormatVersion": 1})";
+    EXPECT_TRUE(cache.WriteCatalog(json, platform::ContentCatalog::Hash(json)));
+    EXPECT_TRUE(cache.ReadCatalog());
+    for (const char* folder : {"staging", "bundles"})
+        EXPECT_TRUE(fs::is_directory(fs::symlink_status(dir / folder)))
+            << folder << " is a folder of its own";
+    cache.PrunePartials(nullptr);
+
+    EXPECT_EQ(ReadAll(outside / "folder" / "photo.jpg"), "precious");
+    EXPECT_EQ(ReadAll(outside / "folder" / "deeper" / "notes.txt"), "precious");
+    EXPECT_EQ(ReadAll(outside / "file.txt"), "precious");
+    fs::remove_all(base);
+}
 } // namespace

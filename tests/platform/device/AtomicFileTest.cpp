@@ -1,10 +1,14 @@
 #include "platform/device/AtomicFile.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <fmt/format.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -37,6 +41,23 @@ protected:
     {
         return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
     }
+    std::vector<std::string> Entries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_Dir))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // The id of a process that has exited and been reaped.
+    static pid_t ExitedProcess()
+    {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(0);
+        ::waitpid(child, nullptr, 0);
+        return child;
+    }
 
     fs::path m_Dir;
 };
@@ -51,7 +72,7 @@ TEST_F(AtomicFileTest, OnlyACommitReplacesTheOldFile)
         EXPECT_TRUE(fs::exists(file.TemporaryPath()));
     }
     EXPECT_EQ(Read(path), "old");
-    EXPECT_FALSE(fs::exists(AtomicFile::TemporaryPathFor(path))) << "an abandoned save leaves nothing behind";
+    EXPECT_EQ(Entries(), std::vector<std::string>{"DATA"}) << "an abandoned save leaves nothing behind";
 
     AtomicFile file(path);
     file.Write(Bytes("new"));
@@ -61,23 +82,47 @@ TEST_F(AtomicFileTest, OnlyACommitReplacesTheOldFile)
     EXPECT_FALSE(fs::exists(file.TemporaryPath()));
 }
 
-TEST_F(AtomicFileTest, ALinkPlantedAtTheTemporaryNameIsRefusedNotFollowed)
+TEST_F(AtomicFileTest, TwoSavesAtOnceEachReplaceTheFileWithTheirOwnWholeBytes)
+{
+    // With one shared temporary name the second open truncated the first save's file and both
+    // wrote into it: the result was a mix neither save wrote.
+    const fs::path path = m_Dir / "DATA";
+    AtomicFile first(path);
+    AtomicFile second(path);
+    EXPECT_NE(first.TemporaryPath(), second.TemporaryPath());
+    first.Write(Bytes("first save, the longer one"));
+    second.Write(Bytes("second"));
+    first.Commit();
+    EXPECT_EQ(Read(path), "first save, the longer one");
+    second.Commit();
+    EXPECT_EQ(Read(path), "second");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"DATA"});
+}
+
+TEST_F(AtomicFileTest, NothingPlantedAtATemporaryNameIsFollowedAndOnlyStaleOnesGo)
 {
     const fs::path victim = m_Dir / "elsewhere";
     Put(victim, "keep me");
-    fs::create_symlink(victim, AtomicFile::TemporaryPathFor(m_Dir / "DATA"));
-    try
+    const pid_t gone = ExitedProcess();
+    const std::string dead = fmt::format("DATA.{}-0.tmp", gone);
+    const std::string live = fmt::format("DATA.{}-999999.tmp", ::getpid()); // a save in progress
+    const std::string deadLink = fmt::format("DATA.{}-1.tmp", gone);
+    const std::string otherFile = fmt::format("OTHER.{}-0.tmp", gone);
+    for (const std::string& name : {dead, live, otherFile})
+        Put(m_Dir / name, "left");
+    fs::create_symlink(victim, m_Dir / deadLink);
+    fs::create_symlink(victim, m_Dir / "DATA.tmp");
+
     {
         AtomicFile file(m_Dir / "DATA");
-        FAIL() << "opened through a symbolic link";
+        file.Write(Bytes("new"));
+        file.Commit();
     }
-    catch (const AtomicFile::Error& error)
-    {
-        EXPECT_EQ(error.Failed(), AtomicFile::Step::Create);
-        EXPECT_NE(std::string(error.what()).find("Cannot create the file"), std::string::npos)
-            << error.what();
-    }
+    EXPECT_EQ(Read(m_Dir / "DATA"), "new");
     EXPECT_EQ(Read(victim), "keep me");
+    std::vector<std::string> expected = {"DATA", "DATA.tmp", deadLink, live, otherFile, "elsewhere"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Entries(), expected) << "only the exited writer's regular file of this name goes";
 }
 
 TEST_F(AtomicFileTest, ANewFileTakesTheFirstFreeNameAndNeverReplacesOne)
@@ -85,16 +130,16 @@ TEST_F(AtomicFileTest, ANewFileTakesTheFirstFreeNameAndNeverReplacesOne)
     const fs::path names[] = {m_Dir / "a.png", m_Dir / "a-2.png", m_Dir / "a-3.png"};
     Put(names[0], "someone else's");
     {
-        AtomicFile file(names[0], m_Dir / ".a.png.tmp");
+        AtomicFile file(names[0], m_Dir / ".a.png");
         file.Write(Bytes("ours"));
         EXPECT_EQ(file.CommitAsNew(names), names[1]);
     }
     EXPECT_EQ(Read(names[0]), "someone else's");
     EXPECT_EQ(Read(names[1]), "ours");
-    EXPECT_FALSE(fs::exists(m_Dir / ".a.png.tmp"));
+    EXPECT_EQ(Entries().size(), 2u) << "no temporary file left";
 
     Put(names[2], "taken too");
-    AtomicFile file(names[0], m_Dir / ".a.png.tmp");
+    AtomicFile file(names[0], m_Dir / ".a.png");
     file.Write(Bytes("no room"));
     EXPECT_TRUE(file.CommitAsNew(names).empty());
     EXPECT_EQ(Read(names[2]), "taken too");

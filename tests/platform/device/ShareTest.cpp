@@ -3,10 +3,12 @@
 #include "platform/device/UrlOpener.h"
 #include "platform/render/PngCodec.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -200,4 +202,47 @@ TEST_F(ShareTest, OnlyFilesInsideTheShareFolderAreOpened)
           Case{m_Dir / "out" / "missing.png", false}})
         EXPECT_EQ(platform::OpenSharedFile(c.Path), c.Opens) << c.Path;
     EXPECT_EQ(opened, (std::vector<std::string>{shared.string(), shared.string()}));
+}
+
+TEST_F(ShareTest, TemporariesLeftByAKilledShareGoAndNothingElseDoes)
+{
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const fs::path out = m_Dir / "out";
+    std::ofstream(m_Dir / "victim.png") << "keep me";
+    struct Case
+    {
+        std::string Name;
+        bool Link;
+        bool Old; // written long before this run
+        bool Stays;
+    };
+    const std::string dead = std::to_string(gone), live = std::to_string(::getpid());
+    const Case cases[] = {
+        {".Image-20260101-101010.png." + dead + "-0.tmp", false, false, false}, // its writer is gone
+        {".Image-20260101-101011.png." + live + "-7.tmp", false, false, true},  // a share in progress
+        {".Image-20260101-101012.png." + dead + "-1.tmp", true, false, true},   // a link: never touched
+        {".Image-20260101-101013.png.tmp", false, true, false},                 // an earlier version's
+        {".Image-20260101-101014.png.tmp", false, false, true},                 // ... maybe still writing
+        {"holiday.tmp", false, true, true},                                     // the user's own
+        {".notes." + dead + "-0.tmp", false, false, true},                      // not a picture's
+    };
+    for (const Case& c : cases)
+    {
+        if (c.Link)
+            fs::create_symlink(m_Dir / "victim.png", out / c.Name);
+        else
+            std::ofstream(out / c.Name) << "partial";
+        if (c.Old)
+            fs::last_write_time(out / c.Name, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    }
+
+    platform::ShareContent content;
+    content.Png = TinyPng();
+    ASSERT_TRUE(platform::Share(content).Shared);
+    for (const Case& c : cases)
+        EXPECT_EQ(fs::symlink_status(out / c.Name).type() != fs::file_type::not_found, c.Stays) << c.Name;
+    EXPECT_EQ(Slurp(m_Dir / "victim.png").size(), 7u);
 }
