@@ -31,6 +31,13 @@ public:
     using ArchiveError::ArchiveError;
 };
 
+// The data would be larger than its reader accepts, so it is not put in place.
+class ArchiveTooLargeError final : public ArchiveError
+{
+public:
+    using ArchiveError::ArchiveError;
+};
+
 // The file cannot be opened, created, written or put in place.
 class ArchiveFileError final : public ArchiveError
 {

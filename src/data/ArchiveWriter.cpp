@@ -57,8 +57,8 @@ ArchiveWriter::ArchiveWriter(std::vector<std::uint8_t>& output)
     m_Limit = m_Cursor + BufferSize;
 }
 
-ArchiveWriter::ArchiveWriter(std::filesystem::path path)
-    : m_Buffer(std::make_unique_for_overwrite<std::uint8_t[]>(BufferSize))
+ArchiveWriter::ArchiveWriter(std::filesystem::path path, std::uint64_t maxBytes)
+    : m_Buffer(std::make_unique_for_overwrite<std::uint8_t[]>(BufferSize)), m_MaxBytes(maxBytes)
 {
     AsArchiveError([&] { m_File.emplace(std::move(path)); });
     m_Cursor = m_Buffer.get();
@@ -72,6 +72,9 @@ ArchiveWriter::~ArchiveWriter()
 
 void ArchiveWriter::Emit(const std::uint8_t* data, std::size_t size)
 {
+    if (size > m_MaxBytes - m_Emitted)
+        throw ArchiveTooLargeError("The data is too large to be saved");
+    m_Emitted += size;
     if (m_Output)
     {
         m_Output->insert(m_Output->end(), data, data + size);

@@ -9,6 +9,7 @@
 #include "data/Archive.h"
 #include "platform/device/AtomicFile.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -20,7 +21,9 @@ public:
     // Appends to `output`, which must outlive the writer. The bytes are all there after Dispose().
     explicit ArchiveWriter(std::vector<std::uint8_t>& output);
     // Creates the temporary file. Throws ArchiveFileError when it cannot.
-    explicit ArchiveWriter(std::filesystem::path path);
+    // A write that would make the file longer than `maxBytes` throws ArchiveTooLargeError, so a
+    // file is never put in place that its reader, which refuses larger ones, could not load.
+    explicit ArchiveWriter(std::filesystem::path path, std::uint64_t maxBytes = UINT64_MAX);
     ~ArchiveWriter() override;
 
     // File: flushes everything, replaces the file at `path` and makes the replacement durable.
@@ -60,5 +63,7 @@ private:
     std::uint8_t* m_Limit = nullptr; // null once disposed, so every write reaches Spill() and fails
     std::vector<std::uint8_t>* m_Output = nullptr;
     std::optional<platform::AtomicFile> m_File; // empty for memory, and once disposed
+    std::uint64_t m_MaxBytes = UINT64_MAX;
+    std::uint64_t m_Emitted = 0;
     bool m_Disposed = false;
 };

@@ -83,7 +83,7 @@ void SessionData::SaveTo(const std::filesystem::path& path) const
 {
     // Serialize runs both directions on one object; writing leaves it as it was.
     SessionData copy = *this;
-    ArchiveWriter writer(path);
+    ArchiveWriter writer(path, MaxFileBytes);
     copy.Serialize(writer);
     writer.Commit();
 }

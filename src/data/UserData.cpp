@@ -127,7 +127,7 @@ std::string UserData::FailureText(std::string_view message, std::int32_t formatV
 
 void UserData::SaveTo(const std::filesystem::path& path)
 {
-    ArchiveWriter writer(path);
+    ArchiveWriter writer(path, MaxFileBytes);
     Serialize(writer);
     writer.Commit();
 }

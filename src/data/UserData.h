@@ -56,7 +56,9 @@ public:
     // blocks on what sits at the path. Bytes after complete data are ignored with a warning.
     void Load();
     // Writes everything to USERDATA, replacing the old file only once the new one is complete.
-    // Failures (ArchiveError) reach the caller; the old file is then unchanged.
+    // Failures (ArchiveError) reach the caller; the old file is then unchanged. Data that would
+    // make a file over MaxFileBytes, which Load() would refuse, is such a failure
+    // (ArchiveTooLargeError).
     void Save();
     // Load() and Save() on another file (support tools, tests).
     void LoadFrom(const std::filesystem::path& path);

@@ -33,4 +33,20 @@ std::string ReplacingInvalid(const char* data, std::size_t size)
     utf8::replace_invalid(data, data + size, std::back_inserter(out));
     return out;
 }
+
+std::string TruncatedToUtf16Units(const std::string& text, std::size_t units)
+{
+    std::size_t used = 0;
+    auto it = text.begin();
+    while (it != text.end())
+    {
+        auto next = it;
+        const std::size_t width = utf8::next(next, text.end()) >= 0x10000 ? 2 : 1;
+        if (used + width > units)
+            break;
+        used += width;
+        it = next;
+    }
+    return std::string(text.begin(), it);
+}
 } // namespace Utf8Text

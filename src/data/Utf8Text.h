@@ -12,4 +12,8 @@ bool IsValid(const char* data, std::size_t size);
 
 // The bytes with one U+FFFD for each malformed sequence.
 std::string ReplacingInvalid(const char* data, std::size_t size);
+
+// The longest prefix of well-formed `text` that takes at most `units` UTF-16 code units, which is
+// how the on-screen keyboard counts its limit; a character is never cut in half.
+std::string TruncatedToUtf16Units(const std::string& text, std::size_t units);
 } // namespace Utf8Text

@@ -2,10 +2,13 @@
 
 #include "DataTestSupport.h"
 #include "data/ArchiveError.h"
+#include "data/ShareRecipe.h"
 #include "data/UserData.h"
 #include "platform/device/Log.h"
+#include "platform/render/PngCodec.h"
 
 #include <csignal>
+#include <functional>
 #include <spdlog/sinks/ostream_sink.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -188,5 +191,77 @@ TEST_F(SessionFile, SurvivesAKillBetweenTwoEdits)
         EXPECT_EQ(read->Character.Decorations.size(), static_cast<std::size_t>(resumed % 40) + 1);
         EXPECT_FALSE(std::filesystem::exists(SessionData::DamagedPathFor(File())));
     }
+}
+// A bubble text longer than the keyboard allows can only come from a hand-made file; every reader
+// cuts it to the limit, counted in UTF-16 units, so no frame ever lays out half a megabyte of lines.
+TEST_F(SessionFile, EveryReaderCutsBubbleTextsToTheKeyboardLimit)
+{
+    const std::string emoji = "\xF0\x9F\x98\x80"; // two UTF-16 units
+    std::string emojis;
+    for (int i = 0; i < 13; ++i)
+        emojis += emoji;
+    const struct
+    {
+        const char* name;
+        std::string text;
+        std::string kept;
+    } texts[] = {
+        {"half a megabyte of newlines", "a" + std::string(1 << 19, '\n'), "a" + std::string(23, '\n')},
+        {"combining marks",
+         "e" +
+             []
+             {
+                 std::string m;
+                 for (int i = 0; i < 5000; ++i)
+                     m += "\xCC\x81";
+                 return m;
+             }(),
+         "e" +
+             []
+             {
+                 std::string m;
+                 for (int i = 0; i < 23; ++i)
+                     m += "\xCC\x81";
+                 return m;
+             }()},
+        {"a surrogate pair at the limit stays whole or goes", "x" + emojis, "x" + emojis.substr(0, 11 * 4)},
+        {"exactly at the limit", std::string(24, 'z'), std::string(24, 'z')},
+        {"short", "こんにちは", "こんにちは"},
+    };
+    const std::function<std::string(const PhotoData&)> readers[] = {
+        [&](const PhotoData& photo)
+        {
+            SessionData session = SampleSession();
+            session.Photo = photo;
+            session.SaveTo(File());
+            return SessionData::LoadFrom(File())->Photo.TextAttachments->at(0).Text;
+        },
+        [&](const PhotoData& photo)
+        {
+            UserData user;
+            user.Setup(1, 1);
+            user.SetPhoto(0, photo);
+            user.SaveTo(Dir.Path() / "USERDATA");
+            UserData read;
+            read.LoadFrom(Dir.Path() / "USERDATA");
+            return read.GetPhoto(0).TextAttachments->at(0).Text;
+        },
+        [&](const PhotoData& photo)
+        {
+            const std::vector<uint8_t> pixels(4 * 4 * 3, 0x40);
+            const std::vector<platform::png::Text> chunks = {
+                {ShareRecipe::PngKeyword, ShareRecipe::Of(photo).ToText(), true}};
+            const std::vector<uint8_t> png = platform::png::Encode(pixels.data(), 4 * 3, 4, 4, 3, {}, chunks);
+            return ShareRecipe::FromPng(png).Recipe->Photo.TextAttachments->at(0).Text;
+        },
+    };
+    const char* readerNames[] = {"SESSION", "USERDATA", "recipe"};
+    for (const auto& text : texts)
+        for (std::size_t r = 0; r < std::size(readers); ++r)
+        {
+            PhotoData photo = SampleSession().Photo;
+            photo.TextAttachments = std::vector<TextAttachmentData>{{1, text.text}};
+            EXPECT_EQ(readers[r](photo), text.kept) << text.name << " from " << readerNames[r];
+        }
 }
 } // namespace

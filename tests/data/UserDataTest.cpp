@@ -3,6 +3,7 @@
 #include "DataTestSupport.h"
 #include "HandMadeFiles.h"
 #include "data/ArchiveError.h"
+#include "data/SessionData.h"
 #include "data/UserDataManager.h"
 #include "platform/device/Log.h"
 #include "platform/device/Paths.h"
@@ -324,6 +325,75 @@ TEST_F(UserDataFile, ADisabledManagerIsReplacedByOneThatReloads)
     WriteFileBytes(File(), Bytes().I32(9));
     EXPECT_TRUE(UserData::Current().HasError());
     EXPECT_EQ(Errors.Texts, std::vector<std::string>{"Unsupported format version\nFormatVersion:9"});
+}
+
+// The writer holds the same bound the reader refuses beyond: data that would make a file Load()
+// refuses is not saved, the old file stays, and nothing is left behind; the same holds for SESSION.
+TEST_F(UserDataFile, ASaveBeyondTheSizeTheReaderTakesIsRefused)
+{
+    WriteFileBytes(File(), HandMadeFile(3));
+    UserData data;
+    data.Load();
+    data.Setup(100, 100);
+    // Texts no reader lets in, set in memory: 66 photos of 1 MB each.
+    PhotoData photo;
+    photo.IsValid = true;
+    photo.Characters = {CharacterData::CreateEmpty()};
+    photo.TextAttachments = std::vector<TextAttachmentData>{{0, std::string(1 << 20, 'x')}};
+    for (std::int32_t i = 0; i < 66; ++i)
+        data.SetPhoto(i, photo);
+    EXPECT_THROW(data.Save(), ArchiveTooLargeError);
+    EXPECT_EQ(ReadFileBytes(File()), HandMadeFile(3));
+    EXPECT_EQ(Dir.Entries(), std::vector<std::string>{"USERDATA"});
+
+    SessionData session;
+    session.Photo = photo;
+    session.Photo.TextAttachments->at(0).Text.resize(SessionData::MaxFileBytes);
+    EXPECT_THROW(session.SaveTo(Dir.Path() / "SESSION"), ArchiveTooLargeError);
+    EXPECT_EQ(Dir.Entries(), std::vector<std::string>{"USERDATA"});
+}
+
+// The fullest file the app can write, with room to spare: every slot filled, every photo at its
+// character and prop limits, every text at the keyboard's limit in three-byte characters, and far
+// more decorations and longer names than today's content has.
+TEST_F(UserDataFile, TheFullestLegalFileSavesAndLoads)
+{
+    const std::string name(127, 'n');
+    CharacterData character = CharacterData::CreateEmpty();
+    character.HairColor = character.SkinColor = name;
+    for (std::int32_t i = 0; i < 64; ++i)
+        character.Decorations.emplace_back(name, i, true);
+    PhotoData photo;
+    photo.IsValid = true;
+    photo.Characters.assign(8 + 20, character);
+    std::string text;
+    for (int i = 0; i < 24; ++i)
+        text += "あ";
+    photo.TextAttachments.emplace();
+    for (std::int32_t i = 0; i < 28; ++i)
+        photo.TextAttachments->emplace_back(i, text);
+
+    UserData data;
+    data.Setup(100, 100);
+    for (std::int32_t i = 0; i < 100; ++i)
+    {
+        data.SetCharacter(i, character);
+        data.SetPhoto(i, photo);
+    }
+    std::map<std::string, AssetFlagData> flags;
+    for (int i = 0; i < 4096; ++i)
+    {
+        const std::string guid = std::to_string(i) + name;
+        flags[guid] = {};
+        data.TouchAsset(guid);
+    }
+    data.SetAssetFlags(std::move(flags));
+    data.Save();
+    EXPECT_LT(std::filesystem::file_size(File()), UserData::MaxFileBytes / 2);
+    UserData read;
+    read.Load();
+    EXPECT_FALSE(read.HasError());
+    EXPECT_EQ(read.GetPhoto(99), photo);
 }
 
 // A save that fails for any reason leaves the previous file byte for byte.

@@ -84,6 +84,22 @@ TEST_F(SlotsTest, ASaveWhileTheUserDataAreDamagedWritesNothing)
     EXPECT_EQ(UserData::Current().ReviewCondition, 0);
 }
 
+// A save that would write a file larger than the next start reads fails like a full disk: the slot
+// window then says the save failed, and the file on disk stays loadable.
+TEST_F(SlotsTest, ASaveTooLargeForTheReaderFailsAndKeepsTheFile)
+{
+    ASSERT_EQ(m_Characters->SaveSlot(0), SaveResult::Saved);
+    const std::vector<uint8_t> before = Slurp(UserData::UserDataPath());
+    PhotoData photo;
+    photo.IsValid = true;
+    photo.Characters = {CharacterData::CreateEmpty()};
+    photo.TextAttachments = std::vector<TextAttachmentData>{{0, std::string(1 << 20, 'x')}};
+    for (int32_t i = 0; i < 66; ++i)
+        UserData::Current().SetPhoto(i, photo);
+    EXPECT_EQ(m_Characters->SaveSlot(1), SaveResult::WriteFailed);
+    EXPECT_EQ(Slurp(UserData::UserDataPath()), before);
+}
+
 TEST_F(SlotsTest, TwoSavesBeforeTheFirstCaptureReturnsEachWriteTheirOwnThumbnail)
 {
     std::vector<std::pair<int32_t, bool>> written;

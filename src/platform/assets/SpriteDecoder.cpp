@@ -63,9 +63,15 @@ SpriteSource ReadSpriteSource(const AssetReader& read, const std::string& record
 
     out.Png = read(out.TextureName);
     int width = 0, height = 0;
-    if (png::ReadSize(out.Png, width, height) &&
-        std::uint64_t(width) * std::uint64_t(height) <= png::MaxDecodedPixels)
-        out.DecodeBytes = std::uint64_t(width) * std::uint64_t(height) * DecodeBytesPerPixel;
+    if (png::ReadSize(out.Png, width, height))
+    {
+        const std::uint64_t pixels = std::uint64_t(width) * std::uint64_t(height);
+        if (pixels > MaxSpriteTexturePixels)
+            throw std::runtime_error(fmt::format(
+                "sprite '{}': its {}x{} texture '{}' has more than the {} pixels a sprite may have", key,
+                width, height, out.TextureName, MaxSpriteTexturePixels));
+        out.DecodeBytes = pixels * DecodeBytesPerPixel;
+    }
     return out;
 }
 

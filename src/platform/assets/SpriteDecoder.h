@@ -43,6 +43,10 @@ struct SpriteSource
 // Bytes per pixel a sprite decode holds at its peak: RGBA rows, then the drawable copy.
 inline constexpr std::uint64_t DecodeBytesPerPixel = 8;
 
+// The largest texture a sprite may have. The app's content stays within 1280 x 1280; a few images
+// at the decoder's own limit would keep gigabytes resident, so a larger one is refused unread.
+inline constexpr std::uint64_t MaxSpriteTexturePixels = std::uint64_t(2048) * 2048;
+
 SpriteSource ReadSpriteSource(const AssetReader& read, const std::string& recordName, const std::string& key);
 
 // What a worker hands back for a sprite: an uploaded texture and the record's numbers.

@@ -3,7 +3,9 @@
 #include "platform/device/Assert.h"
 #include "platform/device/Log.h"
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstring>
 #include <png.h>
 #include <zlib.h>
@@ -138,6 +140,79 @@ void CollectTexts(png_structp png, png_infop info, std::vector<Text>& out)
                                                                                 : texts[i].text_length)});
 }
 
+uint32_t BigEndian(const uint8_t* at)
+{
+    return (uint32_t(at[0]) << 24) | (uint32_t(at[1]) << 16) | (uint32_t(at[2]) << 8) | at[3];
+}
+
+// The size the zlib stream inflates to, counted without keeping it; stops once past `limit`.
+size_t InflatedSize(const uint8_t* data, size_t size, size_t limit)
+{
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return limit + 1;
+    stream.next_in = const_cast<Bytef*>(data);
+    stream.avail_in = static_cast<uInt>(std::min<size_t>(size, UINT32_MAX));
+    uint8_t scratch[16384];
+    size_t total = 0;
+    int status = Z_OK;
+    while (status == Z_OK && total <= limit)
+    {
+        stream.next_out = scratch;
+        stream.avail_out = sizeof scratch;
+        status = inflate(&stream, Z_NO_FLUSH);
+        total += sizeof scratch - stream.avail_out;
+    }
+    inflateEnd(&stream);
+    return total;
+}
+
+// Whether the file's text chunks inflate to at most `limit` bytes together. libpng keeps every
+// text it reads until the read ends, so this is counted before it reads any. A chunk too broken to
+// measure is left to libpng, which refuses it.
+bool TextsWithin(std::span<const uint8_t> file, size_t limit)
+{
+    size_t total = 0;
+    for (size_t at = 8; at + 12 <= file.size();)
+    {
+        const size_t length = BigEndian(file.data() + at);
+        if (length > file.size() - at - 12)
+            break;
+        const uint8_t* type = file.data() + at + 4;
+        const uint8_t* data = type + 4;
+        const uint8_t* end = data + length;
+        const uint8_t* keyEnd = static_cast<const uint8_t*>(std::memchr(data, 0, length));
+        if (std::memcmp(type, "tEXt", 4) == 0)
+            total += length;
+        else if (keyEnd && std::memcmp(type, "zTXt", 4) == 0 && end - keyEnd >= 2)
+            total += InflatedSize(keyEnd + 2, static_cast<size_t>(end - keyEnd - 2),
+                                  limit - std::min(total, limit));
+        else if (keyEnd && std::memcmp(type, "iTXt", 4) == 0 && end - keyEnd >= 3)
+        {
+            // Keyword, compression flag and method, language tag, translated keyword, text.
+            const bool compressed = keyEnd[1] != 0;
+            const uint8_t* language = keyEnd + 3;
+            const auto* languageEnd = static_cast<const uint8_t*>(std::memchr(language, 0, end - language));
+            const auto* translatedEnd =
+                languageEnd
+                    ? static_cast<const uint8_t*>(std::memchr(languageEnd + 1, 0, end - languageEnd - 1))
+                    : nullptr;
+            if (translatedEnd)
+            {
+                const uint8_t* text = translatedEnd + 1;
+                const size_t size = static_cast<size_t>(end - text);
+                total += compressed ? InflatedSize(text, size, limit - std::min(total, limit)) : size;
+            }
+        }
+        else if (std::memcmp(type, "IEND", 4) == 0)
+            break;
+        if (total > limit)
+            return false;
+        at += 12 + length;
+    }
+    return true;
+}
+
 // Reads the whole file through one row buffer and keeps its texts.
 bool TextsInto(const ReadCursor& source, std::vector<Text>& out, size_t maxTextBytes)
 {
@@ -268,10 +343,17 @@ std::vector<uint8_t> Encode(const uint8_t* firstRow, std::ptrdiff_t rowStride, i
     return out;
 }
 
-bool ReadTexts(std::span<const uint8_t> file, std::vector<Text>& out, size_t maxTextBytes)
+bool ReadTexts(std::span<const uint8_t> file, std::vector<Text>& out, size_t maxTextBytes,
+               size_t maxTotalTextBytes)
 {
     if (file.size() < 8 || png_sig_cmp(file.data(), 0, 8) != 0)
         return false;
+    if (!TextsWithin(file, maxTotalTextBytes))
+    {
+        Log().warn("png: the texts inflate to more than the {} bytes one picture may hold",
+                   maxTotalTextBytes);
+        return false;
+    }
     std::vector<Text> texts;
     if (!TextsInto(ReadCursor{file.data(), file.size(), 0}, texts, maxTextBytes))
         return false;
@@ -283,6 +365,12 @@ bool Decode(std::span<const uint8_t> file, Image& out)
 {
     if (file.size() < 8 || png_sig_cmp(file.data(), 0, 8) != 0)
         return false;
+    if (!TextsWithin(file, MaxTotalTextBytes))
+    {
+        Log().warn("png: the texts inflate to more than the {} bytes one picture may hold",
+                   MaxTotalTextBytes);
+        return false;
+    }
     Image decoded;
     if (!DecodeInto(ReadCursor{file.data(), file.size(), 0}, decoded))
         return false;

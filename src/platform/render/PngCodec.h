@@ -79,15 +79,21 @@ struct Image
 inline constexpr size_t MaxDecodedPixels = size_t(1) << 26;
 
 // Decodes any PNG colour type and depth into 8-bit RGBA. False (and `out` untouched) on a broken,
-// truncated or oversized file.
+// truncated or oversized file, or one whose texts inflate to more than MaxTotalTextBytes.
 bool Decode(std::span<const uint8_t> file, Image& out);
+
+// The most text, inflated, that one file may carry in all its text chunks together: a thousand
+// chunks each under the cap for one text would otherwise hold gigabytes.
+inline constexpr size_t MaxTotalTextBytes = size_t(2) << 20;
 
 // Every text chunk of the file, in file order, after checking the whole file: every chunk's CRC,
 // the image data inflating to exactly the rows the header announces, and the end chunk. Only one
 // row is held at a time, so a large image costs its inflation time but not its pixels' memory. A
-// compressed text inflating to more than `maxTextBytes` fails the read. False (and `out`
-// untouched) on a broken, truncated or oversized file.
-bool ReadTexts(std::span<const uint8_t> file, std::vector<Text>& out, size_t maxTextBytes = size_t(1) << 20);
+// text inflating to more than `maxTextBytes`, or texts inflating to more than `maxTotalTextBytes`
+// together, fail the read before any is kept. False (and `out` untouched) on a broken, truncated or
+// oversized file.
+bool ReadTexts(std::span<const uint8_t> file, std::vector<Text>& out, size_t maxTextBytes = size_t(1) << 20,
+               size_t maxTotalTextBytes = MaxTotalTextBytes);
 
 // The size the file's header announces, read without decoding anything (to plan memory before a
 // decode). False when the file does not start with a PNG signature and header chunk.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <pango/pangocairo.h>
 #include <unordered_map>
@@ -48,13 +49,9 @@ PangoContext* MeasureContext()
     return context.get();
 }
 
-std::string ValidUtf8(const std::string& text)
+bool IsLineBreak(std::uint32_t c)
 {
-    if (utf8::is_valid(text.begin(), text.end()))
-        return text;
-    std::string fixed;
-    utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(fixed));
-    return fixed;
+    return c == '\n' || c == '\r' || c == 0x2028 || c == 0x2029;
 }
 
 void Configure(PangoLayout* layout, const std::string& text, const TextLayout::Style& style, float wrapWidth)
@@ -71,7 +68,7 @@ void Configure(PangoLayout* layout, const std::string& text, const TextLayout::S
     pango_layout_set_font_description(layout, font);
     pango_font_description_free(font);
 
-    const std::string valid = ValidUtf8(text);
+    const std::string& valid = text; // already bounded, so well-formed
     bool markupSet = false;
     if (style.RichText)
     {
@@ -90,6 +87,11 @@ void Configure(PangoLayout* layout, const std::string& text, const TextLayout::S
     {
         pango_layout_set_width(layout, static_cast<int>(std::lround(wrapWidth * PANGO_SCALE)));
         pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        // Breaking one paragraph into many lines costs more per line the more there are; pango
+        // stops at this many lines per paragraph (ellipsising the last), which no text of the
+        // app's own reaches.
+        pango_layout_set_height(layout, -static_cast<int>(TextLayout::MaxLines));
+        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
     }
     else
         pango_layout_set_width(layout, -1);
@@ -126,10 +128,49 @@ double ToUnits(int pango)
 }
 } // namespace
 
-glm::vec2 TextLayout::Measure(const std::string& text, const Style& style, float wrapWidth)
+std::string TextLayout::Bounded(const std::string& text)
 {
-    if (text.empty())
+    // No character is longer than four bytes, so only this many bytes can ever be laid out, and a
+    // megabyte of input costs no more than what is kept. The cut backs off to a character's start.
+    std::size_t bytes = std::min(text.size(), MaxCharacters * 4);
+    for (int back = 0; back < 3 && bytes < text.size() && bytes > 0 &&
+                       (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80;
+         ++back)
+        --bytes;
+    std::string valid;
+    if (utf8::is_valid(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(bytes)))
+        valid.assign(text, 0, bytes);
+    else
+        utf8::replace_invalid(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(bytes),
+                              std::back_inserter(valid));
+
+    std::string out;
+    out.reserve(valid.size());
+    std::size_t characters = 0, lines = 1, marks = 0;
+    for (auto it = valid.begin(); it != valid.end() && characters < MaxCharacters;)
+    {
+        const auto start = it;
+        const std::uint32_t c = utf8::next(it, valid.end());
+        if (IsLineBreak(c) && ++lines > MaxLines)
+            break;
+        if (g_unichar_ismark(c))
+        {
+            if (++marks > MaxMarksPerCharacter)
+                continue;
+        }
+        else
+            marks = 0;
+        out.append(start, it);
+        ++characters;
+    }
+    return out;
+}
+
+glm::vec2 TextLayout::Measure(const std::string& whole, const Style& style, float wrapWidth)
+{
+    if (whole.empty())
         return {0.0f, 0.0f};
+    const std::string text = Bounded(whole);
     auto& cache = MeasureCache();
     std::string key = MeasureKey(text, style, wrapWidth);
     if (auto it = cache.find(key); it != cache.end())
@@ -153,11 +194,12 @@ void TextLayout::ClearCache()
     MeasureCache().clear();
 }
 
-TextLayout::Rendered TextLayout::Render(const std::string& text, const Style& style, glm::vec2 boxSize,
+TextLayout::Rendered TextLayout::Render(const std::string& whole, const Style& style, glm::vec2 boxSize,
                                         double scaleX, double scaleY, const Color& color, bool wrap,
                                         bool truncate)
 {
     Rendered out;
+    const std::string text = Bounded(whole);
     if (text.empty() || scaleX <= 0.0 || scaleY <= 0.0 || !std::isfinite(scaleX) || !std::isfinite(scaleY))
         return out;
     const float wrapWidth = wrap ? std::max(0.0f, boxSize.x) : -1.0f;

@@ -10,6 +10,7 @@
 #include "platform/render/Surface.h"
 #include "platform/ui/TextAnchor.h"
 
+#include <cstddef>
 #include <glm/glm.hpp>
 #include <string>
 
@@ -38,6 +39,19 @@ public:
         bool RichText = false;
         bool operator==(const Style&) const = default;
     };
+
+    // What one layout takes at most. Shaping and line breaking grow faster than the text (a run of
+    // combining marks on one character, a page of empty lines), so a text from a file must not be
+    // able to stall a frame: past these bounds the rest is not laid out. Every text the app itself
+    // shows is far shorter.
+    static constexpr std::size_t MaxCharacters = 512;
+    static constexpr std::size_t MaxLines = 64;
+    static constexpr std::size_t MaxMarksPerCharacter = 30; // as many as Unicode's stream-safe text
+
+    // The part of `text` a layout is made of: its first MaxCharacters * 4 bytes as well-formed UTF-8
+    // (malformed bytes become U+FFFD), without the combining marks beyond MaxMarksPerCharacter in a
+    // row, and cut before the MaxCharacters-th character and the MaxLines-th line break.
+    static std::string Bounded(const std::string& text);
 
     // The logical size of the text, unwrapped (wrapWidth < 0) or wrapped at wrapWidth. Empty text
     // measures (0, 0). Results are cached.

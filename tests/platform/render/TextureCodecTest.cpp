@@ -6,7 +6,9 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <vector>
+#include <zlib.h>
 
 using namespace platform;
 
@@ -121,6 +123,76 @@ TEST(Texture2D, BrokenPngFilesAreRefused)
         EXPECT_FALSE(texture.LoadImage(bad));
         EXPECT_EQ(texture.Width(), 4);
     }
+}
+
+// `file` with one more chunk right after its header (CRC included), for chunk kinds Encode does not
+// write.
+std::vector<uint8_t> WithChunk(std::vector<uint8_t> file, const char* type, const std::string& data)
+{
+    std::vector<uint8_t> chunk;
+    const auto length = static_cast<uint32_t>(data.size());
+    for (int shift = 24; shift >= 0; shift -= 8)
+        chunk.push_back(static_cast<uint8_t>(length >> shift));
+    chunk.insert(chunk.end(), type, type + 4);
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    const uLong crc = crc32(0, chunk.data() + 4, static_cast<uInt>(chunk.size() - 4));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        chunk.push_back(static_cast<uint8_t>(crc >> shift));
+    file.insert(file.begin() + 33, chunk.begin(), chunk.end()); // signature 8, header chunk 25
+    return file;
+}
+
+std::string Deflated(const std::string& text)
+{
+    uLongf size = compressBound(static_cast<uLong>(text.size()));
+    std::string out(size, '\0');
+    compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
+             static_cast<uLong>(text.size()));
+    out.resize(size);
+    return out;
+}
+
+// Each text is held to its own cap and all of a file's texts to one total, whatever chunk kind
+// carries them: a small file of many compressed chunks, each under the cap, must not inflate to
+// gigabytes.
+TEST(Png, TheTextsOfOneFileAreBoundTogether)
+{
+    const std::string big((1u << 20) - 64, 'A'); // under the cap for one text
+    const std::vector<uint8_t> pixels(4 * 4 * 3, 0x20);
+    const auto encoded = [&](int count, bool compressed)
+    {
+        std::vector<png::Text> texts;
+        for (int i = 0; i < count; ++i)
+            texts.push_back({"Text" + std::to_string(i), big, compressed});
+        return png::Encode(pixels.data(), 4 * 3, 4, 4, 3, {}, texts);
+    };
+    const std::vector<uint8_t> plain = encoded(0, false);
+    const std::string international = std::string("Note\0\1\0en\0\0", 11) + Deflated(big);
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> file;
+        size_t texts; // 0: refused
+    } cases[] = {
+        {"two compressed texts fit", encoded(2, true), 2},
+        {"three compressed texts do not", encoded(3, true), 0},
+        {"nor three plain ones", encoded(3, false), 0},
+        {"nor 100 compressed ones in a file of a few kilobytes", encoded(100, true), 0},
+        {"an international text counts inflated", WithChunk(encoded(1, true), "iTXt", international), 2},
+        {"and past the total too",
+         WithChunk(WithChunk(encoded(1, true), "iTXt", international), "iTXt", international), 0},
+        {"an uncompressed international text counts as it is",
+         WithChunk(encoded(2, true), "iTXt", std::string("Note\0\0\0\0\0", 9) + big), 0},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<png::Text> texts;
+        EXPECT_EQ(png::ReadTexts(c.file, texts), c.texts > 0) << c.name;
+        EXPECT_EQ(texts.size(), c.texts) << c.name;
+        png::Image image;
+        EXPECT_EQ(png::Decode(c.file, image), c.texts > 0) << c.name;
+    }
+    EXPECT_LT(encoded(100, true).size(), 400'000u);
 }
 
 TEST(Bc1, CompressionStaysWithinTheErrorBoundAndKeepsTheLayout)
