@@ -4,6 +4,7 @@
 #include "core/ConfigurationAssets.h"
 #include "core/PreloadedData.h"
 #include "platform/assets/AssetService.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/device/FileOpenRequests.h"
 #include "platform/device/Log.h"
 #include "platform/device/Paths.h"
@@ -295,6 +296,8 @@ std::optional<int> RunInWindow(platform::Engine& engine, const Options& options,
 int RunHeadless(platform::Engine& engine, const Options& options,
                 std::optional<platform::InputScript>& script)
 {
+    // Nobody hears a run with no window: no device is looked for (and none complains).
+    platform::AudioDevice::Instance().UseDummyOutput();
     platform::SceneManager::LoadScene(options.Scene);
     platform::HeadlessHost host(engine);
     platform::HeadlessHost::Options run;
