@@ -12,7 +12,11 @@ mv "$work/destdir/usr" "$work/moved"
 tree="$work/moved"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-for f in bin/paperdoll share/paperdoll/resources/index.json share/paperdoll/content-root/catalog_1.hash; do
+for f in bin/paperdoll share/paperdoll/resources/index.json share/paperdoll/content-root/catalog_1.hash \
+         share/applications/org.paperdoll.Paperdoll.desktop share/metainfo/org.paperdoll.Paperdoll.metainfo.xml \
+         share/icons/hicolor/scalable/apps/org.paperdoll.Paperdoll.svg \
+         share/icons/hicolor/16x16/apps/org.paperdoll.Paperdoll.png \
+         share/icons/hicolor/512x512/apps/org.paperdoll.Paperdoll.png; do
   [ -e "$tree/$f" ] || fail "$f was not installed"
 done
 if grep -rlF "$build" "$tree/share/paperdoll" >/dev/null; then
