@@ -34,12 +34,14 @@
 #endif
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -109,35 +111,176 @@ void WriteSignal(const std::filesystem::path& dir, const std::string& name, std:
         platform::Log().error("script signal {} could not be written: {}", target.string(), error.message());
 }
 
+constexpr const char* Summary = "dress up characters and compose photos";
+
+// Where the files of a run live, for --help and the manual page alike.
+constexpr std::pair<const char*, const char*> FileLocations[] = {
+    {"$XDG_DATA_HOME/paperdoll (~/.local/share/paperdoll)",
+     "USERDATA (characters, photos, settings), SESSION (the work in progress) and the slot thumbnails; "
+     "--data-dir instead"},
+    {"$XDG_CACHE_HOME/paperdoll (~/.cache/paperdoll)", "the downloaded content"},
+    {"<pictures folder>/Paperdoll", "shared images; --share-dir instead"},
+    {"<prefix>/share/paperdoll", "the built-in resources and the content installed with the program"},
+};
+
+// What a value of an option completes to in the shell; options not listed take no file or choice.
+constexpr std::pair<const char*, const char*> Choices[] = {
+    {"--scene", "Title Startup UIDemo RenderTest"},
+    {"--locale", "en ja"},
+};
+
+std::string FilesHelp()
+{
+    std::string text = "Files:\n";
+    for (const auto& [where, what] : FileLocations)
+        text += std::string("  ") + where + "\n      " + what + "\n";
+    return text;
+}
+
+// Text for roff: backslashes and dashes escaped, and no line starting with a control character.
+std::string Roff(const std::string& text)
+{
+    std::string out;
+    bool lineStart = true;
+    for (const char c : text)
+    {
+        if (lineStart && (c == '.' || c == '\''))
+            out += "\\&";
+        if (c == '\\')
+            out += "\\e";
+        else if (c == '-')
+            out += "\\-";
+        else
+            out += c;
+        lineStart = c == '\n';
+    }
+    return out;
+}
+
+std::string ValueName(const CLI::Option& option)
+{
+    return option.get_type_size_max() == 0 ? std::string() : option.get_type_name();
+}
+
+// The manual page, from the same option definitions and texts as --help.
+std::string ManualPage(const CLI::App& cli, const std::string& scriptFormat)
+{
+    std::string page = ".TH PAPERDOLL 1 \"\" \"Paperdoll " PAPERDOLL_VERSION "\" \"User Commands\"\n";
+    page += ".SH NAME\npaperdoll \\- " + Roff(Summary) + "\n";
+    page += ".SH SYNOPSIS\n.B paperdoll\n[\\fIOPTIONS\\fR]\n";
+    page += ".SH DESCRIPTION\n" + Roff(cli.get_description()) + "\n";
+    page += ".SH OPTIONS\n";
+    for (const CLI::Option* option : cli.get_options())
+    {
+        if (option->get_group().empty())
+            continue;
+        page += ".TP\n\\fB" + Roff(option->get_name(false, true)) + "\\fR";
+        if (const std::string value = ValueName(*option); !value.empty())
+            page += " \\fI" + Roff(value) + "\\fR";
+        page += "\n" + Roff(option->get_description()) + "\n";
+    }
+    page += ".SH INPUT SCRIPTS\n.nf\n" + Roff(scriptFormat) + "\n.fi\n";
+    page += ".SH FILES\n";
+    for (const auto& [where, what] : FileLocations)
+        page += ".TP\n.I " + Roff(where) + "\n" + Roff(what) + "\n";
+    return page;
+}
+
+// A bash completion script for the same options: option names, directories, files or choices.
+std::string BashCompletion(const CLI::App& cli)
+{
+    std::string names, directories, files, none;
+    std::string choices;
+    for (const CLI::Option* option : cli.get_options())
+    {
+        if (option->get_group().empty())
+            continue;
+        for (const std::string& name : option->get_lnames())
+        {
+            const std::string flag = "--" + name;
+            names += (names.empty() ? "" : " ") + flag;
+            const std::string value = ValueName(*option);
+            const auto choice = std::find_if(std::begin(Choices), std::end(Choices),
+                                             [&](const auto& entry) { return flag == entry.first; });
+            std::string& list = choice != std::end(Choices) ? choices
+                                : value == "DIR"            ? directories
+                                : value == "FILE"           ? files
+                                                            : none;
+            if (choice != std::end(Choices))
+                list += "        " + flag + ") COMPREPLY=($(compgen -W \"" + choice->second +
+                        "\" -- \"$cur\")); return ;;\n";
+            else if (!value.empty())
+                list += (list.empty() ? "" : "|") + flag;
+        }
+    }
+    std::string script = "# bash completion for paperdoll, generated from its options\n"
+                         "_paperdoll()\n{\n"
+                         "    local cur=\"${COMP_WORDS[COMP_CWORD]}\" prev=\"${COMP_WORDS[COMP_CWORD-1]}\"\n"
+                         "    case \"$prev\" in\n";
+    if (!directories.empty())
+        script += "        " + directories + ") COMPREPLY=($(compgen -d -- \"$cur\")); return ;;\n";
+    if (!files.empty())
+        script += "        " + files + ") COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n";
+    script += choices;
+    if (!none.empty())
+        script += "        " + none + ") return ;;\n";
+    script += "    esac\n"
+              "    COMPREPLY=($(compgen -W \"" +
+              names +
+              "\" -- \"$cur\"))\n"
+              "}\n"
+              "complete -o filenames -F _paperdoll paperdoll\n";
+    return script;
+}
+
 // Fills `options` from the command line; a value when the program should exit with it instead of
 // running (--help, a malformed option).
 std::optional<int> ParseCommandLine(int argc, char** argv, Options& options)
 {
-    CLI::App cli{"Paperdoll: dress up characters and compose photos"};
+    CLI::App cli{std::string("Paperdoll: ") + Summary};
+    cli.set_version_flag("--version", std::string("paperdoll ") + PAPERDOLL_VERSION);
     cli.add_flag("--headless", options.Headless, "run with no window");
     cli.add_option("--frames", options.Frames,
-                   "stop after N frames (0: run until closed; headless default 60)");
+                   "stop after N frames (0: run until closed; headless default 60)")
+        ->type_name("N");
     cli.add_option("--out", options.OutDir,
-                   "write the last frame (and frames a script marks) as PNG into DIR");
-    cli.add_option("--data-dir", options.DataDir, "the persistent data directory (USERDATA, thumbnails)");
+                   "write the last frame (and frames a script marks) as PNG into DIR")
+        ->type_name("DIR");
+    cli.add_option("--data-dir", options.DataDir, "the persistent data directory (USERDATA, thumbnails)")
+        ->type_name("DIR");
     cli.add_option("--share-dir", options.ShareDir,
-                   "where shared images go, instead of <pictures folder>/Paperdoll");
+                   "where shared images go, instead of <pictures folder>/Paperdoll")
+        ->type_name("DIR");
     cli.add_option("--content-root", options.ContentRoot,
-                   "content root URL or directory, instead of the settings'");
+                   "content root URL or directory, instead of the settings' (an installed program's "
+                   "default is the content installed with it)")
+        ->type_name("URL");
     cli.add_option(
-        "--script", options.Script,
-        "input script: taps on named controls, keys, resizes and waits for conditions; format below");
-    cli.footer(std::string("Input script format (--script):\n") + platform::InputScript::FormatHelp());
-    cli.add_option("--locale", options.Locale, "the locale, instead of the system's (en, ja)");
-    cli.add_option("--size", options.Size, "window or frame size in logical pixels, WIDTHxHEIGHT");
+           "--script", options.Script,
+           "input script: taps on named controls, keys, resizes and waits for conditions; format below")
+        ->type_name("FILE");
+    const std::string scriptFormat = platform::InputScript::FormatHelp();
+    cli.footer(std::string("Input script format (--script):\n") + scriptFormat + "\n" + FilesHelp());
+    cli.add_option("--locale", options.Locale, "the locale, instead of the system's (en, ja)")
+        ->type_name("CODE");
+    cli.add_option("--size", options.Size, "window or frame size in logical pixels, WIDTHxHEIGHT")
+        ->type_name("WxH");
     cli.add_option("--scene", options.Scene,
                    "the first scene: Title (the app), Startup (straight to the main scene with the content "
-                   "as it is), UIDemo (the UI toolkit's controls) or RenderTest");
+                   "as it is), UIDemo (the UI toolkit's controls) or RenderTest")
+        ->type_name("NAME");
+    // A desktop launcher passes "--open %f", which is a bare --open when started from the menu.
     cli.add_option("--open", options.Open,
                    "a picture shared from the app: reopen the character or photo it shows, as an unsaved "
-                   "edit, once the main scene has loaded");
+                   "edit, once the main scene has loaded")
+        ->type_name("FILE")
+        ->expected(0, 1);
     cli.add_option("--screenshot", options.Screenshot,
-                   "window: write what the window shows as PNG when it stops");
+                   "window: write what the window shows as PNG when it stops")
+        ->type_name("FILE");
+    // The build writes the manual page and the shell completion with this (not listed in --help).
+    std::string generate;
+    cli.add_option("--generate", generate)->group("")->check(CLI::IsMember({"man", "bash-completion"}));
     try
     {
         cli.parse(argc, argv);
@@ -145,6 +288,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options)
     catch (const CLI::ParseError& error)
     {
         return cli.exit(error);
+    }
+    if (!generate.empty())
+    {
+        std::fputs((generate == "man" ? ManualPage(cli, scriptFormat) : BashCompletion(cli)).c_str(), stdout);
+        return 0;
     }
     if (!ParseSize(options.Size, options.Width, options.Height))
     {

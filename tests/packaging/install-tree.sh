@@ -16,7 +16,8 @@ for f in bin/paperdoll share/paperdoll/resources/index.json share/paperdoll/cont
          share/applications/org.paperdoll.Paperdoll.desktop share/metainfo/org.paperdoll.Paperdoll.metainfo.xml \
          share/icons/hicolor/scalable/apps/org.paperdoll.Paperdoll.svg \
          share/icons/hicolor/16x16/apps/org.paperdoll.Paperdoll.png \
-         share/icons/hicolor/512x512/apps/org.paperdoll.Paperdoll.png; do
+         share/icons/hicolor/512x512/apps/org.paperdoll.Paperdoll.png \
+         share/man/man1/paperdoll.1.gz share/bash-completion/completions/paperdoll; do
   [ -e "$tree/$f" ] || fail "$f was not installed"
 done
 if grep -rlF "$build" "$tree/share/paperdoll" >/dev/null; then
@@ -38,6 +39,8 @@ run --scene Startup --script "$e2e/dress-flow.script" --out "$work/dress" >"$wor
 for png in start eyes colour undone; do
   [ -s "$work/dress/$png.png" ] || fail "the dress flow wrote no $png.png"
 done
+# The desktop entry's "--open %f" is a bare --open when the program is started from the menu.
+run --frames 2 --open >"$work/menu.log" 2>&1 || { cat "$work/menu.log"; fail "a bare --open (menu launch) failed"; }
 for log in title dress; do
   if grep -q "ALSA lib" "$work/$log.log"; then fail "$log: the sound library's own errors were printed"; fi
   [ "$(grep -c "sound is off" "$work/$log.log")" = 1 ] || fail "$log: not exactly one line about sound"
