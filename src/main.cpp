@@ -5,6 +5,7 @@
 #include "core/PreloadedData.h"
 #include "platform/assets/AssetService.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/device/DataFolderLock.h"
 #include "platform/device/FileOpenRequests.h"
 #include "platform/device/Log.h"
 #include "platform/device/Paths.h"
@@ -45,6 +46,9 @@
 
 namespace
 {
+// The exit status of a run that found another one open on its data folder.
+constexpr int DataFolderTakenExit = 3;
+
 struct Options
 {
     bool Headless = false;
@@ -246,7 +250,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options)
     cli.add_option("--out", options.OutDir,
                    "write the last frame (and frames a script marks) as PNG into DIR")
         ->type_name("DIR");
-    cli.add_option("--data-dir", options.DataDir, "the persistent data directory (USERDATA, thumbnails)")
+    cli.add_option(
+           "--data-dir", options.DataDir,
+           "the persistent data directory (USERDATA, thumbnails); one run at a time uses it, a second "
+           "one exits with status 3")
         ->type_name("DIR");
     cli.add_option("--share-dir", options.ShareDir,
                    "where shared images go, instead of <pictures folder>/Paperdoll")
@@ -502,6 +509,23 @@ int main(int argc, char** argv)
         platform::SetDataDirectory(options.DataDir);
     if (!options.ShareDir.empty())
         platform::SetShareFolder(options.ShareDir);
+    // Held until main returns. A second run on the same folder would keep its own copy of the user
+    // data and overwrite this one's saves, so it stops here, before it has read or written anything.
+    std::string lockRefused;
+    const std::optional<platform::DataFolderLock> dataFolderLock =
+        platform::DataFolderLock::TryAcquire(platform::DataDirectory(), &lockRefused);
+    if (!dataFolderLock)
+    {
+        if (platform::DataFolderLock::IsHeldByAnother(platform::DataDirectory()))
+        {
+            platform::Log().error("{}",
+                                  platform::DataFolderLock::HeldByAnotherMessage(platform::DataDirectory()));
+            return DataFolderTakenExit;
+        }
+        // A folder where no lock file can be made (read-only, full) cannot take saves either; the
+        // run goes on so that what is there can still be looked at.
+        platform::Log().warn("{}; running without the data folder lock", lockRefused);
+    }
     if (!RegisterScenes(options.Scene))
         return 2;
     // Taken by the main scene when it is ready, as a file dropped on the window would be.

@@ -69,8 +69,8 @@ TEST(DressFlowE2E, LiveResizeLaysOutAsAFreshStartAtEachSize)
 
 TEST(DressFlowE2E, WindowUnderXvfbClickedWithXdotool)
 {
-    if (!HasTool("xvfb-run") || !HasTool("xdotool"))
-        GTEST_SKIP() << "xvfb-run and xdotool are needed";
+    if (!HasTool("Xvfb") || !HasTool("xdotool"))
+        GTEST_SKIP() << "Xvfb and xdotool are needed";
     const fs::path headless = RunHeadless(OutDir("reference"), "dress-flow.script");
     const fs::path dir = OutDir("window");
     ASSERT_EQ(RunUnderXvfb("xvfb-dress-flow.sh", dir), 0) << "see " << dir / "xvfb.log";

@@ -70,9 +70,9 @@ fs::path RunHeadless(const fs::path& dir, const std::string& script, const std::
 
 int RunUnderXvfb(const std::string& driver, const fs::path& dir)
 {
-    const std::string command = fmt::format(
-        "xvfb-run -a -s '-screen 0 1280x1024x24' {} {} {} {} > {} 2>&1", Quoted(fs::path(E2E_DIR) / driver),
-        Quoted(PAPERDOLL_EXE), Quoted(PAPERDOLL_CONTENT_ROOT), Quoted(dir), Quoted(dir / "xvfb.log"));
+    const std::string command =
+        fmt::format("{} {} {} {} > {} 2>&1", Quoted(fs::path(E2E_DIR) / driver), Quoted(PAPERDOLL_EXE),
+                    Quoted(PAPERDOLL_CONTENT_ROOT), Quoted(dir), Quoted(dir / "xvfb.log"));
     return std::system(command.c_str());
 }
 } // namespace e2e

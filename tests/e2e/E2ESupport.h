@@ -27,6 +27,7 @@ bool HasTool(const char* name);
 // Runs the app headless at `size` with tests/e2e/SCRIPT into `dir` (pictures, data folder,
 // headless.log); a test failure when it does not exit with 0. Returns `dir`.
 fs::path RunHeadless(const fs::path& dir, const std::string& script, const std::string& size = "540x960");
-// Runs tests/e2e/DRIVER PAPERDOLL CONTENT_ROOT DIR under Xvfb (log: DIR/xvfb.log); its exit status.
+// Runs the window driver tests/e2e/DRIVER PAPERDOLL CONTENT_ROOT DIR, which starts its own Xvfb
+// (log: DIR/xvfb.log); its exit status.
 int RunUnderXvfb(const std::string& driver, const fs::path& dir);
 } // namespace e2e

@@ -38,8 +38,8 @@ TEST(KeyboardFlowE2E, HeadlessKeysPickAVariantAndAnswerTheOptionsDialog)
 
 TEST(KeyboardFlowE2E, WindowUnderXvfbDrivenByKeys)
 {
-    if (!HasTool("xvfb-run") || !HasTool("xdotool"))
-        GTEST_SKIP() << "xvfb-run and xdotool are needed";
+    if (!HasTool("Xvfb") || !HasTool("xdotool"))
+        GTEST_SKIP() << "Xvfb and xdotool are needed";
     const fs::path headless = RunHeadless(OutDir("keys-reference"), "keyboard-flow.script");
     const fs::path dir = OutDir("keys-window");
     ASSERT_EQ(RunUnderXvfb("xvfb-keyboard-flow.sh", dir), 0) << "see " << dir / "xvfb.log";

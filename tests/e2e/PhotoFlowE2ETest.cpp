@@ -118,8 +118,8 @@ TEST(PhotoFlowE2E, HeadlessScriptComposesMovesPinchesTurnsAndUndoesEachGestureIn
 
 TEST(PhotoFlowE2E, WindowUnderXvfbDragsPinchesAndTurnsWithXdotool)
 {
-    if (!HasTool("xvfb-run") || !HasTool("xdotool"))
-        GTEST_SKIP() << "xvfb-run and xdotool are needed";
+    if (!HasTool("Xvfb") || !HasTool("xdotool"))
+        GTEST_SKIP() << "Xvfb and xdotool are needed";
     const fs::path headless = RunHeadless(OutDir("photo-reference"), "photo-flow.script");
     const fs::path dir = OutDir("photo-window");
     ASSERT_EQ(RunUnderXvfb("xvfb-photo-flow.sh", dir), 0) << "see " << dir / "xvfb.log";

@@ -92,8 +92,8 @@ TEST(SlotsFlowE2E, SavesIntoSlotThreeAndSharesInAFreshAndAUsedDataDirectoryAtAny
 
 TEST(SlotsFlowE2E, WindowUnderXvfbSavesIntoSlotThreeAndFindsItAfterARestart)
 {
-    if (!HasTool("xvfb-run") || !HasTool("xdotool"))
-        GTEST_SKIP() << "xvfb-run and xdotool are needed";
+    if (!HasTool("Xvfb") || !HasTool("xdotool"))
+        GTEST_SKIP() << "Xvfb and xdotool are needed";
     const fs::path dir = OutDir("slots-window");
     ASSERT_EQ(RunUnderXvfb("xvfb-slots-flow.sh", dir), 0) << "see " << dir / "xvfb.log";
     // After the restart slot 3 shows what it showed right after the save (the pointer's hover on

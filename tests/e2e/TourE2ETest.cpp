@@ -164,15 +164,15 @@ TEST_P(XvfbTour, ANewUserGoesThroughEveryScreenAndComesBackWhereTheyLeft)
         std::getenv("PAPERDOLL_XVFB_FULL") && std::string(std::getenv("PAPERDOLL_XVFB_FULL")) == "1";
     if (!everyTour && !(std::string(tour.Shape) == "tall" && std::string(tour.Locale) == "en"))
         GTEST_SKIP() << "the other shapes and locales run with PAPERDOLL_XVFB_FULL=1";
-    if (!HasTool("xvfb-run") || !HasTool("xdotool"))
-        GTEST_SKIP() << "xvfb-run and xdotool are needed";
+    if (!HasTool("Xvfb") || !HasTool("xdotool"))
+        GTEST_SKIP() << "Xvfb and xdotool are needed";
 
     const fs::path dir = ArtefactDir(tour);
     fs::create_directories(dir.parent_path());
-    const std::string command = fmt::format(
-        "xvfb-run -a -s '-screen 0 1280x1024x24' {} {} {} {} {} {} > {} 2>&1",
-        Quoted(fs::path(E2E_DIR) / "xvfb-tour.sh"), Quoted(PAPERDOLL_EXE), Quoted(PAPERDOLL_CONTENT_ROOT),
-        Quoted(dir), tour.Size, tour.Locale, Quoted(dir.parent_path() / (dir.filename().string() + ".log")));
+    const std::string command =
+        fmt::format("{} {} {} {} {} {} > {} 2>&1", Quoted(fs::path(E2E_DIR) / "xvfb-tour.sh"),
+                    Quoted(PAPERDOLL_EXE), Quoted(PAPERDOLL_CONTENT_ROOT), Quoted(dir), tour.Size,
+                    tour.Locale, Quoted(dir.parent_path() / (dir.filename().string() + ".log")));
     ASSERT_EQ(std::system(command.c_str()), 0)
         << "see " << dir.parent_path() / (dir.filename().string() + ".log") << " and the logs in " << dir;
 

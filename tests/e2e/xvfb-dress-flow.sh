@@ -13,26 +13,11 @@ mkdir -p "$work"
 rm -rf "$signals" "$work"/window*.png
 mkdir -p "$signals"
 
-# The X client libraries leave allocations at exit (some in modules already unloaded, which no
-# suppression can name); leaks of our own code are checked by the headless runs.
-export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-SDL_VIDEODRIVER=x11 "$exe" --scene Startup --size 540x960 --data-dir "$work/data" --content-root "file://$root" \
-  --script "$here/xvfb-dress-flow.script" --out "$signals" >"$work/window.log" 2>&1 &
-app=$!
-trap 'kill $app 2>/dev/null || true' EXIT
-
-window=$(timeout 20 xdotool search --sync --pid "$app" | head -n 1)
-
-# shellcheck source=signals.sh
-source "$here/signals.sh"
-
-# Clicks where the signal NAME says the next control is.
-click() {
-  await "$1"
-  local x y
-  read -r x y <"$signals/$1"
-  xdotool mousemove --window "$window" "$x" "$y" click 1
-}
+# shellcheck source=window.sh
+source "$here/window.sh"
+start_xvfb
+start_window "$work/window.log" --scene Startup --size 540x960 --data-dir "$work/data" \
+  --content-root "file://$root" --script "$here/xvfb-dress-flow.script" --out "$signals"
 
 resize() {
   await "$1"
@@ -55,8 +40,5 @@ resize wide 420 1000
 resize narrow 800 800
 resize square 540 960
 
-status=0
-wait "$app" || status=$?
-trap - EXIT
+finish
 test -s "$signals/window.png"
-exit $status

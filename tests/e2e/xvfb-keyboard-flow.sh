@@ -13,22 +13,15 @@ mkdir -p "$work"
 rm -rf "$signals"
 mkdir -p "$signals"
 
-# The X client libraries leave allocations at exit (some in modules already unloaded, which no
-# suppression can name); leaks of our own code are checked by the headless runs.
-export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-SDL_VIDEODRIVER=x11 "$exe" --scene Startup --size 540x960 --data-dir "$work/data" --content-root "file://$root" \
-  --script "$here/xvfb-keyboard-flow.script" --out "$signals" >"$work/window.log" 2>&1 &
-app=$!
-trap 'kill $app 2>/dev/null || true' EXIT
-
-window=$(timeout 20 xdotool search --sync --pid "$app" | head -n 1)
+# shellcheck source=window.sh
+source "$here/window.sh"
+start_xvfb
+start_window "$work/window.log" --scene Startup --size 540x960 --data-dir "$work/data" \
+  --content-root "file://$root" --script "$here/xvfb-keyboard-flow.script" --out "$signals"
 # Keys go to the focused window (XTEST), as a person's typing does.
 xdotool windowfocus --sync "$window" || true
 # Park the pointer on the stage, off the controls, so no hover tint differs from the headless run.
 xdotool mousemove --window "$window" 270 200
-
-# shellcheck source=signals.sh
-source "$here/signals.sh"
 
 # The signals in the order the script sends them, each named after the key it is ready for.
 for signal in 00-Tab 00a-Tab 01-Tab 02-Tab 03-Tab 04-Right 05-Right 06-Right 07-Return 08-Tab 09-Down \
@@ -37,8 +30,5 @@ for signal in 00-Tab 00a-Tab 01-Tab 02-Tab 03-Tab 04-Right 05-Right 06-Right 07-
   xdotool key "${signal#*-}"
 done
 
-status=0
-wait "$app" || status=$?
-trap - EXIT
+finish
 test -s "$signals/closed.png"
-exit $status

@@ -13,28 +13,13 @@ mkdir -p "$work"
 rm -rf "$signals" "$work/data"
 mkdir -p "$signals"
 
-# The X client libraries leave allocations at exit (some in modules already unloaded, which no
-# suppression can name); leaks of our own code are checked by the headless runs.
-export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-SDL_VIDEODRIVER=x11 "$exe" --scene Startup --size 540x960 --data-dir "$work/data" --content-root "file://$root" \
-  --script "$here/xvfb-photo-flow.script" --out "$signals" >"$work/window.log" 2>&1 &
-app=$!
-trap 'kill $app 2>/dev/null || true' EXIT
-
-window=$(timeout 20 xdotool search --sync --pid "$app" | head -n 1)
+# shellcheck source=window.sh
+source "$here/window.sh"
+start_xvfb
+start_window "$work/window.log" --scene Startup --size 540x960 --data-dir "$work/data" \
+  --content-root "file://$root" --script "$here/xvfb-photo-flow.script" --out "$signals"
 # Shift goes to the focused window (XTEST), as a person's key press does.
 xdotool windowfocus --sync "$window" || true
-
-# shellcheck source=signals.sh
-source "$here/signals.sh"
-
-# Clicks where the signal NAME says the next control is.
-click() {
-  await "$1"
-  local x y
-  read -r x y <"$signals/$1"
-  xdotool mousemove --window "$window" "$x" "$y" click 1
-}
 
 for signal in 01-photo 02-slot 03-backgrounds 04-park 05-evening 06-props 07-strawberry 08-bubbles \
   09-round 10-style; do
@@ -59,8 +44,5 @@ click 14-undo
 click 15-undo
 click 16-undo
 
-status=0
-wait "$app" || status=$?
-trap - EXIT
+finish
 test -s "$signals/undone-drag.png"
-exit $status

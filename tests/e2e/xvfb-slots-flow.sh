@@ -11,39 +11,16 @@ here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$work"
 rm -rf "$work/data" "$work/signals-save" "$work/signals-restart"
 
-# The X client libraries leave allocations at exit; leaks of our own code are checked by the
-# headless runs.
-export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-
-app=
-trap '[ -n "$app" ] && kill $app 2>/dev/null || true' EXIT
+# shellcheck source=window.sh
+source "$here/window.sh"
+start_xvfb
 
 # Runs the app with SCRIPT, its signals going to SIGNALS; sets app, signals and window.
 start() {
   signals=$2
   mkdir -p "$signals"
-  SDL_VIDEODRIVER=x11 "$exe" --scene Startup --size 540x960 --data-dir "$work/data" --share-dir "$work/shares" \
-    --content-root "file://$root" --script "$here/$1" --out "$signals" >"$signals.log" 2>&1 &
-  app=$!
-  window=$(timeout 20 xdotool search --sync --pid "$app" | head -n 1)
-}
-
-# shellcheck source=signals.sh
-source "$here/signals.sh"
-
-# Clicks where the signal NAME says the next control is.
-click() {
-  await "$1"
-  local x y
-  read -r x y <"$signals/$1"
-  xdotool mousemove --window "$window" "$x" "$y" click 1
-}
-
-finish() {
-  local status=0
-  wait "$app" || status=$?
-  app=
-  return $status
+  start_window "$signals.log" --scene Startup --size 540x960 --data-dir "$work/data" --share-dir "$work/shares" \
+    --content-root "file://$root" --script "$here/$1" --out "$signals"
 }
 
 start xvfb-slots-save.script "$work/signals-save"

@@ -32,25 +32,17 @@ rm -rf "$out"
 mkdir -p "$out/shares"
 signals=$out
 
-# The X client libraries leave allocations at exit; leaks of our own code are checked by the
-# headless runs.
-export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-
-app=
-trap '[ -n "$app" ] && kill $app 2>/dev/null || true' EXIT
-
-# shellcheck source=signals.sh
-source "$here/signals.sh"
+# shellcheck source=window.sh
+source "$here/window.sh"
+start_xvfb
+export XDG_CACHE_HOME="$out/cache"
 
 # Runs the app with SCRIPT and any further options; sets app and window.
 start() {
   local script=$1 log=$2
   shift 2
-  XDG_CACHE_HOME="$out/cache" SDL_VIDEODRIVER=x11 "$exe" --size "$size" --locale "$locale" \
-    --data-dir "$out/data" --share-dir "$out/shares" --content-root "file://$root" \
-    --script "$here/$script" --out "$out" "$@" >"$out/$log" 2>&1 &
-  app=$!
-  window=$(timeout 20 xdotool search --sync --pid "$app" | head -n 1)
+  start_window "$out/$log" --size "$size" --locale "$locale" --data-dir "$out/data" --share-dir "$out/shares" \
+    --content-root "file://$root" --script "$here/$script" --out "$out" "$@"
   # Keys go to the focused window (XTEST), as a person's typing does.
   xdotool windowfocus --sync "$window" || true
 }
@@ -128,10 +120,7 @@ drive() {
     rm -f "$signals/$name"
     n=$((n + 1))
   done
-  local status=0
-  wait "$app" || status=$?
-  app=
-  return $status
+  finish
 }
 
 # 1: a new user, from the title to the quit.
