@@ -6,6 +6,7 @@
 #include "platform/assets/AssetService.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/device/DataFolderLock.h"
+#include "platform/device/FileHandOver.h"
 #include "platform/device/FileOpenRequests.h"
 #include "platform/device/Log.h"
 #include "platform/device/Paths.h"
@@ -16,6 +17,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/MainThreadQueue.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/text/LocalizationService.h"
 #include "platform/ui/InputScript.h"
@@ -40,6 +42,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -63,6 +66,7 @@ struct Options
     std::string Screenshot;
     std::string Scene = "Title";
     std::string Open;
+    bool OpenGiven = false;    // --open, with or without a file (a menu launch passes it bare)
     int Width = 0, Height = 0; // from Size
 };
 
@@ -277,11 +281,13 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options)
                    "as it is), UIDemo (the UI toolkit's controls) or RenderTest")
         ->type_name("NAME");
     // A desktop launcher passes "--open %f", which is a bare --open when started from the menu.
-    cli.add_option("--open", options.Open,
-                   "a picture shared from the app: reopen the character or photo it shows, as an unsaved "
-                   "edit, once the main scene has loaded")
-        ->type_name("FILE")
-        ->expected(0, 1);
+    CLI::Option* open =
+        cli.add_option("--open", options.Open,
+                       "a picture shared from the app: reopen the character or photo it shows, as an unsaved "
+                       "edit, once the main scene has loaded; when a Paperdoll is already open on the data "
+                       "folder, it is handed the file (and comes to the front) and this start exits")
+            ->type_name("FILE")
+            ->expected(0, 1);
     cli.add_option("--screenshot", options.Screenshot,
                    "window: write what the window shows as PNG when it stops")
         ->type_name("FILE");
@@ -296,6 +302,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options)
     {
         return cli.exit(error);
     }
+    options.OpenGiven = open->count() > 0;
     if (!generate.empty())
     {
         std::fputs((generate == "man" ? ManualPage(cli, scriptFormat) : BashCompletion(cli)).c_str(), stdout);
@@ -353,6 +360,56 @@ platform::AssetHandle<PreloadedData> LoadPreloadedData(platform::AssetService& a
     else
         platform::Log().error("PreloadedData could not be loaded: {}", preloaded.Error());
     return preloaded;
+}
+
+// The open window, for a file another start hands over (frame thread).
+platform::SdlWindowHost* g_Window = nullptr;
+
+// Another start was asked to open a file while this run holds the data folder: it hands the file
+// over (and exits 0 with a line saying so) instead of refusing. None when no run listens.
+std::optional<int> HandOverToOpenRun(const std::string& file)
+{
+    const std::filesystem::path folder = platform::DataDirectory();
+    const std::filesystem::path path =
+        file.empty() ? std::filesystem::path() : std::filesystem::absolute(file);
+    std::string why;
+    if (!platform::FileHandOver::Send(folder, path, &why))
+    {
+        platform::Log().warn("{} could not be handed to the Paperdoll already open: {}",
+                             path.empty() ? std::string("The request") : path.string(), why);
+        return std::nullopt;
+    }
+    if (path.empty())
+        std::printf("paperdoll: the Paperdoll already open on %s was brought to the front\n", folder.c_str());
+    else
+        std::printf("paperdoll: handed %s to the Paperdoll already open on %s\n", path.c_str(),
+                    folder.c_str());
+    return 0;
+}
+
+// Files later starts hand over arrive on the listener's thread and go to the frame thread, which
+// opens them as it would a dropped file and brings the window forward.
+std::unique_ptr<platform::FileHandOver> ListenForHandOvers()
+{
+    std::string why;
+    auto listener = platform::FileHandOver::Listen(
+        platform::DataDirectory(),
+        [](const std::filesystem::path& path)
+        {
+            platform::MainThreadQueue::Instance().Post(
+                [path]
+                {
+                    platform::Log().info("hand-over: {}", path.empty() ? "come to the front" : path.string());
+                    if (!path.empty())
+                        platform::RequestFileOpen(path);
+                    if (g_Window)
+                        g_Window->Raise();
+                });
+        },
+        &why);
+    if (!listener)
+        platform::Log().warn("{}; files another start is asked to open will not reach this run", why);
+    return listener;
 }
 
 // "wait ready": the first screen the user works in has entered its mode, the character's content
@@ -443,7 +500,9 @@ std::optional<int> RunInWindow(platform::Engine& engine, const Options& options,
         return std::nullopt;
     }
     platform::SceneManager::LoadScene(options.Scene);
+    g_Window = &window;
     const uint64_t frames = window.Run();
+    g_Window = nullptr;
     platform::Log().info("window closed after {} frames", frames);
     return script && script->Failed() ? 1 : 0;
 }
@@ -518,6 +577,9 @@ int main(int argc, char** argv)
     {
         if (platform::DataFolderLock::IsHeldByAnother(platform::DataDirectory()))
         {
+            if (options.OpenGiven)
+                if (const std::optional<int> handed = HandOverToOpenRun(options.Open))
+                    return *handed;
             platform::Log().error("{}",
                                   platform::DataFolderLock::HeldByAnotherMessage(platform::DataDirectory()));
             return DataFolderTakenExit;
@@ -526,6 +588,9 @@ int main(int argc, char** argv)
         // run goes on so that what is there can still be looked at.
         platform::Log().warn("{}; running without the data folder lock", lockRefused);
     }
+    // Declared after the lock, so it goes first: only the lock's holder may have the socket.
+    const std::unique_ptr<platform::FileHandOver> handOver =
+        dataFolderLock ? ListenForHandOvers() : std::unique_ptr<platform::FileHandOver>();
     if (!RegisterScenes(options.Scene))
         return 2;
     // Taken by the main scene when it is ready, as a file dropped on the window would be.
@@ -555,6 +620,16 @@ int main(int argc, char** argv)
     const platform::AssetHandle<PreloadedData> preloaded = LoadPreloadedData(assets);
 
     RegisterReadyCondition();
+    // "wait opened": each wait takes one file taken from outside (--open, a drop, a hand-over).
+    unsigned long long openedWaits = 0;
+    platform::InputScript::RegisterCondition("opened",
+                                             [&openedWaits]
+                                             {
+                                                 if (platform::FileOpenRequestsTaken() <= openedWaits)
+                                                     return false;
+                                                 ++openedWaits;
+                                                 return true;
+                                             });
     // A window run answers "wait click" and "wait key" (headless scripts are refused them); until
     // the window host counts clicks, no click has come.
     std::optional<WindowKeys> windowKeys;
