@@ -4,7 +4,9 @@
 #include "core/ConfigurationAssets.h"
 #include "core/PreloadedData.h"
 #include "platform/assets/AssetService.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/device/DataFolderLock.h"
+#include "platform/device/FileHandOver.h"
 #include "platform/device/FileOpenRequests.h"
 #include "platform/device/Log.h"
 #include "platform/device/Paths.h"
@@ -15,6 +17,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/MainThreadQueue.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/text/LocalizationService.h"
 #include "platform/ui/InputScript.h"
@@ -34,12 +37,15 @@
 #endif
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -60,6 +66,7 @@ struct Options
     std::string Screenshot;
     std::string Scene = "Title";
     std::string Open;
+    bool OpenGiven = false;    // --open, with or without a file (a menu launch passes it bare)
     int Width = 0, Height = 0; // from Size
 };
 
@@ -112,38 +119,181 @@ void WriteSignal(const std::filesystem::path& dir, const std::string& name, std:
         platform::Log().error("script signal {} could not be written: {}", target.string(), error.message());
 }
 
+constexpr const char* Summary = "dress up characters and compose photos";
+
+// Where the files of a run live, for --help and the manual page alike.
+constexpr std::pair<const char*, const char*> FileLocations[] = {
+    {"$XDG_DATA_HOME/paperdoll (~/.local/share/paperdoll)",
+     "USERDATA (characters, photos, settings), SESSION (the work in progress) and the slot thumbnails; "
+     "--data-dir instead"},
+    {"$XDG_CACHE_HOME/paperdoll (~/.cache/paperdoll)", "the downloaded content"},
+    {"<pictures folder>/Paperdoll", "shared images; --share-dir instead"},
+    {"<prefix>/share/paperdoll", "the built-in resources and the content installed with the program"},
+};
+
+// What a value of an option completes to in the shell; options not listed take no file or choice.
+constexpr std::pair<const char*, const char*> Choices[] = {
+    {"--scene", "Title Startup UIDemo RenderTest"},
+    {"--locale", "en ja"},
+};
+
+std::string FilesHelp()
+{
+    std::string text = "Files:\n";
+    for (const auto& [where, what] : FileLocations)
+        text += std::string("  ") + where + "\n      " + what + "\n";
+    return text;
+}
+
+// Text for roff: backslashes and dashes escaped, and no line starting with a control character.
+std::string Roff(const std::string& text)
+{
+    std::string out;
+    bool lineStart = true;
+    for (const char c : text)
+    {
+        if (lineStart && (c == '.' || c == '\''))
+            out += "\\&";
+        if (c == '\\')
+            out += "\\e";
+        else if (c == '-')
+            out += "\\-";
+        else
+            out += c;
+        lineStart = c == '\n';
+    }
+    return out;
+}
+
+std::string ValueName(const CLI::Option& option)
+{
+    return option.get_type_size_max() == 0 ? std::string() : option.get_type_name();
+}
+
+// The manual page, from the same option definitions and texts as --help.
+std::string ManualPage(const CLI::App& cli, const std::string& scriptFormat)
+{
+    std::string page = ".TH PAPERDOLL 1 \"\" \"Paperdoll " PAPERDOLL_VERSION "\" \"User Commands\"\n";
+    page += ".SH NAME\npaperdoll \\- " + Roff(Summary) + "\n";
+    page += ".SH SYNOPSIS\n.B paperdoll\n[\\fIOPTIONS\\fR]\n";
+    page += ".SH DESCRIPTION\n" + Roff(cli.get_description()) + "\n";
+    page += ".SH OPTIONS\n";
+    for (const CLI::Option* option : cli.get_options())
+    {
+        if (option->get_group().empty())
+            continue;
+        page += ".TP\n\\fB" + Roff(option->get_name(false, true)) + "\\fR";
+        if (const std::string value = ValueName(*option); !value.empty())
+            page += " \\fI" + Roff(value) + "\\fR";
+        page += "\n" + Roff(option->get_description()) + "\n";
+    }
+    page += ".SH INPUT SCRIPTS\n.nf\n" + Roff(scriptFormat) + "\n.fi\n";
+    page += ".SH FILES\n";
+    for (const auto& [where, what] : FileLocations)
+        page += ".TP\n.I " + Roff(where) + "\n" + Roff(what) + "\n";
+    return page;
+}
+
+// A bash completion script for the same options: option names, directories, files or choices.
+std::string BashCompletion(const CLI::App& cli)
+{
+    std::string names, directories, files, none;
+    std::string choices;
+    for (const CLI::Option* option : cli.get_options())
+    {
+        if (option->get_group().empty())
+            continue;
+        for (const std::string& name : option->get_lnames())
+        {
+            const std::string flag = "--" + name;
+            names += (names.empty() ? "" : " ") + flag;
+            const std::string value = ValueName(*option);
+            const auto choice = std::find_if(std::begin(Choices), std::end(Choices),
+                                             [&](const auto& entry) { return flag == entry.first; });
+            std::string& list = choice != std::end(Choices) ? choices
+                                : value == "DIR"            ? directories
+                                : value == "FILE"           ? files
+                                                            : none;
+            if (choice != std::end(Choices))
+                list += "        " + flag + ") COMPREPLY=($(compgen -W \"" + choice->second +
+                        "\" -- \"$cur\")); return ;;\n";
+            else if (!value.empty())
+                list += (list.empty() ? "" : "|") + flag;
+        }
+    }
+    std::string script = "# bash completion for paperdoll, generated from its options\n"
+                         "_paperdoll()\n{\n"
+                         "    local cur=\"${COMP_WORDS[COMP_CWORD]}\" prev=\"${COMP_WORDS[COMP_CWORD-1]}\"\n"
+                         "    case \"$prev\" in\n";
+    if (!directories.empty())
+        script += "        " + directories + ") COMPREPLY=($(compgen -d -- \"$cur\")); return ;;\n";
+    if (!files.empty())
+        script += "        " + files + ") COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n";
+    script += choices;
+    if (!none.empty())
+        script += "        " + none + ") return ;;\n";
+    script += "    esac\n"
+              "    COMPREPLY=($(compgen -W \"" +
+              names +
+              "\" -- \"$cur\"))\n"
+              "}\n"
+              "complete -o filenames -F _paperdoll paperdoll\n";
+    return script;
+}
+
 // Fills `options` from the command line; a value when the program should exit with it instead of
 // running (--help, a malformed option).
 std::optional<int> ParseCommandLine(int argc, char** argv, Options& options)
 {
-    CLI::App cli{"Paperdoll: dress up characters and compose photos"};
+    CLI::App cli{std::string("Paperdoll: ") + Summary};
+    cli.set_version_flag("--version", std::string("paperdoll ") + PAPERDOLL_VERSION);
     cli.add_flag("--headless", options.Headless, "run with no window");
     cli.add_option("--frames", options.Frames,
-                   "stop after N frames (0: run until closed; headless default 60)");
+                   "stop after N frames (0: run until closed; headless default 60)")
+        ->type_name("N");
     cli.add_option("--out", options.OutDir,
-                   "write the last frame (and frames a script marks) as PNG into DIR");
+                   "write the last frame (and frames a script marks) as PNG into DIR")
+        ->type_name("DIR");
     cli.add_option(
-        "--data-dir", options.DataDir,
-        "the persistent data directory (USERDATA, thumbnails); one run at a time uses it, a second one "
-        "exits with status 3");
+           "--data-dir", options.DataDir,
+           "the persistent data directory (USERDATA, thumbnails); one run at a time uses it, a second "
+           "one exits with status 3")
+        ->type_name("DIR");
     cli.add_option("--share-dir", options.ShareDir,
-                   "where shared images go, instead of <pictures folder>/Paperdoll");
+                   "where shared images go, instead of <pictures folder>/Paperdoll")
+        ->type_name("DIR");
     cli.add_option("--content-root", options.ContentRoot,
-                   "content root URL or directory, instead of the settings'");
+                   "content root URL or directory, instead of the settings' (an installed program's "
+                   "default is the content installed with it)")
+        ->type_name("URL");
     cli.add_option(
-        "--script", options.Script,
-        "input script: taps on named controls, keys, resizes and waits for conditions; format below");
-    cli.footer(std::string("Input script format (--script):\n") + platform::InputScript::FormatHelp());
-    cli.add_option("--locale", options.Locale, "the locale, instead of the system's (en, ja)");
-    cli.add_option("--size", options.Size, "window or frame size in logical pixels, WIDTHxHEIGHT");
+           "--script", options.Script,
+           "input script: taps on named controls, keys, resizes and waits for conditions; format below")
+        ->type_name("FILE");
+    const std::string scriptFormat = platform::InputScript::FormatHelp();
+    cli.footer(std::string("Input script format (--script):\n") + scriptFormat + "\n" + FilesHelp());
+    cli.add_option("--locale", options.Locale, "the locale, instead of the system's (en, ja)")
+        ->type_name("CODE");
+    cli.add_option("--size", options.Size, "window or frame size in logical pixels, WIDTHxHEIGHT")
+        ->type_name("WxH");
     cli.add_option("--scene", options.Scene,
                    "the first scene: Title (the app), Startup (straight to the main scene with the content "
-                   "as it is), UIDemo (the UI toolkit's controls) or RenderTest");
-    cli.add_option("--open", options.Open,
-                   "a picture shared from the app: reopen the character or photo it shows, as an unsaved "
-                   "edit, once the main scene has loaded");
+                   "as it is), UIDemo (the UI toolkit's controls) or RenderTest")
+        ->type_name("NAME");
+    // A desktop launcher passes "--open %f", which is a bare --open when started from the menu.
+    CLI::Option* open =
+        cli.add_option("--open", options.Open,
+                       "a picture shared from the app: reopen the character or photo it shows, as an unsaved "
+                       "edit, once the main scene has loaded; when a Paperdoll is already open on the data "
+                       "folder, it is handed the file (and comes to the front) and this start exits")
+            ->type_name("FILE")
+            ->expected(0, 1);
     cli.add_option("--screenshot", options.Screenshot,
-                   "window: write what the window shows as PNG when it stops");
+                   "window: write what the window shows as PNG when it stops")
+        ->type_name("FILE");
+    // The build writes the manual page and the shell completion with this (not listed in --help).
+    std::string generate;
+    cli.add_option("--generate", generate)->group("")->check(CLI::IsMember({"man", "bash-completion"}));
     try
     {
         cli.parse(argc, argv);
@@ -151,6 +301,12 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options)
     catch (const CLI::ParseError& error)
     {
         return cli.exit(error);
+    }
+    options.OpenGiven = open->count() > 0;
+    if (!generate.empty())
+    {
+        std::fputs((generate == "man" ? ManualPage(cli, scriptFormat) : BashCompletion(cli)).c_str(), stdout);
+        return 0;
     }
     if (!ParseSize(options.Size, options.Width, options.Height))
     {
@@ -204,6 +360,56 @@ platform::AssetHandle<PreloadedData> LoadPreloadedData(platform::AssetService& a
     else
         platform::Log().error("PreloadedData could not be loaded: {}", preloaded.Error());
     return preloaded;
+}
+
+// The open window, for a file another start hands over (frame thread).
+platform::SdlWindowHost* g_Window = nullptr;
+
+// Another start was asked to open a file while this run holds the data folder: it hands the file
+// over (and exits 0 with a line saying so) instead of refusing. None when no run listens.
+std::optional<int> HandOverToOpenRun(const std::string& file)
+{
+    const std::filesystem::path folder = platform::DataDirectory();
+    const std::filesystem::path path =
+        file.empty() ? std::filesystem::path() : std::filesystem::absolute(file);
+    std::string why;
+    if (!platform::FileHandOver::Send(folder, path, &why))
+    {
+        platform::Log().warn("{} could not be handed to the Paperdoll already open: {}",
+                             path.empty() ? std::string("The request") : path.string(), why);
+        return std::nullopt;
+    }
+    if (path.empty())
+        std::printf("paperdoll: the Paperdoll already open on %s was brought to the front\n", folder.c_str());
+    else
+        std::printf("paperdoll: handed %s to the Paperdoll already open on %s\n", path.c_str(),
+                    folder.c_str());
+    return 0;
+}
+
+// Files later starts hand over arrive on the listener's thread and go to the frame thread, which
+// opens them as it would a dropped file and brings the window forward.
+std::unique_ptr<platform::FileHandOver> ListenForHandOvers()
+{
+    std::string why;
+    auto listener = platform::FileHandOver::Listen(
+        platform::DataDirectory(),
+        [](const std::filesystem::path& path)
+        {
+            platform::MainThreadQueue::Instance().Post(
+                [path]
+                {
+                    platform::Log().info("hand-over: {}", path.empty() ? "come to the front" : path.string());
+                    if (!path.empty())
+                        platform::RequestFileOpen(path);
+                    if (g_Window)
+                        g_Window->Raise();
+                });
+        },
+        &why);
+    if (!listener)
+        platform::Log().warn("{}; files another start is asked to open will not reach this run", why);
+    return listener;
 }
 
 // "wait ready": the first screen the user works in has entered its mode, the character's content
@@ -295,7 +501,9 @@ std::optional<int> RunInWindow(platform::Engine& engine, const Options& options,
         return std::nullopt;
     }
     platform::SceneManager::LoadScene(options.Scene);
+    g_Window = &window;
     const uint64_t frames = window.Run();
+    g_Window = nullptr;
     platform::Log().info("window closed after {} frames", frames);
     return script && script->Failed() ? 1 : 0;
 }
@@ -303,6 +511,8 @@ std::optional<int> RunInWindow(platform::Engine& engine, const Options& options,
 int RunHeadless(platform::Engine& engine, const Options& options,
                 std::optional<platform::InputScript>& script)
 {
+    // Nobody hears a run with no window: no device is looked for (and none complains).
+    platform::AudioDevice::Instance().UseDummyOutput();
     platform::SceneManager::LoadScene(options.Scene);
     platform::HeadlessHost host(engine);
     platform::HeadlessHost::Options run;
@@ -368,6 +578,9 @@ int main(int argc, char** argv)
     {
         if (platform::DataFolderLock::IsHeldByAnother(platform::DataDirectory()))
         {
+            if (options.OpenGiven)
+                if (const std::optional<int> handed = HandOverToOpenRun(options.Open))
+                    return *handed;
             platform::Log().error("{}",
                                   platform::DataFolderLock::HeldByAnotherMessage(platform::DataDirectory()));
             return DataFolderTakenExit;
@@ -376,6 +589,9 @@ int main(int argc, char** argv)
         // run goes on so that what is there can still be looked at.
         platform::Log().warn("{}; running without the data folder lock", lockRefused);
     }
+    // Declared after the lock, so it goes first: only the lock's holder may have the socket.
+    const std::unique_ptr<platform::FileHandOver> handOver =
+        dataFolderLock ? ListenForHandOvers() : std::unique_ptr<platform::FileHandOver>();
     if (!RegisterScenes(options.Scene))
         return 2;
     // Taken by the main scene when it is ready, as a file dropped on the window would be.
@@ -405,6 +621,16 @@ int main(int argc, char** argv)
     const platform::AssetHandle<PreloadedData> preloaded = LoadPreloadedData(assets);
 
     RegisterReadyCondition();
+    // "wait opened": each wait takes one file taken from outside (--open, a drop, a hand-over).
+    unsigned long long openedWaits = 0;
+    platform::InputScript::RegisterCondition("opened",
+                                             [&openedWaits]
+                                             {
+                                                 if (platform::FileOpenRequestsTaken() <= openedWaits)
+                                                     return false;
+                                                 ++openedWaits;
+                                                 return true;
+                                             });
     // A window run answers "wait click" and "wait key" (headless scripts are refused them); until
     // the window host counts clicks, no click has come.
     std::optional<WindowKeys> windowKeys;

@@ -2,6 +2,7 @@
 
 #include "platform/assets/AssetService.h"
 #include "platform/device/Log.h"
+#include "platform/device/Paths.h"
 
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -88,5 +89,9 @@ std::string DepotData::ComposedServiceURL(const DepotData& data)
 std::string DepotData::DownloadURL()
 {
     const DepotData& data = Current();
-    return data.contentRoot ? *data.contentRoot : ComposedServiceURL(data);
+    if (data.contentRoot)
+        return *data.contentRoot;
+    if (const std::filesystem::path installed = platform::InstalledContentRoot(); !installed.empty())
+        return "file://" + installed.string();
+    return ComposedServiceURL(data);
 }

@@ -3,6 +3,9 @@
 // and bucket the app's content lives in, and the content root URL composed from them. The
 // `contentRoot` setting, when set, replaces the composed root (the build sets it to the file://
 // URL of the content root it produced, the offline default; a deployment sets a service's URL).
+// An installed program ships its settings with `contentRoot` as the sources have it: unset there
+// means the content root installed beside the resources, so it runs with no server and no build
+// folder, while a deployment that names a service still updates from it.
 
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -44,7 +47,8 @@ struct DepotData
     static std::string ConnectingEnvName() { return "production"; }
     static std::string ConnectingBucketID() { return Current().productionEnv.BucketIDOfCurrentPlatform(); }
     static std::string BuildTarget() { return "Android"; }
-    // The content root: `contentRoot` when set, else the composed service URL.
+    // The content root: `contentRoot` when set, else the installed content root when the program
+    // runs installed, else the composed service URL.
     static std::string DownloadURL();
     // The composed service URL, nothing escaped:
     // https://<project><suffix>/client_api/v1/environments/<env>/buckets/<bucket>/release_by_badge/

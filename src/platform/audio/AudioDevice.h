@@ -1,7 +1,9 @@
 #pragma once
 // The one audio output of the process (SDL audio + SDL_mixer). It opens on first use; when no
-// device can be opened (no sound server, no driver) it logs one line and stays closed, and every
-// clip and source keeps working silently. Frame thread only.
+// device can be opened (no sound server, no driver, no sound card) it logs one line and stays
+// closed, and every clip and source keeps working silently. The sound library's own complaints on
+// the way (libasound prints its configuration errors to stderr) are kept out of the output: the
+// one line says what matters. Frame thread only.
 
 #include <cstdint>
 #include <vector>
@@ -19,6 +21,10 @@ public:
     // Counts device openings, so clips converted for an earlier device know to convert again.
     std::uint32_t Generation() const { return m_Generation; }
 
+    // Plays into SDL's dummy output instead of a real device, for a run nobody listens to (no
+    // window), and says once that sound is off. SDL_AUDIODRIVER in the environment still wins.
+    void UseDummyOutput() { m_Dummy = true; }
+
     // Closes the device; the next EnsureOpen tries again (tests switch drivers with this).
     void Close();
 
@@ -31,6 +37,7 @@ private:
     AudioDevice() = default;
     ~AudioDevice();
 
+    bool m_Dummy = false;
     bool m_Tried = false;
     bool m_Open = false;
     std::uint32_t m_Generation = 0;

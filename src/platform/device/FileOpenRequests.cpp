@@ -11,6 +11,8 @@ std::deque<std::filesystem::path>& Requests()
     static std::deque<std::filesystem::path> requests;
     return requests;
 }
+
+unsigned long long g_Taken = 0;
 } // namespace
 
 void RequestFileOpen(std::filesystem::path path)
@@ -25,11 +27,17 @@ std::optional<std::filesystem::path> TakeFileOpenRequest()
         return std::nullopt;
     std::filesystem::path path = std::move(requests.front());
     requests.pop_front();
+    ++g_Taken;
     return path;
 }
 
 bool HasFileOpenRequest()
 {
     return !Requests().empty();
+}
+
+unsigned long long FileOpenRequestsTaken()
+{
+    return g_Taken;
 }
 } // namespace platform

@@ -13,4 +13,6 @@ void RequestFileOpen(std::filesystem::path path);
 // The oldest request not yet taken, or none.
 std::optional<std::filesystem::path> TakeFileOpenRequest();
 bool HasFileOpenRequest();
+// Requests taken so far (a script waits for one with "wait opened").
+unsigned long long FileOpenRequestsTaken();
 } // namespace platform

@@ -45,7 +45,29 @@ fs::path ExecutableDirectory()
     fs::path exe = fs::read_symlink("/proc/self/exe", error);
     return error ? fs::current_path() : exe.parent_path();
 }
+
+bool IsDirectory(const fs::path& path)
+{
+    std::error_code ignored;
+    return fs::is_directory(path, ignored);
+}
 } // namespace
+
+fs::path InstalledShareDirectory()
+{
+    const fs::path share = (ExecutableDirectory().parent_path() / "share" / "paperdoll").lexically_normal();
+    return IsDirectory(share / "resources") ? share : fs::path();
+}
+
+fs::path InstalledContentRoot()
+{
+    const fs::path share = InstalledShareDirectory();
+    if (share.empty())
+        return {};
+    std::error_code ignored;
+    const fs::path root = share / "content-root";
+    return fs::is_regular_file(root / "catalog_1.hash", ignored) ? root : fs::path();
+}
 
 fs::path DataDirectory()
 {
@@ -73,8 +95,14 @@ void SetCacheDirectory(fs::path dir)
 
 fs::path ResourcesDirectory()
 {
-    std::lock_guard lock(State().Lock);
-    return State().Resources.empty() ? ExecutableDirectory() / "resources" : State().Resources;
+    {
+        std::lock_guard lock(State().Lock);
+        if (!State().Resources.empty())
+            return State().Resources;
+    }
+    if (const fs::path share = InstalledShareDirectory(); !share.empty())
+        return share / "resources";
+    return ExecutableDirectory() / "resources";
 }
 
 void SetResourcesDirectory(fs::path dir)

@@ -14,7 +14,17 @@ void SetDataDirectory(std::filesystem::path dir);
 std::filesystem::path CacheDirectory();
 void SetCacheDirectory(std::filesystem::path dir);
 
-// Built-in resources shipped beside the executable ("<exe dir>/resources"), or the override.
+// What an installed program reads: <prefix>/share/paperdoll for <prefix>/bin/paperdoll, found from
+// the executable's own folder so that any prefix (and a tree copied elsewhere) works. Empty when the
+// program does not run from such a layout (a build folder).
+std::filesystem::path InstalledShareDirectory();
+
+// Built-in resources: the installed ones ("<share>/resources"), else those the build writes beside
+// the executable ("<exe dir>/resources"), or the override.
 std::filesystem::path ResourcesDirectory();
 void SetResourcesDirectory(std::filesystem::path dir);
+
+// The content root installed with the program ("<share>/content-root", holding catalog_1.hash),
+// which needs no server; empty when there is none.
+std::filesystem::path InstalledContentRoot();
 } // namespace platform

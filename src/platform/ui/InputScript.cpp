@@ -72,6 +72,8 @@ parent, @Name#2 the second active object of that name. POINTER is "mouse" or a f
   wait gesture [FRAMES]        until the fingers a wheel turn made up have lifted, once the wheel
                                rested (each wait takes one gesture)
   wait click [FRAMES]          in a window: until a mouse button is released (each wait takes one)
+  wait opened [FRAMES]         until the app has taken a file given from outside (--open, a drop,
+                               another start's --open) (each wait takes one)
   wait key NAME [FRAMES]       in a window: until a key is pressed (each wait takes one); a key
                                other than NAME (as for key, without modifiers) fails the run
                                Each wait fails the run (exit status 1, naming its line) when its

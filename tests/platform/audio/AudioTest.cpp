@@ -4,14 +4,17 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/device/Log.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -155,5 +158,42 @@ TEST(AudioTest, WithoutADeviceEverythingWorksSilentlyAfterOneLogLine)
     EXPECT_TRUE(device.EnsureOpen());
     source.Play(); // the old clip converts again for the new device
     EXPECT_TRUE(source.IsPlaying());
+}
+
+// On a machine with libasound but no sound card, opening ALSA makes the library print a dozen lines
+// of its configuration errors to stderr; only the app's own line may remain.
+TEST(AudioTest, AlsaWithoutACardPrintsNothingOfItsOwn)
+{
+    if (!dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD) && !dlopen("libasound.so.2", RTLD_NOW))
+        GTEST_SKIP() << "libasound is not installed";
+    platform::AudioDevice& device = platform::AudioDevice::Instance();
+    device.Close();
+    const char* saved = std::getenv("SDL_AUDIODRIVER");
+    const std::string previous = saved ? saved : "";
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+
+    char path[] = "/tmp/paperdoll-stderr-XXXXXX";
+    const int capture = mkstemp(path);
+    ASSERT_GE(capture, 0);
+    fflush(stderr);
+    const int original = dup(2);
+    dup2(capture, 2);
+    device.EnsureOpen();
+    fflush(stderr);
+    dup2(original, 2);
+    close(original);
+    std::string printed(4096, '\0');
+    printed.resize(
+        static_cast<size_t>(std::max<ssize_t>(0, pread(capture, printed.data(), printed.size(), 0))));
+    close(capture);
+    unlink(path);
+    EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;
+
+    device.Close();
+    if (saved)
+        setenv("SDL_AUDIODRIVER", previous.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+    EXPECT_TRUE(device.EnsureOpen());
 }
 } // namespace

@@ -92,6 +92,14 @@ void SdlWindowHost::ResizeWindow(int logicalWidth, int logicalHeight)
         SDL_SetWindowSize(m_Window->Handle, logicalWidth, logicalHeight);
 }
 
+void SdlWindowHost::Raise()
+{
+    if (!m_Window)
+        return;
+    SDL_RestoreWindow(m_Window->Handle);
+    SDL_RaiseWindow(m_Window->Handle);
+}
+
 int SdlWindowHost::DrawableWidth() const
 {
     int w = 0, h = 0;

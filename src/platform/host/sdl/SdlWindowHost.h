@@ -70,6 +70,10 @@ public:
     // screen follows when the window system has done it.
     void ResizeWindow(int logicalWidth, int logicalHeight);
 
+    // Brings the window to the front and shows it if it was minimised (another start of the app
+    // handed it a file).
+    void Raise();
+
     // Mouse buttons released in the window so far.
     uint64_t ButtonReleases() const { return m_ButtonReleases; }
 
