@@ -24,6 +24,8 @@
 #include "widgets/OverlayArt.h"
 #include "widgets/Widgets.h"
 
+#include <vector>
+
 using platform::SceneObject;
 using platform::Transform;
 using namespace widgets;
@@ -172,11 +174,22 @@ SceneObject& BuildCacheClearDialog(Transform* parent)
 
 SceneObject& BuildAppAdDialog(Transform* parent)
 {
-    DialogFrame frame = Frame(parent, "AppAdDialog", {460.0f, 520.0f}, "AppAdTitle");
+    DialogFrame frame = Frame(parent, "AppAdDialog", {460.0f, 570.0f}, "AppAdTitle");
     SceneObject& pictureObject = Child(T(frame.Panel->GetSceneObject()), "Image");
     Place(pictureObject, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -88.0f}, {396.0f, 300.0f}, {0.5f, 1.0f});
     auto& picture = pictureObject.AddComponent<platform::RawImage>();
     picture.RaycastTarget = false;
+    // The one app we promote: its picture is a built-in resource and its name a localised line
+    // under it. Without the picture there is nothing to show, so the dialog picks no entry.
+    Line(*frame.Panel, "Caption", "AppAdWeb", 398.0f, 44.0f, 24.0f)
+        .SetFontStyle(platform::Text::FontStyle::Bold);
+    std::vector<AppAdDialog::EntryData> entries;
+    if (platform::AssetService::Exists())
+    {
+        auto sprite = platform::AssetService::Current().LoadAssetAsync<platform::Sprite>(AppAdWebPicture);
+        if (sprite.WaitForCompletion() == platform::AssetStatus::Succeeded && sprite.Result())
+            entries.push_back({sprite.Result()->GetTexture(), AppAdWebURL, AppAdWebURL});
+    }
 
     platform::Button& no =
         BottomButton(T(frame.Panel->GetSceneObject()), "No", "Close", palette::Neutral, -104.0f);
@@ -188,6 +201,7 @@ SceneObject& BuildAppAdDialog(Transform* parent)
     dialog.No = &no;
     dialog.Background = &BackdropButton(*frame.Backdrop);
     dialog.Image = &picture;
+    dialog.Entries = std::move(entries);
     frame.Root->SetActive(true);
     return *frame.Root;
 }
@@ -294,6 +308,7 @@ void BuildTitle()
     title.UpdateStatusText = Entry("CheckingUpdates");
     title.DownloadStatusText = Entry("Downloading");
     title.NextSceneName = "Main";
+    title.AppAdLabel = AppAdDialogKey;
     root.SetActive(true);
 
     BuildDownloadConfirmDialog(nullptr);

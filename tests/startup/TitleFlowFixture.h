@@ -149,6 +149,7 @@ public:
         EXPECT_NE(title, nullptr);
         title->StartDelay = 0.0f;
         title->NextSceneName = NextScene;
+        m_ShippedAppAdLabel = title->AppAdLabel;
         title->AppAdLabel = appAdLabel;
         title->Http.RetryBackoff = std::chrono::milliseconds(5);
         Until([&] { return title->CurrentState() != State::Init; }, 60);
@@ -218,6 +219,7 @@ public:
     PreloadedData m_Preloaded;
     std::optional<AppWiring> m_Wiring;
     bool m_NextSceneBuilt = false;
+    std::string m_ShippedAppAdLabel; // the promotion the title scene itself sets
     bool m_SaveExistedAtNextScene = false;
 };
 
