@@ -17,10 +17,12 @@
 #include "ui/ActiveGroupSet.h"
 #include "ui/AppAdDialog.h"
 #include "ui/CacheClearDialog.h"
+#include "ui/DebugResetButton.h"
 #include "ui/DownloadConfirmDialog.h"
 #include "ui/HashedName.h"
 #include "ui/LocalizedText.h"
 #include "ui/PlaySoundOnClick.h"
+#include "ui/RootCanvas.h"
 #include "widgets/OverlayArt.h"
 #include "widgets/Widgets.h"
 
@@ -224,6 +226,8 @@ void BuildTitle()
 
     SceneObject& root = OverlayCanvas(nullptr, "TitleUI", TitleOrder);
     root.SetActive(false);
+    // The title is drawn by its camera, which fills the window; the dialogs stay overlays above it.
+    root.AddComponent<RootCanvas>();
     // Always 960 units tall: the art above and the controls below keep their places in a wide
     // window too, and the art shrinks to the width of a narrow one.
     root.GetComponent<platform::CanvasScaler>()->MatchWidthOrHeight = 1.0f;
@@ -265,6 +269,12 @@ void BuildTitle()
         widgets::Button(T(root), "ClearCacheButton", Entry("ClearCache"), palette::Neutral, 20.0f);
     Place(clear.GetSceneObject(), {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 100.0f}, {300.0f, 56.0f}, {0.5f, 0.0f});
     ClickSound(clear, PredefinedSound::Accept);
+    // Development builds only (it hides itself in others): wipes the data directory so a first
+    // run can be tried again without leaving the app.
+    platform::Button& reset =
+        widgets::Button(T(root), "DebugResetButton", Entry("DebugReset"), palette::Neutral, 16.0f);
+    Place(reset.GetSceneObject(), {0.0f, 1.0f}, {0.0f, 1.0f}, {16.0f, -16.0f}, {300.0f, 44.0f}, {0.0f, 1.0f});
+    reset.GetSceneObject().AddComponent<DebugResetButton>();
 
     // Download group: the bar with its percentage.
     SceneObject& progress = Child(T(root), "DownloadProgress");

@@ -14,9 +14,8 @@ namespace scenes
 {
 // The address key of the promotion dialog's template.
 inline constexpr const char* AppAdDialogKey = "AppAdDialog";
-// What the promotion shows: the web version of this app.
+// The picture of what the promotion shows: the web version of this app (AppAdWebURL).
 inline constexpr const char* AppAdWebPicture = "title/AppAdWeb";
-inline constexpr const char* AppAdWebURL = "https://example.com/paperdoll/web";
 
 platform::SceneObject& BuildDownloadConfirmDialog(platform::Transform* parent);
 // The cache dialog with ID 0, the one the title's button opens.

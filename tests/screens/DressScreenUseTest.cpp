@@ -272,32 +272,46 @@ TEST_F(DressScreenUseTest, ThumbnailsShowTheColoursTheCharacterWears)
                       table.GetOffset(DressScene::Character()->HairColor()).ToVector3(), glm::vec3(0)));
 }
 
-TEST_F(DressScreenUseTest, ALinkThatCannotOpenSaysSo)
+TEST_F(DressScreenUseTest, TheOptionsLinksOpenTheirPagesAndOneThatCannotOpenSaysSo)
 {
-    int asked = 0;
+    std::vector<std::string> asked;
     platform::SetUrlHandler(
-        [&](const std::string&)
+        [&](const std::string& url)
         {
-            ++asked;
+            asked.push_back(url);
             return false; // no browser
         });
     // The app clones its error dialog from the preloaded template; here it is built directly.
     scenes::BuildErrorDialog(nullptr);
     OptionDialog* options = InstanceList<OptionDialog>::FirstOrNull();
     ASSERT_NE(options, nullptr);
-    OptionDialog::Show();
-    m_Scene.Frame(2);
-    m_Scene.Tap(*options->ReviewButton);
-    m_Scene.Frame(2);
+    const struct
+    {
+        const char* Button;
+        std::string URL;
+    } links[] = {{"ReviewButton", DressScene::Data().AppReviewURL()}, {"WebButton", scenes::AppAdWebURL}};
+    for (const auto& link : links)
+    {
+        SCOPED_TRACE(link.Button);
+        asked.clear();
+        OptionDialog::Show();
+        m_Scene.Frame(2);
+        platform::SceneObject* button = FindNamed(options->GetTransform(), link.Button);
+        ASSERT_NE(button, nullptr);
+        m_Scene.Tap(*button->GetComponent<platform::Button>());
+        m_Scene.Frame(2);
+        EXPECT_EQ(asked, std::vector<std::string>{link.URL});
+        ErrorDialog* message = InstanceList<ErrorDialog>::FirstOrNull();
+        ASSERT_NE(message, nullptr) << "the user is told";
+        EXPECT_TRUE(message->IsShown());
+        ASSERT_TRUE(message->Text);
+        EXPECT_EQ(message->Text->StringReference().Entry(), "LinkNotOpened");
+        EXPECT_NE(message->Text->GetText(), "LinkNotOpened") << "the entry exists in the string table";
+        m_Scene.Shot(std::string("dress-link-not-opened-") + link.Button);
+        m_Scene.Tap(*message->Yes);
+        m_Scene.Frame(10);
+    }
     platform::SetUrlHandler({});
-    EXPECT_EQ(asked, 1);
-    ErrorDialog* message = InstanceList<ErrorDialog>::FirstOrNull();
-    ASSERT_NE(message, nullptr) << "the user is told";
-    EXPECT_TRUE(message->IsShown());
-    ASSERT_TRUE(message->Text);
-    EXPECT_EQ(message->Text->StringReference().Entry(), "LinkNotOpened");
-    EXPECT_NE(message->Text->GetText(), "LinkNotOpened") << "the entry exists in the string table";
-    m_Scene.Shot("dress-link-not-opened");
 }
 
 namespace

@@ -19,6 +19,7 @@
 #include "platform/text/LocalizationService.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/InputScript.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/AppWiring.h"
 #include "scenes/TitleScene.h"
@@ -174,9 +175,12 @@ public:
         return done();
     }
 
+    // In screen pixels, also for the title itself, which its camera draws.
     static glm::vec2 CentreOf(const platform::Component& component)
     {
         platform::Canvas::ForceUpdateCanvases();
+        if (auto centre = platform::InputScript::ScreenCentre(component.GetSceneObject()))
+            return *centre;
         std::array<glm::vec3, 4> corners;
         component.GetSceneObject().GetComponent<platform::RectTransform>()->GetWorldCorners(corners);
         return {(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};

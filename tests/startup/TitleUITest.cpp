@@ -4,6 +4,11 @@
 
 #include "TitleFlowFixture.h"
 #include "platform/device/UrlOpener.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/InputScript.h"
+#include "ui/DebugResetButton.h"
 
 namespace
 {
@@ -308,6 +313,25 @@ TEST_F(TitleFlowTest, ThePromotionIsClonedUnderTheTitleAndEitherAnswerGoesOn)
         platform::SetUrlHandler({});
         m_NextSceneBuilt = false;
     }
+}
+
+TEST_F(TitleFlowTest, TheTitleDrawsThroughItsCameraAndADevelopmentBuildOffersTheDataReset)
+{
+    TitleUI& title = LoadTitle();
+    auto* canvas = title.GetComponent<platform::Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->GetRenderMode(), platform::Canvas::RenderMode::ScreenSpaceCamera);
+    EXPECT_EQ(canvas->WorldCamera(), platform::Camera::Main());
+
+    platform::SceneObject* reset = platform::InputScript::FindActive("DebugResetButton");
+    ASSERT_EQ(reset != nullptr, DebugResetButton::IsDevelopmentBuild);
+    if (!reset)
+        return;
+    UserData::Current().Save();
+    ASSERT_TRUE(fs::exists(UserData::UserDataPath()));
+    Tap(*reset->GetComponent<platform::Button>());
+    EXPECT_FALSE(fs::exists(UserData::UserDataPath())) << "the saved data is gone";
+    EXPECT_FALSE(reset->ActiveSelf()) << "and the button with it";
 }
 
 TEST(TitleUI, PercentageRoundsHalvesToEvenAndAnEmptyDownloadIsComplete)
