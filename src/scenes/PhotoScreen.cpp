@@ -12,6 +12,7 @@
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "scenes/SlotWindows.h"
 #include "screens/CharacterSlotPalette.h"
 #include "screens/PhotoGestures.h"
 #include "screens/PhotoModeUI.h"
@@ -22,6 +23,7 @@
 #include "slots/SceneCaptureRequest.h"
 #include "widgets/Controls.h"
 #include "widgets/ToggleButton.h"
+#include "widgets/Widgets.h"
 
 using platform::Color;
 using platform::Image;
@@ -154,6 +156,13 @@ void BuildCharacterSlotPalette(SceneObject& pickers)
     auto& placeButton = place.AddComponent<platform::Button>();
     placeButton.TargetGraphic = &placeImage;
     AddClickSound(place);
+    // Over the place button, along the cell's bottom edge under the feet: takes the character
+    // back to the dress screen to change it (after asking, as it replaces what is being dressed).
+    platform::Button& edit =
+        widgets::Button(T(slot), "EditButton", Entry("SlotEdit"), palette::Neutral, 20.0f);
+    Place(edit.GetSceneObject(), {0.5f, 0}, {0.5f, 0}, {0, 10.0f}, {CellWidth - 28.0f, 48.0f}, {0.5f, 0});
+    edit.Colors.DisabledColor = {1.0f, 1.0f, 1.0f, 0.4f};
+    AddClickSound(edit.GetSceneObject());
 
     SceneObject& gridObject = Child(T(strip), "Grid");
     gridObject.AddComponent<CharacterSaveSlotProvider>();
@@ -161,6 +170,8 @@ void BuildCharacterSlotPalette(SceneObject& pickers)
     slots.Content = &content;
     slots.SlotTemplate = &slot;
     slots.SlotLoadButton = &placeButton;
+    slots.SlotEditButton = &edit;
+    slots.ResetDialogID = EditSlotDialogID;
     slots.SlotIndexText = &numberText;
     slots.SlotImage = &thumbnail;
     (void)scroll;

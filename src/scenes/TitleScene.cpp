@@ -17,12 +17,16 @@
 #include "ui/ActiveGroupSet.h"
 #include "ui/AppAdDialog.h"
 #include "ui/CacheClearDialog.h"
+#include "ui/DebugResetButton.h"
 #include "ui/DownloadConfirmDialog.h"
 #include "ui/HashedName.h"
 #include "ui/LocalizedText.h"
 #include "ui/PlaySoundOnClick.h"
+#include "ui/RootCanvas.h"
 #include "widgets/OverlayArt.h"
 #include "widgets/Widgets.h"
+
+#include <vector>
 
 using platform::SceneObject;
 using platform::Transform;
@@ -172,11 +176,22 @@ SceneObject& BuildCacheClearDialog(Transform* parent)
 
 SceneObject& BuildAppAdDialog(Transform* parent)
 {
-    DialogFrame frame = Frame(parent, "AppAdDialog", {460.0f, 520.0f}, "AppAdTitle");
+    DialogFrame frame = Frame(parent, "AppAdDialog", {460.0f, 570.0f}, "AppAdTitle");
     SceneObject& pictureObject = Child(T(frame.Panel->GetSceneObject()), "Image");
     Place(pictureObject, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -88.0f}, {396.0f, 300.0f}, {0.5f, 1.0f});
     auto& picture = pictureObject.AddComponent<platform::RawImage>();
     picture.RaycastTarget = false;
+    // The one app we promote: its picture is a built-in resource and its name a localised line
+    // under it. Without the picture there is nothing to show, so the dialog picks no entry.
+    Line(*frame.Panel, "Caption", "AppAdWeb", 398.0f, 44.0f, 24.0f)
+        .SetFontStyle(platform::Text::FontStyle::Bold);
+    std::vector<AppAdDialog::EntryData> entries;
+    if (platform::AssetService::Exists())
+    {
+        auto sprite = platform::AssetService::Current().LoadAssetAsync<platform::Sprite>(AppAdWebPicture);
+        if (sprite.WaitForCompletion() == platform::AssetStatus::Succeeded && sprite.Result())
+            entries.push_back({sprite.Result()->GetTexture(), AppAdWebURL, AppAdWebURL});
+    }
 
     platform::Button& no =
         BottomButton(T(frame.Panel->GetSceneObject()), "No", "Close", palette::Neutral, -104.0f);
@@ -188,6 +203,7 @@ SceneObject& BuildAppAdDialog(Transform* parent)
     dialog.No = &no;
     dialog.Background = &BackdropButton(*frame.Backdrop);
     dialog.Image = &picture;
+    dialog.Entries = std::move(entries);
     frame.Root->SetActive(true);
     return *frame.Root;
 }
@@ -210,6 +226,8 @@ void BuildTitle()
 
     SceneObject& root = OverlayCanvas(nullptr, "TitleUI", TitleOrder);
     root.SetActive(false);
+    // The title is drawn by its camera, which fills the window; the dialogs stay overlays above it.
+    root.AddComponent<RootCanvas>();
     // Always 960 units tall: the art above and the controls below keep their places in a wide
     // window too, and the art shrinks to the width of a narrow one.
     root.GetComponent<platform::CanvasScaler>()->MatchWidthOrHeight = 1.0f;
@@ -251,6 +269,12 @@ void BuildTitle()
         widgets::Button(T(root), "ClearCacheButton", Entry("ClearCache"), palette::Neutral, 20.0f);
     Place(clear.GetSceneObject(), {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 100.0f}, {300.0f, 56.0f}, {0.5f, 0.0f});
     ClickSound(clear, PredefinedSound::Accept);
+    // Development builds only (it hides itself in others): wipes the data directory so a first
+    // run can be tried again without leaving the app.
+    platform::Button& reset =
+        widgets::Button(T(root), "DebugResetButton", Entry("DebugReset"), palette::Neutral, 16.0f);
+    Place(reset.GetSceneObject(), {0.0f, 1.0f}, {0.0f, 1.0f}, {16.0f, -16.0f}, {300.0f, 44.0f}, {0.0f, 1.0f});
+    reset.GetSceneObject().AddComponent<DebugResetButton>();
 
     // Download group: the bar with its percentage.
     SceneObject& progress = Child(T(root), "DownloadProgress");
@@ -294,6 +318,7 @@ void BuildTitle()
     title.UpdateStatusText = Entry("CheckingUpdates");
     title.DownloadStatusText = Entry("Downloading");
     title.NextSceneName = "Main";
+    title.AppAdLabel = AppAdDialogKey;
     root.SetActive(true);
 
     BuildDownloadConfirmDialog(nullptr);

@@ -14,6 +14,8 @@ namespace scenes
 {
 // The address key of the promotion dialog's template.
 inline constexpr const char* AppAdDialogKey = "AppAdDialog";
+// The picture of what the promotion shows: the web version of this app (AppAdWebURL).
+inline constexpr const char* AppAdWebPicture = "title/AppAdWeb";
 
 platform::SceneObject& BuildDownloadConfirmDialog(platform::Transform* parent);
 // The cache dialog with ID 0, the one the title's button opens.
@@ -23,7 +25,7 @@ platform::SceneObject& BuildAppAdDialog(platform::Transform* parent);
 // Makes the promotion dialog clonable by its key.
 void RegisterTitleTemplates(platform::AssetService& assets);
 
-// Registers "Title" (its next scene is "Main"). Needs an AssetService, a Renderer and the
-// localisation service; the promotion is off (no template key is set).
+// Registers "Title" (its next scene is "Main", after the promotion of the web version). Needs an
+// AssetService, a Renderer and the localisation service.
 void RegisterTitleScene();
 } // namespace scenes

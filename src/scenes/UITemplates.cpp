@@ -18,6 +18,7 @@
 #include "ui/LoadingIndicator.h"
 #include "ui/LocalizedText.h"
 #include "ui/OpenOptionDialogOnClick.h"
+#include "ui/OpenURLOnClick.h"
 #include "ui/OptionDialog.h"
 #include "ui/PlaySoundOnClick.h"
 #include "ui/Spinner.h"
@@ -134,7 +135,7 @@ SceneObject& BuildErrorDialog(Transform* parent)
 
 SceneObject& BuildOptionDialog(Transform* parent)
 {
-    DialogFrame frame = Frame(parent, "OptionDialog", DialogOrder, {440.0f, 470.0f}, "Options");
+    DialogFrame frame = Frame(parent, "OptionDialog", DialogOrder, {440.0f, 550.0f}, "Options");
     SceneObject& panel = frame.Panel->GetSceneObject();
 
     SceneObject& soundRow = Child(T(panel), "SoundRow", {0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, -96.0f},
@@ -161,6 +162,8 @@ SceneObject& BuildOptionDialog(Transform* parent)
     };
     platform::Button& review = row("ReviewButton", "Review", -190.0f);
     platform::Button& tutorial = row("TutorialButton", "Tutorial", -270.0f);
+    platform::Button& web = row("WebButton", "AppAdWeb", -350.0f);
+    web.GetSceneObject().AddComponent<OpenURLOnClick>().URL = AppAdWebURL;
 
     platform::Button& close = BottomButton(*frame.Panel, "No", "Close", palette::Accept, 0.0f);
     AddClickSound(close.GetSceneObject(), PredefinedSound::Cancel);

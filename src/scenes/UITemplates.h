@@ -24,6 +24,8 @@ inline constexpr int LoadingOrder = 4000;
 
 // The address key of the error dialog template (the preloaded data names it).
 inline constexpr const char* ErrorDialogKey = "ErrorDialog";
+// The web version of this app, which the title promotes and the options dialog links to.
+inline constexpr const char* AppAdWebURL = "https://example.com/paperdoll/web";
 
 platform::SceneObject& BuildErrorDialog(platform::Transform* parent);
 platform::SceneObject& BuildOptionDialog(platform::Transform* parent);

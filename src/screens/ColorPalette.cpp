@@ -145,7 +145,19 @@ void ColorPalette::OpenPicker()
             if (m_Preview)
                 m_Preview(id);
         },
-        [this](const std::string& id) { OnPick(id); }, [this](const std::string& id) { OnPickerClosed(id); });
+        [this](const std::string& id) { OnPick(id); }, [this](const std::string& id) { OnPickerClosed(id); },
+        [this, before = m_Selection] { OnPickerCancelled(before); });
+}
+
+void ColorPalette::OnPickerCancelled(const std::string& before)
+{
+    // Picks made in the picker are taken back with one more step to the colour worn before (so
+    // an undo can still bring them back); otherwise only the live preview goes.
+    if (m_PickedInPicker && before != m_Selection)
+        OnPick(before);
+    else if (m_Preview)
+        m_Preview(m_Selection);
+    m_PickedInPicker = false;
 }
 
 void ColorPalette::OnPick(const std::string& id)

@@ -73,6 +73,7 @@ private:
     void Fill();
     void OnPick(const std::string& id);
     void OnPickerClosed(const std::string& id);
+    void OnPickerCancelled(const std::string& before);
 
     ButtonPool<ColorButton> m_Buttons;
     Action m_Action, m_Preview;

@@ -4,6 +4,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/PointerEventData.h"
 #include "platform/ui/RectTransform.h"
@@ -36,6 +37,8 @@ constexpr float Gap = 28.0f;
 constexpr float MarkerSize = 44.0f;
 constexpr float SwatchSize = 132.0f;
 constexpr float SideWidth = 780.0f - Margin * 2 - SquareSide - Gap * 2 - BarWidth;
+// The message of a refused code.
+constexpr Color RefusedInk{0.74f, 0.22f, 0.20f, 1.0f};
 
 // The longest input the keyboard takes: '#' and six digits.
 constexpr int HexLimit = 7;
@@ -142,6 +145,10 @@ ColorPicker& ColorPicker::Build(platform::Transform* parent)
         Child(T(root), "Title", {0, 1}, {1, 1}, {0, -Margin * 0.5f}, {-Margin * 2, TitleHeight}, {0.5f, 1});
     Label(T(title), "Label", Entry("ColorPickerTitle"), 34.0f, palette::Ink,
           platform::TextAnchor::MiddleLeft);
+    SceneObject& errorArea = Child(T(title), "HexError", {0.4f, 0}, {1, 1});
+    LocalizedText& error = Label(T(errorArea), "Label", Entry("ColorCodeInvalid"), 22.0f, RefusedInk,
+                                 platform::TextAnchor::MiddleRight);
+    errorArea.SetActive(false);
 
     const float top = -(Margin * 0.5f + TitleHeight + 8.0f);
     SceneObject& square =
@@ -167,6 +174,12 @@ ColorPicker& ColorPicker::Build(platform::Transform* parent)
     platform::Button& done = Button(T(root), "DoneButton", Entry("OK"), palette::Accept, 30.0f);
     Place(done.GetSceneObject(), {0, 1}, {0, 1}, {sideX, top - SquareSide}, {SideWidth, 80.0f}, {0, 0});
     AddClickSound(done.GetSceneObject());
+    platform::Button& cancel = Button(T(root), "CancelButton", Entry("Cancel"), palette::Neutral, 26.0f);
+    Place(cancel.GetSceneObject(), {0, 1}, {0, 1}, {sideX, top - SquareSide + 96.0f}, {SideWidth, 64.0f},
+          {0, 0});
+    AddClickSound(cancel.GetSceneObject(), PredefinedSound::Cancel);
+    // While open the picker has the keyboard; Escape is Cancel.
+    root.AddComponent<platform::FocusScope>();
 
     auto& picker = root.AddComponent<ColorPicker>();
     auto& squareArea = square.AddComponent<Area>();
@@ -182,6 +195,8 @@ ColorPicker& ColorPicker::Build(platform::Transform* parent)
     picker.Swatch = &swatchImage;
     picker.HexButton = &hex;
     picker.DoneButton = &done;
+    picker.CancelButton = &cancel;
+    picker.HexError = &error;
     picker.HexLabel =
         hex.GetSceneObject().GetTransform().Find("Label")->GetSceneObject().GetComponent<LocalizedText>();
     picker.Wire();
@@ -203,6 +218,30 @@ void ColorPicker::Wire()
                 if (closed)
                     closed(id);
             });
+    if (platform::Button* cancel = CancelButton.Get())
+        cancel->OnClick.AddListener([this] { Cancel(); });
+    if (auto* scope = GetComponent<platform::FocusScope>())
+        scope->OnCancel.AddListener([this] { Cancel(); });
+}
+
+void ColorPicker::Cancel()
+{
+    if (!IsOpen())
+        return;
+    std::function<void()> cancelled = m_Cancelled;
+    SetRgb(m_Initial);
+    m_Committed = CurrentId();
+    Close();
+    if (cancelled)
+        cancelled();
+}
+
+void ColorPicker::ShowHexError(bool shown)
+{
+    LocalizedText* error = HexError.Get();
+    platform::Transform* area = error ? error->GetTransform().Parent() : nullptr;
+    if (area && area->GetSceneObject().ActiveSelf() != shown)
+        area->GetSceneObject().SetActive(shown);
 }
 
 void ColorPicker::OnDestroy()
@@ -210,11 +249,15 @@ void ColorPicker::OnDestroy()
     StopListening();
 }
 
-void ColorPicker::Open(const Rgb& initial, ColorAction preview, ColorAction commit, ColorAction closed)
+void ColorPicker::Open(const Rgb& initial, ColorAction preview, ColorAction commit, ColorAction closed,
+                       std::function<void()> cancelled)
 {
     m_Preview = std::move(preview);
     m_Commit = std::move(commit);
     m_Closed = std::move(closed);
+    m_Cancelled = std::move(cancelled);
+    m_Initial = initial;
+    ShowHexError(false);
     SetRgb(initial);
     m_Committed = CurrentId();
     if (!GetSceneObject().ActiveSelf())
@@ -251,6 +294,7 @@ void ColorPicker::SetHsv(float hue, float saturation, float value)
     { return static_cast<std::uint8_t>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f)); };
     const Rgb next{byte(rgb.r), byte(rgb.g), byte(rgb.b)};
     const bool changed = next != m_Rgb;
+    ShowHexError(false);
     m_Rgb = next;
     Refresh();
     if (changed && m_Preview)
@@ -279,6 +323,7 @@ void ColorPicker::Sync(const Rgb& rgb)
 bool ColorPicker::ApplyHex(const std::string& text)
 {
     const std::optional<Rgb> rgb = custom_color::ParseHex(text);
+    ShowHexError(!rgb);
     if (!rgb)
         return false;
     const bool changed = *rgb != m_Rgb;

@@ -332,13 +332,18 @@ void DressModeUI::OnFlip()
     if (!category || !character)
         return;
     bool wasFlipped = false;
-    const bool wears = character->TryGetFlipCategory(category, wasFlipped);
+    if (!character->TryGetFlipCategory(category, wasFlipped))
+    {
+        // Nothing worn to mirror: the toggle only says how the next pick in the category is worn,
+        // so the character is unchanged and there is no undo step.
+        if (FlipDecorationButton)
+            FlipDecorationButton->SetIsOn(!FlipDecorationButton->IsOn());
+        return;
+    }
     const bool flipped = character->FlipCategory(category);
     if (FlipDecorationButton)
         FlipDecorationButton->SetIsOn(flipped);
-    // Nothing worn in the category: nothing changed, so no undo step that would undo nothing.
-    if (wears)
-        RecordModification();
+    RecordModification();
 }
 
 void DressModeUI::OnUndo()
@@ -451,11 +456,8 @@ void DressModeUI::UpdateUndoButton()
 
 void DressModeUI::UpdateFlipButtonVisibility()
 {
-    // Mirroring needs something worn to mirror: an empty category shows no toggle.
-    const Character* character = EditedCharacter();
-    int variant = 0;
-    const bool wears = character && character->GetDecoration(m_SelectedCategory, variant) != nullptr;
-    const bool show = !m_Fullscreen && m_SelectedCategory && m_SelectedCategory->Movable && wears;
+    // Also shown while the category is empty: then it sets how the next pick is worn.
+    const bool show = !m_Fullscreen && m_SelectedCategory && m_SelectedCategory->Movable;
     ComponentExtension::SetSceneObjectActiveSafe(FlipDecorationButton.Get(), show);
 }
 

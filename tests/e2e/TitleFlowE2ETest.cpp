@@ -136,14 +136,15 @@ TEST(TitleFlowE2E, FreshStartDownloadsAfterAskingThenTheNextStartGoesStraightIn)
         ASSERT_EQ(RunApp(dir, fs::path(E2E_DIR) / "title-flow.script", size, "first.log"), 0)
             << "see " << dir / "first.log";
         EXPECT_TRUE(fs::exists(dir / "data" / "USERDATA")) << "a first run saves the user data";
-        for (const char* frame : {"title", "confirm", "progress", "tutorial", "dress"})
+        for (const char* frame : {"title", "confirm", "progress", "promotion", "tutorial", "dress"})
             EXPECT_TRUE(fs::exists(dir / (std::string(frame) + ".png"))) << frame;
 
-        // The second start: the content is cached, so Start leads to the dress screen with no
-        // question in between (a shown question would keep "ready" from ever holding).
+        // The second start: the content is cached, so Start leads past the promotion to the dress
+        // screen with no question in between (a shown question would keep "ready" from ever holding).
         const fs::path again = dir / "again.script";
-        std::ofstream(again) << "1 wait active @StartButton 600\n+1 tap @StartButton\n+0 wait ready 1200\n"
-                                "+2 capture again\n+1 quit\n";
+        std::ofstream(again) << "1 wait active @StartButton 600\n+1 tap @StartButton\n"
+                                "+0 wait active @AppAdDialog 1200\n+1 tap @AppAdDialog/Panel/No\n"
+                                "+0 wait ready 1200\n+2 capture again\n+1 quit\n";
         ASSERT_EQ(RunApp(dir, again, size, "second.log"), 0) << "see " << dir / "second.log";
     }
 }
@@ -165,6 +166,7 @@ TEST(TitleFlowE2E, AServerStoppedMidDownloadGivesTheRetryDialogAndTheRetryContin
            "+0 wait active @ErrorDialog 1800\n+2 capture retry\n+0 signal retry-shown\n"
            "+30 tap @ErrorDialog/Panel/Yes\n+0 wait inactive @ErrorDialog 60\n"
            "+0 wait active @DownloadConfirmDialog 1200\n+1 tap @DownloadConfirmDialog/Panel/Yes\n"
+           "+0 wait active @AppAdDialog 1200\n+1 tap @AppAdDialog/Panel/No\n"
            "+0 wait ready 3000\n+1 wait active @TutorialUI 60\n+1 quit\n";
     App app(dir, server.BaseUrl(), script, "retry.log");
     ASSERT_TRUE(Await(app, [&] { return server.BytesServed(bundle.File) >= bundle.Size / 2; }))

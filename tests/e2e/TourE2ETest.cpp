@@ -29,6 +29,7 @@ const std::vector<std::string> Steps = {
     "01-title",
     "02-download-question",
     "03-download-progress",
+    "03b-promotion",
     "04-tutorial",
     "05-tutorial-page-2",
     "06-dress",

@@ -187,3 +187,60 @@ TEST_F(ColourPickerTest, TheSkinStripStartsAtItsFirstSwatchWhereverTheHairStripW
     m_Scene.Frame();
     EXPECT_LT(strip.HorizontalNormalizedPosition(), 0.01f);
 }
+
+TEST_F(ColourPickerTest, CancelAndEscapePutBackTheColourWornBeforeTheyOpened)
+{
+    ColorPalette& palette = *ColorPalette::Current();
+    const std::string before = Hair();
+    const int records = Records();
+    auto shown = [](const platform::Component* c) { return c && c->GetSceneObject().ActiveInHierarchy(); };
+
+    // After picks: one more step back to the worn colour, which an undo can take back.
+    palette.OpenPicker();
+    m_Scene.Frame();
+    DragOnSquare({0.9f, 0.9f}, {0.2f, 0.5f}, 10);
+    ASSERT_TRUE(Picker().ApplyHex("#204080"));
+    m_Scene.Frame();
+    ASSERT_EQ(Records(), records + 2);
+    m_Scene.Tap(*Picker().CancelButton);
+    EXPECT_FALSE(Picker().IsOpen());
+    EXPECT_EQ(Hair(), before) << "the worn colour, by its own ID";
+    EXPECT_EQ(Records(), records + 3);
+    EXPECT_TRUE(palette.Recent().Colors().empty()) << "a cancelled pick is not kept at hand";
+    m_Scene.Tap(*DressScene::Screen().UndoButton);
+    EXPECT_EQ(Hair(), "#204080");
+    m_Scene.Tap(*DressScene::Screen().RedoButton);
+    EXPECT_EQ(Hair(), before);
+
+    // Escape in the middle of a drag: the live colour goes and nothing is recorded.
+    const int now = Records();
+    palette.OpenPicker();
+    m_Scene.Frame();
+    platform::Canvas::ForceUpdateCanvases();
+    const glm::vec2 centre = DressScene::CentreOf(*Picker().SquareArea);
+    platform::Input::Instance().PointerDown(platform::Input::MousePointerId, centre);
+    m_Scene.Frame();
+    platform::Input::Instance().PointerMove(platform::Input::MousePointerId,
+                                            centre + glm::vec2(30.0f, 20.0f));
+    m_Scene.Frame();
+    ASSERT_NE(Hair(), before) << "shown live";
+    platform::Input::Instance().KeyDown(platform::Input::Key::Escape, 0, {});
+    m_Scene.Frame();
+    platform::Input::Instance().PointerUp(platform::Input::MousePointerId, centre + glm::vec2(30.0f, 20.0f));
+    m_Scene.Frame();
+    EXPECT_FALSE(Picker().IsOpen());
+    EXPECT_EQ(Hair(), before);
+    EXPECT_EQ(Records(), now);
+
+    // A code that is not a colour says so until the next change.
+    palette.OpenPicker();
+    m_Scene.Frame();
+    EXPECT_FALSE(shown(Picker().HexError.Get()));
+    EXPECT_FALSE(Picker().ApplyHex("#12G456"));
+    EXPECT_TRUE(shown(Picker().HexError.Get()));
+    m_Scene.Shot("dress-colour-code-refused");
+    EXPECT_NE(Picker().HexError->GetText(), "ColorCodeInvalid") << "the entry exists in the string table";
+    EXPECT_TRUE(Picker().ApplyHex("#12A456"));
+    EXPECT_FALSE(shown(Picker().HexError.Get()));
+    EXPECT_EQ(Records(), now + 1);
+}

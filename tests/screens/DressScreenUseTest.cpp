@@ -134,7 +134,7 @@ TEST_F(DressScreenUseTest, TheWheelScrollsEveryStripTowardsWhatComesNext)
     }
 }
 
-TEST_F(DressScreenUseTest, TheFlipToggleShowsOnlyWithSomethingWornToMirror)
+TEST_F(DressScreenUseTest, TheFlipToggleMirrorsWhatIsWornAndBeforehandSetsHowTheNextPickIsWorn)
 {
     DressModeUI& screen = DressScene::Screen();
     // A movable category that can be left empty (the back hair).
@@ -146,30 +146,50 @@ TEST_F(DressScreenUseTest, TheFlipToggleShowsOnlyWithSomethingWornToMirror)
             break;
         }
     ASSERT_NE(category, nullptr);
+    Toolbar::Current()->SetSelectedIndex(DressScene::Index(category)); // the toggle reads the toolbar
     screen.OnCategoryClick(category);
     m_Scene.Frame();
     int variant = 0;
-    if (!DressScene::Character()->GetDecoration(category, variant))
+    if (DressScene::Character()->GetDecoration(category, variant))
     {
-        DecorationPalette& palette = *DecorationPalette::Current();
-        ASSERT_GT(palette.NumActiveButtons(), 0);
-        screen.OnAssetSelect(*palette.ButtonAt(0)->Asset);
-        if (Shown(VariantSelector::Current()))
-            screen.OnVariantSelect(0);
+        m_Scene.Tap(*DecorationPalette::Current()->RemoveButton);
         m_Scene.Settle();
     }
-    EXPECT_TRUE(Shown(screen.FlipDecorationButton.Get())) << "something worn to mirror";
+    ToggleButton& toggle = *screen.FlipDecorationButton.Get();
+    ASSERT_TRUE(Shown(&toggle)) << "an empty movable category still offers the toggle";
+    EXPECT_FALSE(toggle.IsOn());
+    const int32_t steps = DressScene::App().CharacterDataBuffer().Size();
 
-    m_Scene.Tap(*DecorationPalette::Current()->RemoveButton);
-    m_Scene.Settle();
-    EXPECT_FALSE(Shown(screen.FlipDecorationButton.Get())) << "set to none: nothing to mirror";
-    screen.OnCategoryClick(category);
+    m_Scene.Tap(toggle);
     m_Scene.Frame();
-    EXPECT_FALSE(Shown(screen.FlipDecorationButton.Get())) << "also when the category is chosen again";
+    EXPECT_TRUE(toggle.IsOn()) << "nothing to mirror: the toggle keeps the choice for the next pick";
+    EXPECT_EQ(DressScene::App().CharacterDataBuffer().Size(), steps) << "and the character is unchanged";
 
-    screen.OnUndo();
+    DecorationPalette& palette = *DecorationPalette::Current();
+    ASSERT_GT(palette.NumActiveButtons(), 0);
+    screen.OnAssetSelect(*palette.ButtonAt(0)->Asset);
+    if (Shown(VariantSelector::Current()))
+        screen.OnVariantSelect(0);
     m_Scene.Settle();
-    EXPECT_TRUE(Shown(screen.FlipDecorationButton.Get())) << "undo brings the decoration and the toggle back";
+    bool flipped = false;
+    ASSERT_TRUE(DressScene::Character()->TryGetFlipCategory(category, flipped));
+    EXPECT_TRUE(flipped) << "the new decoration takes the toggle's state";
+
+    m_Scene.Tap(toggle);
+    m_Scene.Settle();
+    ASSERT_TRUE(DressScene::Character()->TryGetFlipCategory(category, flipped));
+    EXPECT_FALSE(flipped) << "with something worn the toggle mirrors it";
+    EXPECT_FALSE(toggle.IsOn());
+
+    // Replacing a worn decoration keeps its flip.
+    m_Scene.Tap(toggle);
+    m_Scene.Settle();
+    screen.OnAssetSelect(*palette.ButtonAt(palette.NumActiveButtons() > 1 ? 1 : 0)->Asset);
+    if (Shown(VariantSelector::Current()))
+        screen.OnVariantSelect(0);
+    m_Scene.Settle();
+    ASSERT_TRUE(DressScene::Character()->TryGetFlipCategory(category, flipped));
+    EXPECT_TRUE(flipped);
 }
 
 TEST_F(DressScreenUseTest, ThePopUpDimsAndBlocksEverythingBehindIt)
@@ -252,32 +272,46 @@ TEST_F(DressScreenUseTest, ThumbnailsShowTheColoursTheCharacterWears)
                       table.GetOffset(DressScene::Character()->HairColor()).ToVector3(), glm::vec3(0)));
 }
 
-TEST_F(DressScreenUseTest, ALinkThatCannotOpenSaysSo)
+TEST_F(DressScreenUseTest, TheOptionsLinksOpenTheirPagesAndOneThatCannotOpenSaysSo)
 {
-    int asked = 0;
+    std::vector<std::string> asked;
     platform::SetUrlHandler(
-        [&](const std::string&)
+        [&](const std::string& url)
         {
-            ++asked;
+            asked.push_back(url);
             return false; // no browser
         });
     // The app clones its error dialog from the preloaded template; here it is built directly.
     scenes::BuildErrorDialog(nullptr);
     OptionDialog* options = InstanceList<OptionDialog>::FirstOrNull();
     ASSERT_NE(options, nullptr);
-    OptionDialog::Show();
-    m_Scene.Frame(2);
-    m_Scene.Tap(*options->ReviewButton);
-    m_Scene.Frame(2);
+    const struct
+    {
+        const char* Button;
+        std::string URL;
+    } links[] = {{"ReviewButton", DressScene::Data().AppReviewURL()}, {"WebButton", scenes::AppAdWebURL}};
+    for (const auto& link : links)
+    {
+        SCOPED_TRACE(link.Button);
+        asked.clear();
+        OptionDialog::Show();
+        m_Scene.Frame(2);
+        platform::SceneObject* button = FindNamed(options->GetTransform(), link.Button);
+        ASSERT_NE(button, nullptr);
+        m_Scene.Tap(*button->GetComponent<platform::Button>());
+        m_Scene.Frame(2);
+        EXPECT_EQ(asked, std::vector<std::string>{link.URL});
+        ErrorDialog* message = InstanceList<ErrorDialog>::FirstOrNull();
+        ASSERT_NE(message, nullptr) << "the user is told";
+        EXPECT_TRUE(message->IsShown());
+        ASSERT_TRUE(message->Text);
+        EXPECT_EQ(message->Text->StringReference().Entry(), "LinkNotOpened");
+        EXPECT_NE(message->Text->GetText(), "LinkNotOpened") << "the entry exists in the string table";
+        m_Scene.Shot(std::string("dress-link-not-opened-") + link.Button);
+        m_Scene.Tap(*message->Yes);
+        m_Scene.Frame(10);
+    }
     platform::SetUrlHandler({});
-    EXPECT_EQ(asked, 1);
-    ErrorDialog* message = InstanceList<ErrorDialog>::FirstOrNull();
-    ASSERT_NE(message, nullptr) << "the user is told";
-    EXPECT_TRUE(message->IsShown());
-    ASSERT_TRUE(message->Text);
-    EXPECT_EQ(message->Text->StringReference().Entry(), "LinkNotOpened");
-    EXPECT_NE(message->Text->GetText(), "LinkNotOpened") << "the entry exists in the string table";
-    m_Scene.Shot("dress-link-not-opened");
 }
 
 namespace

@@ -18,6 +18,7 @@
 #include "screens/ColorPalette.h"
 #include "screens/ColorPicker.h"
 #include "slots/SceneCaptureRequest.h"
+#include "ui/DialogBox.h"
 #include "ui/ErrorDialog.h"
 #include "ui/LocalizedText.h"
 
@@ -711,4 +712,57 @@ TEST_F(PhotoModeUITest, AFingerStillDownWhenTheScreenGoesLeavesThePhotoHistoryAs
     EXPECT_EQ(DressScene::App().PhotoDataBuffer().Size(), records);
     EXPECT_EQ(DressScene::App().PhotoDataBuffer().Current(), recorded)
         << "no dressed figure in the photo's history";
+}
+
+TEST_F(PhotoModeUITest, ASavedCharacterIsEditedFromThePaletteAfterAskingAndOnlyWhenThereIsOne)
+{
+    CharacterData saved = DressScene::App().CharacterDataBuffer().Current();
+    for (const auto& colour : DressScene::Data().HairColors.Colors)
+        if (colour.ID != saved.HairColor)
+        {
+            saved.HairColor = colour.ID;
+            break;
+        }
+    ASSERT_NE(saved.HairColor, DressScene::App().CharacterDataBuffer().Current().HairColor);
+    UserData::Current().SetCharacter(1, saved);
+    EnterPhoto();
+    Pick("BgBeach");
+    Screen().OnCategoryClick(DressScene::Data().PhotoCharacterCategory);
+    m_Scene.Frame(60); // the row's loading overlay goes
+
+    platform::SceneObject* empty = FindActive("Slot1/EditButton");
+    ASSERT_NE(empty, nullptr) << "every slot of the row has an edit button";
+    EXPECT_FALSE(empty->GetComponent<platform::Button>()->IsInteractable()) << "nothing to edit in slot 1";
+    platform::SceneObject* edit = FindActive("Slot2/EditButton");
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(edit->GetComponent<platform::Button>()->IsInteractable());
+
+    // Declining keeps the photo screen and the character being dressed.
+    m_Scene.Tap(*edit->GetComponent<platform::Button>());
+    m_Scene.Frame(20);
+    platform::SceneObject* no = FindActive("No");
+    ASSERT_NE(no, nullptr) << "it asks first: the character being dressed is replaced";
+    m_Scene.Tap(*no->GetComponent<platform::Button>());
+    m_Scene.Frame(20);
+    EXPECT_TRUE(Screen().GetSceneObject().ActiveSelf());
+    EXPECT_NE(DressScene::App().CharacterDataBuffer().Current().HairColor, saved.HairColor);
+
+    m_Scene.Tap(*edit->GetComponent<platform::Button>());
+    m_Scene.Frame(20);
+    platform::SceneObject* yes = FindActive("Yes");
+    ASSERT_NE(yes, nullptr);
+    m_Scene.Tap(*yes->GetComponent<platform::Button>());
+    m_Scene.Settle();
+    ASSERT_TRUE(DressScene::Screen().GetSceneObject().ActiveSelf()) << "on to the dress screen";
+    EXPECT_FALSE(Screen().GetSceneObject().ActiveSelf());
+    ASSERT_EQ(Stage().size(), 1u);
+    CharacterData now;
+    Stage()[0]->CopyTo(now);
+    EXPECT_EQ(now.HairColor, saved.HairColor) << "the saved character is the one being dressed";
+    EXPECT_EQ(now.Decorations, saved.Decorations);
+
+    m_Scene.Frame(90);
+    EnterPhoto();
+    Settle();
+    EXPECT_EQ(Guids(), (std::vector<std::string>{Asset("BgBeach")->GUID})) << "the photo is kept";
 }

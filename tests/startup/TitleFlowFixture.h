@@ -19,6 +19,7 @@
 #include "platform/text/LocalizationService.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/InputScript.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/AppWiring.h"
 #include "scenes/TitleScene.h"
@@ -149,6 +150,7 @@ public:
         EXPECT_NE(title, nullptr);
         title->StartDelay = 0.0f;
         title->NextSceneName = NextScene;
+        m_ShippedAppAdLabel = title->AppAdLabel;
         title->AppAdLabel = appAdLabel;
         title->Http.RetryBackoff = std::chrono::milliseconds(5);
         Until([&] { return title->CurrentState() != State::Init; }, 60);
@@ -173,9 +175,12 @@ public:
         return done();
     }
 
+    // In screen pixels, also for the title itself, which its camera draws.
     static glm::vec2 CentreOf(const platform::Component& component)
     {
         platform::Canvas::ForceUpdateCanvases();
+        if (auto centre = platform::InputScript::ScreenCentre(component.GetSceneObject()))
+            return *centre;
         std::array<glm::vec3, 4> corners;
         component.GetSceneObject().GetComponent<platform::RectTransform>()->GetWorldCorners(corners);
         return {(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
@@ -218,6 +223,7 @@ public:
     PreloadedData m_Preloaded;
     std::optional<AppWiring> m_Wiring;
     bool m_NextSceneBuilt = false;
+    std::string m_ShippedAppAdLabel; // the promotion the title scene itself sets
     bool m_SaveExistedAtNextScene = false;
 };
 

@@ -3,6 +3,12 @@
 // declining, the first run's save and tutorial, and a damaged save stopping at the title.
 
 #include "TitleFlowFixture.h"
+#include "platform/device/UrlOpener.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/InputScript.h"
+#include "ui/DebugResetButton.h"
 
 namespace
 {
@@ -276,16 +282,56 @@ TEST_F(TitleFlowTest, ADamagedSaveStopsAtTheTitleWithTheCriticalError)
 
 TEST_F(TitleFlowTest, ThePromotionIsClonedUnderTheTitleAndEitherAnswerGoesOn)
 {
-    TitleUI& title = LoadTitle(scenes::AppAdDialogKey);
-    Tap(*title.StartButton);
-    ASSERT_TRUE(Until(ConfirmShown));
-    Tap(*Confirm()->Yes);
-    ASSERT_TRUE(Until([&] { return title.AppAd() && title.AppAd()->IsShown(); }));
-    EXPECT_EQ(title.CurrentState(), State::AppAd);
-    EXPECT_TRUE(title.AppAd()->GetTransform().IsChildOf(title.GetTransform()));
-    EXPECT_FALSE(m_NextSceneBuilt) << "the main scene waits for the answer";
-    Tap(*title.AppAd()->No);
-    EXPECT_TRUE(Until([&] { return NextSceneUp(); }));
+    for (const bool accept : {false, true})
+    {
+        SCOPED_TRACE(accept ? "accepted" : "closed");
+        std::vector<std::string> opened;
+        platform::SetUrlHandler(
+            [&](const std::string& url)
+            {
+                opened.push_back(url);
+                return true;
+            });
+        TitleUI& title = LoadTitle(scenes::AppAdDialogKey);
+        EXPECT_EQ(m_ShippedAppAdLabel, scenes::AppAdDialogKey) << "the title ships its promotion";
+        Tap(*title.StartButton);
+        if (!accept) // the second time round the content is already there: no question
+        {
+            ASSERT_TRUE(Until(ConfirmShown));
+            Tap(*Confirm()->Yes);
+        }
+        ASSERT_TRUE(Until([&] { return title.AppAd() && title.AppAd()->IsShown(); }));
+        EXPECT_EQ(title.CurrentState(), State::AppAd);
+        EXPECT_TRUE(title.AppAd()->GetTransform().IsChildOf(title.GetTransform()));
+        EXPECT_FALSE(m_NextSceneBuilt) << "the main scene waits for the answer";
+        ASSERT_EQ(title.AppAd()->EntryIndex(), 0) << "the web version is the entry shown";
+        EXPECT_NE(title.AppAd()->Image->GetTexture(), nullptr) << "with its picture";
+        Tap(accept ? *title.AppAd()->Yes : *title.AppAd()->No);
+        EXPECT_TRUE(Until([&] { return NextSceneUp(); }));
+        EXPECT_EQ(opened,
+                  accept ? std::vector<std::string>{scenes::AppAdWebURL} : std::vector<std::string>{});
+        platform::SetUrlHandler({});
+        m_NextSceneBuilt = false;
+    }
+}
+
+TEST_F(TitleFlowTest, TheTitleDrawsThroughItsCameraAndADevelopmentBuildOffersTheDataReset)
+{
+    TitleUI& title = LoadTitle();
+    auto* canvas = title.GetComponent<platform::Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->GetRenderMode(), platform::Canvas::RenderMode::ScreenSpaceCamera);
+    EXPECT_EQ(canvas->WorldCamera(), platform::Camera::Main());
+
+    platform::SceneObject* reset = platform::InputScript::FindActive("DebugResetButton");
+    ASSERT_EQ(reset != nullptr, DebugResetButton::IsDevelopmentBuild);
+    if (!reset)
+        return;
+    UserData::Current().Save();
+    ASSERT_TRUE(fs::exists(UserData::UserDataPath()));
+    Tap(*reset->GetComponent<platform::Button>());
+    EXPECT_FALSE(fs::exists(UserData::UserDataPath())) << "the saved data is gone";
+    EXPECT_FALSE(reset->ActiveSelf()) << "and the button with it";
 }
 
 TEST(TitleUI, PercentageRoundsHalvesToEvenAndAnEmptyDownloadIsComplete)
