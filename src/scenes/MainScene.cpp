@@ -113,6 +113,9 @@ void BuildToolbar(SceneObject& strip)
     toolbar.HoldTemplate = &hold;
     toolbar.Tooltip = &tooltip;
     toolbar.TooltipText = &tooltipText;
+    // The options button is 92 of the overlay's 960 units tall with its margin: 133 of the
+    // screen canvas's 1386 whenever the canvas matches the height, as every wide screen does.
+    toolbar.CornerClearance = 140.0f;
 }
 
 void BuildColorPalette(SceneObject& strip)
