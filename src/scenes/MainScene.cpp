@@ -312,7 +312,7 @@ SceneObject& BuildScreenCanvas()
     auto& dice = RoundControl<platform::Button>(T(controls), "RandomButton", Icon::Dice, {0, 1},
                                                 {ControlMargin * 3 + ControlSize * 2, -ControlMargin});
     auto& diceHold = dice.GetSceneObject().AddComponent<PointerHold>();
-    // Shown in full screen only, beside the full-screen toggle.
+    // Beside the full-screen toggle, in either layout.
     auto& share = RoundControl<platform::Button>(T(controls), "ShareButton", Icon::Share, {1, 0},
                                                  {-ControlMargin * 2 - ControlSize, ControlMargin});
 
