@@ -25,10 +25,12 @@
 #include "screens/DecorationPalette.h"
 #include "screens/DressModeUI.h"
 #include "screens/MatchWidthOrHeight.h"
+#include "screens/PhotoModeUI.h"
 #include "screens/SafeAreaPadding.h"
 #include "screens/Toolbar.h"
 #include "screens/VariantSelector.h"
 #include "ui/LocalizedText.h"
+#include "widgets/ControlName.h"
 #include "widgets/Controls.h"
 #include "widgets/PointerHold.h"
 #include "widgets/ToggleButton.h"
@@ -331,6 +333,34 @@ SceneObject& BuildScreenCanvas()
     dress.EditModeButton = &photo;
     dress.TopControls = &controls;
     dress.ShareText = {"UI", "ShareText"};
+
+    // Last, so the names draw over every control.
+    ControlNameTooltip& names = BuildControlNameTooltip(T(root));
+    const auto name = [&](platform::Component* control, const char* entry, bool onHold = true)
+    {
+        if (control)
+            NameControl(control->GetSceneObject(), entry, names, onHold);
+    };
+    name(&undo, "NameUndo");
+    name(&redo, "NameRedo");
+    name(&flip, "NameFlip");
+    name(&fullscreen, "NameFullscreen");
+    name(&save, "NameSave");
+    name(&photo, "NamePhotoScreen");
+    name(&dice, "NameRandom", false); // holding the dice rolls the selected category
+    name(&share, "NameShare");
+    if (PhotoModeUI* photoScreen = top.GetComponentInChildren<PhotoModeUI>(true))
+    {
+        name(photoScreen->DressModeButton.Get(), "NameDressScreen");
+        name(photoScreen->SaveButton.Get(), "NameSave");
+        name(photoScreen->ShareButton.Get(), "NameShare");
+        name(photoScreen->MoveFront.Get(), "NameMoveFront");
+        name(photoScreen->MoveBack.Get(), "NameMoveBack");
+        name(photoScreen->FlipButton.Get(), "NameFlip");
+        name(photoScreen->UndoButton.Get(), "NameUndo");
+        name(photoScreen->RedoButton.Get(), "NameRedo");
+        name(photoScreen->ToggleFullscreenButton.Get(), "NameFullscreen");
+    }
 
     root.SetActive(true);
     return root;
