@@ -62,7 +62,8 @@ void ControlNameTooltip::Place()
     if (!owner || !rect)
         return;
     const LocalizedText* text = Text.Get();
-    const float width = std::max(TooltipMinWidth, (text ? text->PreferredWidth() : 0.0f) + 2 * TooltipPadding);
+    const float width =
+        std::max(TooltipMinWidth, (text ? text->PreferredWidth() : 0.0f) + 2 * TooltipPadding);
     if (rect->SizeDelta() != glm::vec2{width, TooltipHeight})
         rect->SetSizeDelta({width, TooltipHeight});
 
@@ -74,7 +75,8 @@ void ControlNameTooltip::Place()
     rect->SetPivot({0.5f, below ? 1.0f : 0.0f});
     rect->GetWorldCorners(own);
     const float half = (own[2].x - own[0].x) * 0.5f;
-    glm::vec3 at{(target[0].x + target[2].x) * 0.5f, below ? target[0].y - Gap : target[2].y + Gap, target[0].z};
+    glm::vec3 at{(target[0].x + target[2].x) * 0.5f, below ? target[0].y - Gap : target[2].y + Gap,
+                 target[0].z};
     if (screenWidth > 2 * (half + Gap))
         at.x = std::clamp(at.x, half + Gap, screenWidth - half - Gap);
     GetTransform().SetPosition(at);
@@ -88,8 +90,8 @@ ControlNameTooltip& BuildControlNameTooltip(platform::Transform* parent)
         Child(parent, "ControlName", {0, 0}, {0, 0}, {0, 0}, {TooltipMinWidth, TooltipHeight}, {0.5f, 0});
     AddImage(object, CellOff(), TooltipColor, true).RaycastTarget = false;
     platform::SceneObject& label = FillChild(&object.GetTransform(), "Label", 6.0f);
-    LocalizedText& text = Label(&label.GetTransform(), "Text", platform::LocalizedString(), 26.0f,
-                                platform::Color::White());
+    LocalizedText& text =
+        Label(&label.GetTransform(), "Text", platform::LocalizedString(), 26.0f, platform::Color::White());
     auto& tooltip = object.AddComponent<ControlNameTooltip>();
     tooltip.Text = &text;
     object.SetActive(false);

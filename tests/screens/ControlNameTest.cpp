@@ -2,12 +2,13 @@
 // mouse resting over it and on a finger holding it. A hold only asks, so its release does not
 // click; a quick tap still does.
 
+#include "widgets/ControlName.h"
+
 #include "DressSceneFixture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputScript.h"
 #include "screens/DressModeUI.h"
 #include "screens/PhotoModeUI.h"
-#include "widgets/ControlName.h"
 
 using dress_test::DressScene;
 using platform::Input;
@@ -40,14 +41,21 @@ TEST(ControlNameTest, HoverNamesEveryIconControlInBothScreens)
     {
         const char* Path;
         const char* Name;
-    } dress[] = {{"DressControls/SaveButton", "Save and load"}, {"DressControls/PhotoButton", "Photo screen"},
-                 {"DressControls/RandomButton", "Random outfit"}, {"DressControls/UndoButton", "Undo"},
-                 {"DressControls/RedoButton", "Redo"},           {"DressControls/ShareButton", "Share"},
+    } dress[] = {{"DressControls/SaveButton", "Save and load"},
+                 {"DressControls/PhotoButton", "Photo screen"},
+                 {"DressControls/RandomButton", "Random outfit"},
+                 {"DressControls/UndoButton", "Undo"},
+                 {"DressControls/RedoButton", "Redo"},
+                 {"DressControls/ShareButton", "Share"},
                  {"DressControls/FullscreenButton", "Full screen"}},
-      photo[] = {{"PhotoControls/DressModeButton", "Dress screen"}, {"PhotoControls/SaveButton", "Save and load"},
-                 {"PhotoControls/ShareButton", "Share"},           {"PhotoControls/MoveFront", "Bring forward"},
-                 {"PhotoControls/MoveBack", "Send backward"},      {"PhotoControls/FlipButton", "Mirror"},
-                 {"PhotoControls/UndoButton", "Undo"},             {"PhotoControls/RedoButton", "Redo"},
+      photo[] = {{"PhotoControls/DressModeButton", "Dress screen"},
+                 {"PhotoControls/SaveButton", "Save and load"},
+                 {"PhotoControls/ShareButton", "Share"},
+                 {"PhotoControls/MoveFront", "Bring forward"},
+                 {"PhotoControls/MoveBack", "Send backward"},
+                 {"PhotoControls/FlipButton", "Mirror"},
+                 {"PhotoControls/UndoButton", "Undo"},
+                 {"PhotoControls/RedoButton", "Redo"},
                  {"PhotoControls/FullscreenButton", "Full screen"}};
     const auto hover = [&](const char* path, const char* name)
     {
