@@ -25,10 +25,12 @@
 #include "screens/DecorationPalette.h"
 #include "screens/DressModeUI.h"
 #include "screens/MatchWidthOrHeight.h"
+#include "screens/PhotoModeUI.h"
 #include "screens/SafeAreaPadding.h"
 #include "screens/Toolbar.h"
 #include "screens/VariantSelector.h"
 #include "ui/LocalizedText.h"
+#include "widgets/ControlName.h"
 #include "widgets/Controls.h"
 #include "widgets/PointerHold.h"
 #include "widgets/ToggleButton.h"
@@ -113,6 +115,9 @@ void BuildToolbar(SceneObject& strip)
     toolbar.HoldTemplate = &hold;
     toolbar.Tooltip = &tooltip;
     toolbar.TooltipText = &tooltipText;
+    // The options button is 92 of the overlay's 960 units tall with its margin: 133 of the
+    // screen canvas's 1386 whenever the canvas matches the height, as every wide screen does.
+    toolbar.CornerClearance = 140.0f;
 }
 
 void BuildColorPalette(SceneObject& strip)
@@ -309,7 +314,7 @@ SceneObject& BuildScreenCanvas()
     auto& dice = RoundControl<platform::Button>(T(controls), "RandomButton", Icon::Dice, {0, 1},
                                                 {ControlMargin * 3 + ControlSize * 2, -ControlMargin});
     auto& diceHold = dice.GetSceneObject().AddComponent<PointerHold>();
-    // Shown in full screen only, beside the full-screen toggle.
+    // Beside the full-screen toggle, in either layout.
     auto& share = RoundControl<platform::Button>(T(controls), "ShareButton", Icon::Share, {1, 0},
                                                  {-ControlMargin * 2 - ControlSize, ControlMargin});
 
@@ -328,6 +333,34 @@ SceneObject& BuildScreenCanvas()
     dress.EditModeButton = &photo;
     dress.TopControls = &controls;
     dress.ShareText = {"UI", "ShareText"};
+
+    // Last, so the names draw over every control.
+    ControlNameTooltip& names = BuildControlNameTooltip(T(root));
+    const auto name = [&](platform::Component* control, const char* entry, bool onHold = true)
+    {
+        if (control)
+            NameControl(control->GetSceneObject(), entry, names, onHold);
+    };
+    name(&undo, "NameUndo");
+    name(&redo, "NameRedo");
+    name(&flip, "NameFlip");
+    name(&fullscreen, "NameFullscreen");
+    name(&save, "NameSave");
+    name(&photo, "NamePhotoScreen");
+    name(&dice, "NameRandom", false); // holding the dice rolls the selected category
+    name(&share, "NameShare");
+    if (PhotoModeUI* photoScreen = top.GetComponentInChildren<PhotoModeUI>(true))
+    {
+        name(photoScreen->DressModeButton.Get(), "NameDressScreen");
+        name(photoScreen->SaveButton.Get(), "NameSave");
+        name(photoScreen->ShareButton.Get(), "NameShare");
+        name(photoScreen->MoveFront.Get(), "NameMoveFront");
+        name(photoScreen->MoveBack.Get(), "NameMoveBack");
+        name(photoScreen->FlipButton.Get(), "NameFlip");
+        name(photoScreen->UndoButton.Get(), "NameUndo");
+        name(photoScreen->RedoButton.Get(), "NameRedo");
+        name(photoScreen->ToggleFullscreenButton.Get(), "NameFullscreen");
+    }
 
     root.SetActive(true);
     return root;

@@ -219,18 +219,27 @@ void BuildPhotoScreen(SceneObject& top)
     trash.TrashArea = trashArea.GetComponent<RectTransform>();
     trash.TrashAreaBaseHeight = TrashHeight;
 
-    SceneObject& controls = FillChild(T(screen), "PhotoControls");
+    // The controls stand in two columns beside the photo, never over it, where a piece under them
+    // could not be grabbed: the screen sizes this frame to the square and its gutters. Left, the
+    // way out and the history; right, what acts on the selected piece.
+    SceneObject& controls = Child(T(root), "PhotoControls", {0.5f, 0.5f}, {0.5f, 0.5f});
     auto& group = controls.AddComponent<platform::CanvasGroup>();
     auto& dress = ColumnControl<platform::Button>(T(controls), "DressModeButton", Icon::Dress, false, 0);
     auto& save = ColumnControl<platform::Button>(T(controls), "SaveButton", Icon::Save, false, 1);
     auto& share = ColumnControl<platform::Button>(T(controls), "ShareButton", Icon::Share, false, 2);
+    auto& undo = RoundControl<platform::Button>(T(controls), "UndoButton", Icon::Undo, {0, 0},
+                                                {Margin, Margin + Step});
+    auto& redo =
+        RoundControl<platform::Button>(T(controls), "RedoButton", Icon::Redo, {0, 0}, {Margin, Margin});
     auto& front = ColumnControl<platform::Button>(T(controls), "MoveFront", Icon::MoveFront, true, 2);
     auto& back = ColumnControl<platform::Button>(T(controls), "MoveBack", Icon::MoveBack, true, 3);
-    auto& undo =
-        RoundControl<platform::Button>(T(controls), "UndoButton", Icon::Undo, {0, 0}, {Margin, Margin});
-    auto& redo = RoundControl<platform::Button>(T(controls), "RedoButton", Icon::Redo, {0, 0},
-                                                {Margin + Step, Margin});
-    auto& flip = FlipToggle(T(controls), {Margin, Margin + Step});
+    auto& flip = FlipToggle(T(controls), {0, 0});
+    {
+        auto* rect = flip.GetSceneObject().GetComponent<RectTransform>();
+        rect->SetAnchors({1, 1}, {1, 1});
+        rect->SetPivot({1, 1});
+        rect->SetAnchoredPosition({-Margin, -Margin - Step * 4});
+    }
     auto& fullscreen = FullscreenControl(T(controls), Margin);
 
     auto& photo = screen.AddComponent<PhotoModeUI>();
@@ -250,6 +259,8 @@ void BuildPhotoScreen(SceneObject& top)
     photo.EditableAreaOutsideBGColor = &backdrop;
     photo.InputSurface = &gestures;
     photo.ButtonGroup = &group;
+    photo.Controls = controls.GetComponent<RectTransform>();
+    photo.ControlGutter = Margin + ControlSize + 14.0f;
     photo.MaxItemCountText = {"UI", "MaxItemCount"};
     photo.MaxAvatarCountText = {"UI", "MaxAvatarCount"};
 }

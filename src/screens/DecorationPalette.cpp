@@ -4,11 +4,13 @@
 #include "core/DecorationAsset.h"
 #include "core/DecorationCatalog.h"
 #include "data/UserData.h"
+#include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
+#include "screens/AppView.h"
 #include "widgets/ToggleButton.h"
 
 #include <algorithm>
@@ -100,7 +102,10 @@ void DecorationPalette::SetCategory(const DecorationCatalog& catalog, const Deco
     if (platform::ScrollRect* scroll = ContentScrollRect.Get())
     {
         scroll->StopMovement();
-        scroll->SetHorizontalNormalizedPosition(0.0f);
+        if (m_GrowsDownward)
+            scroll->SetVerticalNormalizedPosition(1.0f);
+        else
+            scroll->SetHorizontalNormalizedPosition(0.0f);
     }
 }
 
@@ -152,14 +157,51 @@ void DecorationPalette::UpdateGridRows()
     const platform::RectTransform* rect = GetRectTransform();
     if (!rect)
         return;
-    const float height = rect->Size().y;
+    const glm::vec2 size = rect->Size();
     auto* grid = GetSceneObject().GetComponentInChildren<platform::GridLayoutGroup>(true);
-    if (height > 0.0f && grid)
+    platform::ScrollRect* scroll = ContentScrollRect.Get();
+    platform::RectTransform* content = scroll ? scroll->Content.Get() : nullptr;
+    // Beside the stage the palette has a whole side of the screen: the grid reads in rows, as wide
+    // as the side, and scrolls downwards. Under the stage it is a band a few cells high that grows
+    // sideways.
+    const AppView* view = AppView::Current();
+    const bool downward = view && view->IsSideBySide() && content;
+    m_GrowsDownward = downward;
+    if (grid && (downward ? size.x : size.y) > 0.0f)
     {
-        const float fit = (height - static_cast<float>(grid->Padding.Vertical()) + grid->Spacing.y) /
-                          (grid->CellSize.y + grid->Spacing.y);
-        grid->ConstraintMode = platform::GridLayoutGroup::Constraint::FixedRowCount;
-        grid->ConstraintCount = std::max(1, static_cast<int>(std::floor(fit)));
+        const float room = downward
+                               ? size.x - static_cast<float>(grid->Padding.Horizontal()) + grid->Spacing.x
+                               : size.y - static_cast<float>(grid->Padding.Vertical()) + grid->Spacing.y;
+        const float cell = downward ? grid->CellSize.x + grid->Spacing.x : grid->CellSize.y + grid->Spacing.y;
+        grid->ConstraintMode = downward ? platform::GridLayoutGroup::Constraint::FixedColumnCount
+                                        : platform::GridLayoutGroup::Constraint::FixedRowCount;
+        grid->StartAxis = downward ? platform::GridLayoutGroup::Axis::Horizontal
+                                   : platform::GridLayoutGroup::Axis::Vertical;
+        grid->ConstraintCount = std::max(1, static_cast<int>(std::floor(room / cell)));
+    }
+    if (content && scroll)
+    {
+        scroll->Horizontal = !downward;
+        scroll->Vertical = downward;
+        if (auto* fitter = content->GetSceneObject().GetComponent<platform::ContentSizeFitter>())
+        {
+            using Fit = platform::ContentSizeFitter::FitMode;
+            fitter->HorizontalFit = downward ? Fit::Unconstrained : Fit::PreferredSize;
+            fitter->VerticalFit = downward ? Fit::PreferredSize : Fit::Unconstrained;
+        }
+        if (downward)
+        {
+            content->SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+            content->SetPivot({0.5f, 1.0f});
+            content->SetSizeDelta({0.0f, content->SizeDelta().y});
+        }
+        else
+        {
+            content->SetAnchors({0.0f, 0.0f}, {0.0f, 1.0f});
+            content->SetPivot({0.0f, 0.5f});
+            content->SetSizeDelta({content->SizeDelta().x, 0.0f});
+        }
+        content->SetAnchoredPosition({0.0f, 0.0f});
     }
     if (platform::RectTransform* area = ScrollAreaRect.Get())
     {

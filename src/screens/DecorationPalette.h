@@ -69,8 +69,9 @@ public:
     int NumActiveButtons() const { return m_Buttons.NumActive(); }
     size_t PoolSize() const { return m_Buttons.Size(); }
     DecorationButton* ButtonAt(int index) const { return m_Buttons.At(index); }
-    // Rows the grid was last given.
+    // Rows the grid was last given (columns while it grows downwards, beside the stage).
     int Rows() const;
+    bool GrowsDownward() const { return m_GrowsDownward; }
 
 protected:
     void OnCreate() override;
@@ -82,6 +83,7 @@ private:
 
     ButtonPool<DecorationButton> m_Buttons;
     Action m_Action;
+    bool m_GrowsDownward = false;
     glm::vec3 m_HairOffset{0.0f};
     glm::vec3 m_SkinOffset{0.0f};
 };

@@ -57,10 +57,7 @@ void DressModeUI::OnCreate()
     if (ToggleButton* button = FlipDecorationButton.Get())
         button->OnClick.AddListener([this] { OnFlip(); });
     if (platform::Button* button = ShareButton.Get())
-    {
         button->OnClick.AddListener([this] { OnShare(); });
-        ComponentExtension::SetSceneObjectActiveSafe(button, false);
-    }
     if (platform::Button* button = EditModeButton.Get())
         button->OnClick.AddListener(
             []
@@ -136,7 +133,6 @@ void DressModeUI::Show()
     m_Fullscreen = false;
     if (platform::Button* button = ToggleFullscreenButton.Get())
         button->GetTransform().SetLocalScale({1.0f, 1.0f, 1.0f});
-    ComponentExtension::SetSceneObjectActiveSafe(ShareButton.Get(), false);
     UpdateViewportSize(false);
     // A slot load starts a new history while the screen is away: nothing of the old one is left
     // to undo or redo.
@@ -467,7 +463,6 @@ void DressModeUI::OnToggleFullscreen()
     ModeUI<DressModeUI>::OnToggleFullscreen();
     if (VariantSelector* selector = VariantSelector::Current())
         selector->Hide();
-    ComponentExtension::SetSceneObjectActiveSafe(ShareButton.Get(), m_Fullscreen);
     UpdateFlipButtonVisibility();
 }
 

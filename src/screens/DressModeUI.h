@@ -31,7 +31,7 @@ public:
     // Controls set in the scene; every one is optional except the flip toggle.
     platform::Ref<platform::Button> OpenSaveMenuButton; // the character slot window
     platform::Ref<ToggleButton> FlipDecorationButton;   // its state is the flip of new decorations
-    platform::Ref<platform::Button> ShareButton;        // shown in full screen only
+    platform::Ref<platform::Button> ShareButton;        // in either layout
     StringTableEntryRef ShareText;
     platform::Ref<platform::Button> EditModeButton; // on to the photo screen
     platform::Ref<platform::Button> UndoButton;     // interactable while there is a step to undo

@@ -314,7 +314,6 @@ void PhotoGestures::OnPointerUp(platform::PointerEventData& eventData)
     if (index < 0 || !m_Host)
         return;
     Host& host = *m_Host;
-    const AppDataSet& config = Configuration(host);
     // A release can arrive in the frame of the finger's last moves (a quick flick, a host that
     // delivers a burst of events at once): the pieces take those moves before the finger goes.
     UpdatePointerPosition(eventData);
@@ -325,9 +324,9 @@ void PhotoGestures::OnPointerUp(platform::PointerEventData& eventData)
     const glm::vec3 travel = entry.CurrentPosWS - entry.PressPosWS;
     const bool moved = glm::dot(travel, travel) >= MovedEpsilonSquared;
 
-    // A quick, still second tap on the bubble already touched last edits its text.
-    if (piece && entry.ElapsedTime <= config.TapTimeSeconds && !moved && m_TouchCount > 0 &&
-        IsTextContainerItem(*piece))
+    // A still second tap on the bubble already touched last edits its text, however long the
+    // finger rested: people press slowly, and a press that did not move is no drag.
+    if (piece && !moved && m_TouchCount > 0 && IsTextContainerItem(*piece))
     {
         host.OpenKeyboard(*piece, piece->GetAttachedText().value_or(std::string()),
                           DecorationConstants::TextContainerCharacterLimit);

@@ -281,8 +281,15 @@ void PhotoModeUI::SetupEditableArea(bool fullscreen)
     root->SetSizeDelta({root->SizeDelta().x, fullscreen ? 0.0f : -20.0f});
     const platform::Rect r = root->GetRect();
     // The frame and the square are anchored at the root's centre: the photo is centred in the room
-    // it has, the square's side being the room's shorter one.
-    const float side = std::max(0.0f, std::min(r.Width, r.Height));
+    // it has, the square's side being the room's height or its width less the controls' gutters,
+    // whichever is shorter.
+    const float gutter = Controls ? std::max(0.0f, ControlGutter) : 0.0f;
+    const float side = std::max(0.0f, std::min(r.Width - 2.0f * gutter, r.Height));
+    if (platform::RectTransform* controls = Controls.Get())
+    {
+        controls->SetAnchoredPosition({0.0f, 0.0f});
+        controls->SetSizeDelta({std::min(r.Width, side + 2.0f * gutter), r.Height});
+    }
     if (platform::RectTransform* frame = EditableAreaFrame.Get())
     {
         frame->SetAnchoredPosition({0.0f, 0.0f});

@@ -73,6 +73,11 @@ public:
     // (optional).
     platform::Ref<PhotoGestures> InputSurface;
     platform::Ref<platform::CanvasGroup> ButtonGroup;
+    // The controls' frame, a child of EditableAreaRoot (optional): sized to the square plus a
+    // gutter of ControlGutter UI units on either side and the room's full height, so the control
+    // columns stand beside the photo; the square leaves room for both gutters.
+    platform::Ref<platform::RectTransform> Controls;
+    float ControlGutter = 0.0f;
     // The screen's controls over the top view; shown and hidden with the screen.
     platform::Ref<platform::SceneObject> TopControls;
     StringTableEntryRef MaxItemCountText;   // takes "COUNT"

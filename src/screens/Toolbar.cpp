@@ -1,10 +1,12 @@
 #include "screens/Toolbar.h"
 
 #include "platform/device/Assert.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "ui/LocalizedText.h"
 #include "widgets/PointerHold.h"
 #include "widgets/ToggleButton.h"
@@ -30,6 +32,23 @@ void Toolbar::OnCreate()
     // One Tab stop, entered at the selected category; arrows move along the strip.
     if (platform::SceneObject* content = Content.Get())
         content->AddComponent<platform::FocusGroup>();
+}
+
+void Toolbar::OnLateUpdate()
+{
+    auto* rect = GetSceneObject().GetComponent<platform::RectTransform>();
+    auto* scroll = GetSceneObject().GetComponent<platform::ScrollRect>();
+    platform::RectTransform* viewport = scroll ? scroll->Viewport.Get() : nullptr;
+    if (!rect || !viewport || CornerClearance <= 0.0f)
+        return;
+    std::array<glm::vec3, 4> corners;
+    rect->GetWorldCorners(corners);
+    const bool inCorner = corners[2].x >= static_cast<float>(platform::Screen::Width()) - 1.0f &&
+                          corners[2].y >= static_cast<float>(platform::Screen::Height()) - 1.0f;
+    if (inCorner == m_ClearsCorner)
+        return;
+    m_ClearsCorner = inCorner;
+    viewport->SetOffsetMax({inCorner ? -CornerClearance : 0.0f, viewport->OffsetMax().y});
 }
 
 void Toolbar::Clear()
@@ -129,15 +148,21 @@ void Toolbar::ShowTooltip(ToolbarButton& button)
     tooltip->SetActive(true);
 
     // Above the button's top edge, kept inside the toolbar's width so the ends of a scrolled
-    // strip still show the whole name.
-    std::array<glm::vec3, 4> corners;
+    // strip still show the whole name; below it when the strip runs along the top of the screen.
+    std::array<glm::vec3, 4> corners, own;
     target->GetWorldCorners(corners);
     glm::vec3 at{(corners[1].x + corners[2].x) * 0.5f, corners[1].y, corners[1].z};
+    rect->SetPivot({0.5f, 0.0f});
+    rect->GetWorldCorners(own);
+    if (corners[1].y + (own[1].y - own[0].y) > static_cast<float>(platform::Screen::Height()))
+    {
+        rect->SetPivot({0.5f, 1.0f});
+        at.y = corners[0].y;
+    }
     if (auto* bounds = GetSceneObject().GetComponent<platform::RectTransform>())
     {
-        std::array<glm::vec3, 4> strip, own;
+        std::array<glm::vec3, 4> strip;
         bounds->GetWorldCorners(strip);
-        rect->GetWorldCorners(own);
         const float half = (own[2].x - own[0].x) * 0.5f;
         if (strip[2].x - strip[0].x > 2 * half)
             at.x = std::clamp(at.x, strip[0].x + half, strip[2].x - half);

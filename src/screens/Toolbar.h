@@ -58,6 +58,9 @@ public:
     // Called with a button's user data when its lock toggle is tapped; the caller decides and
     // answers with SetLocked. Unset: no lock toggles are shown. Clear() unsets it.
     Action LockAction;
+    // UI units kept free at the strip's right end while it runs into the screen's top-right
+    // corner, where the options button stands over every screen.
+    float CornerClearance = 0.0f;
 
     static Toolbar* Current() { return PersistentBehaviour<Toolbar>::Current(); }
 
@@ -80,6 +83,7 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnLateUpdate() override;
 
 private:
     void Select(int index);
@@ -91,4 +95,5 @@ private:
     ButtonPool<ToolbarButton> m_Buttons;
     int m_Selection = -1;
     int m_TooltipIndex = -1;
+    bool m_ClearsCorner = false;
 };

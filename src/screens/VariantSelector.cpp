@@ -11,6 +11,8 @@
 #include "screens/DecorationPalette.h"
 #include "widgets/ToggleButton.h"
 
+#include <algorithm>
+
 void VariantSelector::OnCreate()
 {
     PersistentBehaviour<VariantSelector>::OnCreate();
@@ -51,6 +53,10 @@ void VariantSelector::Show(const DecorationAsset& asset, int selection, Action a
         {
             const glm::vec2 offsetMax = background->OffsetMax();
             background->SetOffsetMax({offsetMax.x, -(area->Size().y - palette->Size().y)});
+            // The palette runs to the app area's right edge; beside the stage it starts part way
+            // across, and the pop-up covers only it, not the character being dressed.
+            const glm::vec2 offsetMin = background->OffsetMin();
+            background->SetOffsetMin({std::max(0.0f, area->Size().x - palette->Size().x), offsetMin.y});
         }
     }
 

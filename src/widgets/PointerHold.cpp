@@ -27,6 +27,8 @@ void PointerHold::OnPointerUp(PointerEventData& eventData)
     if (eventData.Button != PointerEventData::InputButton::Left)
         return;
     m_Pressed = false;
+    if (m_Held && !ClickAfterHold)
+        eventData.EligibleForClick = false;
     // A hover stays up while the mouse rests; a hold ends with its press.
     if (m_Showing && !(m_Hovered && m_Inside))
         End();

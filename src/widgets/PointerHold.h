@@ -26,6 +26,8 @@ public:
     std::function<void()> OnHold;  // a press held long enough, or a right click
     std::function<void()> OnHover; // the mouse rested over the control without pressing
     std::function<void()> OnEnd;   // after a hold or a hover: the pointer went up or away
+    // False: the release that ends a hold does not click the control (the hold only asked).
+    bool ClickAfterHold = true;
 
     // True once after a hold has fired, until the next press.
     bool ConsumeHold();

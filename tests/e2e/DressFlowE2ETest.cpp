@@ -62,7 +62,9 @@ TEST(DressFlowE2E, LiveResizeLaysOutAsAFreshStartAtEachSize)
         const auto start = Load(fresh / "fresh.png");
         ASSERT_EQ(after.Width, shape.Width) << shape.Capture;
         ASSERT_EQ(after.Height, shape.Height) << shape.Capture;
-        EXPECT_LT(Changed(after, start, shape.From, shape.Height, 8), 0.0005)
+        // A stage drawn at a new scale may be resampled from the copy made for the old one: a few
+        // edge pixels differ by a little, where a wrong layout moves whole controls.
+        EXPECT_LT(Changed(after, start, shape.From, shape.Height, 24), 0.0005)
             << shape.Capture << ": see " << resized << " and " << fresh;
     }
 }

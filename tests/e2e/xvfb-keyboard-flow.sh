@@ -24,7 +24,7 @@ xdotool windowfocus --sync "$window" || true
 xdotool mousemove --window "$window" 270 200
 
 # The signals in the order the script sends them, each named after the key it is ready for.
-for signal in 00-Tab 00a-Tab 01-Tab 02-Tab 03-Tab 04-Right 05-Right 06-Right 07-Return 08-Tab 09-Down \
+for signal in 00-Tab 00a-Tab 00b-Tab 01-Tab 02-Tab 03-Tab 04-Right 05-Right 06-Right 07-Return 08-Tab 09-Down \
   10-Return 11-Right 12-Return 13-Tab 14-Return 15-Return 16-Escape; do
   await "$signal"
   xdotool key "${signal#*-}"

@@ -291,7 +291,7 @@ TEST_F(DressModeUITest, NewDecorationTakesTheToggleFlipAReplacementKeepsTheOld)
     EXPECT_FALSE(flipped);
 }
 
-TEST_F(DressModeUITest, FullScreenHidesThePickersAndTheFlipToggle)
+TEST_F(DressModeUITest, FullScreenHidesThePickersAndTheFlipToggleButKeepsShare)
 {
     DressModeUI& screen = DressScene::Screen();
     AppView& view = *AppView::Current();
@@ -300,8 +300,10 @@ TEST_F(DressModeUITest, FullScreenHidesThePickersAndTheFlipToggle)
     // A movable category: the flip toggle comes back after full screen.
     TapCategory(DressScene::Category("Hair"));
     ASSERT_TRUE(Shown(screen.FlipDecorationButton.Get()));
+    EXPECT_TRUE(Shown(screen.ShareButton.Get())) << "sharing needs no trip to full screen";
     m_Scene.Tap(toggle);
     EXPECT_TRUE(screen.IsFullscreen());
+    EXPECT_TRUE(Shown(screen.ShareButton.Get()));
     EXPECT_FALSE(Shown(screen.FlipDecorationButton.Get()));
     EXPECT_FALSE(view.Bottom->GetSceneObject().ActiveSelf());
     EXPECT_EQ(toggle.GetTransform().LocalScale().y, -1.0f);
@@ -314,6 +316,7 @@ TEST_F(DressModeUITest, FullScreenHidesThePickersAndTheFlipToggle)
     m_Scene.Tap(toggle);
     EXPECT_FALSE(screen.IsFullscreen());
     EXPECT_TRUE(Shown(screen.FlipDecorationButton.Get()));
+    EXPECT_TRUE(Shown(screen.ShareButton.Get()));
     EXPECT_TRUE(view.Bottom->GetSceneObject().ActiveSelf());
     EXPECT_EQ(toggle.GetTransform().LocalScale().y, 1.0f);
 

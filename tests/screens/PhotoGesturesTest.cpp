@@ -544,19 +544,20 @@ TEST_F(PhotoTrashTest, OnlyTheLastFingerOnAPieceThrowsItAway)
     EXPECT_TRUE(m_Host.ButtonsInteractable);
 }
 
-TEST_F(PhotoGesturesTest, AQuickStillSecondTapOnABubbleOpensTheKeyboard)
+TEST_F(PhotoGesturesTest, AStillSecondTapOnABubbleOpensTheKeyboardHoweverLongItIsHeld)
 {
     struct Case
     {
         const char* Name;
         const char* Guid;
-        int HoldFrames; // at 1/60 s; the tap time is 0.1 s
+        int HoldFrames; // at 1/60 s
         glm::vec2 MoveTo;
         bool Opens;
     };
     const Case cases[] = {
         {"quick", "bubble", 2, {0.0f, 0.0f}, true},
-        {"slow", "bubble", 12, {0.0f, 0.0f}, false},
+        {"slow", "bubble", 12, {0.0f, 0.0f}, true},
+        {"held two seconds", "bubble", 120, {0.0f, 0.0f}, true},
         {"moved", "bubble", 2, {3.0f, 0.0f}, false},
         {"not a bubble", "box", 2, {0.0f, 0.0f}, false},
     };
