@@ -2,13 +2,14 @@
 the sample outfits, with what each variant draws on which layer and the icons."""
 
 from svg import *
+from released import RELEASED
 import figure
 import face
 import hair
 import clothes as C
 import accessories as A
 
-VERSION = 2  # content version; assets first shipped in it are marked new
+VERSION = 3  # content version; assets first shipped in it are marked new (see released.py)
 
 HAIR_BASE = figure.HAIR      # the configured base colours: the art is drawn in them
 SKIN_BASE = figure.SKIN
@@ -18,11 +19,15 @@ HAIR_COLOURS = [
     ("Black", "#282228"), ("DarkBrown", "#54362a"), ("Brown", HAIR_BASE), ("Chestnut", "#964a2e"),
     ("Auburn", "#b05032"), ("Red", "#c43a2e"), ("Blonde", "#ecc478"), ("Platinum", "#f0e8d6"),
     ("Silver", "#c4c8d6"), ("Pink", "#f496be"), ("Purple", "#9060be"), ("Blue", "#4a78ce"), ("Green", "#52a068"),
+    ("JetBlack", "#1a1620"), ("Ash", "#8a7e76"), ("Honey", "#d09a52"), ("Strawberry", "#e08a6a"),
+    ("White", "#f6f4f0"), ("Lavender", "#c4a8ec"), ("Teal", "#3aa0a4"), ("Orange", "#ec8a3a"),
 ]
 SKIN_COLOURS = [
     ("Porcelain", "#ffece0"), ("Fair", "#fad8c0"), ("Light", "#f0c4a4"), ("Medium", SKIN_BASE),
     ("Tan", "#c68c68"), ("Brown", "#a06a4a"), ("Deep", "#764a34"), ("Ebony", "#543428"),
     ("Mint", "#b0e2c4"), ("Lilac", "#cebaf0"),
+    ("Ivory", "#fff4ec"), ("Peach", "#f8c8aa"), ("Olive", "#cca47c"), ("Golden", "#b47c54"), ("Umber", "#8c5a3e"),
+    ("Espresso", "#3e2a22"), ("Sky", "#b4d4f4"), ("Rose", "#f4b4c8"), ("Stone", "#b8b4c0"),
 ]
 
 
@@ -66,6 +71,15 @@ CATEGORIES = [
     # Glasses, headphones and bags go over everything, hats included; clips sit in the hair, under a hat.
     Category("FrontAccessories", ["FrontAccessory", "HairAccessory"], movable=True, folder="accessories/front"),
     Category("BackAccessories", ["BackAccessory", "Neck"], movable=True, folder="accessories/back"),
+    # Glasses sit on the face, under the fringe and the locks that fall over the frames.
+    Category("Glasses", ["Glasses"], movable=True, folder="accessories/glasses"),
+    # Animal ears and horns grow from the hair, so a hat covers their roots.
+    Category("Ears", ["HairAccessory"], movable=True, folder="accessories/ears"),
+    # Tails come out behind the body and the back hair, in front of wings and capes.
+    Category("Tails", ["Tail"], movable=True, folder="accessories/tails"),
+    Category("Bags", ["FrontAccessory", "BackAccessory"], movable=True, folder="accessories/bags"),
+    # Held in the hand, in front of everything the figure wears.
+    Category("HandItems", ["HandItem"], movable=True, folder="accessories/hand"),
 ]
 CATEGORY = {c.name: c for c in CATEGORIES}
 
@@ -99,11 +113,11 @@ def plain(text):
 
 
 class Asset:
-    """A catalogue item. variants: list of variant parameter tuples; draw(v) gives the image sets of variant v
+    """A catalogue item (its release comes from released.py). variants: list of variant parameter tuples; draw(v) gives the image sets of variant v
     (a list per layer of Images, None where the variant has nothing on a layer); icon(doc, v) draws the
     thumbnail into a doc framed by view."""
 
-    def __init__(self, key, category, variants, draw, icon, view, release=1, guid=None, sprite_name=None):
+    def __init__(self, key, category, variants, draw, icon, view, guid=None, sprite_name=None):
         self.key = key
         self.sprite_name = sprite_name or key  # the sprites' names start with it
         self.category = CATEGORY[category]
@@ -111,15 +125,15 @@ class Asset:
         self.draw = draw
         self.icon = icon
         self.view = view
-        self.release = release
+        self.release = RELEASED.get(key, VERSION)
         self.guid = guid
 
 
 ASSETS = []
 
 
-def add(key, category, variants, draw, icon, view, release=1, guid=None, sprite_name=None):
-    ASSETS.append(Asset(key, category, variants, draw, icon, view, release, guid, sprite_name))
+def add(key, category, variants, draw, icon, view, guid=None, sprite_name=None):
+    ASSETS.append(Asset(key, category, variants, draw, icon, view, guid, sprite_name))
 
 
 GHOST = "#f2dccc"
@@ -162,7 +176,13 @@ for i, style in enumerate(face.EYE_STYLES):
     add("Eyes" + style, "Eyes", face.IRIS_ORDER,
         (lambda st: lambda v: [[Image("", doc_of(face.eyes, st, face.IRIS_ORDER[v]))]])(style),
         (lambda st: lambda doc, v: (ghost_head(doc), face.eyes(doc, st, face.IRIS_ORDER[v])))(style),
-        (150, 150, 212, 116), release=VERSION if style == "Sparkle" else 1)
+        (150, 150, 212, 116))
+
+for style in face.DRAWN_EYES:  # no iris, so no iris colours
+    add("Eyes" + style, "Eyes", [()],
+        (lambda st: lambda v: [[Image("", doc_of(face.eyes, st))]])(style),
+        (lambda st: lambda doc, v: (ghost_head(doc), face.eyes(doc, st)))(style),
+        (150, 150, 212, 116))
 
 for style in face.BROW_STYLES:
     add("Brows" + style, "Eyebrows", [()],
@@ -204,11 +224,29 @@ def _front_icon(st):
     return icon
 
 
+def _parted_draw(p):
+    def draw(v):
+        st = p.variants[v]
+        f, l = split_of(hair.draw_front, st)
+        bf, bl = split_of(hair.draw_back, st)
+        return [[Image("Front", f, "Hair"), Image("FrontLine", l)], [Image("Back", bf, "Hair"), Image("BackLine", bl)]]
+    return draw
+
+
+def _parted_icon(p):
+    def icon(doc, v):
+        _front_icon(p.variants[v])(doc, v)
+    return icon
+
+
 FRONT_KEYS = {"Bob": "HairBob"}  # the first style kept its key from the first content set
 for st in hair.front_styles():
     key = FRONT_KEYS.get(st.name, "HairFront" + st.name)
     add(key, "Hair", [()], _front_draw(st), _front_icon(st), (80, 0, 352, 352),
         guid="ef622b18-780d-4b1c-b4b3-c10c2eef6b1f" if st.name == "Bob" else None)
+
+for p in hair.parted_styles():  # parted to the left and to the right
+    add("HairFront" + p.name, "Hair", [(False,), (True,)], _parted_draw(p), _parted_icon(p), (80, 0, 352, 352))
 
 
 def _back_draw(st):
@@ -242,13 +280,12 @@ def _back_icon(st):
 
 for st in hair.back_styles():
     view = (40, 0, 432, 620) if st.name not in ("Bun",) else (96, 0, 320, 320)
-    add("HairBack" + st.name, "BackHair", [()], _back_draw(st), _back_icon(st), view,
-        release=VERSION if st.name == "TwinTails" else 1)
+    add("HairBack" + st.name, "BackHair", [()], _back_draw(st), _back_icon(st), view)
 
 # --- clothes --------------------------------------------------------------------------------------------------------
 
 
-def garment(key, category, fn, variants, view, release=1, back=None, second_layer=False):
+def garment(key, category, fn, variants, view, back=None, second_layer=False):
     """A single-image garment: fn(doc, *variant) draws variant; back(doc, *variant) optionally draws a piece
     on the category's second layer. With second_layer the piece itself goes on the category's second layer
     and the first stays empty."""
@@ -264,7 +301,7 @@ def garment(key, category, fn, variants, view, release=1, back=None, second_laye
         if back:
             back(doc, *variants[v][:1])
         fn(doc, *variants[v])
-    add(key, category, variants, draw, icon, view, release)
+    add(key, category, variants, draw, icon, view)
 
 
 TOP = (104, 292, 304, 304)
@@ -284,7 +321,7 @@ garment("SkirtPleated", "Bottoms", C.pleated_skirt,
         [("#3a4a8a",), ("#c83a4a", C.plaid("#2a2a3a", "#f8e070", 120, 470, 400, 700, 36)), ("#3a3a40",)], SKIRT)
 garment("SkirtFlare", "Bottoms", C.flare_skirt, [("#f08aa0", "#ffffff"), ("#8ac8f0", "#ffffff")], SKIRT)
 garment("SkirtLong", "Bottoms", C.long_skirt, [("#c8a878",), ("#5a7a5a", C.dots("#f4e8d0", 120, 500, 400, 910, 30, 4))], LONG)
-garment("SkirtTutu", "Bottoms", C.tutu, [("#f4b0d0", "#ffffff"), ("#c8b0f0", "#ffffff")], SKIRT, release=VERSION)
+garment("SkirtTutu", "Bottoms", C.tutu, [("#f4b0d0", "#ffffff"), ("#c8b0f0", "#ffffff")], SKIRT)
 garment("Jeans", "Bottoms", C.jeans, [("#4a6aa8",), ("#3a3a4a",)], TROUSERS)
 garment("Shorts", "Bottoms", C.shorts, [("#e0d0a8", True), ("#4a6aa8", True), ("#f4a0b8", None)], (128, 470, 256, 200))
 garment("Culottes", "Bottoms", C.culottes, [("#5a8a6a",), ("#e0b070",)], (112, 470, 288, 360))
@@ -295,8 +332,7 @@ DRESS = (88, 292, 336, 420)
 garment("DressSun", "Dresses", C.sundress,
         [("#f8d060",), ("#8ad0f0", C.dots("#ffffff", 100, 380, 420, 720, 26, 4)), ("#f49ab0",)], DRESS)
 garment("DressPuff", "Dresses", C.puff_dress, [("#f4a0c0", "#ffffff"), ("#a0c8f4", "#ffffff")], DRESS)
-garment("DressGown", "Dresses", C.ball_gown, [("#a8c8f8", "#ffffff"), ("#f4b0c8", "#ffffff")], (40, 292, 432, 720),
-        release=VERSION)
+garment("DressGown", "Dresses", C.ball_gown, [("#a8c8f8", "#ffffff"), ("#f4b0c8", "#ffffff")], (40, 292, 432, 720))
 garment("DressSailor", "Dresses", C.sailor_dress, [("#ffffff", "#2a3a7a", "#e03a4a"), ("#2a3a6a", "#ffffff", "#e03a4a")], DRESS)
 garment("Jumpsuit", "Dresses", C.jumpsuit, [("#c85a4a", "#5a3a2a"), ("#4a6a5a", "#2a2a2a")], (96, 292, 320, 670))
 
@@ -335,16 +371,16 @@ garment("Crown", "Hats", A.crown, [("#f0c840", "#e03a5a"), ("#d8dce8", "#4a8ad8"
 garment("CatEars", "Hats", A.cat_ears, [("#3a3a3a",), ("#f4f0e8",), ("#d08a40",)], (100, 0, 312, 220))
 
 
-def hood_item(key, ears, variants, release=1):
+def hood_item(key, ears, variants):
     def front(d, c, inner="#f4b0b8"):
         A.hood(d, c, ears, inner)
-    garment(key, "Hoods", front, variants, (60, -70, 392, 500), release, back=A.hood_lining)
+    garment(key, "Hoods", front, variants, (60, -70, 392, 500), back=A.hood_lining)
 
 
 hood_item("Hood", None, [("#8ac0a0",), ("#f4a0b0",), ("#5a5a66",)])
 hood_item("HoodBear", "bear", [("#a0704a", "#f4d0a0"), ("#f4f0e8", "#f4b0b8")])
 hood_item("HoodCat", "cat", [("#3a3a3a", "#f4a0b0"), ("#e09a50", "#f4d0a0")])
-hood_item("HoodBunny", "bunny", [("#f4f0f4", "#f4b0c8"), ("#f4c0d8", "#ffffff")], release=VERSION)
+hood_item("HoodBunny", "bunny", [("#f4f0f4", "#f4b0c8"), ("#f4c0d8", "#ffffff")])
 
 NECK = (196, 280, 120, 210)
 garment("NeckBow", "Neck", A.ribbon_bow, [("#e0405a",), ("#2a3a7a",), ("#f4a0c0",)], (196, 300, 120, 90))
@@ -354,21 +390,20 @@ garment("Scarf", "Neck", A.scarf, [("#e05050", "#ffffff"), ("#4a7ac8", "#f4e8d0"
 garment("Choker", "Neck", A.choker, [("#2a2a2a", "#e0405a"), ("#f4f0e8", "#4a8ad8")], (210, 280, 92, 60))
 garment("BowTie", "Neck", A.bow_tie, [("#c83a4a",), ("#2a2a32",)], (210, 306, 92, 64))
 
-garment("GlassesRound", "FrontAccessories", A.glasses, [("#6a4a2a",), ("#2a2a32",), ("#e0b040",)], (146, 164, 220, 92))
-garment("GlassesHeart", "FrontAccessories", A.heart_glasses, [("#f06090",), ("#3a3a44",)], (146, 164, 220, 92),
-        release=VERSION)
+garment("GlassesRound", "Glasses", A.glasses, [("#6a4a2a",), ("#2a2a32",), ("#e0b040",)], (146, 164, 220, 92))
+garment("GlassesHeart", "Glasses", A.heart_glasses, [("#f06090",), ("#3a3a44",)], (146, 164, 220, 92))
 garment("StarClips", "FrontAccessories", A.star_clips, [("#f8d040",), ("#f490c0",), ("#8ad0f0",)], (152, 88, 80, 70),
         second_layer=True)
 garment("Headphones", "FrontAccessories", A.headphones, [("#3a3a4a", "#f06080"), ("#ffffff", "#8ad0f0")], (104, 20, 304, 250))
-garment("BagCrossbody", "FrontAccessories", A.crossbody_bag, [("#c87a4a",), ("#f490b0",)], (180, 320, 210, 300))
+garment("BagCrossbody", "Bags", A.crossbody_bag, [("#c87a4a",), ("#f490b0",)], (180, 320, 210, 300))
 
 WINGS = (20, 230, 472, 340)
 garment("WingsAngel", "BackAccessories", A.angel_wings, [("#ffffff",)], WINGS)
-garment("WingsFairy", "BackAccessories", A.fairy_wings, [("#a0d8f8",), ("#f8c0e0",), ("#c0f0c0",)], WINGS, release=VERSION)
+garment("WingsFairy", "BackAccessories", A.fairy_wings, [("#a0d8f8",), ("#f8c0e0",), ("#c0f0c0",)], WINGS)
 garment("WingsBat", "BackAccessories", A.bat_wings, [("#5a3a7a",), ("#2a2a32",)], WINGS)
 
 
-def two_part(key, category, back_fn, front_fn, variants, view, release=1):
+def two_part(key, category, back_fn, front_fn, variants, view):
     def draw(v):
         tag = str(v) if len(variants) > 1 else ""
         return [[Image(tag, doc_of(back_fn, *variants[v]))], [Image("Front" + tag, doc_of(front_fn, *variants[v][:1]))]]
@@ -376,13 +411,12 @@ def two_part(key, category, back_fn, front_fn, variants, view, release=1):
     def icon(doc, v):
         back_fn(doc, *variants[v])
         front_fn(doc, *variants[v][:1])
-    add(key, category, variants, draw, icon, view, release)
+    add(key, category, variants, draw, icon, view)
 
 
 two_part("Backpack", "BackAccessories", A.backpack, A.backpack_straps, [("#f0a040",), ("#4a8ad8",)], (150, 300, 212, 280))
 two_part("Cape", "BackAccessories", A.cape, A.cape_clasp, [("#c83a4a", "#c83a4a"), ("#3a2a5a", "#3a2a5a")], (80, 316, 352, 480))
-garment("TailCat", "BackAccessories", A.tail, [("#d08a40", "#ffffff"), ("#3a3a3a", None)], (290, 400, 170, 214),
-        release=VERSION)
+garment("TailCat", "Tails", A.tail, [("#d08a40", "#ffffff"), ("#3a3a3a", None)], (290, 400, 170, 214))
 
 
 # --- defaults and sample outfits --------------------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 """Face pieces: eyes (styles x iris colours), eyebrows (in the hair colour), mouths and face details.
 Every piece sits on the shared canvas where the head of figure.py puts it."""
 
+import math
+
 from svg import *
 from figure import HAIR_SHADE, HAIR_DEEP, EYE_Y, MOUTH_Y, CX
 
@@ -53,7 +55,39 @@ def _eye_shape(style, side):
         lid = "M%.1f %.1f C%.1f %.1f %.1f %.1f %.1f %.1f L%.1f %.1f" % (
             x - 24, y + 5, x - 12, y - 18, x + 10, y - 26, x + 26, y - 20, x + 36, y - 26)
         return sclera, lid, 6.5, (x + 1, y + 1, 13, 17)
+    if style in SHAPED:
+        return _shaped_eye(x, y, **SHAPED[style]["shape"])
     raise ValueError(style)
+
+
+# Further open-eye styles, each a set of measurements: how far the lid rises above the eye line (top)
+# and the lower edge falls below it (bottom), where the inner and outer corners sit (positive is down:
+# a droopy eye lowers its outer corner), the lash flick, the lid's weight and the iris size. "look"
+# picks the catch-lights: hearts, stars, several sparkles, tears.
+SHAPED = {
+    "Droopy": {"shape": dict(top=22, bottom=20, inner=-6, outer=8, flick=(4, 4))},
+    "Sharp": {"shape": dict(top=18, bottom=16, inner=6, outer=-12, flick=(9, -7), lid_w=7.5, iris=0.95)},
+    "Dreamy": {"shape": dict(top=29, bottom=28, inner=-4, outer=-2, flick=(6, -8), iris=1.2), "look": "dreamy"},
+    "Calm": {"shape": dict(top=9, bottom=14, inner=3, outer=1, flick=(5, -3), lid_w=7.5, iris=0.85, lid_low=6)},
+    "Heart": {"shape": dict(top=25, bottom=25, inner=-4, outer=-3, flick=(6, -7), iris=1.1), "look": "heart"},
+    "Star": {"shape": dict(top=25, bottom=25, inner=-4, outer=-3, flick=(6, -7), iris=1.1), "look": "star"},
+    "Teary": {"shape": dict(top=24, bottom=24, inner=-2, outer=4, flick=(4, 2), iris=1.08), "look": "tears"},
+    "Angry": {"shape": dict(top=12, bottom=18, inner=9, outer=-8, flick=(8, -6), lid_w=8.5, iris=0.9, lid_low=3)},
+    "Surprised": {"shape": dict(top=30, bottom=28, inner=-2, outer=-2, flick=(5, -6), lid_w=5.5, iris=0.62)},
+    "Lashes": {"shape": dict(top=24, bottom=20, inner=0, outer=-6, flick=(10, -10), lid_w=8, iris=1.0),
+               "look": "lashes"},
+}
+
+
+def _shaped_eye(x, y, top, bottom, inner, outer, flick, lid_w=7.0, iris=1.0, lid_low=0):
+    sclera = [(x - 23, y + inner), (x - 12, y - top * 0.82 + inner * 0.4), (x + 4, y - top),
+              (x + 19, y - top * 0.7 + outer * 0.5), (x + 23, y + outer), (x + 18, y + bottom * 0.72),
+              (x, y + bottom), (x - 16, y + bottom * 0.7)]
+    lid = "M%.1f %.1f C%.1f %.1f %.1f %.1f %.1f %.1f L%.1f %.1f" % (
+        x - 25, y + inner + 1, x - 16, y - top * 1.2 + inner * 0.4 + lid_low, x + 16, y - top * 1.25 + outer * 0.3 + lid_low,
+        x + 26, y + outer - 6, x + 26 + flick[0], y + outer - 6 + flick[1])
+    iy = y + (bottom - top) * 0.15 + 2 + lid_low * 0.5
+    return sclera, lid, lid_w, (x, iy, 15 * iris, 19 * iris * min(1.0, (top + bottom) / 44.0 + 0.1))
 
 
 def _open_eye(doc, style, side, iris):
@@ -77,6 +111,19 @@ def _open_eye(doc, style, side, iris):
         hi = fill(star(ix - rx * 0.35 * side, iy - ry * 0.4, rx * 0.5, rx * 0.2, 4, -90), "#ffffff")
         hi2 += '<circle cx="%.1f" cy="%.1f" r="%.1f" fill="#ffffff" fill-opacity="0.8"/>' % (
             ix + rx * 0.3 * side, iy - ry * 0.55, rx * 0.14)
+    look = SHAPED.get(style, {}).get("look")
+    if look == "heart":
+        hi = fill(heart(ix - rx * 0.3 * side, iy - ry * 0.32, rx * 0.42), "#ffffff")
+        pupil = heart(ix, iy + 2, rx * 0.55)
+    elif look == "star":
+        hi = fill(circle(ix - rx * 0.4 * side, iy - ry * 0.45, rx * 0.22), "#ffffff")
+        pupil = star(ix, iy + 1, rx * 0.62, rx * 0.28)
+    elif look == "dreamy":
+        hi = (fill(ellipse(ix - rx * 0.36 * side, iy - ry * 0.4, rx * 0.36, ry * 0.3), "#ffffff") +
+              fill(star(ix + rx * 0.38 * side, iy - ry * 0.5, rx * 0.28, rx * 0.1, 4), "#ffffff") +
+              fill(circle(ix - rx * 0.1 * side, iy + ry * 0.5, rx * 0.12), "#ffffff", 0.85))
+    elif look == "tears":
+        hi += fill(ellipse(ix + rx * 0.3 * side, iy + ry * 0.1, rx * 0.22, ry * 0.14), "#ffffff", 0.9)
     glow = ellipse(ix, iy + ry * 0.55, rx * 0.8, ry * 0.5)
     icid = doc.clip(iris_d)
     inner = ('<path d="%s" fill="%s"/>' % (iris_d, base) +
@@ -93,6 +140,15 @@ def _open_eye(doc, style, side, iris):
     # lower lash: a short soft line along the bottom of the eye
     bx, by = max(sclera, key=lambda p: p[1])[:2]
     out += stroke("M%.1f %.1f Q%.1f %.1f %.1f %.1f" % (bx - 8, by - 2, bx, by + 1.5, bx + 8, by - 2), "#6a4446", 2.5, 0.7)
+    if look == "tears":
+        # a tear welling on the lower lid, catching the light
+        out += ('<path d="M%.1f %.1f Q%.1f %.1f %.1f %.1f Q%.1f %.1f %.1f %.1f Z" fill="#bfe6ff" fill-opacity="0.85" '
+                'stroke="#5a9ad0" stroke-width="2"/>' % (bx - 12 * side, by - 2, bx, by + 6, bx + 12 * side, by - 2,
+                                                        bx, by + 2, bx - 12 * side, by - 2))
+    if look == "lashes":
+        ox = CX + (EYE_DX + 22) * side
+        out += "".join(stroke("M%.1f %.1f l%.1f %.1f" % (ox - k * 6 * side, EYE_Y - 14 - k * 7, 9 * side, -7 + k), LASH, 3)
+                       for k in range(3))
     if style in ("Sparkle", "Round"):
         ox = CX + (EYE_DX + 24) * side
         out += stroke("M%.1f %.1f l%.1f -7" % (ox, EYE_Y - 4 + (0 if style == "Round" else -4), 7 * side), LASH, 3.5)
@@ -124,14 +180,42 @@ def _closed_eye(side):
         stroke("M%.1f %.1f l%.1f -4" % (x + 20 * side, y + 4, 6 * side), LASH, 3)
 
 
-def eyes(doc, style, iris):
+def _drawn_eye(style, side):
+    """Eyes that show no iris: happy arcs, peaceful closed lids, dots, swirls, squeezed shut."""
+    x, y = CX + EYE_DX * side, EYE_Y + 2
+    if style == "Happy":
+        return stroke("M%.1f %.1f Q%.1f %.1f %.1f %.1f" % (x - 20, y + 8, x, y - 20, x + 20, y + 8), LASH, 7)
+    if style == "Closed":
+        lashes = "".join(stroke("M%.1f %.1f l%.1f 8" % (x + dx * side, y + 8, dx * 0.25 * side), LASH, 2.8)
+                         for dx in (6, 14))
+        return stroke("M%.1f %.1f Q%.1f %.1f %.1f %.1f" % (x - 21, y - 2, x, y + 14, x + 21, y - 2), LASH, 6) + lashes + \
+            stroke("M%.1f %.1f l%.1f -4" % (x + 21 * side, y - 2, 6 * side), LASH, 3)
+    if style == "Dot":
+        return (fill(ellipse(x, y, 9, 13), "#24181c") + fill(circle(x - 3 * side, y - 5, 3.5), "#ffffff"))
+    if style == "Dizzy":
+        pts = []
+        for i in range(40):
+            a = i * 0.5
+            r = 2 + i * 0.5
+            pts.append((x + r * math.cos(a) * side, y + r * math.sin(a)))
+        return stroke(smooth(pts, closed=False), LASH, 4)
+    if style == "Squeeze":
+        return stroke("M%.1f %.1f L%.1f %.1f L%.1f %.1f" % (x + 16 * side, y - 14, x - 16 * side, y, x + 16 * side, y + 14),
+                      LASH, 6.5)
+    raise ValueError(style)
+
+
+def eyes(doc, style, iris=None):
     if style == "Wink":
         doc.add(_open_eye(doc, "Round", -1, iris) + _closed_eye(1))
+    elif style in DRAWN_EYES:
+        doc.add(_drawn_eye(style, 1) + _drawn_eye(style, -1))
     else:
         doc.add(_open_eye(doc, style, 1, iris) + _open_eye(doc, style, -1, iris))
 
 
-EYE_STYLES = ["Round", "Almond", "Sleepy", "Sparkle", "Cat", "Wink"]
+DRAWN_EYES = ["Happy", "Closed", "Dot", "Dizzy", "Squeeze"]
+EYE_STYLES = ["Round", "Almond", "Sleepy", "Sparkle", "Cat", "Wink"] + list(SHAPED)
 
 # --- eyebrows (hair colour) -------------------------------------------------------------------------
 
@@ -154,6 +238,17 @@ def _brow(style, side):
                (x0 + 2, y + 11, "c")]
     elif style == "Round":
         return ellipse(CX + 44 * side, y - 2, 13, 7)
+    elif style == "Angry":
+        pts = [(x0 - 2, y + 10, "c"), (x0 + 20, y - 2), (x1 + 2, y - 12, "c"), (x1 - 4, y - 5), (x0 + 18, y + 5),
+               (x0, y + 15, "c")]
+    elif style == "Arched":
+        pts = [(x0, y + 4, "c"), (x0 + 12, y - 12), (x0 + 30, y - 15), (x1 + 2, y - 2, "c"), (x0 + 30, y - 10),
+               (x0 + 12, y - 7)]
+    elif style == "Thick":
+        pts = [(x0, y - 4, "c"), (x0 + 20, y - 9), (x1, y - 5), (x1 + 2, y + 3, "c"), (x0 + 20, y + 4),
+               (x0, y + 7, "c")]
+    elif style == "Dots":
+        return ellipse(CX + 38 * side, y - 4, 9, 6) + " " + ellipse(CX + 54 * side, y - 2, 5, 4)
     elif style == "Thin":
         pts = [(x0 + 2, y - 2, "c"), (x0 + 18, y - 12), (x1 - 4, y - 10), (x1 + 2, y - 4, "c"), (x1 - 6, y - 7),
                (x0 + 18, y - 8)]
@@ -164,7 +259,7 @@ def _brow(style, side):
     return smooth(pts)
 
 
-BROW_STYLES = ["Soft", "Straight", "Worried", "Determined", "Round", "Thin"]
+BROW_STYLES = ["Soft", "Straight", "Worried", "Determined", "Round", "Thin", "Angry", "Arched", "Thick", "Dots"]
 
 
 def eyebrows(doc, style):
@@ -213,11 +308,46 @@ def mouth(doc, style):
         d = "M%.1f %.1f Q%.1f %.1f %.1f %.1f Q%.1f %.1f %.1f %.1f Z" % (x - 7, y + 2, x, y - 5, x + 7, y + 2,
                                                                       x, y + 9, x - 7, y + 2)
         doc.add('<path d="%s" fill="#e07a80" stroke="%s" stroke-width="3" stroke-linejoin="round"/>' % (d, MOUTH_LINE))
+    elif style in ("Open", "Laugh", "Shock", "Triangle"):
+        if style == "Open":
+            d = "M%.1f %.1f Q%.1f %.1f %.1f %.1f Q%.1f %.1f %.1f %.1f Z" % (x - 13, y - 3, x, y, x + 13, y - 3,
+                                                                          x, y + 20, x - 13, y - 3)
+        elif style == "Laugh":
+            d = "M%.1f %.1f Q%.1f %.1f %.1f %.1f C%.1f %.1f %.1f %.1f %.1f %.1f Z" % (
+                x - 20, y - 6, x, y - 2, x + 20, y - 6, x + 16, y + 26, x - 16, y + 26, x - 20, y - 6)
+        elif style == "Shock":
+            d = ellipse(x, y + 6, 10, 15)
+        else:
+            d = "M%.1f %.1f L%.1f %.1f L%.1f %.1f Z" % (x - 9, y + 8, x, y - 4, x + 9, y + 8)
+        cid = doc.clip(d)
+        doc.add('<path d="%s" fill="%s"/><g clip-path="url(#%s)"><path d="%s" fill="%s"/></g>' % (
+            d, MOUTH_IN, cid, ellipse(x, y + (26 if style == "Laugh" else 20), 12, 9), TONGUE))
+        doc.add('<path d="%s" fill="none" stroke="%s" stroke-width="3.5" stroke-linejoin="round"/>' % (d, MOUTH_LINE))
+    elif style == "Frown":
+        doc.add(stroke("M%.1f %.1f Q%.1f %.1f %.1f %.1f" % (x - 12, y + 6, x, y - 5, x + 12, y + 6), MOUTH_LINE, 4.5))
+    elif style == "Wavy":
+        doc.add(stroke("M%.1f %.1f q4 -5 8 0 t8 0 t8 0 t8 0" % (x - 16, y + 2), MOUTH_LINE, 4))
+    elif style == "Fang":
+        doc.add(stroke("M%.1f %.1f Q%.1f %.1f %.1f %.1f" % (x - 15, y - 3, x, y + 9, x + 15, y - 3), MOUTH_LINE, 4.5))
+        doc.add('<path d="M%.1f %.1f L%.1f %.1f L%.1f %.1f Z" fill="#ffffff" stroke="%s" stroke-width="2" '
+                'stroke-linejoin="round"/>' % (x + 5, y + 3.5, x + 8, y + 11, x + 11, y + 2, MOUTH_LINE))
+    elif style == "Kiss":
+        doc.add(stroke("M%.1f %.1f q7 -3 5 4 q-2 3 -4 3 q8 0 5 5 q-2 3 -6 2" % (x - 2, y - 4), MOUTH_LINE, 4))
+    elif style == "Teeth":
+        d = "M%.1f %.1f H%.1f Q%.1f %.1f %.1f %.1f H%.1f Q%.1f %.1f %.1f %.1f Z" % (
+            x - 16, y - 2, x + 16, x + 19, y + 5, x + 16, y + 12, x - 16, x - 19, y + 5, x - 16, y - 2)
+        doc.add('<path d="%s" fill="#ffffff" stroke="%s" stroke-width="3.5" stroke-linejoin="round"/>' % (d, MOUTH_LINE))
+        doc.add(stroke("M%.1f %.1f H%.1f M%.1f %.1f V%.1f M%.1f %.1f V%.1f" % (
+            x - 17, y + 5, x + 17, x - 6, y - 1, y + 11, x + 6, y - 1, y + 11), MOUTH_LINE, 2))
+    elif style == "Smirk":
+        doc.add(stroke("M%.1f %.1f Q%.1f %.1f %.1f %.1f" % (x - 12, y + 3, x + 2, y + 6, x + 14, y - 5), MOUTH_LINE, 4.5))
+        doc.add(stroke("M%.1f %.1f l4 3" % (x + 12, y - 8), MOUTH_LINE, 2.5))
     else:
         raise ValueError(style)
 
 
-MOUTH_STYLES = ["Smile", "Grin", "Oh", "Cat", "Neutral", "Tongue", "Pout"]
+MOUTH_STYLES = ["Smile", "Grin", "Oh", "Cat", "Neutral", "Tongue", "Pout", "Open", "Laugh", "Shock", "Triangle", "Frown",
+                "Wavy", "Fang", "Kiss", "Teeth", "Smirk"]
 
 # --- face details (untinted, on the Face layer) ----------------------------------------------------------
 
@@ -248,8 +378,46 @@ def face_detail(doc, style):
     elif style == "Heart":
         doc.add('<path d="%s" fill="#f0507a" stroke="#8a2040" stroke-width="2.5"/>' % heart(CX - 68, cheek_y - 4, 10))
         doc.add(fill(circle(CX - 72, cheek_y - 8, 2.2), "#ffffff", 0.9))
+    elif style == "Tears":
+        for side in (1, -1):
+            x = CX + 50 * side
+            doc.add('<path d="M%.1f 230 Q%.1f 262 %.1f 290 Q%.1f 300 %.1f 290 Q%.1f 262 %.1f 230 Z" fill="#bfe6ff" '
+                    'fill-opacity="0.85" stroke="#5a9ad0" stroke-width="2.5" stroke-linejoin="round"/>'
+                    % (x - 5, x - 8, x - 6, x, x + 6, x + 8, x + 5))
+    elif style == "Sweat":
+        doc.add('<path d="M%.1f 150 Q%.1f 172 %.1f 180 A12 12 0 1 1 %.1f 180 Q%.1f 172 %.1f 150 Z" fill="#bfe6ff" '
+                'stroke="#4a8ac8" stroke-width="3" stroke-linejoin="round"/>' % (CX + 92, CX + 100, CX + 104, CX + 80, CX + 84,
+                                                                               CX + 92))
+        doc.add(fill(ellipse(CX + 88, 180, 3, 5), "#ffffff"))
+    elif style == "Anger":
+        x, y = CX + 84, 138
+        arcs = "".join(stroke("M%.1f %.1f Q%.1f %.1f %.1f %.1f" % (x + a, y + b, x + a * 0.2, y + b * 0.2, x + c, y + e),
+                              "#e0303a", 4.5) for a, b, c, e in ((-14, -4, -4, -14), (4, -14, 14, -4), (14, 4, 4, 14),
+                                                                 (-4, 14, -14, 4)))
+        doc.add(arcs)
+    elif style == "Mole":
+        doc.add(fill(circle(CX - 34, 270, 3.2), "#5a3028"))
+    elif style == "Whiskers":
+        for side in (1, -1):
+            for dy in (-8, 0, 8):
+                doc.add(stroke("M%.1f %.1f l%.1f %.1f" % (CX + 58 * side, cheek_y + dy, 28 * side, dy * 0.4), "#6a4440", 2.8))
+    elif style == "Shy":
+        for side in (1, -1):
+            cx = CX + 62 * side
+            doc.add(fill(ellipse(cx, cheek_y - 2, 26, 13), "#f46878", 0.55))
+            for k in (-12, -4, 4, 12):
+                doc.add(stroke("M%.1f %.1f l%.1f -9" % (cx + k - 2, cheek_y + 5, 5), "#d84858", 2.4, 0.9))
+    elif style == "Sparkles":
+        for (x, y, r) in ((CX + 84, 240, 11), (CX + 98, 222, 6), (CX - 88, 250, 8)):
+            doc.add('<path d="%s" fill="#fff6b0" stroke="#c89a20" stroke-width="2" stroke-linejoin="round"/>'
+                    % star(x, y, r, r * 0.35, 4))
+    elif style == "Paint":
+        for side in (1, -1):
+            for k in (0, 12):
+                doc.add(stroke("M%.1f %.1f l%.1f 4" % (CX + 52 * side, cheek_y - 4 + k, 26 * side), "#4a8ad8", 5))
     else:
         raise ValueError(style)
 
 
-FACE_STYLES = ["Blush", "Freckles", "Star", "Bandage", "Heart"]
+FACE_STYLES = ["Blush", "Freckles", "Star", "Bandage", "Heart", "Tears", "Sweat", "Anger", "Mole", "Whiskers", "Shy",
+               "Sparkles", "Paint"]

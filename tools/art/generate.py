@@ -29,7 +29,8 @@ REPRESENTATIVE = {  # the asset whose icon stands for its category in the toolba
     "Body": "Body01", "Hair": "HairBob", "BackHair": "HairBackLong", "Eyes": "EyesRound",
     "Eyebrows": "BrowsSoft", "Mouth": "MouthSmile", "Face": "FaceBlush", "Tops": "TopTee", "Bottoms": "SkirtPleated",
     "Dresses": "DressSun", "Outerwear": "JacketDenim", "Legwear": "SocksKnee", "Shoes": "Sneakers", "Hats": "Beret",
-    "Hoods": "HoodCat", "Neck": "NeckBow", "FrontAccessories": "GlassesRound", "BackAccessories": "WingsAngel",
+    "Hoods": "HoodCat", "Neck": "NeckBow", "FrontAccessories": "Headphones", "BackAccessories": "WingsAngel",
+    "Glasses": "GlassesRound", "Ears": "EarsFox", "Tails": "TailCat", "Bags": "BagCrossbody", "HandItems": "WandStar",
 }
 
 
@@ -130,10 +131,12 @@ def main():
         first_icon.setdefault(asset.category.name, {})[asset.key] = icon
 
     for c in catalog.CATEGORIES:
+        if c.name not in first_icon:
+            continue
         write_json("catalog/categories/%s.json" % c.name, {
             "Type": "DecorationCategory",
             "GUID": c.guid or guid("catalog/categories/" + c.name),
-            "CategoryIcon": first_icon[c.name][REPRESENTATIVE[c.name]],
+            "CategoryIcon": first_icon[c.name].get(REPRESENTATIVE[c.name], next(iter(first_icon[c.name].values()))),
             "Name": "Category" + c.name,
             "Origin": [0, 0],
             "IsSpriteCenterOrigin": False,
@@ -153,7 +156,7 @@ def main():
         items += ["catalog/decorations/" + a.key for a in catalog.ASSETS if a.category is c]
     write_json("catalog/DressCatalog.json", {
         "Type": "DecorationCatalog",
-        "Categories": ["catalog/categories/" + c.name for c in catalog.CATEGORIES],
+        "Categories": ["catalog/categories/" + c.name for c in catalog.CATEGORIES if c.name in first_icon],
         "Items": items,
     })
 

@@ -3,6 +3,8 @@ style has volume there) and back styles (length behind the body, some with locks
 front). Hair is drawn in the configured base hair colour with its shadow and shine tones; outlines and
 hair ties are separate untinted images."""
 
+import math
+
 from svg import *
 from figure import HAIR, HAIR_SHADE, HAIR_LIGHT, HAIR_DEEP, CX
 
@@ -172,8 +174,179 @@ def front_styles():
     back = symmetric([(256, 66), (322, 72), (370, 104), (396, 160), (400, 230), (394, 280), (370, 296),
                       (256, 290)])
     styles.append(Style("Cowlick", front, front_more=[ahoge], back=[back], front_inner=_shine() + strands))
+    styles += more_front_styles()
     return styles
 
+
+def _mirror_d(d):
+    """An absolute path of M/C/L/Q commands mirrored about the figure's centre line."""
+    out, xs = [], True
+    for t in d.replace(",", " ").split():
+        if t[0].isalpha():
+            out.append(t[0])
+            xs = True
+            t = t[1:]
+            if not t:
+                continue
+        out.append("%.1f" % ((2 * CX - float(t)) if xs else float(t)))
+        xs = not xs
+    return " ".join(out)
+
+
+def _curly(points, bump=9.0, step=34.0):
+    """A closed outline made of round curls: the outline walked in steps, each step bulging outwards."""
+    P = [(p[0], p[1]) for p in points]
+    area = sum(P[i][0] * P[(i + 1) % len(P)][1] - P[(i + 1) % len(P)][0] * P[i][1] for i in range(len(P)))
+    out_sign = 1 if area > 0 else -1
+    pts = []
+    for i in range(len(P)):
+        a, b = P[i], P[(i + 1) % len(P)]
+        dx, dy = b[0] - a[0], b[1] - a[1]
+        n = max(1, int(round(math.hypot(dx, dy) / step)))
+        length = math.hypot(dx, dy) or 1.0
+        nx, ny = -dy / length * out_sign, dx / length * out_sign
+        for k in range(n):
+            t0, t1 = k / float(n), (k + 0.5) / float(n)
+            pts.append((a[0] + dx * t0, a[1] + dy * t0, "c"))
+            pts.append((a[0] + dx * t1 - nx * bump, a[1] + dy * t1 - ny * bump))
+    return pts
+
+
+BACK_SHORT = symmetric([(256, 66), (322, 72), (370, 104), (396, 160), (400, 230), (394, 280), (370, 296), (256, 290)])
+
+
+def more_front_styles():
+    styles = []
+
+    # Short bob: blunt fringe a little higher, locks that stop at the cheeks.
+    fringe = _fringe([156, 158, 157, 158, 157, 158, 156], [150, 151, 150, 150, 151, 150], pointed=False)
+    front = _front_full(_lock_r(252, tip_x=374), fringe, _lock_l(252, tip_x=374))
+    strands = _strands(["M256 70 Q240 100 232 146", "M256 70 Q272 100 280 146", "M304 74 Q336 110 326 146",
+                        "M208 74 Q176 110 186 146"])
+    back = symmetric([(256, 66), (322, 72), (370, 104), (396, 160), (398, 230), (388, 262), (256, 262)])
+    styles.append(Style("ShortBob", front, back=[back], front_inner=_shine(104) + strands))
+
+    # Long locks: a pointed fringe, locks tapering down the front to the chest.
+    fringe = _fringe([172, 160, 176, 158, 174, 160, 170], [140, 146, 144, 144, 146, 140])
+    lock = [(389, 230), (394, 320), (388, 400), (372, 452, "c"), (360, 400), (352, 320), (348, 246), (343, 196),
+            (338, 166, "c")]
+    front = _front_full(lock, fringe, mirror(list(reversed(lock))))
+    strands = _strands(["M372 200 Q378 320 368 440", "M140 200 Q134 320 144 440", "M256 70 Q246 110 240 160",
+                        "M300 74 Q326 110 312 164", "M212 74 Q186 110 200 164"])
+    back = symmetric([(256, 66), (324, 72), (372, 104), (398, 160), (404, 240), (404, 330), (396, 352), (256, 346)])
+    styles.append(Style("LongLocks", front, back=[back], front_inner=_shine(106) + strands))
+
+    # Choppy: an uneven pointed fringe and jagged locks to the chin.
+    fringe = _fringe([170, 150, 178, 156, 172, 148, 168], [134, 140, 136, 138, 132, 140])
+    front = _front_full(_lock_r(292, tip_x=364, outer=392), fringe, _lock_l(292, tip_x=364, outer=392))
+    strands = _strands(["M256 70 Q262 110 268 164", "M300 72 Q318 110 304 170", "M212 72 Q196 110 210 170",
+                        "M366 170 Q376 230 366 284", "M146 170 Q136 230 146 284"])
+    styles.append(Style("Choppy", front, back=[BACK_SHORT], front_inner=_shine(104) + strands))
+
+    # Wispy: a see-through fringe of a few long, thin strands.
+    fringe = _fringe([182, 128, 186, 130, 184, 128, 180], [118, 120, 118, 118, 120, 118])
+    front = _front_full(_lock_r(300), fringe, _lock_l(300))
+    strands = _strands(["M300 80 Q318 130 314 176", "M212 80 Q194 130 198 176", "M256 74 Q252 120 256 180"])
+    back = symmetric([(256, 66), (324, 72), (372, 104), (398, 160), (404, 236), (406, 320), (398, 356), (370, 362),
+                      (330, 344), (256, 334)])
+    styles.append(Style("Wispy", front, back=[back], front_inner=_shine(100) + strands))
+
+    # Bowl: a round short cut, blunt fringe, sides cut above the ears.
+    fringe = _fringe([152, 154, 153, 154, 153, 154, 152], [148, 149, 148, 148, 149, 148], pointed=False)
+    side = [(392, 180), (388, 204), (376, 216, "c"), (356, 206), (346, 186), (338, 166, "c")]
+    front = _front_full(side, fringe, mirror(list(reversed(side))))
+    strands = _strands(["M256 66 Q250 110 252 146", "M296 70 Q316 110 310 148", "M216 70 Q196 110 202 148",
+                        "M340 90 Q368 130 370 196", "M172 90 Q144 130 142 196"])
+    styles.append(Style("Bowl", front, front_inner=_shine(104, 84) + strands))
+
+    # Quiff: the front swept up and back off the forehead, short at the sides.
+    right = [(256, 30), (300, 26), (344, 44), (376, 80), (390, 130), (388, 180), (378, 204, "c"), (362, 184),
+             (350, 150), (334, 124), (310, 110), (282, 106), (262, 112), (256, 114)]
+    front = symmetric(right)
+    strands = _strands(["M226 50 Q272 40 320 64", "M220 76 Q270 62 330 90", "M230 100 Q280 84 344 118",
+                        "M364 120 Q378 150 374 190", "M148 120 Q134 150 138 190"])
+    styles.append(Style("Quiff", front, front_more=[], front_inner=_shine(70, 64, 9) + strands))
+
+    # Slicked back: the forehead free, hair combed back from a low hairline, ears free.
+    right = [(256, 58), (312, 63), (354, 89), (380, 130), (388, 176), (382, 200, "c"), (366, 180), (356, 150),
+             (336, 124), (300, 110), (256, 106)]
+    front = symmetric(right)
+    strands = _strands(["M256 108 Q250 84 256 62", "M290 110 Q292 86 304 66", "M222 110 Q220 86 208 66",
+                        "M330 124 Q344 96 346 84", "M182 124 Q168 96 166 84"])
+    styles.append(Style("SlickedBack", front, back=[BACK_SHORT], front_inner=_shine(82, 60, 9) + strands))
+
+    # Curly: a fringe and locks of round curls, with curly volume behind.
+    fringe = _fringe([160, 164, 160, 166, 160, 164, 160], [146, 148, 146, 146, 148, 146], pointed=False)
+    front = _curly(_front_full(_lock_r(290, outer=396), fringe, _lock_l(290, outer=396)), 7, 26)
+    back = _curly([(256, 60), (330, 66), (384, 100), (410, 160), (418, 240), (410, 320), (380, 350), (256, 340),
+                   (132, 350), (102, 320), (94, 240), (102, 160), (128, 100), (182, 66)], 10, 40)
+    strands = _strands(["M256 70 Q248 100 250 140", "M300 74 Q322 104 316 140", "M212 74 Q190 104 196 140"])
+    styles.append(Style("Curly", front, back=[back], front_inner=_shine(104) + strands))
+
+    # Cloud: big round curly volume, a short curly fringe.
+    fringe = _fringe([148, 152, 148, 152, 148, 152, 148], [138, 140, 138, 138, 140, 138], pointed=False)
+    side = [(396, 170), (394, 220), (384, 252, "c"), (362, 236), (350, 200), (338, 166, "c")]
+    front = _curly([(256, 40), (320, 44), (372, 76), (398, 124)] + side + fringe +
+                   mirror(list(reversed(side))) + [(114, 124), (140, 76), (192, 44)], 8, 28)
+    back = _curly([(256, 20), (346, 30), (420, 84), (452, 170), (452, 260), (420, 330), (330, 356), (256, 350),
+                   (182, 356), (92, 330), (60, 260), (60, 170), (92, 84), (166, 30)], 12, 44)
+    styles.append(Style("Cloud", front, back=[back], front_inner=_shine(96, 80)))
+
+    # Messy: soft tufts sticking out everywhere, a light fringe.
+    right = [(256, 44, "c"), (286, 62), (318, 40, "c"), (336, 76), (372, 72, "c"), (372, 108), (402, 128, "c"),
+             (388, 160), (402, 200, "c"), (380, 204), (376, 232, "c"), (360, 200), (350, 172, "c"), (334, 176),
+             (322, 150), (316, 178, "c"), (300, 152), (286, 176, "c"), (272, 148), (260, 172, "c"), (256, 150)]
+    front = symmetric(right)
+    strands = _strands(["M256 70 Q262 120 262 164", "M300 70 Q316 120 300 172", "M212 70 Q196 120 212 172",
+                        "M348 100 Q366 140 360 190", "M164 100 Q146 140 152 190"])
+    styles.append(Style("Messy", front, back=[BACK_SHORT], front_inner=_shine(104, 76) + strands))
+
+    # Layered: long, feathered locks that step down in layers.
+    fringe = _fringe([166, 158, 168, 160, 168, 158, 166], [146, 150, 148, 148, 150, 146])
+    lock = [(389, 200), (398, 250), (386, 262, "c"), (396, 300), (388, 338, "c"), (390, 380), (374, 410, "c"),
+            (362, 360), (354, 300), (348, 240), (343, 196), (338, 166, "c")]
+    front = _front_full(lock, fringe, mirror(list(reversed(lock))))
+    strands = _strands(["M370 200 Q378 300 372 400", "M142 200 Q134 300 140 400", "M256 70 Q246 110 242 158",
+                        "M302 74 Q326 110 314 160", "M210 74 Q186 110 198 160"])
+    back = symmetric([(256, 66), (324, 72), (372, 104), (398, 160), (406, 240), (408, 360), (398, 420), (256, 410)])
+    styles.append(Style("Layered", front, back=[back], front_inner=_shine(106) + strands))
+
+    # Antennae: a short fringe with two stray locks sticking up.
+    fringe = _fringe([164, 170, 162, 172, 162, 170, 164], [150, 152, 146, 146, 152, 150])
+    front = _front_full(_lock_r(270, tip_x=370), fringe, _lock_l(270, tip_x=370))
+    ahoge_r = [(262, 66), (268, 36), (292, 12), (318, 10, "c"), (296, 26), (282, 46), (284, 66)]
+    ahoge_l = [(250, 66), (240, 38), (216, 22, "c"), (238, 26), (254, 44), (262, 66)]
+    strands = _strands(["M256 70 Q244 110 232 156", "M256 70 Q270 110 282 160", "M302 74 Q330 110 318 156",
+                        "M210 74 Q182 110 194 156"])
+    styles.append(Style("Antennae", front, front_more=[ahoge_r, ahoge_l], back=[BACK_SHORT],
+                        front_inner=_shine() + strands))
+    return styles
+
+
+class Parted:
+    """A front style whose fringe falls to one side, with a mirrored variant; the shading still comes from
+    the upper left in both."""
+
+    def __init__(self, name, front, back, strand_paths, shine):
+        self.name = name
+        self.variants = []
+        for flip in (False, True):
+            f = mirror(front) if flip else front
+            paths = [_mirror_d(d) for d in strand_paths] if flip else strand_paths
+            self.variants.append(Style(name, f, back=[back], front_inner=shine + _strands(paths)))
+
+
+def parted_styles():
+    # Side part: a deep part on one side, the fringe swept across the forehead to the other.
+    front = (CROWN_R[1:] + [(389, 200), (392, 280), (378, 306, "c"), (362, 280), (352, 230), (344, 190),
+                           (332, 160, "c"), (318, 128), (300, 104), (286, 94), (280, 96, "c"), (270, 130),
+                           (240, 152), (200, 168), (170, 186), (150, 212, "c"), (142, 170)]
+             + CROWN_L[1:-1] + [CROWN_R[0]])
+    back = symmetric([(256, 66), (324, 72), (372, 104), (398, 160), (404, 236), (406, 320), (398, 356), (370, 362),
+                      (330, 344), (256, 334)])
+    paths = ["M284 70 Q262 120 196 170", "M300 74 Q270 140 168 190", "M260 68 Q236 110 216 150",
+             "M344 110 Q370 170 372 290", "M152 120 Q146 150 148 200"]
+    return [Parted("SidePart", front, back, paths, _shine(106, 76))]
 
 # --- back styles -------------------------------------------------------------------------------------
 
@@ -301,4 +474,84 @@ def back_styles():
     st.front_inner = _strands(["M180 270 Q164 350 172 440 Q176 480 174 510", "M196 280 Q184 360 186 440"])
     st.ties_front = _tie(190, 262, 16, 11, "#4a8ad8", 30)
     styles.append(st)
+    styles += more_back_styles(tips)
+    return styles
+
+
+NAPE = symmetric([(256, 66), (320, 72), (366, 102), (390, 156), (388, 230), (364, 264), (256, 270)])
+
+
+def _drill(cx, top, bottom, w, turns=5):
+    """A ringlet: a tapering chain of rounded coils from top to bottom, centred on cx."""
+    right, left, lines = [], [], []
+    for i in range(turns + 1):
+        t = i / float(turns)
+        y = top + (bottom - top) * t
+        ww = w * (1 - 0.45 * t)
+        right.append((cx + ww, y - 8, "c") if 0 < i < turns else (cx + ww, y))
+        right.append((cx + ww + 4, y + (bottom - top) / turns * 0.45))
+        left.append((cx - ww, y))
+        if 0 < i:
+            lines.append("M%.1f %.1f Q%.1f %.1f %.1f %.1f" % (cx - ww, y - 4, cx, y + 10, cx + ww, y - 10))
+    tip = [(cx + 4, bottom + 24, "c")]
+    pts = [p for p in right if p[1] <= bottom + 10] + tip + list(reversed(left))
+    return pts, lines
+
+
+def more_back_styles(tips):
+    styles = []
+
+    # Space buns: two round buns high on the head.
+    bun_r = [(332, 18), (368, 20), (392, 48), (392, 86), (364, 110), (326, 104), (308, 72), (312, 38)]
+    bun_l = mirror(bun_r)
+    styles.append(Style("SpaceBuns", back=[NAPE, bun_r, bun_l], back_inner=_strands(
+        ["M330 40 Q364 44 372 90", "M182 40 Q148 44 140 90"]),
+        ties_back=_tie(320, 100, 14, 8, TIE, 30) + _tie(192, 100, 14, 8, TIE, -30)))
+
+    # Low twin tails: tied below the ears, falling behind the shoulders.
+    tail_r = [(338, 236), (378, 244), (404, 292), (416, 370), (410, 450), (396, 516, "c"), (388, 448), (380, 370),
+              (362, 300), (334, 266)]
+    styles.append(Style("LowTwinTails", back=[tail_r, mirror(tail_r), NAPE], back_inner=_strands(
+        ["M392 290 Q408 380 396 500", "M120 290 Q104 380 116 500"]),
+        ties_back=_tie(350, 250, 16, 10, "#4a8ad8", 60) + _tie(162, 250, 16, 10, "#4a8ad8", -60)))
+
+    # Drills: twin ringlets from ribbons at the sides of the head.
+    dr, lines_r = _drill(412, 150, 470, 34)
+    dl = mirror(dr)
+    lines_l = [_mirror_d(d) for d in lines_r]
+    styles.append(Style("Drills", back=[dr, dl, NAPE], back_inner=_strands(lines_r + lines_l),
+                        ties_back=_ribbon(392, 136, 1.0, "#8a5ab8") + _ribbon(120, 136, 1.0, "#8a5ab8")))
+
+    # Very long: straight down past the knees.
+    right = [(256, 62), (326, 68), (378, 104), (404, 170), (412, 280), (414, 420), (414, 600), (410, 760)]
+    right += tips(800, 400, 256, 4, 26)
+    styles.append(Style("VeryLong", back=[symmetric(right + [(256, 770)])], back_inner=_strands(
+        ["M392 200 Q410 480 396 780", "M120 200 Q102 480 116 780", "M334 320 Q344 560 330 770",
+         "M178 320 Q168 560 182 770"])))
+
+    # Blunt: long and straight, cut in one line at the waist.
+    right = [(256, 62), (326, 68), (378, 104), (402, 170), (406, 260), (404, 380), (402, 470), (404, 500, "c"),
+             (256, 500)]
+    styles.append(Style("Blunt", back=[symmetric(right)], back_inner=_strands(
+        ["M390 200 Q402 340 392 496", "M122 200 Q110 340 120 496", "M330 300 Q336 400 326 494",
+         "M182 300 Q176 400 186 494"])))
+
+    # Fluffy: short, full volume flicking out at the nape.
+    right = [(256, 62), (328, 68), (382, 102), (410, 160), (418, 220), (430, 262, "c"), (406, 264), (420, 300, "c"),
+             (392, 294), (360, 300), (256, 292)]
+    styles.append(Style("Fluffy", back=[symmetric(right)], back_inner=_strands(
+        ["M392 180 Q408 230 416 258", "M120 180 Q104 230 96 258"])))
+
+    # Curly long: curls falling past the shoulders.
+    back = _curly([(256, 60), (330, 66), (386, 100), (414, 170), (424, 280), (420, 400), (396, 470), (256, 460),
+                   (116, 470), (92, 400), (88, 280), (98, 170), (126, 100), (182, 66)], 11, 40)
+    styles.append(Style("CurlyLong", back=[back], back_inner=_strands(
+        ["M392 200 Q408 300 392 440", "M120 200 Q104 300 120 440"])))
+
+    # Half up: long hair with a small tail tied at the crown.
+    right = [(256, 62), (326, 68), (378, 104), (402, 170), (408, 260), (406, 360), (400, 440)]
+    right += tips(462, 392, 256, 4)
+    knot = [(256, 40), (284, 30), (318, 16), (326, 40, "c"), (300, 52), (280, 66), (256, 70)]
+    styles.append(Style("HalfUp", back=[symmetric(right + [(256, 440)]), knot], back_inner=_strands(
+        ["M390 200 Q404 320 388 450", "M122 200 Q108 320 124 450"]), ties_back=_tie(264, 52, 12, 9, TIE, -20)))
     return styles

@@ -4,12 +4,14 @@ sprites carry a top-left pivot; backgrounds are drawn at twice their size in uni
 scale 2 stays sharp, sit behind everything through a fixed sorting order and cannot be picked up."""
 
 import photo_art as P
+from released import RELEASED
 from svg import Doc
 
 SKIN_CATEGORY = "Hands"
 DEFAULT_CATEGORY = "Characters"  # first in the toolbar, so the highlighted button is the palette shown
 BACKGROUND_ORDER = -1000         # below any order the stage's sort hands out (it counts up from 0)
 ICON_SIZE = 128
+VERSION = 3                      # the content version: items not yet released are new in it
 
 
 class Category:
@@ -40,7 +42,7 @@ class Asset:
     cuff(doc, *variant) drawn untinted under the hand."""
 
     def __init__(self, key, category, size, variants, draw=None, split=None, cuff=None, guid=None, border=None,
-                 text=False, text_colour=(0.231, 0.165, 0.165, 1), area_from_sprite=True, release=2):
+                 text=False, text_colour=(0.231, 0.165, 0.165, 1), area_from_sprite=True):
         self.key = key
         self.category = CATEGORY[category]
         self.size = size
@@ -53,7 +55,7 @@ class Asset:
         self.text = text
         self.text_colour = list(text_colour)
         self.area_from_sprite = area_from_sprite
-        self.release = release
+        self.release = RELEASED.get(key, VERSION)
 
 
 SQUARE = (300, 340)
@@ -68,7 +70,7 @@ ASSETS = [
     Asset("BgSakura", "Backgrounds", (640, 640), [()], P.bg_sakura),
     # speech bubbles: the border insets frame the text area, tails and corners outside it
     Asset("BubbleRound", "Bubbles", (360, 250), [("#ffffff",), ("#fff0f4",), ("#eef6ff",)], P.bubble_round,
-          guid="1e46e720-db41-40f0-b427-afeed2b34c62", border=(44, 92, 44, 40), text=True, release=1),
+          guid="1e46e720-db41-40f0-b427-afeed2b34c62", border=(44, 92, 44, 40), text=True),
     Asset("BubbleSoft", "Bubbles", (360, 250), [("#ffe4ec",), ("#e0f4e8",), ("#fff4c8",)], P.bubble_soft,
           border=(44, 92, 44, 40), text=True, text_colour=(0.45, 0.2, 0.3, 1)),
     Asset("BubbleThought", "Bubbles", (380, 280), [("#ffffff",), ("#eef0ff",)], P.bubble_thought,

@@ -107,6 +107,13 @@ std::vector<std::string> CategoryAssets(const std::string& category)
     return names;
 }
 
+std::vector<std::string> OnLayer(std::vector<std::string> names, const std::string& layer)
+{
+    for (std::string& name : names)
+        name += "@" + layer;
+    return names;
+}
+
 TEST(ContentLayering, PiecesThatMeetDrawInTheExpectedOrder)
 {
     std::vector<std::string> layerOrder;
@@ -124,7 +131,8 @@ TEST(ContentLayering, PiecesThatMeetDrawInTheExpectedOrder)
          {"HairBackLong", "HairBackTwinTails"},
          {"Cape@BackAccessory", "CoatLong@BackAccessory"}},
         {"headphones show over a hood and a hat", {"Headphones"}, {"Hood", "HoodBunny", "WitchHat", "Cap"}},
-        {"glasses stay on top of the fringe", {"GlassesRound", "GlassesHeart"}, CategoryAssets("Hair")},
+        {"the fringe and the locks beside the face fall over the glasses' frames",
+         OnLayer(CategoryAssets("Hair"), "FrontHair"), CategoryAssets("Glasses")},
     };
     Rasters rasters;
     for (const Rule& rule : rules)
