@@ -398,7 +398,7 @@ TEST_P(UITemplatesTest, OptionsFlowThroughTheHeadlessHost)
     SceneManager::LoadScene("UITest.Title");
     const uint64_t start = m_Engine->FrameCount();
     const std::map<uint64_t, glm::vec2> taps = {
-        {5, {484.0f, 904.0f}}, {10, {422.0f, 583.0f}}, {15, {20.0f, 20.0f}}};
+        {5, {484.0f, 904.0f}}, {10, {422.0f, 623.0f}}, {15, {20.0f, 20.0f}}};
     const uint64_t feeder = Input::Instance().AddFeeder(
         [&](uint64_t frame)
         {
