@@ -232,21 +232,33 @@ TEST_F(DressScreenUseTest, ThumbnailsShowTheColoursTheCharacterWears)
     const DecorationCategory* hair = DressScene::Data().HairCategories.front();
     screen.OnCategoryClick(hair);
     m_Scene.Frame();
-    // The colour furthest from the base: the change must show.
+    // The colour furthest from the base among the swatches in view: the change must show.
     const ColorTable& table = DressScene::Data().HairColors;
+    ColorPalette& colors = *ColorPalette::Current();
+    const auto inView = [](glm::vec2 at)
+    {
+        return at.x > 0.0f && at.y > 0.0f && at.x < platform::Screen::Width() &&
+               at.y < platform::Screen::Height();
+    };
     const ColorData* far = nullptr;
-    for (const ColorData& color : table.Colors)
-        if (!far || glm::length(color.Offset.ToVector3()) > glm::length(far->Offset.ToVector3()))
-            far = &color;
+    ToggleButton* farButton = nullptr;
+    for (int i = 0; i < colors.NumActiveButtons(); ++i)
+    {
+        const auto color = std::find_if(table.Colors.begin(), table.Colors.end(),
+                                        [&](const ColorData& c) { return c.ID == colors.ButtonAt(i)->ID; });
+        if (color == table.Colors.end() || !inView(m_Scene.CentreOf(*colors.ButtonAt(i)->Button)))
+            continue;
+        if (!far || glm::length(color->Offset.ToVector3()) > glm::length(far->Offset.ToVector3()))
+        {
+            far = &*color;
+            farButton = colors.ButtonAt(i)->Button.Get();
+        }
+    }
     ASSERT_NE(far, nullptr);
     ASSERT_NE(far->ID, DressScene::Character()->HairColor());
     const glm::vec3 offset = far->Offset.ToVector3();
     ASSERT_GT(glm::length(offset), 0.0f);
-
-    ColorPalette& colors = *ColorPalette::Current();
-    for (int i = 0; i < colors.NumActiveButtons(); ++i)
-        if (colors.ButtonAt(i)->ID == far->ID)
-            m_Scene.Tap(*colors.ButtonAt(i)->Button);
+    m_Scene.Tap(*farButton);
     m_Scene.Settle();
     ASSERT_EQ(DressScene::Character()->HairColor(), far->ID);
 
