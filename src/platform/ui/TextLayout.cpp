@@ -130,6 +130,23 @@ double ToUnits(int pango)
 
 std::string TextLayout::Bounded(const std::string& text)
 {
+    // Nearly every text is short ASCII within the bounds: one scan and it is kept as it is.
+    if (text.size() <= MaxCharacters)
+    {
+        std::size_t breaks = 0;
+        bool ascii = true;
+        for (const char c : text)
+        {
+            if (static_cast<unsigned char>(c) >= 0x80)
+            {
+                ascii = false;
+                break;
+            }
+            breaks += c == '\n' || c == '\r';
+        }
+        if (ascii && breaks < MaxLines)
+            return text;
+    }
     // No character is longer than four bytes, so only this many bytes can ever be laid out, and a
     // megabyte of input costs no more than what is kept. The cut backs off to a character's start.
     std::size_t bytes = std::min(text.size(), MaxCharacters * 4);
