@@ -183,11 +183,12 @@ void TitleUI::StartCatalogUpdate()
                 return;
             const bool succeeded = handle.Status() == platform::AssetStatus::Succeeded;
             const std::string error = handle.Error();
+            const platform::AssetFailure kind = handle.Failure();
             title->m_CatalogUpdateRequest.Release();
             if (succeeded)
                 title->CheckDownloadContent();
             else
-                title->Fail("catalogue check", error);
+                title->Fail("catalogue check", error, kind);
         });
 }
 
@@ -270,13 +271,14 @@ void TitleUI::StartContentUpdate(std::vector<platform::ResourceLocation> downloa
                 return;
             const bool succeeded = handle.Status() == platform::AssetStatus::Succeeded;
             const std::string error = handle.Error();
+            const platform::AssetFailure kind = handle.Failure();
             if (succeeded)
                 title->SetDownloadStatus(1.0f, title->DownloadStatusText);
             title->m_ContentUpdateRequest.Release();
             if (succeeded)
                 title->ShowAppAd();
             else
-                title->Fail("download", error);
+                title->Fail("download", error, kind);
         });
 }
 
@@ -352,7 +354,7 @@ bool TitleUI::CanStartFromCache() const
     return !locations.empty() && assets.GetDownloadSize(locations) == 0;
 }
 
-void TitleUI::Fail(std::string_view step, const std::string& reason)
+void TitleUI::Fail(std::string_view step, const std::string& reason, platform::AssetFailure kind)
 {
     platform::Log().warn("title: the {} failed: {}", step, reason);
     // The wait is over: the dialog says what happened, and a notice behind it that the title is
@@ -372,6 +374,29 @@ void TitleUI::Fail(std::string_view step, const std::string& reason)
         return;
     }
     m_State = State::Error;
+    const platform::LocalizedString* local =
+        kind == platform::AssetFailure::NoSpace            ? &NoSpaceErrorText
+        : kind == platform::AssetFailure::CacheNotWritable ? &CacheNotWritableErrorText
+        : kind == platform::AssetFailure::Damaged          ? &DamagedContentErrorText
+                                                           : nullptr;
+    if (local)
+    {
+        platform::Ref<TitleUI> self(this);
+        const auto backToTitle = [self]
+        {
+            if (TitleUI* title = self.Get())
+            {
+                title->ShowTitle();
+                title->SetButtonsInteractable(true);
+            }
+        };
+        if (!ErrorDialog::Open(*local, {}, ErrorDialog::ButtonType::OK, backToTitle))
+        {
+            platform::Log().error("title: no error dialog to say what failed; back to the title");
+            backToTitle();
+        }
+        return;
+    }
     if (!ErrorDialog::Open(NetworkErrorText, {}, ErrorDialog::ButtonType::Retry, m_OnRetry))
     {
         // Without a dialog to ask with, the user would face a title that no longer reacts: give

@@ -8,6 +8,8 @@
 // run). The HTTP client retries transient failures by itself (and a bundle continues from the
 // bytes it has), so a failure that reaches Fail() has outlasted those: it opens one retry dialog,
 // and Retry waits `RetryDelay` and starts again at the reachability check, whichever step failed.
+// A full disk, a cache folder that cannot be written and damaged content are not the network's
+// doing: their dialog says which it is, and its OK goes back to the title.
 // When the network or the catalogue check fails but the cache already holds every "Preload"
 // bundle of the cached catalogue, the user plays with what they have instead.
 //
@@ -69,7 +71,12 @@ public:
     platform::Ref<platform::Text> PercentageText;         // optional, "42%"
     platform::Ref<platform::SceneObject> StatusTextFrame; // optional; hidden at creation
     platform::Ref<LocalizedText> StatusText;              // optional
-    platform::LocalizedString NetworkErrorText;           // the retry dialog's message, every failure
+    platform::LocalizedString NetworkErrorText;           // the retry dialog's message
+    // Failures a retry cannot cure get their own message and an OK that leads back to the title,
+    // where Start tries again once the user has dealt with it.
+    platform::LocalizedString NoSpaceErrorText{"UI", "DownloadNoSpace"};
+    platform::LocalizedString CacheNotWritableErrorText{"UI", "DownloadCacheNotWritable"};
+    platform::LocalizedString DamagedContentErrorText{"UI", "DownloadDamaged"};
     platform::Ref<platform::Button> StartButton;
     platform::Ref<platform::Button> ClearCacheButton; // optional; opens the cache dialog with ID 0
     // Address key of the promotion dialog's template; empty: no promotion.
@@ -116,8 +123,10 @@ private:
     void LoadNextScene();
     void ShowTitle();
     void SetButtonsInteractable(bool interactable);
-    // A network step failed: the one retry dialog.
-    void Fail(std::string_view step, const std::string& reason);
+    // A step failed: the one retry dialog for what a retry may cure, else the message that says
+    // what happened.
+    void Fail(std::string_view step, const std::string& reason,
+              platform::AssetFailure kind = platform::AssetFailure::Network);
     void Retry();
     // Offline with everything "Preload" needs already cached: go on from the cache.
     bool CanStartFromCache() const;

@@ -9,9 +9,12 @@
 #include "platform/assets/BundleCache.h"
 
 #include <algorithm>
+#include <csignal>
 #include <fmt/format.h>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sys/resource.h>
 
 namespace
 {
@@ -41,7 +44,8 @@ struct Seen
     bool Progress = false; // the download step ran, with its bar
     bool Waiting = false;  // "Waiting for the network…"
     State GaveUpAt = State::Init;
-    std::string Dialog; // the retry dialog's message entry; empty when none showed
+    std::string Dialog; // the error dialog's message entry; empty when none showed
+    std::string Button; // the entry of its button's label: "Retry", or "OK" where a retry cannot help
     bool NextScene = false;
 };
 
@@ -100,7 +104,12 @@ public:
             {
                 Frame(10);
                 for (ErrorDialog* dialog : ShownErrors())
+                {
                     seen.Dialog = dialog->Text->StringReference().Entry();
+                    if (auto* label =
+                            dialog->Yes->GetSceneObject().GetComponentInChildren<LocalizedText>(true))
+                        seen.Button = label->StringReference().Entry();
+                }
                 EXPECT_FALSE(title->StatusText->GetSceneObject().ActiveInHierarchy() &&
                              title->StatusText->StringReference().Entry() == "WaitingForNetwork")
                     << "no notice of waiting behind the dialog that says the wait is over";
@@ -193,7 +202,9 @@ public:
             sees += "progress, ";
         if (seen.Waiting)
             sees += "\"Waiting for the network…\", ";
-        sees += seen.NextScene ? "next scene, no dialog" : fmt::format("retry dialog ({})", seen.Dialog);
+        sees += seen.NextScene
+                    ? "next scene, no dialog"
+                    : fmt::format("{} dialog ({})", seen.Button == "Retry" ? "retry" : "error", seen.Dialog);
         const char* out = std::getenv("PAPERDOLL_TEST_OUT");
         const fs::path dir = fs::path(out ? out : "/tmp/paperdoll-test-out") / "title-matrix";
         fs::create_directories(dir);
@@ -221,7 +232,11 @@ struct Row
     State GaveUpAt;    // Init: nothing gave up, the next scene came
     bool Confirmation; // asked before the failure
     bool Waiting = false;
+    const char* Dialog = "NetworkError"; // when something gave up
 };
+
+// What arrived is not what the catalogue promises: no retry would fetch anything else.
+constexpr const char* Damaged = "DownloadDamaged";
 
 constexpr State Network = State::CheckNetwork;
 constexpr State Check = State::CatalogUpdate;
@@ -239,14 +254,14 @@ const Row Rows[] = {
     {"hash_drop_mid_body", Target::Hash, Fault::DropMidBody, Network, false},
     {"catalogue_drop_mid_body", Target::Catalogue, Fault::DropMidBody, Check, false},
     {"bundle_drop_mid_body", Target::Bundle, Fault::DropMidBody, Download, true},
-    {"hash_corrupt", Target::Hash, Fault::Corrupt, Check, false},
-    {"catalogue_corrupt", Target::Catalogue, Fault::Corrupt, Check, false},
-    {"bundle_corrupt", Target::Bundle, Fault::Corrupt, Download, true},
-    {"hash_short_body", Target::Hash, Fault::ShortBody, Check, false},
-    {"catalogue_short_body", Target::Catalogue, Fault::ShortBody, Check, false},
+    {"hash_corrupt", Target::Hash, Fault::Corrupt, Check, false, false, Damaged},
+    {"catalogue_corrupt", Target::Catalogue, Fault::Corrupt, Check, false, false, Damaged},
+    {"bundle_corrupt", Target::Bundle, Fault::Corrupt, Download, true, false, Damaged},
+    {"hash_short_body", Target::Hash, Fault::ShortBody, Check, false, false, Damaged},
+    {"catalogue_short_body", Target::Catalogue, Fault::ShortBody, Check, false, false, Damaged},
     {"bundle_short_body", Target::Bundle, Fault::ShortBody, Download, true},
-    {"hash_long_body", Target::Hash, Fault::LongBody, Check, false},
-    {"catalogue_long_body", Target::Catalogue, Fault::LongBody, Check, false},
+    {"hash_long_body", Target::Hash, Fault::LongBody, Check, false, false, Damaged},
+    {"catalogue_long_body", Target::Catalogue, Fault::LongBody, Check, false, false, Damaged},
     {"bundle_long_body", Target::Bundle, Fault::LongBody, Download, true},
     {"hash_stall", Target::Hash, Fault::Stall, Network, false, true},
     {"catalogue_stall", Target::Catalogue, Fault::Stall, Check, false, true},
@@ -286,7 +301,10 @@ TEST_P(TitleFaultRow, TheUserMeetsTheRetryDialogOrNothingAndTheCacheHoldsOnlyVer
     const Seen seen = Start();
     EXPECT_EQ(seen.NextScene, row.GaveUpAt == None);
     EXPECT_EQ(seen.GaveUpAt, row.GaveUpAt) << Name(seen.GaveUpAt);
-    EXPECT_EQ(seen.Dialog, row.GaveUpAt == None ? "" : "NetworkError");
+    EXPECT_EQ(seen.Dialog, row.GaveUpAt == None ? "" : row.Dialog);
+    EXPECT_EQ(seen.Button, row.GaveUpAt == None                             ? ""
+                           : std::string_view(row.Dialog) == "NetworkError" ? "Retry"
+                                                                            : "OK");
     EXPECT_EQ(seen.Confirmation, row.Confirmation);
     if (row.Waiting)
     {
@@ -309,6 +327,76 @@ TEST_P(TitleFaultRow, TheUserMeetsTheRetryDialogOrNothingAndTheCacheHoldsOnlyVer
 INSTANTIATE_TEST_SUITE_P(Faults, TitleFaultRow, ::testing::ValuesIn(Rows),
                          [](const ::testing::TestParamInfo<Row>& info)
                          { return std::string(info.param.Name); });
+
+// The device, not the network, stops the download: the dialog says which, offers no retry, and its
+// OK goes back to the title, where a Start once the cause is gone gets everything.
+TEST_F(TitleFaultMatrix, LocalFailuresSayWhatHappenedAndOfferNoRetry)
+{
+    struct Case
+    {
+        const char* Name;
+        std::function<void()> Cause;
+        std::function<void()> Cure;
+        const char* Dialog;
+    };
+    const auto small = std::make_shared<rlimit>();
+    const Case cases[] = {
+        {"the disk is full",
+         [small]
+         {
+             // Every file write past 64 KiB fails as on a full disk; the largest bundle is larger.
+             std::signal(SIGXFSZ, SIG_IGN);
+             getrlimit(RLIMIT_FSIZE, small.get());
+             rlimit limited = *small;
+             limited.rlim_cur = 64 * 1024;
+             setrlimit(RLIMIT_FSIZE, &limited);
+         },
+         [small]
+         {
+             setrlimit(RLIMIT_FSIZE, small.get());
+             std::signal(SIGXFSZ, SIG_DFL);
+         },
+         "DownloadNoSpace"},
+        {"the cache folder cannot be written",
+         [this]
+         {
+             fs::remove_all(Cache() / "staging");
+             std::ofstream(Cache() / "staging") << "not a folder";
+         },
+         [this]
+         {
+             fs::remove(Cache() / "staging");
+             fs::create_directories(Cache() / "staging");
+         },
+         "DownloadCacheNotWritable"},
+    };
+    ASSERT_GT(BuiltBundles().front().second, 64u * 1024);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        m_NextSceneBuilt = false;
+        ResetUserData();
+        fs::remove_all(Cache());
+        MakeAssets();
+        c.Cause();
+        const Seen seen = Start();
+        c.Cure();
+        EXPECT_EQ(seen.GaveUpAt, State::ContentUpdate);
+        EXPECT_EQ(seen.Dialog, c.Dialog);
+        EXPECT_EQ(seen.Button, "OK");
+        const std::vector<ErrorDialog*> shown = ShownErrors();
+        ASSERT_EQ(shown.size(), 1u);
+        Tap(*shown[0]->Yes);
+        TitleUI* title = InstanceList<TitleUI>::FirstOrNull();
+        ASSERT_NE(title, nullptr);
+        EXPECT_TRUE(Until([&] { return title->CurrentState() == State::Title; }));
+        EXPECT_TRUE(title->StartButton->Interactable) << "Start tries again";
+        ExpectOnlyVerifiedContent();
+
+        const Seen next = StartAgain();
+        EXPECT_TRUE(next.NextScene) << "with the cause gone, the next start gets everything";
+    }
+}
 
 // 404 and 500 on each bundle in turn: from a complete cache, that one bundle is missing, the
 // question names its size, the download fails at it alone, and the next start fetches it.

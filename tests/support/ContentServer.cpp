@@ -64,6 +64,7 @@ struct ContentServer::Impl
     std::map<std::string, std::size_t, std::less<>> Requests;
     std::map<std::string, std::uint64_t, std::less<>> Served;
     bool IgnoreRange = false;
+    std::uint64_t RangeShift = 0;
     std::size_t SlowChunk = 16 * 1024;
     std::chrono::milliseconds SlowDelay{50};
 
@@ -127,6 +128,12 @@ struct ContentServer::Impl
                 // makes this a server that knows no ranges.
                 const_cast<httplib::Request&>(request).ranges.clear();
                 response.status = 200;
+            }
+            if (RangeShift > 0 && !request.ranges.empty() && request.ranges[0].first > 0)
+            {
+                auto& first = const_cast<httplib::Request&>(request).ranges[0].first;
+                first -= static_cast<std::remove_reference_t<decltype(first)>>(
+                    std::min<std::uint64_t>(RangeShift, static_cast<std::uint64_t>(first)));
             }
             if (const auto redirect = Redirects.find(file); redirect != Redirects.end())
             {
@@ -338,6 +345,12 @@ void ContentServer::SetIgnoreRange(bool ignore)
 {
     std::lock_guard lock(m_Impl->Lock);
     m_Impl->IgnoreRange = ignore;
+}
+
+void ContentServer::SetRangeShift(std::uint64_t bytes)
+{
+    std::lock_guard lock(m_Impl->Lock);
+    m_Impl->RangeShift = bytes;
 }
 
 void ContentServer::ApplyCorruption(std::span<std::uint8_t> bytes, std::uint64_t offset)

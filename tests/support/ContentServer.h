@@ -76,6 +76,9 @@ public:
     // A range request ("bytes=N-") is answered with 206 and the rest of the file, unless ignored:
     // then the whole file comes back with 200, as from a server that knows no ranges.
     void SetIgnoreRange(bool ignore);
+    // A range request is answered with 206 from `bytes` before the asked start (a server or proxy
+    // that gets ranges wrong); 0 answers as asked.
+    void SetRangeShift(std::uint64_t bytes);
 
     // The corruption Fault::Corrupt applies to the bytes at `offset` of a file, so a test can
     // compute exactly what was served.

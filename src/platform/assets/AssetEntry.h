@@ -24,10 +24,10 @@ struct AssetEntry
     std::function<void()> OnFree; // e.g. destroy a clone
 
     // Fails the operation unless the entry died meanwhile.
-    void Fail(const std::string& error)
+    void Fail(const std::string& error, AssetFailure kind = AssetFailure::Other)
     {
         if (!Dead)
-            Operation->Fail(error);
+            Operation->Fail(error, kind);
     }
 };
 

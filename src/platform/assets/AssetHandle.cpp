@@ -4,9 +4,11 @@
 
 namespace platform
 {
-void AssetOperation::Fail(std::string error)
+void AssetOperation::Fail(std::string error, AssetFailure kind)
 {
     Log().error("assets: {}", error);
+    if (!IsDone())
+        m_Failure = kind;
     Finish(AssetStatus::Failed, nullptr, typeid(void), std::move(error));
 }
 
@@ -46,6 +48,14 @@ AssetStatus AssetHandleBase::Status() const
         operation.ResultType() != m_Lease->Expected)
         return AssetStatus::Failed;
     return operation.Status();
+}
+
+AssetFailure AssetHandleBase::Failure() const
+{
+    if (Status() != AssetStatus::Failed)
+        return AssetFailure::None;
+    const AssetFailure kind = m_Lease->Operation->Failure();
+    return kind == AssetFailure::None ? AssetFailure::Other : kind; // a result of the wrong type
 }
 
 std::string AssetHandleBase::Error() const

@@ -28,6 +28,17 @@ enum class AssetStatus
     Failed,
 };
 
+// What ended an operation in failure, as far as the user can act on it.
+enum class AssetFailure
+{
+    None,
+    Network,          // the content service could not be reached or did not serve; a retry may help
+    NoSpace,          // the device (or the user's quota) is full
+    CacheNotWritable, // the cache folder refuses writes
+    Damaged,          // what arrived does not match what the catalogue promises
+    Other,            // anything else: a broken asset, a missing key
+};
+
 struct DownloadStatus
 {
     std::uint64_t TotalBytes = 0;
@@ -46,6 +57,7 @@ class AssetOperation final : public AsyncOperation
 public:
     AssetStatus Status() const { return m_Status; }
     const std::string& Error() const { return m_Error; }
+    AssetFailure Failure() const { return m_Failure; }
     const std::shared_ptr<void>& Result() const { return m_Result; }
     std::type_index ResultType() const { return m_ResultType; }
     // The asset's type name in the content ("Sprite", "AppDataSet"); for messages.
@@ -66,7 +78,7 @@ public:
     // The asset is freed (its last lease was released) even while released handles linger.
     void DropResult() { m_Result.reset(); }
     // Logs the error once, then completes.
-    void Fail(std::string error);
+    void Fail(std::string error, AssetFailure kind = AssetFailure::Other);
 
     // Installed by the service: blocks the calling (frame) thread until this operation is done.
     std::function<void(AssetOperation&)> Waiter;
@@ -76,6 +88,7 @@ private:
 
     AssetStatus m_Status = AssetStatus::None;
     std::string m_Error;
+    AssetFailure m_Failure = AssetFailure::None;
     std::shared_ptr<void> m_Result;
     std::type_index m_ResultType = typeid(void);
     std::string m_TypeName;
@@ -111,6 +124,8 @@ public:
     }
     // Readable reason of a failure; empty otherwise.
     std::string Error() const;
+    // The kind of the failure; None while not failed.
+    AssetFailure Failure() const;
     const std::string& Key() const;
 
     // The result whatever its type; for code that checks ResultType itself.

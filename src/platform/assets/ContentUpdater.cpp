@@ -37,6 +37,21 @@ std::string Trimmed(std::string_view text)
 }
 } // namespace
 
+// A failed transfer: the local file's trouble when that was it, else the service's.
+AssetFailure FailureOf(const HttpResponse& response)
+{
+    switch (response.Storage)
+    {
+    case HttpResponse::StorageFailure::NoSpace:
+        return AssetFailure::NoSpace;
+    case HttpResponse::StorageFailure::NotWritable:
+        return AssetFailure::CacheNotWritable;
+    case HttpResponse::StorageFailure::None:
+        break;
+    }
+    return AssetFailure::Network;
+}
+
 // The bundles one DownloadDependencies call still needs, at most MaxParallelDownloads at a time.
 struct ContentUpdater::DownloadJob
 {
@@ -125,10 +140,11 @@ void ContentUpdater::OnCatalogHash(const std::shared_ptr<AssetEntry>& entry, Htt
     constexpr std::string_view hashFile = AssetService::CatalogHashFileName;
     if (!response.Succeeded())
         return entry->Fail(fmt::format("the content root did not answer for {} ({}: {})", hashFile,
-                                       ToString(response.Result), response.Error));
+                                       ToString(response.Result), response.Error),
+                           FailureOf(response));
     const std::string remote = Trimmed(response.Text());
     if (!ContentCatalog::IsHash(remote))
-        return entry->Fail(fmt::format("{} does not hold a SHA-256 hash", hashFile));
+        return entry->Fail(fmt::format("{} does not hold a SHA-256 hash", hashFile), AssetFailure::Damaged);
     entry->Operation->SetProgress(0.5f);
     if (m_Content.Catalog && remote == m_Content.CatalogHash)
         return entry->Operation->Succeed(std::make_shared<std::vector<std::string>>());
@@ -147,11 +163,13 @@ void ContentUpdater::OnCatalog(const std::shared_ptr<AssetEntry>& entry, HttpRes
 {
     if (!response.Succeeded())
         return entry->Fail(fmt::format("the catalogue could not be downloaded ({}: {})",
-                                       ToString(response.Result), response.Error));
+                                       ToString(response.Result), response.Error),
+                           FailureOf(response));
     const std::string_view text = response.Text();
     if (ContentCatalog::Hash(text) != remote)
         return entry->Fail(fmt::format("the downloaded {} does not match {}; not cached",
-                                       AssetService::CatalogFileName, AssetService::CatalogHashFileName));
+                                       AssetService::CatalogFileName, AssetService::CatalogHashFileName),
+                           AssetFailure::Damaged);
     try
     {
         ContentCatalog parsed = ContentCatalog::Parse(text);
@@ -166,7 +184,8 @@ void ContentUpdater::OnCatalog(const std::shared_ptr<AssetEntry>& entry, HttpRes
     }
     catch (const ContentCatalog::FormatError& e)
     {
-        entry->Fail(fmt::format("the downloaded catalogue is broken ({}); not cached", e.what()));
+        entry->Fail(fmt::format("the downloaded catalogue is broken ({}); not cached", e.what()),
+                    AssetFailure::Damaged);
     }
 }
 
@@ -235,7 +254,7 @@ std::shared_ptr<Lease> ContentUpdater::Download(const std::vector<ResourceLocati
     }
     if (m_Options.ContentRoot.empty())
     {
-        entry->Fail("no content root is set");
+        entry->Fail("no content root is set", AssetFailure::Network);
         return lease;
     }
     auto job = std::make_shared<DownloadJob>();
@@ -252,12 +271,13 @@ std::shared_ptr<Lease> ContentUpdater::Download(const std::vector<ResourceLocati
     return lease;
 }
 
-void ContentUpdater::StopJob(const std::shared_ptr<DownloadJob>& job, const std::string& error)
+void ContentUpdater::StopJob(const std::shared_ptr<DownloadJob>& job, const std::string& error,
+                             AssetFailure kind)
 {
     if (job->Stopped)
         return;
     job->Cancel();
-    job->Operation->Fail(error);
+    job->Operation->Fail(error, kind);
 }
 
 void ContentUpdater::StartNextBundle(const std::shared_ptr<DownloadJob>& job)
@@ -268,7 +288,8 @@ void ContentUpdater::StartNextBundle(const std::shared_ptr<DownloadJob>& job)
     job->Waiting.pop_front();
     const ContentCatalog::Bundle* bundle = m_Content.FindBundle(hash);
     if (!bundle)
-        return StopJob(job, fmt::format("bundle {} left the catalogue during the download", hash));
+        return StopJob(job, fmt::format("bundle {} left the catalogue during the download", hash),
+                       AssetFailure::Other);
     const std::uint64_t size = bundle->Size;
     job->Staged[hash] = m_Content.Cache.StagingPath(hash);
     job->Sizes[hash] = size;
@@ -313,8 +334,10 @@ void ContentUpdater::OnBundleArrived(const std::shared_ptr<DownloadJob>& job, co
     {
         std::error_code ignored;
         fs::remove(staged, ignored);
-        return StopJob(job, fmt::format("downloading bundle {} failed ({}: {})", hash,
-                                        ToString(response.Result), response.Error));
+        return StopJob(job,
+                       fmt::format("downloading bundle {} failed ({}: {})", hash, ToString(response.Result),
+                                   response.Error),
+                       FailureOf(response));
     }
     // Hash on a worker: bundles can be large, and the frame thread must keep drawing.
     std::weak_ptr<DownloadJob> weakJob = job;
@@ -355,11 +378,14 @@ void ContentUpdater::OnBundleHashed(const std::shared_ptr<DownloadJob>& job, con
             job->Waiting.push_front(hash);
             return StartNextBundle(job);
         }
-        return StopJob(job, fmt::format("bundle {} arrived with the hash {}; deleted, not cached", hash,
-                                        actual.empty() ? "(unreadable)" : actual));
+        return StopJob(job,
+                       fmt::format("bundle {} arrived with the hash {}; deleted, not cached", hash,
+                                   actual.empty() ? "(unreadable)" : actual),
+                       AssetFailure::Damaged);
     }
     if (!m_Content.Cache.Insert(staged, hash))
-        return StopJob(job, fmt::format("bundle {} could not be put into the cache", hash));
+        return StopJob(job, fmt::format("bundle {} could not be put into the cache", hash),
+                       AssetFailure::CacheNotWritable);
     job->Received[hash] = job->Sizes[hash];
     if (--job->Remaining == 0)
     {

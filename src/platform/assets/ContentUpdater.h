@@ -63,7 +63,7 @@ private:
                        const std::shared_ptr<std::vector<HttpClient::Request>>& requests);
     void OnCatalog(const std::shared_ptr<AssetEntry>& entry, HttpResponse response,
                    const std::string& remote);
-    void StopJob(const std::shared_ptr<DownloadJob>& job, const std::string& error);
+    void StopJob(const std::shared_ptr<DownloadJob>& job, const std::string& error, AssetFailure kind);
     void StartNextBundle(const std::shared_ptr<DownloadJob>& job);
     void OnBundleArrived(const std::shared_ptr<DownloadJob>& job, const std::string& hash,
                          HttpResponse response);

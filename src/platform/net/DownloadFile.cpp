@@ -215,13 +215,17 @@ bool DownloadFile::Close(std::string& error)
 {
     if (!Flush(error))
     {
+        const int cause = errno;
         Discard();
+        errno = cause;
         return false;
     }
     if (m_Sync && ::fdatasync(m_File) != 0)
     {
-        error = fmt::format("syncing {}: {}", m_TempPath.string(), std::strerror(errno));
+        const int cause = errno;
+        error = fmt::format("syncing {}: {}", m_TempPath.string(), std::strerror(cause));
         Discard();
+        errno = cause;
         return false;
     }
     ::close(m_File);
@@ -237,6 +241,7 @@ bool DownloadFile::MoveIntoPlace(std::string& error)
     {
         error = fmt::format("moving the download to {}: {}", m_Destination.string(), failure.message());
         Discard();
+        errno = failure.value();
         return false;
     }
     m_TempPath.clear();

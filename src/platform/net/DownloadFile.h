@@ -8,7 +8,8 @@
 //
 // Invariant: the destination is touched only by MoveIntoPlace; until then, and after Discard, it
 // keeps whatever it held before. The temporary file is removed by Discard and, unless it is a
-// partial file kept for resuming, by Keep and the destructor.
+// partial file kept for resuming, by Keep and the destructor. A call that fails leaves errno as the
+// system call that failed set it, so the caller can tell a full disk from a read-only folder.
 // One thread at a time.
 
 #include <chrono>

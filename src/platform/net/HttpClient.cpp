@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <curl/curl.h>
@@ -50,6 +51,19 @@ std::string_view ToString(HttpResponse::ResultKind kind)
         return "DataProcessingError";
     }
     return "Unknown";
+}
+
+HttpResponse::StorageFailure StorageFailureOf(int error)
+{
+    switch (error)
+    {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return HttpResponse::StorageFailure::NoSpace;
+    default:
+        return HttpResponse::StorageFailure::NotWritable;
+    }
 }
 
 std::string RedactUrl(std::string_view url)

@@ -35,17 +35,29 @@ struct HttpResponse
         DataProcessingError,
     };
 
+    // Why a download's local file could not be written, when that is what failed it: another
+    // attempt cannot cure these, the user has to.
+    enum class StorageFailure
+    {
+        None,
+        NoSpace,     // the disk or the user's quota is full
+        NotWritable, // the folder or file refuses writes (permissions, a read-only file system)
+    };
+
     ResultKind Result = ResultKind::ConnectionError;
-    long ResponseCode = 0;           // HTTP status; 0 for file:// or when no response arrived.
-    std::vector<std::uint8_t> Body;  // Get only; a download's bytes are in its file.
-    std::uint64_t ReceivedBytes = 0; // body bytes received (Get and Download).
-    std::string Error;               // readable reason when Result is not Success.
+    StorageFailure Storage = StorageFailure::None; // with DataProcessingError only
+    long ResponseCode = 0;                         // HTTP status; 0 for file:// or when no response arrived.
+    std::vector<std::uint8_t> Body;                // Get only; a download's bytes are in its file.
+    std::uint64_t ReceivedBytes = 0;               // body bytes received (Get and Download).
+    std::string Error;                             // readable reason when Result is not Success.
 
     bool Succeeded() const { return Result == ResultKind::Success; }
     std::string_view Text() const { return {reinterpret_cast<const char*>(Body.data()), Body.size()}; }
 };
 
 std::string_view ToString(HttpResponse::ResultKind kind);
+// What an errno of a failed write, open or rename of a download's file means for the user.
+HttpResponse::StorageFailure StorageFailureOf(int error);
 
 // The URL as it may appear in a log: scheme, host, port and path; no user, password, query or
 // fragment, since those are where tokens live.
@@ -65,7 +77,9 @@ public:
         // Transient failures (nothing came back, the connection dropped or stalled, HTTP 408, 429
         // or 5xx) are tried again this many times before the caller hears of them, after
         // RetryBackoff, then twice that, and so on. A download picks up from the bytes it already
-        // has with a range request; a server that answers with the whole body starts it over.
+        // has with a range request; a server that answers with the whole body starts it over, and
+        // one that answers with a range starting elsewhere gets one more request, for the whole
+        // body, the kept bytes dropped (retrying the range would meet the same answer).
         int Retries = 3;
         std::chrono::milliseconds RetryBackoff{500};
         // A Get whose body would grow beyond this fails as a data error instead of eating memory.

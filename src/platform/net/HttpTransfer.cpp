@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -104,6 +105,7 @@ bool HttpClient::Transfer::Prepare(HttpResponse& failure)
         }
         if (!opened)
         {
+            failure.Storage = StorageFailureOf(errno);
             failure.Result = HttpResponse::ResultKind::DataProcessingError;
             return false;
         }
@@ -112,6 +114,12 @@ bool HttpClient::Transfer::Prepare(HttpResponse& failure)
     Body.clear();
     BodyStarted = false;
     WriteFailure.clear();
+    StorageCause = HttpResponse::StorageFailure::None;
+    if (RefetchWhole)
+    {
+        RefetchWhole = false;
+        RefetchedWhole = true;
+    }
     ErrorBuffer[0] = '\0';
     ContentRangeStart = -1;
     ResumeFrom = 0;
@@ -119,12 +127,14 @@ bool HttpClient::Transfer::Prepare(HttpResponse& failure)
     {
         if (!File.Flush(failure.Error))
         {
+            failure.Storage = StorageFailureOf(errno);
             failure.Result = HttpResponse::ResultKind::DataProcessingError;
             return false;
         }
         // A file read has no partial answers to continue; it is quick to read again whole.
         if (IsFileUrl(Url) && File.Size() > 0 && !File.Restart(failure.Error))
         {
+            failure.Storage = StorageFailureOf(errno);
             failure.Result = HttpResponse::ResultKind::DataProcessingError;
             return false;
         }
@@ -227,8 +237,15 @@ size_t HttpClient::Transfer::OnHeader(char* data, size_t size, size_t count, voi
     return bytes;
 }
 
+void HttpClient::Transfer::NoteFileFailure()
+{
+    StorageCause = StorageFailureOf(errno);
+}
+
 bool HttpClient::Transfer::ShouldRetry(CURLcode code) const
 {
+    if (RefetchWhole && !Cancelled.load())
+        return true;
     if (Cancelled.load() || Attempt >= Settings.Retries || !WriteFailure.empty() || IsFileUrl(Url))
         return false;
     if (code == CURLE_HTTP_RETURNED_ERROR)
@@ -283,6 +300,7 @@ bool HttpClient::Transfer::Receive(const std::uint8_t* data, size_t size)
     {
         if (!File.Append(data, size, WriteFailure))
         {
+            NoteFileFailure();
             return false;
         }
     }
@@ -320,8 +338,22 @@ bool HttpClient::Transfer::BeginBody()
         }
         else if (status == 206)
         {
-            WriteFailure = fmt::format("asked for the bytes from {}, the server sent from {}", ResumeFrom,
-                                       ContentRangeStart);
+            // These bytes cannot follow the kept ones, and asking for the same range again would
+            // meet the same answer: drop the kept bytes and ask once more for the whole body.
+            const std::string shifted = fmt::format("asked for the bytes from {}, the server sent from {}",
+                                                    ResumeFrom, ContentRangeStart);
+            if (RefetchedWhole)
+            {
+                WriteFailure = shifted;
+                return false;
+            }
+            Log().warn("GET {}: {}; dropping the kept bytes to fetch it whole", RedactUrl(Url), shifted);
+            if (!File.Restart(WriteFailure))
+            {
+                NoteFileFailure();
+                return false;
+            }
+            RefetchWhole = true;
             return false;
         }
         else
@@ -329,7 +361,10 @@ bool HttpClient::Transfer::BeginBody()
             // The server ignored the range: the whole body comes again, so the file starts over.
             Log().info("GET {}: the server does not resume; starting again from zero", RedactUrl(Url));
             if (!File.Restart(WriteFailure))
+            {
+                NoteFileFailure();
                 return false;
+            }
             ResumeFrom = 0;
             Received = 0;
         }
@@ -407,6 +442,7 @@ HttpResponse HttpClient::Transfer::Verdict(CURLcode code)
     if (!WriteFailure.empty())
     {
         response.Result = HttpResponse::ResultKind::DataProcessingError;
+        response.Storage = StorageCause;
         response.Error = WriteFailure;
     }
     else if (code != CURLE_OK)
@@ -442,6 +478,7 @@ HttpResponse HttpClient::Transfer::Finish(CURLcode code)
 {
     if (code == CURLE_OK && IsDownload && !File.Flush(WriteFailure))
     {
+        NoteFileFailure();
         code = CURLE_WRITE_ERROR;
     }
     HttpResponse response = Verdict(code);
@@ -480,6 +517,7 @@ void HttpClient::Transfer::SettleFile(HttpResponse& response)
     }
     if (!File.Close(response.Error))
     {
+        response.Storage = StorageFailureOf(errno);
         response.Result = HttpResponse::ResultKind::DataProcessingError;
         return;
     }
@@ -493,6 +531,7 @@ void HttpClient::Transfer::SettleFile(HttpResponse& response)
     }
     if (!File.MoveIntoPlace(response.Error))
     {
+        response.Storage = StorageFailureOf(errno);
         response.Result = HttpResponse::ResultKind::DataProcessingError;
     }
 }

@@ -49,7 +49,10 @@ struct HttpClient::Transfer : std::enable_shared_from_this<HttpClient::Transfer>
     std::vector<std::uint8_t> Body;
     std::uint64_t Received = 0;
     bool BodyStarted = false;
-    std::string WriteFailure;     // why our write callback stopped the transfer
+    std::string WriteFailure; // why our write callback stopped the transfer
+    HttpResponse::StorageFailure StorageCause = HttpResponse::StorageFailure::None; // of the file's failure
+    bool RefetchWhole = false;    // the range answer started elsewhere: once more, from nothing
+    bool RefetchedWhole = false;  // that one more request has been made
     DownloadFile File;            // downloads only; stays open between attempts, so a retry continues it
     int Attempt = 0;              // retries made so far
     std::uint64_t ResumeFrom = 0; // body bytes this attempt asked the server to skip
@@ -76,6 +79,8 @@ struct HttpClient::Transfer : std::enable_shared_from_this<HttpClient::Transfer>
     // Whether the attempt that ended with `code` failed in a way another attempt may cure, and
     // there are attempts left.
     bool ShouldRetry(CURLcode code) const;
+    // Notes why a call on the download's file failed, from the errno it left.
+    void NoteFileFailure();
     // True (with the reason in ErrorBuffer) when nothing has arrived for the stall timeout.
     bool Stalled(std::chrono::steady_clock::time_point now);
     // The wait before the next attempt.

@@ -350,6 +350,7 @@ TEST_F(HttpClientTest, FailedDownloadsKeepTheOldFileAndLeaveNoTemporary)
         m_Server->SetFault(bundle, c.BundleFault);
         const DownloadRun run = Download(c.Url, destination, c.Expected);
         EXPECT_EQ(run.Response.Result, c.Result) << run.Response.Error;
+        EXPECT_EQ(run.Response.Storage, platform::HttpResponse::StorageFailure::None) << "the server's doing";
         EXPECT_FALSE(run.Response.Error.empty());
         EXPECT_EQ(ReadFile(destination), Text("previous content"));
         EXPECT_TRUE(PartFiles(m_Downloads).empty());
@@ -359,6 +360,7 @@ TEST_F(HttpClientTest, FailedDownloadsKeepTheOldFileAndLeaveNoTemporary)
     const DownloadRun noFolder =
         Download(m_Server->UrlOf(bundle), m_Downloads / "missing" / "x.zip", std::nullopt);
     EXPECT_EQ(noFolder.Response.Result, Kind::DataProcessingError);
+    EXPECT_EQ(noFolder.Response.Storage, platform::HttpResponse::StorageFailure::NotWritable);
 }
 
 TEST_F(HttpClientTest, TransientFailuresAreRetriedBeforeTheCallerHears)
@@ -423,6 +425,35 @@ TEST_F(HttpClientTest, AnInterruptedDownloadContinuesFromTheBytesItHas)
         EXPECT_EQ(m_Server->BytesServed(bundle) - before, c.Served);
         EXPECT_EQ(run.Progress.back(), std::make_pair(size, size));
     }
+}
+
+// A server that answers a range from elsewhere cannot continue the kept bytes, and would answer the
+// same on every retry and every later start: they are dropped and the body fetched whole, once.
+TEST_F(HttpClientTest, ARangeAnsweredFromElsewhereFetchesTheWholeBody)
+{
+    m_Client = std::make_unique<platform::HttpClient>(FastRetries(0));
+    const std::string bundle = "bundles/0123abcd.zip";
+    const fs::path destination = m_Downloads / "0123abcd.zip";
+    const fs::path partial = m_Downloads / "0123abcd.partial";
+    const std::uint64_t size = m_Bundle.size();
+    WriteFile(partial, Bytes(m_Bundle.begin(), m_Bundle.begin() + static_cast<std::ptrdiff_t>(size / 2)));
+    m_Server->SetRangeShift(100);
+    const std::size_t before = m_Server->RequestCount(bundle);
+    const DownloadRun run = Download(m_Server->UrlOf(bundle), destination, size, partial);
+    ASSERT_EQ(run.Response.Result, Kind::Success) << run.Response.Error;
+    EXPECT_EQ(ReadFile(destination), m_Bundle);
+    EXPECT_EQ(m_Server->RequestCount(bundle) - before, 2u) << "the range, then the whole body";
+    EXPECT_FALSE(fs::exists(partial));
+
+    // The same within one download's retries: a drop at half, the shifted range, the whole body.
+    m_Server->SetFault(bundle, Fault::DropOnce);
+    fs::remove(destination);
+    m_Client = std::make_unique<platform::HttpClient>(FastRetries(3));
+    const std::size_t again = m_Server->RequestCount(bundle);
+    const DownloadRun retried = Download(m_Server->UrlOf(bundle), destination, size, partial);
+    EXPECT_EQ(retried.Response.Result, Kind::Success) << retried.Response.Error;
+    EXPECT_EQ(ReadFile(destination), m_Bundle);
+    EXPECT_EQ(m_Server->RequestCount(bundle) - again, 3u);
 }
 
 // With a partial file, a download that failed for good leaves its bytes for the next one, which
