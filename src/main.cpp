@@ -120,6 +120,12 @@ void WriteSignal(const std::filesystem::path& dir, const std::string& name, std:
 }
 
 constexpr const char* Summary = "dress up characters and compose photos";
+// Broken where --help should break it; the manual page flows it again.
+constexpr const char* Description =
+    "Dress a character from layered, tinted decorations, compose characters, props and speech\n"
+    "bubbles on a square photo, keep them in save slots and share them as PNG pictures that reopen\n"
+    "as the character or photo they show. With no options it opens its window at the title; an\n"
+    "installed Paperdoll reads the content installed with it and needs no server.";
 
 // Where the files of a run live, for --help and the manual page alike.
 constexpr std::pair<const char*, const char*> FileLocations[] = {
@@ -176,7 +182,7 @@ std::string ManualPage(const CLI::App& cli, const std::string& scriptFormat)
     std::string page = ".TH PAPERDOLL 1 \"\" \"Paperdoll " PAPERDOLL_VERSION "\" \"User Commands\"\n";
     page += ".SH NAME\npaperdoll \\- " + Roff(Summary) + "\n";
     page += ".SH SYNOPSIS\n.B paperdoll\n[\\fIOPTIONS\\fR]\n";
-    page += ".SH DESCRIPTION\n" + Roff(cli.get_description()) + "\n";
+    page += ".SH DESCRIPTION\n" + Roff(Description) + "\n";
     page += ".SH OPTIONS\n";
     for (const CLI::Option* option : cli.get_options())
     {
@@ -245,7 +251,7 @@ std::string BashCompletion(const CLI::App& cli)
 // running (--help, a malformed option).
 std::optional<int> ParseCommandLine(int argc, char** argv, Options& options)
 {
-    CLI::App cli{std::string("Paperdoll: ") + Summary};
+    CLI::App cli{std::string("Paperdoll: ") + Summary + "\n\n" + Description + "\n"};
     cli.set_version_flag("--version", std::string("paperdoll ") + PAPERDOLL_VERSION);
     cli.add_flag("--headless", options.Headless, "run with no window");
     cli.add_option("--frames", options.Frames,

@@ -64,6 +64,10 @@ TEST(HandOverE2E, ASecondStartHandsItsPictureToTheOpenRunWhichShowsIt)
     const int plain = std::system(fmt::format("{} --headless --data-dir {} > {} 2>&1", Quoted(PAPERDOLL_EXE),
                                               Quoted(data), Quoted(base / "plain.log"))
                                       .c_str());
+    // A menu launch while the app is open: brings the open run forward and opens nothing there.
+    const int bare = std::system(fmt::format("{} --open --data-dir {} > {} 2>&1", Quoted(PAPERDOLL_EXE),
+                                             Quoted(data), Quoted(base / "bare.log"))
+                                     .c_str());
     // A relative path, as a shell passes it: handed over as the absolute one.
     const int second =
         std::system(fmt::format("cd {} && {} --open {} --data-dir {} > {} 2>&1",
@@ -77,6 +81,9 @@ TEST(HandOverE2E, ASecondStartHandsItsPictureToTheOpenRunWhichShowsIt)
     EXPECT_NE(Read(base / "plain.log").find("Another Paperdoll is open on this data folder"),
               std::string::npos)
         << Read(base / "plain.log");
+    EXPECT_EQ(ExitStatus(bare), 0) << Read(base / "bare.log");
+    EXPECT_NE(Read(base / "bare.log").find("brought to the front"), std::string::npos)
+        << Read(base / "bare.log");
     EXPECT_EQ(ExitStatus(second), 0) << Read(base / "second.log");
     EXPECT_NE(Read(base / "second.log")
                   .find("handed " + shared.front().string() + " to the Paperdoll already open"),
