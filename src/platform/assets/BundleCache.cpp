@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -103,6 +105,22 @@ bool IsPartialName(std::string_view name)
     return ContentCatalog::IsHash(name.substr(0, 64));
 }
 
+// A download in progress in another run on the same cache ("<sha256>.<pid>.<n>.zip", as
+// StagingPath names them, and the download's own temporary files beside that name): its run would
+// see its bundle vanish half-way.
+bool IsAnotherRunsDownload(std::string_view name)
+{
+    if (name.size() < 66 || name[64] != '.' || !ContentCatalog::IsHash(name.substr(0, 64)))
+        return false;
+    const std::string_view rest = name.substr(65);
+    pid_t pid = 0;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+    if (error != std::errc() || end == rest.data() || end == rest.data() + rest.size() || *end != '.' ||
+        pid <= 0)
+        return false;
+    return pid != ::getpid() && (::kill(pid, 0) == 0 || errno != ESRCH);
+}
+
 // Far above any catalogue (the built one is about 9 KB); a larger file is not ours.
 constexpr std::uint64_t MaxCachedTextBytes = 64ull << 20;
 
@@ -139,8 +157,12 @@ BundleCache::BundleCache(fs::path directory) : m_Directory(std::move(directory))
     if (dir < 0)
         return;
     for (const Entry& entry : ListFolder(dir))
-        if (!IsPartialName(entry.Name) || !S_ISREG(entry.Info.st_mode))
+    {
+        const bool kept =
+            S_ISREG(entry.Info.st_mode) && (IsPartialName(entry.Name) || IsAnotherRunsDownload(entry.Name));
+        if (!kept)
             RemoveEntryAt(dir, entry.Name.c_str());
+    }
     ::close(dir);
 }
 

@@ -6,8 +6,9 @@
 //   <dir>/staging/<hash>.partial                  an interrupted download, continued next time
 // A file enters bundles/ only by a rename of a staged file whose hash was checked, so everything
 // there verified once. A crash leaves at most stray staging files: the next start deletes all but
-// the partial downloads, and those stay only while the catalogue in use still wants their bundle
-// and they are shorter than it (PrunePartials); resumed or not, a bundle is verified whole.
+// the partial downloads (and the downloads of another run still going on the same cache), and those stay only
+// while the catalogue in use still wants their bundle and they are shorter than it (PrunePartials); resumed
+// or not, a bundle is verified whole.
 
 #include <cstdint>
 #include <filesystem>

@@ -248,7 +248,7 @@ TEST_F(AssetFaultTest, AStartKeepsOnlyPartialDownloadsTheCatalogueStillWants)
         {m_SpriteBundle + ".partial", size / 2, true},
         {m_ConfigBundle + ".partial", fs::file_size(m_Root / BundleFile(m_ConfigBundle)), false},
         {unknown + ".partial", 10, false},
-        {m_SpriteBundle + ".123.0.zip", size, false},
+        {m_SpriteBundle + ".99999999.0.zip", size, false}, // of a run that has gone (no such process)
         {m_SpriteBundle + ".zip.Ab12Cd.part", 10, false},
         {"notahash.partial", 10, false},
     };

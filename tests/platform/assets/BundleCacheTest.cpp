@@ -3,13 +3,18 @@
 #include "platform/assets/ContentCatalog.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <future>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace
 {
@@ -99,5 +104,47 @@ TEST(BundleCache, LinksPlantedInTheCacheAreRemovedNeverFollowed)
     EXPECT_EQ(ReadAll(outside / "folder" / "deeper" / "notes.txt"), "precious");
     EXPECT_EQ(ReadAll(outside / "file.txt"), "precious");
     fs::remove_all(base);
+}
+
+// Two runs on different data folders share the cache. A start must not delete what the other run
+// is downloading, or its bundle vanishes before it is verified; what a run that has gone left is
+// of no use.
+TEST(BundleCache, AStartKeepsOnlyTheDownloadsOfARunStillGoing)
+{
+    const char* root = std::getenv("PAPERDOLL_TEST_OUT");
+    const fs::path dir = fs::path(root && *root ? root : "/tmp") / "assets" / "BundleCache.OtherRun";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "staging");
+    pid_t running = 0;
+    std::string program = "sleep", seconds = "30";
+    char* argv[] = {program.data(), seconds.data(), nullptr};
+    ASSERT_EQ(posix_spawnp(&running, "sleep", nullptr, nullptr, argv, environ), 0);
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+
+    const std::string hash(64, 'a');
+    struct Case
+    {
+        std::string Name;
+        bool Kept;
+    };
+    const Case cases[] = {
+        {hash + "." + std::to_string(running) + ".0.zip", true},
+        {hash + "." + std::to_string(running) + ".0.zip.Ab12Cd.part", true},
+        {hash + "." + std::to_string(gone) + ".0.zip", false},
+        {hash + "." + std::to_string(gone) + ".0.zip.Ab12Cd.part", false},
+        {hash + ".partial", true},
+        {"stray.zip", false},
+    };
+    for (const Case& c : cases)
+        std::ofstream(dir / "staging" / c.Name) << "bytes";
+    platform::BundleCache cache(dir);
+    for (const Case& c : cases)
+        EXPECT_EQ(fs::exists(dir / "staging" / c.Name), c.Kept) << c.Name;
+    ::kill(running, SIGKILL);
+    ::waitpid(running, nullptr, 0);
+    fs::remove_all(dir);
 }
 } // namespace
