@@ -46,11 +46,12 @@ public:
         platform::Ref<platform::Button> LoadButton;
         platform::Ref<platform::Text> IndexText;
         platform::Ref<platform::RawImage> SlotImage;
-        platform::Ref<platform::Button> EditButton; // optional
+        platform::Ref<platform::Button> EditButton;   // optional
+        platform::Ref<platform::Button> DeleteButton; // optional
         int32_t Index = 0;
         bool Empty = true;
 
-        // Load and edit need something in the slot; saving is always possible.
+        // Load, edit and delete need something in the slot; saving is always possible.
         void UpdateButtonState();
     };
 
@@ -59,7 +60,8 @@ public:
     platform::Ref<platform::SceneObject> SlotTemplate; // hidden at creation
     platform::Ref<platform::Button> SlotSaveButton;
     platform::Ref<platform::Button> SlotLoadButton;
-    platform::Ref<platform::Button> SlotEditButton; // optional
+    platform::Ref<platform::Button> SlotEditButton;   // optional
+    platform::Ref<platform::Button> SlotDeleteButton; // optional
     platform::Ref<platform::Text> SlotIndexText;
     platform::Ref<platform::RawImage> SlotImage;
     // The scroll view's visible rectangle (optional). With it only the slots within a view's
@@ -68,6 +70,13 @@ public:
     platform::Ref<platform::RectTransform> Viewport;
     // ID of the confirmation dialog asked before a slot replaces the work in progress.
     int32_t ResetDialogID = 0;
+    // IDs of the confirmation dialogs asked before a load replaces work in progress that no slot
+    // holds, before a save replaces other work that a filled slot holds, and before a slot is
+    // deleted. 0: no question; a load or save then goes ahead, a delete does not happen without
+    // its dialog.
+    int32_t LoadDialogID = 0;
+    int32_t OverwriteDialogID = 0;
+    int32_t DeleteDialogID = 0;
     // When set, a load tap calls this with the slot index instead of the provider's LoadSlot.
     std::function<void(int32_t)> OnLoadButtonClick;
 
@@ -94,6 +103,7 @@ public:
     void OnSaveClick(int32_t index);
     void OnLoadClick(int32_t index);
     void OnEditClick(int32_t index);
+    void OnDeleteClick(int32_t index);
 
 protected:
     void OnCreate() override;
@@ -111,7 +121,13 @@ private:
     int32_t VisibleSlotCount() const;
     void DelayReloadThumbnail(int32_t index);
     void LoadThumbnailImage(int32_t index);
-    void OnThumbnailWritten(int32_t index, bool written);
+    void OnThumbnailWritten(int32_t index, bool written, uint32_t generation);
+    void SaveInto(int32_t index);
+    void DeleteNow(int32_t index);
+    // Shows dialog `id` and runs `then` on yes. Without the dialog, runs it at once when
+    // `withoutDialog` is set, else nothing happens.
+    void Confirm(int32_t id, bool withoutDialog, std::function<void(SaveSlotUI&)> then);
+    uint32_t Generation(int32_t index) const;
     // Shows slot `index` (of the first `VisibleSlotCount`) when it is near the view.
     bool IsNearView(int32_t index) const;
     void UpdateNearView();
@@ -131,6 +147,9 @@ private:
     glm::vec2 m_ContentPosition{0.0f}; // where the content was at the last near-view pass
     bool m_NearViewDirty = true;
     platform::Ref<SlotGridLayout> m_Layout; // on the content, when the scene gave it a grid
+    // Per slot, counts its deletions: a thumbnail that a save before the deletion writes afterwards
+    // belongs to nothing and is removed.
+    std::vector<uint32_t> m_Generations;
 };
 
 // The UV rectangle that fits an image of aspect `imageAspect` (width / height) to a control of
