@@ -61,6 +61,8 @@ SceneObject& VerticalScroll(SceneObject& parent)
     scroll.Horizontal = false;
     scroll.Vertical = true;
     scroll.Movement = platform::ScrollRect::MovementType::Elastic;
+    // Three wheel steps a row of slots: at the toolkit's default a hundred slots took hundreds.
+    scroll.ScrollSensitivity = (CellHeight + CellSpacing) / 3.0f;
     return content;
 }
 } // namespace
