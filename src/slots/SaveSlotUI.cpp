@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -130,11 +131,6 @@ void SaveSlotUI::PrepareTemplate()
     slotTemplate->SetActive(false);
 }
 
-void SaveSlotUI::OnEnable()
-{
-    m_ShowLoadingIndicator = true;
-}
-
 void SaveSlotUI::OnStart()
 {
     if (!m_Initialized)
@@ -143,17 +139,20 @@ void SaveSlotUI::OnStart()
 
 void SaveSlotUI::OnUpdate()
 {
-    if (!m_LoadRequests.empty())
+    if (m_LoadRequests.empty())
+        return;
+    // Oldest first, as many as the frame's budget allows and at least one, so a window of a
+    // hundred filled slots shows them within a few frames and never holds one up.
+    const auto start = std::chrono::steady_clock::now();
+    const auto budget = std::chrono::duration<float>(std::max(ThumbnailReadBudget, 0.0f));
+    do
     {
         const int32_t index = m_LoadRequests.front();
         m_LoadRequests.pop_front();
         LoadThumbnailImage(index);
-        if (m_LoadRequests.empty())
-            m_LoadIndicator.Dispose();
-        else
-            platform::Engine::Current().RequestFrame(); // one thumbnail a frame
-    }
-    m_ShowLoadingIndicator = false;
+    } while (!m_LoadRequests.empty() && std::chrono::steady_clock::now() - start < budget);
+    if (!m_LoadRequests.empty())
+        platform::Engine::Current().RequestFrame();
 }
 
 void SaveSlotUI::OnLateUpdate()
@@ -196,16 +195,8 @@ void SaveSlotUI::UpdateNearView()
             slot->GetSceneObject().SetActive(!slot->GetSceneObject().ActiveSelf());
 }
 
-void SaveSlotUI::OnDisable()
-{
-    // The queue is worked off in OnUpdate, which a closed window no longer runs: an indicator held
-    // for it would stand over the screen the user went back to.
-    m_LoadIndicator.Dispose();
-}
-
 void SaveSlotUI::OnDestroy()
 {
-    m_LoadIndicator.Dispose();
     m_ThumbnailTextures.clear();
 }
 
@@ -379,8 +370,6 @@ void SaveSlotUI::DelayReloadThumbnail(int32_t index)
 {
     if (std::find(m_LoadRequests.begin(), m_LoadRequests.end(), index) != m_LoadRequests.end())
         return;
-    if (m_ShowLoadingIndicator && m_LoadRequests.empty())
-        m_LoadIndicator = LoadingIndicator::Show();
     m_LoadRequests.push_back(index);
 }
 
@@ -550,8 +539,6 @@ void SaveSlotUI::DeleteNow(int32_t index)
     if (index >= 0 && static_cast<size_t>(index) < m_Generations.size())
         ++m_Generations[static_cast<size_t>(index)];
     std::erase(m_LoadRequests, index);
-    if (m_LoadRequests.empty())
-        m_LoadIndicator.Dispose();
     SaveSlot* slot = SlotAt(index);
     if (!slot)
         return;

@@ -6,10 +6,10 @@
 // from the grid layout the scene describes), again only when the window's width changes, so
 // refreshing a slot never lays the whole grid out again and every slot stays reachable.
 //
-// Thumbnails are read from their files one per frame, oldest request first, so opening a window
-// with many filled slots never stalls a frame; the loading indicator covers only the batch queued
-// between enabling the grid and its next frame. A missing or damaged file leaves its slot showing
-// what it showed.
+// Thumbnails are read from their files oldest request first, as many a frame as a few milliseconds
+// allow, so a window with a hundred filled slots is usable at once and shows them within a few
+// frames, without holding a loading indicator over it. A missing or damaged file leaves its slot
+// showing what it showed.
 
 #include "platform/render/Rect.h"
 #include "platform/scene/Component.h"
@@ -17,7 +17,6 @@
 #include "platform/scene/SceneObject.h"
 #include "slots/SaveSlotProvider.h"
 #include "slots/SlotGridLayout.h"
-#include "ui/LoadingIndicator.h"
 
 #include <cstdint>
 #include <deque>
@@ -77,6 +76,9 @@ public:
     int32_t LoadDialogID = 0;
     int32_t OverwriteDialogID = 0;
     int32_t DeleteDialogID = 0;
+    // Seconds of a frame spent reading queued thumbnails; at least one is read each frame, so 0
+    // reads one a frame.
+    float ThumbnailReadBudget = 0.004f;
     // When set, a load tap calls this with the slot index instead of the provider's LoadSlot.
     std::function<void(int32_t)> OnLoadButtonClick;
 
@@ -97,7 +99,6 @@ public:
     SaveSlotProviderBase* Provider() const { return m_DataProvider; }
     const std::vector<platform::Ref<SaveSlot>>& Slots() const { return m_Slots; }
     const std::deque<int32_t>& LoadRequests() const { return m_LoadRequests; }
-    bool IsShowingLoadingIndicator() const { return m_LoadIndicator.IsHeld(); }
 
     // What a tap on a slot's buttons does (public so scene tests can drive them like a tap does).
     void OnSaveClick(int32_t index);
@@ -107,8 +108,6 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnEnable() override;
-    void OnDisable() override;
     void OnStart() override;
     void OnUpdate() override;
     void OnLateUpdate() override;
@@ -134,11 +133,9 @@ private:
 
     platform::Ref<SaveSlot> m_SlotTemplate;
     std::vector<platform::Ref<SaveSlot>> m_Slots;
-    bool m_ShowLoadingIndicator = false;
     std::deque<int32_t> m_LoadRequests; // oldest first, no index twice
     // Every thumbnail image this grid made; a slot whose image is one of them reuses it.
     std::vector<std::shared_ptr<platform::Texture2D>> m_ThumbnailTextures;
-    LoadingIndicator::Handle m_LoadIndicator;
     SaveSlotProviderBase* m_DataProvider = nullptr; // on this object, so it lives as long as the grid
     bool m_Initialized = false;
     bool m_SlotsBuilt = false;

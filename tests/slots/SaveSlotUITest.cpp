@@ -119,7 +119,7 @@ protected:
 };
 } // namespace
 
-TEST_F(SlotWindowTest, OpeningReadsFilledSlotsOnePerFrameInOrderUnderTheIndicator)
+TEST_F(SlotWindowTest, OpeningReadsFilledSlotsInOrderWithinTheFramesBudgetWithoutAnIndicator)
 {
     const std::vector<uint8_t> good = TinyThumbnail();
     const std::vector<uint8_t> headerOnly(good.begin(), good.begin() + 16);
@@ -129,20 +129,16 @@ TEST_F(SlotWindowTest, OpeningReadsFilledSlotsOnePerFrameInOrderUnderTheIndicato
     Window window = MakeWindow<CharacterSaveSlotProvider>();
     ASSERT_FALSE(window.Management->GetSceneObject().ActiveSelf()) << "built hidden";
 
+    // With no budget one file a frame, oldest first; the window takes input all along.
+    window.Grid->ThumbnailReadBudget = 0.0f;
     window.Management->Open({});
     EXPECT_EQ(window.Grid->LoadRequests(), (std::deque<int32_t>{0, 5, 7}));
-    EXPECT_TRUE(window.Grid->IsShowingLoadingIndicator());
-    struct Step
-    {
-        std::deque<int32_t> Queued;
-        bool Indicator;
-    };
-    const Step steps[] = {{{5, 7}, true}, {{7}, true}, {{}, false}};
-    for (const Step& step : steps)
+    const std::deque<int32_t> steps[] = {{5, 7}, {7}, {}};
+    for (const std::deque<int32_t>& queued : steps)
     {
         Frame();
-        EXPECT_EQ(window.Grid->LoadRequests(), step.Queued);
-        EXPECT_EQ(window.Grid->IsShowingLoadingIndicator(), step.Indicator);
+        EXPECT_EQ(window.Grid->LoadRequests(), queued);
+        EXPECT_FALSE(m_Indicator.GetSceneObject().ActiveSelf());
     }
     EXPECT_NE(Image(window, 0).GetTexture(), nullptr);
     EXPECT_TRUE(Image(window, 0).GetSceneObject().ActiveSelf());
@@ -165,17 +161,27 @@ TEST_F(SlotWindowTest, OpeningReadsFilledSlotsOnePerFrameInOrderUnderTheIndicato
     EXPECT_TRUE(slots[7]->LoadButton->Interactable && slots[7]->EditButton->Interactable);
 }
 
-TEST_F(SlotWindowTest, ClosingBeforeTheThumbnailsAreReadTakesTheIndicatorAway)
+TEST_F(SlotWindowTest, AFramesBudgetReadsManyAndThoseLeftWhenClosingAreReadAtTheNextOpening)
 {
-    Fill(0, TinyThumbnail());
-    Fill(1, TinyThumbnail());
+    for (int32_t i = 0; i < 100; ++i)
+        Fill(i, TinyThumbnail());
     Window window = MakeWindow<CharacterSaveSlotProvider>();
+    window.Grid->ThumbnailReadBudget = 60.0f; // a budget no loaded machine runs out of
     window.Management->Open({});
-    ASSERT_TRUE(window.Grid->IsShowingLoadingIndicator());
+    Frame();
+    EXPECT_TRUE(window.Grid->LoadRequests().empty()) << "all within one frame's budget";
+    EXPECT_NE(Image(window, 99).GetTexture(), nullptr);
+
+    window.Management->Close();
+    window.Grid->ThumbnailReadBudget = 0.0f;
+    window.Management->Open({});
+    Frame();
     window.Management->Close();
     for (int i = 0; i < 3; ++i)
         Frame();
-    EXPECT_FALSE(window.Grid->IsShowingLoadingIndicator()) << "it would block the screen behind the window";
+    EXPECT_EQ(window.Grid->LoadRequests().size(), 99u) << "a closed window reads nothing";
+    window.Management->Open({});
+    EXPECT_EQ(window.Grid->LoadRequests().size(), 100u) << "every filled slot again, none twice";
 }
 
 TEST_F(SlotWindowTest, SlotsAreMadeWhileTheWindowIsHiddenAndOpeningUsesThem)
@@ -189,12 +195,10 @@ TEST_F(SlotWindowTest, SlotsAreMadeWhileTheWindowIsHiddenAndOpeningUsesThem)
     EXPECT_EQ(content.ChildCount(), 101u) << "the template and its clones";
     EXPECT_EQ(window.Grid->Slots()[41]->IndexText->GetText(), "42");
     EXPECT_TRUE(window.Grid->LoadRequests().empty()) << "nothing is read before the window opens";
-    EXPECT_FALSE(window.Grid->IsShowingLoadingIndicator());
 
     window.Management->Open({});
     EXPECT_EQ(content.ChildCount(), 101u) << "opening makes no second set";
     EXPECT_EQ(window.Grid->LoadRequests(), (std::deque<int32_t>{3}));
-    EXPECT_TRUE(window.Grid->IsShowingLoadingIndicator());
     EXPECT_FALSE(window.Grid->Slots()[3]->Empty);
     Frame();
     EXPECT_NE(Image(window, 3).GetTexture(), nullptr);
@@ -251,6 +255,7 @@ TEST_F(SlotWindowTest, SavingQueuesTheSlotsThumbnailOnceAndReadsTheNewFile)
     for (int32_t i = 0; i < 60; ++i)
         Fill(i, good);
     Window window = MakeWindow<CharacterSaveSlotProvider>();
+    window.Grid->ThumbnailReadBudget = 0.0f;
     window.Management->Open({});
     // Slot 59 waits at the end of the queue while its new thumbnail is captured and written.
     window.Grid->OnSaveClick(59);
