@@ -61,6 +61,8 @@ SceneObject& VerticalScroll(SceneObject& parent)
     scroll.Horizontal = false;
     scroll.Vertical = true;
     scroll.Movement = platform::ScrollRect::MovementType::Elastic;
+    // Three wheel steps a row of slots: at the toolkit's default a hundred slots took hundreds.
+    scroll.ScrollSensitivity = (CellHeight + CellSpacing) / 3.0f;
     return content;
 }
 } // namespace
@@ -143,6 +145,18 @@ SceneObject& BuildSlotWindow(Transform* parent, SlotKind kind)
     platform::Button* load = bottomButton("LoadButton", "SlotLoad", 1, palette::Neutral);
     platform::Button* edit =
         characters ? bottomButton("EditButton", "SlotEdit", 2, palette::Neutral) : nullptr;
+    // Delete: a small bin in the top-right corner, away from the buttons used most.
+    constexpr float DeleteSize = 48.0f;
+    SceneObject& deleteObject =
+        Child(T(slot), "DeleteButton", {1, 1}, {1, 1}, {-8, -8}, {DeleteSize, DeleteSize}, {1, 1});
+    AddImage(deleteObject, Disc(), palette::ControlDisc);
+    SceneObject& deleteIcon = FillChild(T(deleteObject), "Icon", 9.0f);
+    platform::Image& deleteImage = AddImage(deleteIcon, IconSprite(Icon::Trash), palette::Ink);
+    deleteImage.RaycastTarget = false;
+    auto& erase = deleteObject.AddComponent<platform::Button>();
+    erase.TargetGraphic = &deleteImage;
+    erase.Colors.DisabledColor = {1.0f, 1.0f, 1.0f, 0.25f};
+    AddClickSound(deleteObject);
 
     SceneObject& gridObject = Child(T(root), "Grid");
     if (characters)
@@ -158,7 +172,11 @@ SceneObject& BuildSlotWindow(Transform* parent, SlotKind kind)
     slots.SlotEditButton = edit;
     slots.SlotIndexText = &numberText;
     slots.SlotImage = &thumbnail;
+    slots.SlotDeleteButton = &erase;
     slots.ResetDialogID = EditSlotDialogID;
+    slots.LoadDialogID = LoadSlotDialogID;
+    slots.OverwriteDialogID = OverwriteSlotDialogID;
+    slots.DeleteDialogID = DeleteSlotDialogID;
 
     auto& window = root.AddComponent<SaveManagementUI>();
     window.CloseButton = &close;
@@ -176,6 +194,9 @@ void BuildSlotWindowsAndShare(Transform* screenCanvas)
     BuildConfirmDialog(nullptr, EditSlotDialogID, "EditConfirm");
     BuildConfirmDialog(nullptr, ResetCharacterDialogID, "ResetConfirm");
     BuildConfirmDialog(nullptr, ResetPhotoDialogID, "ResetConfirm");
+    BuildConfirmDialog(nullptr, LoadSlotDialogID, "LoadConfirm");
+    BuildConfirmDialog(nullptr, OverwriteSlotDialogID, "OverwriteConfirm");
+    BuildConfirmDialog(nullptr, DeleteSlotDialogID, "DeleteConfirm");
 
     BuildShareWindows();
 }

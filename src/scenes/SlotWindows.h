@@ -16,6 +16,9 @@ namespace scenes
 inline constexpr int32_t EditSlotDialogID = 101;
 inline constexpr int32_t ResetCharacterDialogID = 102;
 inline constexpr int32_t ResetPhotoDialogID = 103;
+inline constexpr int32_t LoadSlotDialogID = 104;
+inline constexpr int32_t OverwriteSlotDialogID = 105;
+inline constexpr int32_t DeleteSlotDialogID = 106;
 
 enum class SlotKind
 {

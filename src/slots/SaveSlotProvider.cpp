@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fmt/format.h>
 
 namespace
@@ -24,6 +25,45 @@ std::string ThumbnailPath(int kind, int32_t index)
     return fmt::format("{}/THUMB_{}_{}", platform::DataDirectory().string(), kind, index);
 }
 } // namespace
+
+bool SaveSlotProviderBase::IsWorkInProgressKept() const
+{
+    if (IsWorkInProgressEmpty())
+        return true;
+    for (int32_t i = 0; i < MaxSlotCount(); ++i)
+        if (!IsSlotEmpty(i) && HoldsWorkInProgress(i))
+            return true;
+    return false;
+}
+
+SaveSlotProviderBase::SaveResult SaveSlotProviderBase::DeleteSlot(int32_t index)
+{
+    UserData& user = UserData::Current();
+    if (user.HasError())
+    {
+        platform::Log().warn("slot {} not deleted: the user data file could not be read at start and is "
+                             "kept as it is",
+                             index);
+        return SaveResult::RefusedDamagedUserData;
+    }
+    ClearSlotData(index);
+    try
+    {
+        user.Save();
+    }
+    catch (const ArchiveError& error)
+    {
+        // The file still holds the slot, so its thumbnail stays for the next start.
+        platform::Log().error("slot {} not deleted: {}", index, error.what());
+        return SaveResult::WriteFailed;
+    }
+    std::error_code error;
+    std::filesystem::remove(GetThumbnailPath(index), error);
+    if (error)
+        platform::Log().warn("slot {}: thumbnail {} not removed: {}", index, GetThumbnailPath(index),
+                             error.message());
+    return SaveResult::Saved;
+}
 
 SaveSlotProviderBase::SaveResult SaveSlotProviderBase::SaveUserData(const char* what, int32_t index,
                                                                     const std::function<void()>& store) const
@@ -92,6 +132,21 @@ void CharacterSaveSlotProvider::EditSlot(int32_t index)
     app->SetMode<DressMode>();
 }
 
+bool CharacterSaveSlotProvider::HoldsWorkInProgress(int32_t index) const
+{
+    const AppSubsystem* app = AppSubsystem::Current();
+    if (!app || app->Characters().empty())
+        return false;
+    CharacterData work;
+    app->Characters().front()->CopyTo(work);
+    return work == UserData::Current().GetCharacter(index);
+}
+
+void CharacterSaveSlotProvider::ClearSlotData(int32_t index)
+{
+    UserData::Current().SetCharacter(index, CharacterData{});
+}
+
 bool CharacterSaveSlotProvider::IsSlotEmpty(int32_t index) const
 {
     return !UserData::Current().IsCharacterValid(index);
@@ -149,6 +204,27 @@ void PhotoSaveSlotProvider::LoadSlot(int32_t index)
     app->PhotoDataBuffer().Reset();
     app->PhotoDataBuffer().Record();
     RequestPreviewRefresh();
+}
+
+bool PhotoSaveSlotProvider::HoldsWorkInProgress(int32_t index) const
+{
+    const AppSubsystem* app = AppSubsystem::Current();
+    if (!app)
+        return false;
+    PhotoData work;
+    app->CopyPhotoData(work);
+    return work == UserData::Current().GetPhoto(index);
+}
+
+bool PhotoSaveSlotProvider::IsWorkInProgressEmpty() const
+{
+    const AppSubsystem* app = AppSubsystem::Current();
+    return !app || app->Characters().empty();
+}
+
+void PhotoSaveSlotProvider::ClearSlotData(int32_t index)
+{
+    UserData::Current().SetPhoto(index, PhotoData{});
 }
 
 bool PhotoSaveSlotProvider::IsSlotEmpty(int32_t index) const

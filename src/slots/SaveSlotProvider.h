@@ -33,6 +33,13 @@ public:
     virtual std::string GetThumbnailPath(int32_t slotIndex) const = 0;
     virtual ThumbnailCaptureDesc GetThumbnailCaptureDesc() const = 0;
     virtual void ResetActiveData() {}
+    // Slot `index` holds exactly the work in progress (saving into it again would change nothing).
+    virtual bool HoldsWorkInProgress(int32_t /*index*/) const { return false; }
+    // Replacing the work in progress loses nothing: it is empty, or a slot holds it as it is.
+    bool IsWorkInProgressKept() const;
+    // Empties the slot in the user data, writes them, and then removes the slot's thumbnail file.
+    // Refused (nothing written, the file kept) while the user data are damaged, as saving is.
+    SaveResult DeleteSlot(int32_t index);
 
     // The save/load window around this provider sets this to refresh its live preview after a
     // load; without a window nothing happens.
@@ -47,6 +54,9 @@ protected:
     // Counts one toward the review prompt, then stores and writes the user data through `store`,
     // unless the user data are damaged.
     SaveResult SaveUserData(const char* what, int32_t index, const std::function<void()>& store) const;
+    // Replaces the slot's record with an empty one (in memory only).
+    virtual void ClearSlotData(int32_t index) = 0;
+    virtual bool IsWorkInProgressEmpty() const { return false; }
 };
 
 // Registers the concrete provider T in InstanceList<T> while it exists.
@@ -68,6 +78,10 @@ public:
     std::string GetThumbnailPath(int32_t slotIndex) const override;
     ThumbnailCaptureDesc GetThumbnailCaptureDesc() const override;
     void ResetActiveData() override;
+    bool HoldsWorkInProgress(int32_t index) const override;
+
+protected:
+    void ClearSlotData(int32_t index) override;
 };
 
 class PhotoSaveSlotProvider final : public SaveSlotProvider<PhotoSaveSlotProvider>
@@ -80,4 +94,9 @@ public:
     std::string GetThumbnailPath(int32_t slotIndex) const override;
     ThumbnailCaptureDesc GetThumbnailCaptureDesc() const override;
     void ResetActiveData() override;
+    bool HoldsWorkInProgress(int32_t index) const override;
+
+protected:
+    void ClearSlotData(int32_t index) override;
+    bool IsWorkInProgressEmpty() const override;
 };

@@ -23,7 +23,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -96,6 +98,7 @@ void SaveSlotUI::SaveSlot::UpdateButtonState()
     SetInteractable(LoadButton.Get(), !Empty);
     SetInteractable(SaveButton.Get(), true);
     SetInteractable(EditButton.Get(), !Empty);
+    SetInteractable(DeleteButton.Get(), !Empty);
 }
 
 void SaveSlotUI::OnCreate()
@@ -118,6 +121,7 @@ void SaveSlotUI::PrepareTemplate()
     slot->SaveButton = SlotSaveButton.Get();
     slot->LoadButton = SlotLoadButton.Get();
     slot->EditButton = SlotEditButton.Get();
+    slot->DeleteButton = SlotDeleteButton.Get();
     slot->IndexText = SlotIndexText.Get();
     slot->SlotImage = SlotImage.Get();
     m_SlotTemplate = slot;
@@ -125,11 +129,6 @@ void SaveSlotUI::PrepareTemplate()
     if (platform::RawImage* image = SlotImage.Get(); image && !image->GetTexture())
         image->GetSceneObject().SetActive(false);
     slotTemplate->SetActive(false);
-}
-
-void SaveSlotUI::OnEnable()
-{
-    m_ShowLoadingIndicator = true;
 }
 
 void SaveSlotUI::OnStart()
@@ -140,17 +139,20 @@ void SaveSlotUI::OnStart()
 
 void SaveSlotUI::OnUpdate()
 {
-    if (!m_LoadRequests.empty())
+    if (m_LoadRequests.empty())
+        return;
+    // Oldest first, as many as the frame's budget allows and at least one, so a window of a
+    // hundred filled slots shows them within a few frames and never holds one up.
+    const auto start = std::chrono::steady_clock::now();
+    const auto budget = std::chrono::duration<float>(std::max(ThumbnailReadBudget, 0.0f));
+    do
     {
         const int32_t index = m_LoadRequests.front();
         m_LoadRequests.pop_front();
         LoadThumbnailImage(index);
-        if (m_LoadRequests.empty())
-            m_LoadIndicator.Dispose();
-        else
-            platform::Engine::Current().RequestFrame(); // one thumbnail a frame
-    }
-    m_ShowLoadingIndicator = false;
+    } while (!m_LoadRequests.empty() && std::chrono::steady_clock::now() - start < budget);
+    if (!m_LoadRequests.empty())
+        platform::Engine::Current().RequestFrame();
 }
 
 void SaveSlotUI::OnLateUpdate()
@@ -193,16 +195,8 @@ void SaveSlotUI::UpdateNearView()
             slot->GetSceneObject().SetActive(!slot->GetSceneObject().ActiveSelf());
 }
 
-void SaveSlotUI::OnDisable()
-{
-    // The queue is worked off in OnUpdate, which a closed window no longer runs: an indicator held
-    // for it would stand over the screen the user went back to.
-    m_LoadIndicator.Dispose();
-}
-
 void SaveSlotUI::OnDestroy()
 {
-    m_LoadIndicator.Dispose();
     m_ThumbnailTextures.clear();
 }
 
@@ -246,10 +240,18 @@ void SaveSlotUI::BuildSlots()
                     if (SaveSlotUI* grid = self.Get())
                         grid->OnEditClick(i);
                 });
+        if (platform::Button* button = slot.DeleteButton.Get())
+            button->OnClick.AddListener(
+                [self, i]
+                {
+                    if (SaveSlotUI* grid = self.Get())
+                        grid->OnDeleteClick(i);
+                });
         if (!slot.GetSceneObject().ActiveSelf())
             slot.GetSceneObject().SetActive(true);
         m_Slots.emplace_back(&slot);
     }
+    m_Generations.assign(m_Slots.size(), 0);
 }
 
 void SaveSlotUI::SetupSlots()
@@ -368,8 +370,6 @@ void SaveSlotUI::DelayReloadThumbnail(int32_t index)
 {
     if (std::find(m_LoadRequests.begin(), m_LoadRequests.end(), index) != m_LoadRequests.end())
         return;
-    if (m_ShowLoadingIndicator && m_LoadRequests.empty())
-        m_LoadIndicator = LoadingIndicator::Show();
     m_LoadRequests.push_back(index);
 }
 
@@ -425,15 +425,26 @@ void SaveSlotUI::OnSaveClick(int32_t index)
     UIBlocker::Block();
     if (!m_DataProvider)
         return;
+    // Asked only when the save would replace something: a filled slot holding other work.
+    if (m_DataProvider->IsSlotEmpty(index) || m_DataProvider->HoldsWorkInProgress(index))
+        SaveInto(index);
+    else
+        Confirm(OverwriteDialogID, true, [index](SaveSlotUI& grid) { grid.SaveInto(index); });
+}
+
+void SaveSlotUI::SaveInto(int32_t index)
+{
+    if (!m_DataProvider)
+        return;
     platform::Ref<SaveSlotUI> self = this;
     // Each capture writes the slot it was started for, so two quick saves each get their thumbnail.
-    const SaveSlotProviderBase::SaveResult result =
-        SaveSlotThumbnail::SaveAndCapture(*m_DataProvider, index,
-                                          [self](int32_t slotIndex, bool written)
-                                          {
-                                              if (SaveSlotUI* grid = self.Get())
-                                                  grid->OnThumbnailWritten(slotIndex, written);
-                                          });
+    const SaveSlotProviderBase::SaveResult result = SaveSlotThumbnail::SaveAndCapture(
+        *m_DataProvider, index,
+        [self, generation = Generation(index)](int32_t slotIndex, bool written)
+        {
+            if (SaveSlotUI* grid = self.Get())
+                grid->OnThumbnailWritten(slotIndex, written, generation);
+        });
     switch (result)
     {
     case SaveSlotProviderBase::SaveResult::Saved:
@@ -453,10 +464,28 @@ void SaveSlotUI::OnSaveClick(int32_t index)
     }
 }
 
-void SaveSlotUI::OnThumbnailWritten(int32_t index, bool written)
+uint32_t SaveSlotUI::Generation(int32_t index) const
+{
+    return index >= 0 && static_cast<size_t>(index) < m_Generations.size()
+               ? m_Generations[static_cast<size_t>(index)]
+               : 0;
+}
+
+void SaveSlotUI::OnThumbnailWritten(int32_t index, bool written, uint32_t generation)
 {
     if (!written)
         return;
+    if (generation != Generation(index))
+    {
+        // The slot was deleted after this save. Unless a later save filled it again (its own
+        // thumbnail is written after this one), the file just written belongs to nothing.
+        if (m_DataProvider && m_DataProvider->IsSlotEmpty(index))
+        {
+            std::error_code error;
+            std::filesystem::remove(m_DataProvider->GetThumbnailPath(index), error);
+        }
+        return;
+    }
     DelayReloadThumbnail(index);
     if (SaveSlot* slot = SlotAt(index))
     {
@@ -470,8 +499,77 @@ void SaveSlotUI::OnLoadClick(int32_t index)
     UIBlocker::Block();
     if (OnLoadButtonClick)
         OnLoadButtonClick(index);
-    else if (m_DataProvider)
+    else if (m_DataProvider && m_DataProvider->IsWorkInProgressKept())
         m_DataProvider->LoadSlot(index);
+    else if (m_DataProvider)
+        // The work in progress is in no slot: loading would lose it, so the user is asked.
+        Confirm(LoadDialogID, true,
+                [index](SaveSlotUI& grid)
+                {
+                    if (grid.m_DataProvider)
+                        grid.m_DataProvider->LoadSlot(index);
+                });
+}
+
+void SaveSlotUI::OnDeleteClick(int32_t index)
+{
+    UIBlocker::Block();
+    if (!m_DataProvider || m_DataProvider->IsSlotEmpty(index))
+        return;
+    Confirm(DeleteDialogID, false, [index](SaveSlotUI& grid) { grid.DeleteNow(index); });
+}
+
+void SaveSlotUI::DeleteNow(int32_t index)
+{
+    if (!m_DataProvider)
+        return;
+    switch (m_DataProvider->DeleteSlot(index))
+    {
+    case SaveSlotProviderBase::SaveResult::Saved:
+        break;
+    case SaveSlotProviderBase::SaveResult::RefusedDamagedUserData:
+        ErrorDialog::Open(platform::LocalizedString("UI", "SaveRefusedDamaged"), {},
+                          ErrorDialog::ButtonType::OK, {});
+        return;
+    case SaveSlotProviderBase::SaveResult::WriteFailed:
+        ErrorDialog::Open(platform::LocalizedString("UI", "DeleteFailed"), {}, ErrorDialog::ButtonType::OK,
+                          {});
+        return;
+    }
+    if (index >= 0 && static_cast<size_t>(index) < m_Generations.size())
+        ++m_Generations[static_cast<size_t>(index)];
+    std::erase(m_LoadRequests, index);
+    SaveSlot* slot = SlotAt(index);
+    if (!slot)
+        return;
+    slot->Empty = true;
+    slot->UpdateButtonState();
+    if (platform::RawImage* image = slot->SlotImage.Get())
+    {
+        if (const auto texture = image->GetTexture())
+            std::erase_if(m_ThumbnailTextures, [&](const auto& own) { return own == texture; });
+        image->SetTexture(nullptr);
+        if (image->GetSceneObject().ActiveSelf())
+            image->GetSceneObject().SetActive(false);
+    }
+}
+
+void SaveSlotUI::Confirm(int32_t id, bool withoutDialog, std::function<void(SaveSlotUI&)> then)
+{
+    DialogBox* dialog = nullptr;
+    if (id == 0 || !DialogBox::TryFindDialog<DialogBox>(id, dialog))
+    {
+        if (withoutDialog)
+            then(*this);
+        return;
+    }
+    platform::Ref<SaveSlotUI> self = this;
+    dialog->Show(
+        [self, then = std::move(then)](bool accepted)
+        {
+            if (SaveSlotUI* grid = self.Get(); accepted && grid)
+                then(*grid);
+        });
 }
 
 void SaveSlotUI::OnEditClick(int32_t index)

@@ -122,6 +122,31 @@ TEST(SlotsFlowE2E, TabAndTheWheelReachEverySlotAndTheGridFollowsLiveResizes)
     EXPECT_TRUE(CellsAcrossTheWidth(Load(dir / "tall.png"), 310, 960)) << "see " << dir / "tall.png";
 }
 
+TEST(SlotsFlowE2E, OverwriteLoadAndDeleteAskFirstAndADeletedSlotLeavesNothingBehind)
+{
+    const fs::path dir = RunHeadless(OutDir("slots-ask"), "slots-ask.script");
+    // Rows of the preview, and of the grid, at 540 x 960.
+    constexpr int PreviewTop = 78, PreviewBottom = 305, GridTop = 310;
+    EXPECT_LT(Changed(Load(dir / "changed.png"), Load(dir / "kept.png"), GridTop, 960, 8), 0.002)
+        << "No kept slot 1 as it was";
+    EXPECT_GT(Changed(Load(dir / "changed.png"), Load(dir / "loaded.png"), PreviewTop, PreviewBottom), 0.005)
+        << "Yes loaded slot 1's hair style back";
+    EXPECT_FALSE(fs::exists(dir / "data" / "THUMB_0_0")) << "the deleted slot's thumbnail went";
+    EXPECT_TRUE(fs::exists(dir / "data" / "THUMB_0_1"));
+    const std::string dump = dir / "userdata.json";
+    ASSERT_EQ(std::system(fmt::format("{} dump {} > {}", Quoted(USERDATA_TOOL),
+                                      Quoted(dir / "data" / "USERDATA"), Quoted(dump))
+                              .c_str()),
+              0);
+    const std::vector<uint8_t> bytes = Slurp(dump);
+    const std::string text(bytes.begin(), bytes.end());
+    size_t filled = 0;
+    for (size_t at = text.find("\"IsValid\": true"); at != std::string::npos;
+         at = text.find("\"IsValid\": true", at + 1))
+        ++filled;
+    EXPECT_EQ(filled, 1u) << "only slot 2 is stored; see " << dump;
+}
+
 TEST(SlotsFlowE2E, WindowUnderXvfbSavesIntoSlotThreeAndFindsItAfterARestart)
 {
     if (!HasTool("Xvfb") || !HasTool("xdotool"))

@@ -198,10 +198,36 @@ TEST_P(XvfbTour, ANewUserGoesThroughEveryScreenAndComesBackWhereTheyLeft)
         previous = std::move(image);
     }
 
+    // After the quit's picture: photo slot 100 reached by the wheel, saved and deleted, and the
+    // window resized live to a wide and a tall shape with the slot window open.
+    const std::vector<std::pair<std::string, std::string>> slotSteps = {{"60-photo-slot-100", tour.Size},
+                                                                        {"61-photo-slot-delete", tour.Size},
+                                                                        {"62-photo-slot-deleted", tour.Size},
+                                                                        {"63-photo-slots-wide", "1000x640"},
+                                                                        {"64-photo-slots-tall", "640x1000"}};
+    for (const auto& [step, size] : slotSteps)
+    {
+        SCOPED_TRACE(step);
+        platform::png::Image image = Load(dir / (step + ".png"));
+        EXPECT_EQ(fmt::format("{}x{}", image.Width, image.Height), size);
+        EXPECT_GT(NotBlank(image), 0.02) << "blank";
+        if (!previous.Rgba.empty() && previous.Width == image.Width && previous.Height == image.Height)
+        {
+            EXPECT_GT(Changed(previous, image, 0, image.Height) * double(image.Width) * double(image.Height),
+                      150.0)
+                << "looks as the step before";
+        }
+        previous = std::move(image);
+    }
+    EXPECT_FALSE(fs::exists(dir / "data" / "THUMB_1_99")) << "the deleted slot's thumbnail went";
+
     // The hair was locked between the two rolls (slots 1 and 2): its piece and its colour stayed,
     // while the roll changed something else.
     const nlohmann::json data = DumpUserData(dir / "data" / "USERDATA");
     ASSERT_TRUE(data.is_object() && data["Characters"].size() >= 2) << data.dump();
+    ASSERT_EQ(data["Photos"].size(), 100u);
+    EXPECT_TRUE(data["Photos"][0]["IsValid"].get<bool>());
+    EXPECT_FALSE(data["Photos"][99]["IsValid"].get<bool>()) << "the deleted photo slot is empty";
     const nlohmann::json &first = data["Characters"][0], &second = data["Characters"][1];
     const std::map<std::string, std::string> categories = CategoryByGuid();
     const std::string hair = "catalog/categories/Hair";

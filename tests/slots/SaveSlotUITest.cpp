@@ -119,7 +119,7 @@ protected:
 };
 } // namespace
 
-TEST_F(SlotWindowTest, OpeningReadsFilledSlotsOnePerFrameInOrderUnderTheIndicator)
+TEST_F(SlotWindowTest, OpeningReadsFilledSlotsInOrderWithinTheFramesBudgetWithoutAnIndicator)
 {
     const std::vector<uint8_t> good = TinyThumbnail();
     const std::vector<uint8_t> headerOnly(good.begin(), good.begin() + 16);
@@ -129,20 +129,16 @@ TEST_F(SlotWindowTest, OpeningReadsFilledSlotsOnePerFrameInOrderUnderTheIndicato
     Window window = MakeWindow<CharacterSaveSlotProvider>();
     ASSERT_FALSE(window.Management->GetSceneObject().ActiveSelf()) << "built hidden";
 
+    // With no budget one file a frame, oldest first; the window takes input all along.
+    window.Grid->ThumbnailReadBudget = 0.0f;
     window.Management->Open({});
     EXPECT_EQ(window.Grid->LoadRequests(), (std::deque<int32_t>{0, 5, 7}));
-    EXPECT_TRUE(window.Grid->IsShowingLoadingIndicator());
-    struct Step
-    {
-        std::deque<int32_t> Queued;
-        bool Indicator;
-    };
-    const Step steps[] = {{{5, 7}, true}, {{7}, true}, {{}, false}};
-    for (const Step& step : steps)
+    const std::deque<int32_t> steps[] = {{5, 7}, {7}, {}};
+    for (const std::deque<int32_t>& queued : steps)
     {
         Frame();
-        EXPECT_EQ(window.Grid->LoadRequests(), step.Queued);
-        EXPECT_EQ(window.Grid->IsShowingLoadingIndicator(), step.Indicator);
+        EXPECT_EQ(window.Grid->LoadRequests(), queued);
+        EXPECT_FALSE(m_Indicator.GetSceneObject().ActiveSelf());
     }
     EXPECT_NE(Image(window, 0).GetTexture(), nullptr);
     EXPECT_TRUE(Image(window, 0).GetSceneObject().ActiveSelf());
@@ -165,17 +161,27 @@ TEST_F(SlotWindowTest, OpeningReadsFilledSlotsOnePerFrameInOrderUnderTheIndicato
     EXPECT_TRUE(slots[7]->LoadButton->Interactable && slots[7]->EditButton->Interactable);
 }
 
-TEST_F(SlotWindowTest, ClosingBeforeTheThumbnailsAreReadTakesTheIndicatorAway)
+TEST_F(SlotWindowTest, AFramesBudgetReadsManyAndThoseLeftWhenClosingAreReadAtTheNextOpening)
 {
-    Fill(0, TinyThumbnail());
-    Fill(1, TinyThumbnail());
+    for (int32_t i = 0; i < 100; ++i)
+        Fill(i, TinyThumbnail());
     Window window = MakeWindow<CharacterSaveSlotProvider>();
+    window.Grid->ThumbnailReadBudget = 60.0f; // a budget no loaded machine runs out of
     window.Management->Open({});
-    ASSERT_TRUE(window.Grid->IsShowingLoadingIndicator());
+    Frame();
+    EXPECT_TRUE(window.Grid->LoadRequests().empty()) << "all within one frame's budget";
+    EXPECT_NE(Image(window, 99).GetTexture(), nullptr);
+
+    window.Management->Close();
+    window.Grid->ThumbnailReadBudget = 0.0f;
+    window.Management->Open({});
+    Frame();
     window.Management->Close();
     for (int i = 0; i < 3; ++i)
         Frame();
-    EXPECT_FALSE(window.Grid->IsShowingLoadingIndicator()) << "it would block the screen behind the window";
+    EXPECT_EQ(window.Grid->LoadRequests().size(), 99u) << "a closed window reads nothing";
+    window.Management->Open({});
+    EXPECT_EQ(window.Grid->LoadRequests().size(), 100u) << "every filled slot again, none twice";
 }
 
 TEST_F(SlotWindowTest, SlotsAreMadeWhileTheWindowIsHiddenAndOpeningUsesThem)
@@ -189,12 +195,10 @@ TEST_F(SlotWindowTest, SlotsAreMadeWhileTheWindowIsHiddenAndOpeningUsesThem)
     EXPECT_EQ(content.ChildCount(), 101u) << "the template and its clones";
     EXPECT_EQ(window.Grid->Slots()[41]->IndexText->GetText(), "42");
     EXPECT_TRUE(window.Grid->LoadRequests().empty()) << "nothing is read before the window opens";
-    EXPECT_FALSE(window.Grid->IsShowingLoadingIndicator());
 
     window.Management->Open({});
     EXPECT_EQ(content.ChildCount(), 101u) << "opening makes no second set";
     EXPECT_EQ(window.Grid->LoadRequests(), (std::deque<int32_t>{3}));
-    EXPECT_TRUE(window.Grid->IsShowingLoadingIndicator());
     EXPECT_FALSE(window.Grid->Slots()[3]->Empty);
     Frame();
     EXPECT_NE(Image(window, 3).GetTexture(), nullptr);
@@ -251,6 +255,7 @@ TEST_F(SlotWindowTest, SavingQueuesTheSlotsThumbnailOnceAndReadsTheNewFile)
     for (int32_t i = 0; i < 60; ++i)
         Fill(i, good);
     Window window = MakeWindow<CharacterSaveSlotProvider>();
+    window.Grid->ThumbnailReadBudget = 0.0f;
     window.Management->Open({});
     // Slot 59 waits at the end of the queue while its new thumbnail is captured and written.
     window.Grid->OnSaveClick(59);
@@ -468,4 +473,102 @@ TEST_F(SlotWindowTest, OnlySlotsNearTheViewStayActiveAsTheContentScrolls)
     Frame();
     EXPECT_TRUE(far->GetSceneObject().ActiveSelf());
     EXPECT_FALSE(window.Grid->Slots()[0]->GetSceneObject().ActiveSelf());
+}
+
+TEST_F(SlotWindowTest, SaveOverAndLoadAskOnlyWhenTheyWouldLoseWork)
+{
+    Fill(3, TinyThumbnail()); // slot 3 holds the work in progress as it is
+    Window window = MakeWindow<CharacterSaveSlotProvider>();
+    window.Grid->OverwriteDialogID = 21;
+    window.Grid->LoadDialogID = 22;
+    auto& overwrite = SceneObject::Create("OverwriteDialog").AddComponent<AnswerableDialog>();
+    overwrite.ID = 21;
+    auto& load = SceneObject::Create("LoadDialog").AddComponent<AnswerableDialog>();
+    load.ID = 22;
+    window.Management->Open({});
+    Frame();
+    Character& work = *m_App->Characters().front();
+
+    // Nothing would be lost: saving the same work again, or loading while a slot keeps the work.
+    window.Grid->OnSaveClick(3);
+    EXPECT_FALSE(overwrite.IsShown());
+    window.Grid->OnLoadClick(3);
+    EXPECT_FALSE(load.IsShown());
+
+    // Other work over a filled slot: asked; No keeps the slot, Yes replaces it.
+    work.SetFlip(!work.GetFlip());
+    window.Grid->OnSaveClick(3);
+    ASSERT_TRUE(overwrite.IsShown());
+    overwrite.OnCancel();
+    EXPECT_NE(UserData::Current().GetCharacter(3).Flip, work.GetFlip()) << "no: the slot is kept";
+    window.Grid->OnSaveClick(4); // an empty slot takes it without a question
+    EXPECT_FALSE(overwrite.IsShown());
+    EXPECT_EQ(UserData::Current().GetCharacter(4).Flip, work.GetFlip());
+
+    // Work that is in no slot: a load asks first, and only Yes replaces the work.
+    work.SetScale(work.GetScale() * 1.5f);
+    window.Grid->OnLoadClick(3);
+    ASSERT_TRUE(load.IsShown());
+    load.OnCancel();
+    EXPECT_EQ(m_App->Characters().front(), &work) << "no: the work stays";
+    window.Grid->OnLoadClick(3);
+    load.OnAccept();
+    ASSERT_FALSE(m_App->Characters().empty());
+    CharacterData loaded;
+    m_App->Characters().front()->CopyTo(loaded);
+    EXPECT_EQ(loaded, UserData::Current().GetCharacter(3));
+}
+
+TEST_F(SlotWindowTest, DeleteAsksThenEmptiesTheSlotForGoodEvenWithItsThumbnailStillBeingWritten)
+{
+    Fill(2, TinyThumbnail());
+    Fill(5, TinyThumbnail());
+    Window window = MakeWindow<CharacterSaveSlotProvider>();
+    window.Grid->DeleteDialogID = 23;
+    window.Management->Open({});
+    FramesUntil([&] { return !window.Grid->IsLoading(); });
+    const fs::path thumbnail = m_Characters->GetThumbnailPath(2);
+
+    window.Grid->OnDeleteClick(2); // without its dialog nothing is deleted
+    EXPECT_FALSE(m_Characters->IsSlotEmpty(2));
+    auto& confirm = SceneObject::Create("DeleteDialog").AddComponent<AnswerableDialog>();
+    confirm.ID = 23;
+    Frame();
+    window.Grid->OnDeleteClick(2);
+    ASSERT_TRUE(confirm.IsShown());
+    confirm.OnCancel();
+    EXPECT_FALSE(m_Characters->IsSlotEmpty(2)) << "no: kept";
+    EXPECT_TRUE(fs::exists(thumbnail));
+
+    window.Grid->OnDeleteClick(2);
+    confirm.OnAccept();
+    EXPECT_TRUE(m_Characters->IsSlotEmpty(2));
+    EXPECT_FALSE(fs::exists(thumbnail));
+    UserData stored;
+    stored.Setup(100, 100);
+    stored.LoadFrom(UserData::UserDataPath());
+    EXPECT_FALSE(stored.IsCharacterValid(2)) << "the user data file was written";
+    EXPECT_TRUE(stored.IsCharacterValid(5));
+    const SaveSlotUI::SaveSlot& slot = *window.Grid->Slots()[2];
+    EXPECT_TRUE(slot.Empty);
+    EXPECT_FALSE(slot.LoadButton->Interactable);
+    EXPECT_FALSE(Image(window, 2).GetSceneObject().ActiveSelf()) << "its picture went";
+
+    // Saved and deleted before the capture is back: the late thumbnail does not bring it back.
+    const fs::path late = m_Characters->GetThumbnailPath(5);
+    window.Grid->OnSaveClick(5);
+    window.Grid->OnDeleteClick(5);
+    confirm.OnAccept();
+    ASSERT_FALSE(fs::exists(late));
+    // The write comes later on its own thread, the removal in a frame after it.
+    bool written = false;
+    FramesUntil(
+        [&]
+        {
+            written = written || fs::exists(late);
+            return written && !fs::exists(late);
+        });
+    EXPECT_FALSE(fs::exists(late));
+    EXPECT_TRUE(m_Characters->IsSlotEmpty(5));
+    EXPECT_TRUE(window.Grid->Slots()[5]->Empty);
 }
