@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# scripts/check-layers on a small tree of its own: clean, it passes; with each forbidden edge
+# planted (an include, a file in no layer, a link of a library or of a tool), it fails naming it.
+# Usage: planted.sh CHECK_LAYERS
+set -uo pipefail
+check=$1
+tree=$(mktemp -d)
+trap 'rm -rf "$tree"' EXIT
+
+# A platform layer and an app layer above it, each a library of its own.
+clean() {
+  rm -rf "$tree/src" "$tree/tools"
+  mkdir -p "$tree/src/platform/scene" "$tree/src/app" "$tree/tools/dump"
+  printf '#pragma once\n' >"$tree/src/platform/scene/Scene.h"
+  printf '#pragma once\n#include "platform/scene/Scene.h"\n' >"$tree/src/app/App.h"
+  printf 'add_subdirectory(scene)\n' >"$tree/src/platform/CMakeLists.txt"
+  printf 'add_library(platform_scene Scene.cpp)\ntarget_link_libraries(platform_scene PUBLIC fmt::fmt)\n' \
+    >"$tree/src/platform/scene/CMakeLists.txt"
+  printf 'add_library(paperdoll_app App.cpp)\ntarget_link_libraries(paperdoll_app\n  PUBLIC platform_scene\n  PRIVATE fmt::fmt)\n' \
+    >"$tree/src/app/CMakeLists.txt"
+  printf 'add_executable(dump main.cpp)\ntarget_link_libraries(dump PRIVATE platform_scene)\n' \
+    >"$tree/tools/dump/CMakeLists.txt"
+}
+
+failures=0
+# expect STATUS TEXT PLANT: the check exits with STATUS and, when TEXT is not empty, prints it.
+expect() {
+  local status=$1 text=$2 plant=$3 out got
+  clean
+  eval "$plant"
+  out=$("$check" --root "$tree" 2>&1)
+  got=$?
+  if [ "$got" != "$status" ] || { [ -n "$text" ] && ! grep -qF -- "$text" <<<"$out"; }; then
+    echo "FAIL: after \"$plant\": exit $got (want $status), wanted \"$text\" in:" >&2
+    echo "$out" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+expect 0 "" ":"
+expect 1 "src/platform/Sneaky.h: directly in src/platform/" \
+  'printf "#include \"app/App.h\"\n" >"$tree/src/platform/Sneaky.h"'
+expect 1 'src/platform/scene/Up.h:1: platform/scene -> app is not allowed (#include "app/App.h")' \
+  'printf "#include \"app/App.h\"\n" >"$tree/src/platform/scene/Up.h"'
+expect 1 "src/platform/scene/CMakeLists.txt:3: platform/scene -> app is not allowed (target_link_libraries(platform_scene ... paperdoll_app))" \
+  'printf "target_link_libraries(platform_scene\n  PRIVATE paperdoll_app)\n" >>"$tree/src/platform/scene/CMakeLists.txt"'
+expect 1 "tools/dump/CMakeLists.txt:2: tools -> app is not allowed" \
+  'sed -i "s/PRIVATE platform_scene/PRIVATE paperdoll_app/" "$tree/tools/dump/CMakeLists.txt"'
+expect 1 "src/gadgets/: a folder the layer graph does not know" \
+  'mkdir "$tree/src/gadgets" && printf "#pragma once\n" >"$tree/src/gadgets/Gadget.h"'
+# Commented out, a link is no link.
+expect 0 "" 'printf "# target_link_libraries(platform_scene PUBLIC paperdoll_app)\n" >>"$tree/src/platform/scene/CMakeLists.txt"'
+
+exit $((failures > 0))
