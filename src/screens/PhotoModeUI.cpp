@@ -397,7 +397,7 @@ void PhotoModeUI::OnCharacterSlotClick(int index)
     CharacterData record = UserData::Current().GetCharacter(index);
     if (!record.IsValid)
         return;
-    ClearSelection();
+    const Character* previous = PieceToFollow();
     // The photo's own props (a hand-held item) are placed as items; the figure comes without them.
     const DecorationCatalog* catalog = data->PhotoAssetCatalog;
     if (catalog)
@@ -407,7 +407,8 @@ void PhotoModeUI::OnCharacterSlotClick(int index)
                           const DecorationAsset* asset = data->FindItem(decoration.AssetGUID);
                           return asset && Contains(catalog->Categories, asset->Category);
                       });
-    app->AddCharacter(record, false);
+    Character& figure = app->AddCharacter(record, false);
+    PlaceAndSelect(figure, previous);
     RecordModification();
 }
 
@@ -503,7 +504,11 @@ void PhotoModeUI::OnVariantSelect(int index)
     record.Decorations.emplace_back(asset.GUID, index, false);
     if (Contains(data->SkinCategories, asset.Category))
         record.SkinColor = m_SelectedColorID;
-    app->AddCharacter(record, false);
+    const Character* previous = PieceToFollow();
+    Character& piece = app->AddCharacter(record, false);
+    // A background fills the photo: it neither moves aside nor takes the selection.
+    if (!(asset.Category && asset.Category->Removable))
+        PlaceAndSelect(piece, previous);
     RecordModification();
     if (selector)
         selector->Hide();
@@ -644,6 +649,46 @@ void PhotoModeUI::ClearSelection()
         app->SelectCharacter(nullptr);
     // Nothing is touched: the toggle shows no mirrored piece.
     SwitchFlipButtonOff();
+}
+
+const Character* PhotoModeUI::PieceToFollow() const
+{
+    if (const Character* selected = LastSelectedCharacter())
+        return selected;
+    const AppSubsystem* app = AppSubsystem::Current();
+    if (!app)
+        return nullptr;
+    const auto& stage = app->Characters();
+    for (auto it = stage.rbegin(); it != stage.rend(); ++it)
+        if (const Character* piece = *it;
+            piece && !(IsItem(*piece) && piece->Decorations().front()->Category() &&
+                       piece->Decorations().front()->Category()->Removable))
+            return piece;
+    return nullptr;
+}
+
+void PhotoModeUI::PlaceAndSelect(Character& piece, const Character* previous)
+{
+    if (previous && previous != &piece)
+    {
+        // A step down and to the right of the piece before, so pieces added one after another do
+        // not hide each other; past the middle of the photo the steps start again at its centre.
+        const AppDataSet* data = Configuration();
+        const float renderScale = data && data->RenderScale > 0.0f ? data->RenderScale : 2.0f;
+        const float shareHeight = data ? static_cast<float>(data->PhotoShareResolution.y) : 640.0f;
+        const float halfSide = std::max(1.0f, std::floor(renderScale)) * shareHeight / renderScale * 0.5f;
+        const float step = halfSide * NewPieceStep;
+        glm::vec3 at = previous->GetTransform().LocalPosition() + glm::vec3(step, -step, 0.0f);
+        if (std::abs(at.x) > halfSide * 0.5f || std::abs(at.y) > halfSide * 0.5f)
+            at = {0.0f, 0.0f, at.z};
+        at.z = piece.GetTransform().LocalPosition().z;
+        piece.GetTransform().SetLocalPosition(at);
+    }
+    if (PhotoGestures* gestures = InputSurface.Get())
+        gestures->SetLastSelectedCharacter(&piece);
+    if (AppSubsystem* app = AppSubsystem::Current())
+        app->SelectCharacter(&piece);
+    UpdateFlipButtonState(piece);
 }
 
 Character* PhotoModeUI::LastSelectedCharacter() const

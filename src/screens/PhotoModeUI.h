@@ -137,6 +137,14 @@ private:
     void UpdateUndoButton();
     void UpdateSaveButton();
     void ShowLimitMessage(const StringTableEntryRef& entry, int count);
+    // The piece a new one is placed after: the one touched last, else the front-most that is not
+    // a background.
+    const Character* PieceToFollow() const;
+    // Moves a new piece a step on from `previous` (none: where its record puts it) and selects it,
+    // so the buttons that act on the selection act on it.
+    void PlaceAndSelect(Character& piece, const Character* previous);
+    // A new piece's step from the one before, as a share of half the photo's side.
+    static constexpr float NewPieceStep = 0.15f;
 
     std::function<void(const std::string&)> m_OnColorSelect, m_OnColorPreview;
     std::function<void(const DecorationAsset&)> m_OnAssetSelect;

@@ -21,6 +21,7 @@
 #include "ui/DialogBox.h"
 #include "ui/ErrorDialog.h"
 #include "ui/LocalizedText.h"
+#include "widgets/ToggleButton.h"
 
 #include <algorithm>
 #include <glm/glm.hpp>
@@ -186,6 +187,49 @@ TEST_F(PhotoModeUITest, ANewItemStandsAtTheOriginAndSkinItemsTakeTheChosenSkin)
     Pick(hand->Key.substr(hand->Key.rfind('/') + 1));
     ASSERT_EQ(Stage().size(), 2u);
     EXPECT_EQ(Stage()[1]->SkinColor(), chosen);
+}
+
+TEST_F(PhotoModeUITest, NewPiecesStepAwayFromTheLastAndTheButtonsActOnTheNewest)
+{
+    EnterPhoto();
+    AppSubsystem& app = DressScene::App();
+    Pick("BgBeach");
+    EXPECT_EQ(app.SelectedCharacter(), nullptr) << "a background takes no selection";
+    Pick("Strawberry");
+    Pick("Cookie");
+    ASSERT_EQ(Stage().size(), 3u);
+    Character& strawberry = *Stage()[1];
+    Character& cookie = *Stage()[2];
+    EXPECT_EQ(strawberry.GetTransform().Position(), glm::vec3(0.0f)) << "the first piece at the centre";
+    const glm::vec3 step = cookie.GetTransform().Position() - strawberry.GetTransform().Position();
+    EXPECT_GT(step.x, 10.0f);
+    EXPECT_LT(step.y, -10.0f);
+    EXPECT_EQ(app.SelectedCharacter(), &cookie);
+    EXPECT_EQ(Screen().LastSelectedCharacter(), &cookie);
+
+    // The buttons act on the new piece without a tap on it first.
+    m_Scene.Tap(*Screen().FlipButton.Get());
+    EXPECT_TRUE(cookie.GetFlip());
+    EXPECT_FALSE(strawberry.GetFlip());
+    m_Scene.Tap(*Screen().MoveBack);
+    m_Scene.Frame();
+    EXPECT_EQ(Stage()[1], &cookie);
+    // Behind the strawberry now, its frame still draws over both.
+    const int frameOrder = app.SelectionFrame->SortingOrder();
+    for (const Character* piece : Stage())
+        EXPECT_GT(frameOrder, piece->GetDecorationLayerSortingOrderMax());
+
+    // One piece after another stays in the middle of the photo: the steps start again there.
+    const AppDataSet& data = DressScene::Data();
+    const float half =
+        std::floor(data.RenderScale) * float(data.PhotoShareResolution.y) / data.RenderScale / 2;
+    for (int i = 0; i < 6; ++i)
+        Pick(i % 2 ? "Strawberry" : "Cookie");
+    for (const Character* piece : Stage())
+    {
+        EXPECT_LE(std::abs(piece->GetTransform().Position().x), half * 0.5f + 0.5f);
+        EXPECT_LE(std::abs(piece->GetTransform().Position().y), half * 0.5f + 0.5f);
+    }
 }
 
 TEST_F(PhotoModeUITest, TheItemLimitIsRefusedWithItsMessageWhileABackgroundStillChanges)
