@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform
@@ -156,7 +157,12 @@ private:
     const DecorationAsset* m_SelectedAsset = nullptr;
     int32_t m_SelectedVariantIndex = 0;
     std::string m_SelectedColorID;
+    // Text typed with no keyboard open: a selected bubble takes it and opens for editing.
+    void OnTyped(const std::string& typed);
+
     platform::Ref<Character> m_KeyboardTarget;
+    std::optional<std::string> m_KeyboardOriginalText; // restored unless the typing is confirmed
+    std::string m_LiveText;                            // what the bubble shows while it is typed
     ScreenKeyboardWithUIBlocker::CallbackId m_KeyboardCallback = 0;
     // The screen the square was last fitted for; a different one refits it.
     glm::ivec2 m_FittedScreen{0, 0};

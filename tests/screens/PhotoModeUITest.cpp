@@ -14,9 +14,11 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/InputScript.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScreenKeyboard.h"
 #include "scenes/UITemplates.h"
 #include "screens/ColorPalette.h"
 #include "screens/ColorPicker.h"
+#include "screens/VariantSelector.h"
 #include "slots/SceneCaptureRequest.h"
 #include "ui/DialogBox.h"
 #include "ui/ErrorDialog.h"
@@ -382,6 +384,59 @@ TEST_F(PhotoModeUITest, TheKeyboardGivesABubbleItsTextOnlyWhenConfirmed)
             EXPECT_EQ(after.GetTextAttachment(0), before.GetTextAttachment(0)) << "nothing is recorded";
         }
     }
+}
+
+TEST_F(PhotoModeUITest, TypingAtTheSelectedBubbleWritesInItAsTheKeysGo)
+{
+    EnterPhoto();
+    const DecorationAsset* bubbleAsset = nullptr;
+    for (const DecorationAsset* asset : Photo().Items)
+        if (asset && asset->IsTextContainer)
+            bubbleAsset = asset;
+    ASSERT_NE(bubbleAsset, nullptr);
+    Pick(bubbleAsset->Key.substr(bubbleAsset->Key.rfind('/') + 1));
+    ASSERT_EQ(Stage().size(), 1u);
+    Character& bubble = *Stage()[0];
+    ASSERT_EQ(Screen().LastSelectedCharacter(), &bubble) << "a new bubble comes selected";
+    const int steps = DressScene::App().PhotoDataBuffer().Size();
+
+    // Space and letters go into the bubble, not to the focused palette (whose Space would pick
+    // another bubble and open its styles).
+    Input::Instance().KeyDown(Input::Key::Space, 0, " ");
+    Input::Instance().TextInput(" ");
+    m_Scene.Frame();
+    EXPECT_EQ(Screen().KeyboardTarget(), &bubble);
+    EXPECT_FALSE(VariantSelector::Current()->GetSceneObject().ActiveSelf());
+    Input::Instance().TextInput("Hi");
+    m_Scene.Frame(2);
+    EXPECT_EQ(bubble.GetAttachedText(), std::optional<std::string>(" Hi")) << "shown while typed";
+    EXPECT_EQ(DressScene::App().PhotoDataBuffer().Size(), steps) << "typing is not yet a step";
+
+    // Past the limit nothing more goes in, and the bubble keeps what fits.
+    Input::Instance().TextInput(std::string(40, 'x'));
+    m_Scene.Frame(2);
+    ASSERT_NE(platform::ScreenKeyboard::Current(), nullptr);
+    EXPECT_EQ(platform::ScreenKeyboard::Current()->CharacterLimit(), 24);
+    EXPECT_EQ(bubble.GetAttachedText()->size(), 24u);
+
+    // Escape gives the bubble back its text; Enter keeps what was typed, as one step.
+    Input::Instance().KeyDown(Input::Key::Escape);
+    m_Scene.Frame(3);
+    EXPECT_EQ(Screen().KeyboardTarget(), nullptr);
+    EXPECT_FALSE(bubble.GetAttachedText().has_value() && !bubble.GetAttachedText()->empty());
+    Input::Instance().TextInput("Yo");
+    m_Scene.Frame(2);
+    Input::Instance().KeyDown(Input::Key::Enter);
+    m_Scene.Frame(3);
+    EXPECT_EQ(bubble.GetAttachedText(), std::optional<std::string>("Yo"));
+    EXPECT_EQ(DressScene::App().PhotoDataBuffer().Size(), steps + 1);
+
+    // With nothing selected the letters open nothing.
+    Screen().ClearSelection();
+    Input::Instance().TextInput("z");
+    m_Scene.Frame(2);
+    EXPECT_EQ(Screen().KeyboardTarget(), nullptr);
+    EXPECT_EQ(platform::ScreenKeyboard::Current(), nullptr);
 }
 
 namespace
