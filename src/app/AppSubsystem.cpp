@@ -228,8 +228,14 @@ void AppSubsystem::SelectCharacter(Character* character)
     m_SelectedCharacter = character;
     platform::SpriteRenderer* frame = SelectionFrame.Get();
     PD_ASSERT(frame, "AppSubsystem::SelectCharacter: set SelectionFrame in the main scene");
+    // The frame draws over every piece, so the selection shows even behind a piece in front.
     if (character)
-        frame->SetSortingOrder(character->GetDecorationLayerSortingOrderMax());
+    {
+        int top = character->GetDecorationLayerSortingOrderMax();
+        for (const Character* other : m_ActiveCharacters)
+            top = std::max(top, other->GetDecorationLayerSortingOrderMax());
+        frame->SetSortingOrder(top + 1);
+    }
     ComponentExtension::SetSceneObjectActiveSafe(frame, character != nullptr);
 }
 
@@ -279,11 +285,9 @@ void AppSubsystem::SortPass()
     int order = 0;
     platform::SpriteRenderer* frame = SelectionFrame.Get();
     for (Character* character : m_ActiveCharacters)
-    {
         character->SortLayers(order);
-        if (character == m_SelectedCharacter && frame)
-            frame->SetSortingOrder(order++);
-    }
+    if (frame)
+        frame->SetSortingOrder(order++);
 }
 
 void AppSubsystem::CopyPhotoData(PhotoData& dest) const

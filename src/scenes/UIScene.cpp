@@ -4,6 +4,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "scenes/UITemplates.h"
+#include "widgets/ControlName.h"
 #include "widgets/Widgets.h"
 
 namespace
@@ -20,7 +21,9 @@ void scenes::RegisterUIScene()
         [](platform::Scene&)
         {
             platform::SceneObject& buttons = widgets::OverlayCanvas(nullptr, "UISceneButtons", ButtonsOrder);
-            scenes::BuildOptionsButton(&buttons.GetTransform());
+            platform::SceneObject& options = scenes::BuildOptionsButton(&buttons.GetTransform());
+            widgets::NameControl(options, "Options",
+                                 widgets::BuildControlNameTooltip(&buttons.GetTransform()));
             scenes::BuildOptionDialog(nullptr);
             scenes::BuildTutorial(nullptr);
             scenes::BuildConfirmDialog(nullptr, ReviewPrompt::DialogID, "ReviewPrompt")

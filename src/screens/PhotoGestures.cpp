@@ -57,9 +57,7 @@ bool IsFixedItem(const Character& piece)
 
 bool IsTextContainerItem(const Character& piece)
 {
-    const auto& decorations = piece.Decorations();
-    return decorations.size() == 1 && decorations.front()->Asset &&
-           decorations.front()->Asset->IsTextContainer;
+    return PhotoGestures::IsTextContainer(piece);
 }
 
 const AppDataSet& Configuration(const PhotoGestures::Host& host)
@@ -306,6 +304,13 @@ void PhotoGestures::OnEndDrag(platform::PointerEventData& eventData)
     // The release does the rest.
     if (GetPointer(eventData.PointerId) >= 0)
         eventData.Use();
+}
+
+bool PhotoGestures::IsTextContainer(const Character& piece)
+{
+    const auto& decorations = piece.Decorations();
+    return decorations.size() == 1 && decorations.front()->Asset &&
+           decorations.front()->Asset->IsTextContainer;
 }
 
 void PhotoGestures::OnPointerUp(platform::PointerEventData& eventData)

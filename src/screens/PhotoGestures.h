@@ -122,6 +122,8 @@ public:
 
     // The piece touched last: the target of the screen's flip, front/back and colour buttons.
     Character* LastSelectedCharacter() const { return m_LastSelectedCharacter.Get(); }
+    // A bubble: one decoration that holds text.
+    static bool IsTextContainer(const Character& piece);
     void SetLastSelectedCharacter(Character* character) { m_LastSelectedCharacter = character; }
     // Presses in a row on the same piece, minus one.
     int32_t TouchCount() const { return m_TouchCount; }

@@ -6,6 +6,7 @@
 #include "character/TextAttachment.h"
 #include "core/DecorationCatalog.h"
 #include "core/DecorationCategory.h"
+#include "core/DecorationConstants.h"
 #include "data/UserData.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
+#include "platform/ui/ScreenKeyboard.h"
 #include "screens/CharacterSlotPalette.h"
 #include "screens/ColorPalette.h"
 #include "screens/DecorationPalette.h"
@@ -178,6 +180,7 @@ void PhotoModeUI::OnDestroy()
         gestures->SetHost(nullptr);
     if (ScreenKeyboardWithUIBlocker* keyboard = ScreenKeyboardWithUIBlocker::Current())
         keyboard->UnregisterStatusChangeCallback(m_KeyboardCallback);
+    platform::ScreenKeyboard::SetTypingHandler(nullptr);
     m_Registration.Release();
     ModeUI<PhotoModeUI>::OnDestroy();
 }
@@ -190,6 +193,7 @@ void PhotoModeUI::Show()
         controls->SetActive(true);
     if (PhotoGestures* gestures = InputSurface.Get())
         gestures->ResetPointers();
+    platform::ScreenKeyboard::SetTypingHandler([this](const std::string& typed) { OnTyped(typed); });
     const AppDataSet* data = Configuration();
     m_SelectedColorID = data ? data->DefaultSkinColorID : std::string();
     if (ColorPalette* colors = ColorPalette::Current())
@@ -241,7 +245,11 @@ void PhotoModeUI::Hide()
     // The character category may have hidden the palette; the dress screen expects it back.
     if (DecorationPalette* palette = DecorationPalette::Current())
         palette->GetSceneObject().SetActive(true);
-    m_KeyboardTarget = nullptr; // first: the close reports a finish that must not apply
+    platform::ScreenKeyboard::SetTypingHandler(nullptr);
+    // First: the close reports a finish that must not apply; the bubble gets back what it said.
+    if (Character* target = m_KeyboardTarget.Get())
+        target->SetAttachedText(m_KeyboardOriginalText);
+    m_KeyboardTarget = nullptr;
     if (ScreenKeyboardWithUIBlocker* keyboard = ScreenKeyboardWithUIBlocker::Current())
         keyboard->Close();
 }
@@ -260,6 +268,20 @@ void PhotoModeUI::OnUpdate()
         if (moved || m_FittedScreen != glm::ivec2(platform::Screen::Width(), platform::Screen::Height()))
             SetupEditableArea(m_Fullscreen);
     }
+
+    // The bubble shows its text as it is typed; only Done makes it a step.
+    if (Character* target = m_KeyboardTarget.Get())
+        if (const platform::ScreenKeyboard* typing = platform::ScreenKeyboard::Current();
+            typing && typing->Active())
+        {
+            std::string shown = typing->Text();
+            shown.insert(std::min(typing->Caret(), shown.size()), typing->Composition());
+            if (shown != m_LiveText)
+            {
+                m_LiveText = shown;
+                target->SetAttachedText(shown);
+            }
+        }
 
     // While a bubble's text is typed, the keys are the text's.
     if (!m_KeyboardTarget)
@@ -397,7 +419,7 @@ void PhotoModeUI::OnCharacterSlotClick(int index)
     CharacterData record = UserData::Current().GetCharacter(index);
     if (!record.IsValid)
         return;
-    ClearSelection();
+    const Character* previous = PieceToFollow();
     // The photo's own props (a hand-held item) are placed as items; the figure comes without them.
     const DecorationCatalog* catalog = data->PhotoAssetCatalog;
     if (catalog)
@@ -407,7 +429,8 @@ void PhotoModeUI::OnCharacterSlotClick(int index)
                           const DecorationAsset* asset = data->FindItem(decoration.AssetGUID);
                           return asset && Contains(catalog->Categories, asset->Category);
                       });
-    app->AddCharacter(record, false);
+    Character& figure = app->AddCharacter(record, false);
+    PlaceAndSelect(figure, previous);
     RecordModification();
 }
 
@@ -503,7 +526,11 @@ void PhotoModeUI::OnVariantSelect(int index)
     record.Decorations.emplace_back(asset.GUID, index, false);
     if (Contains(data->SkinCategories, asset.Category))
         record.SkinColor = m_SelectedColorID;
-    app->AddCharacter(record, false);
+    const Character* previous = PieceToFollow();
+    Character& piece = app->AddCharacter(record, false);
+    // A background fills the photo: it neither moves aside nor takes the selection.
+    if (!(asset.Category && asset.Category->Removable))
+        PlaceAndSelect(piece, previous);
     RecordModification();
     if (selector)
         selector->Hide();
@@ -617,7 +644,27 @@ void PhotoModeUI::OpenKeyboard(Character& bubble, const std::string& text, int32
     if (!keyboard)
         return;
     m_KeyboardTarget = &bubble;
+    m_KeyboardOriginalText = bubble.GetAttachedText();
+    m_LiveText = bubble.GetAttachedText().value_or(std::string());
     keyboard->Open(text, characterLimit);
+}
+
+void PhotoModeUI::OnTyped(const std::string& typed)
+{
+    // Typing at a selected bubble writes in it, as a tap on it would; elsewhere the keys keep
+    // moving the focus. Nothing is typed into a bubble behind a dialog or a pop-up.
+    Character* bubble = LastSelectedCharacter();
+    const AppSubsystem* app = AppSubsystem::Current();
+    if (m_KeyboardTarget || !bubble || !app || !GetSceneObject().ActiveInHierarchy() ||
+        !PhotoGestures::IsTextContainer(*bubble) ||
+        std::find(app->Characters().begin(), app->Characters().end(), bubble) == app->Characters().end() ||
+        !platform::FocusNavigator::ReachesKeys(GetSceneObject()))
+        return;
+    if (const VariantSelector* selector = VariantSelector::Current();
+        selector && selector->GetSceneObject().ActiveInHierarchy())
+        return;
+    OpenKeyboard(*bubble, bubble->GetAttachedText().value_or(std::string()) + typed,
+                 DecorationConstants::TextContainerCharacterLimit);
 }
 
 void PhotoModeUI::OnScreenKeyboardStatusChanged(ScreenKeyboardWithUIBlocker::Status status,
@@ -632,6 +679,8 @@ void PhotoModeUI::OnScreenKeyboardStatusChanged(ScreenKeyboardWithUIBlocker::Sta
         target->SetAttachedText(text);
         RecordModification();
     }
+    else if (target)
+        target->SetAttachedText(m_KeyboardOriginalText); // what was typed live goes again
 }
 
 // --- Selection and records -------------------------------------------------------------------------
@@ -644,6 +693,46 @@ void PhotoModeUI::ClearSelection()
         app->SelectCharacter(nullptr);
     // Nothing is touched: the toggle shows no mirrored piece.
     SwitchFlipButtonOff();
+}
+
+const Character* PhotoModeUI::PieceToFollow() const
+{
+    if (const Character* selected = LastSelectedCharacter())
+        return selected;
+    const AppSubsystem* app = AppSubsystem::Current();
+    if (!app)
+        return nullptr;
+    const auto& stage = app->Characters();
+    for (auto it = stage.rbegin(); it != stage.rend(); ++it)
+        if (const Character* piece = *it;
+            piece && !(IsItem(*piece) && piece->Decorations().front()->Category() &&
+                       piece->Decorations().front()->Category()->Removable))
+            return piece;
+    return nullptr;
+}
+
+void PhotoModeUI::PlaceAndSelect(Character& piece, const Character* previous)
+{
+    if (previous && previous != &piece)
+    {
+        // A step down and to the right of the piece before, so pieces added one after another do
+        // not hide each other; past the middle of the photo the steps start again at its centre.
+        const AppDataSet* data = Configuration();
+        const float renderScale = data && data->RenderScale > 0.0f ? data->RenderScale : 2.0f;
+        const float shareHeight = data ? static_cast<float>(data->PhotoShareResolution.y) : 640.0f;
+        const float halfSide = std::max(1.0f, std::floor(renderScale)) * shareHeight / renderScale * 0.5f;
+        const float step = halfSide * NewPieceStep;
+        glm::vec3 at = previous->GetTransform().LocalPosition() + glm::vec3(step, -step, 0.0f);
+        if (std::abs(at.x) > halfSide * 0.5f || std::abs(at.y) > halfSide * 0.5f)
+            at = {0.0f, 0.0f, at.z};
+        at.z = piece.GetTransform().LocalPosition().z;
+        piece.GetTransform().SetLocalPosition(at);
+    }
+    if (PhotoGestures* gestures = InputSurface.Get())
+        gestures->SetLastSelectedCharacter(&piece);
+    if (AppSubsystem* app = AppSubsystem::Current())
+        app->SelectCharacter(&piece);
+    UpdateFlipButtonState(piece);
 }
 
 Character* PhotoModeUI::LastSelectedCharacter() const

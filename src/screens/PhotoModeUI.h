@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform
@@ -137,6 +138,14 @@ private:
     void UpdateUndoButton();
     void UpdateSaveButton();
     void ShowLimitMessage(const StringTableEntryRef& entry, int count);
+    // The piece a new one is placed after: the one touched last, else the front-most that is not
+    // a background.
+    const Character* PieceToFollow() const;
+    // Moves a new piece a step on from `previous` (none: where its record puts it) and selects it,
+    // so the buttons that act on the selection act on it.
+    void PlaceAndSelect(Character& piece, const Character* previous);
+    // A new piece's step from the one before, as a share of half the photo's side.
+    static constexpr float NewPieceStep = 0.15f;
 
     std::function<void(const std::string&)> m_OnColorSelect, m_OnColorPreview;
     std::function<void(const DecorationAsset&)> m_OnAssetSelect;
@@ -148,7 +157,12 @@ private:
     const DecorationAsset* m_SelectedAsset = nullptr;
     int32_t m_SelectedVariantIndex = 0;
     std::string m_SelectedColorID;
+    // Text typed with no keyboard open: a selected bubble takes it and opens for editing.
+    void OnTyped(const std::string& typed);
+
     platform::Ref<Character> m_KeyboardTarget;
+    std::optional<std::string> m_KeyboardOriginalText; // restored unless the typing is confirmed
+    std::string m_LiveText;                            // what the bubble shows while it is typed
     ScreenKeyboardWithUIBlocker::CallbackId m_KeyboardCallback = 0;
     // The screen the square was last fitted for; a different one refits it.
     glm::ivec2 m_FittedScreen{0, 0};

@@ -1,6 +1,19 @@
 #include "ui/ScreenKeyboardWithUIBlocker.h"
 
+#include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
+
+namespace
+{
+// A double click or tap-tap on a selected bubble opens the keyboard on its first release; its
+// second press lands on the blocker a moment later and must not close what it just opened.
+constexpr double OpeningGraceSeconds = 0.35;
+
+double Now()
+{
+    return platform::Engine::Exists() ? platform::Engine::Current().TimeSinceStart() : 0.0;
+}
+} // namespace
 
 void ScreenKeyboardWithUIBlocker::OnCreate()
 {
@@ -27,6 +40,7 @@ void ScreenKeyboardWithUIBlocker::ShowBlocker(bool show)
 void ScreenKeyboardWithUIBlocker::Open(std::string text, int limit)
 {
     ShowBlocker(true);
+    m_OpenedAt = Now();
     m_ActiveKeyboard = platform::ScreenKeyboard::Open(std::move(text));
     m_ActiveKeyboard->SetCharacterLimit(limit);
     // The replaced keyboard was last seen Visible; the new opening must still announce itself.
@@ -54,7 +68,8 @@ void ScreenKeyboardWithUIBlocker::UnregisterStatusChangeCallback(CallbackId id)
 
 void ScreenKeyboardWithUIBlocker::OnPointerDown(platform::PointerEventData&)
 {
-    Close();
+    if (Now() - m_OpenedAt >= OpeningGraceSeconds)
+        Close();
 }
 
 void ScreenKeyboardWithUIBlocker::OnUpdate()

@@ -55,7 +55,7 @@ public:
     // Unknown ids are ignored; a listener may unregister itself while being called.
     void UnregisterStatusChangeCallback(CallbackId id);
 
-    // A press on the blocking image ends the editing.
+    // A press on the blocking image ends the editing (unless it follows the opening at once).
     void OnPointerDown(platform::PointerEventData& eventData) override;
 
 protected:
@@ -74,4 +74,5 @@ private:
     Status m_prevStatus = Status::LostFocus;
     std::vector<std::pair<CallbackId, StatusChangeCallback>> m_OnStatusChanged;
     CallbackId m_NextCallbackId = 1;
+    double m_OpenedAt = -1e9;
 };

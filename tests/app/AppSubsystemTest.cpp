@@ -207,6 +207,13 @@ TEST_F(AppSubsystemTest, MovingSelectingAndTheSortPass)
     EXPECT_EQ(back.LayerAt(0).Renderer->SortingOrder(), 1);
     EXPECT_EQ(middle.GetDecorationLayerSortingOrderMax(), 3);
     EXPECT_EQ(m_Frame->SortingOrder(), 4);
+    // Around a piece with another in front, the frame still draws over both.
+    m_App->SelectCharacter(&front);
+    EXPECT_EQ(m_Frame->SortingOrder(), 4);
+    EXPECT_TRUE(m_App->MoveCharacter(&back, +1));
+    Frame();
+    EXPECT_EQ(m_Frame->SortingOrder(), 4);
+    m_App->SelectCharacter(&middle);
 
     // The frame hugs the selected character's bounds (10 x 20 sprites at the origin), padded.
     m_App->SelectionFramePadding = 1.0f;

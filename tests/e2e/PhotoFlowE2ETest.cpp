@@ -85,7 +85,9 @@ TEST(PhotoFlowE2E, HeadlessScriptComposesMovesPinchesTurnsAndUndoesEachGestureIn
         EXPECT_LT(Changed(shot[undo.Undone], shot[undo.Before], Photo, 8), 0.05);
         EXPECT_GT(Changed(shot[undo.Undone], shot[undo.After], Photo), 0.1);
     }
-    EXPECT_LT(Changed(shot["undone-drag"], shot["bubble"], Photo, 8), 0.001)
+    // The picks left the bubble selected, with its outline; away from the outline the photo is as
+    // the picks left it.
+    EXPECT_LT(Changed(shot["undone-drag"], shot["bubble"], UpperLeft, 8), 0.001)
         << "the photo as the picks left it";
 
     std::vector<fs::path> shared;
@@ -97,8 +99,9 @@ TEST(PhotoFlowE2E, HeadlessScriptComposesMovesPinchesTurnsAndUndoesEachGestureIn
     const auto picture = Load(shared.front());
     EXPECT_EQ(picture.Width, 640);
     EXPECT_EQ(picture.Height, 640);
-    // The picture is the photo square, with the empty bubble at its centre: the hint it shows on
-    // screen (dark letters across its middle) is not in the picture.
+    // The picture is the photo square, with the empty bubble two steps down and right of its centre
+    // (each new piece steps on from the one before: the character, the prop, the bubble): the hint
+    // it shows on screen (dark letters across its middle) is not in the picture.
     auto darkPixels = [](const platform::png::Image& image, Box box)
     {
         int count = 0;
@@ -110,10 +113,11 @@ TEST(PhotoFlowE2E, HeadlessScriptComposesMovesPinchesTurnsAndUndoesEachGestureIn
             }
         return count;
     };
-    EXPECT_GT(darkPixels(shot["undone-drag"], {190, 200, 350, 232}), 300) << "the hint on screen";
-    const size_t centre = (static_cast<size_t>(picture.Height / 2) * picture.Width + picture.Width / 2) * 4;
+    EXPECT_GT(darkPixels(shot["undone-drag"], {244, 254, 404, 286}), 300) << "the hint on screen";
+    const size_t centre =
+        (static_cast<size_t>(picture.Height / 2 + 73) * picture.Width + picture.Width / 2 + 96) * 4;
     EXPECT_GT(int(picture.Rgba[centre]), 200) << "the bubble's white";
-    EXPECT_EQ(darkPixels(picture, {220, 266, 420, 306}), 0) << "no hint in the picture";
+    EXPECT_EQ(darkPixels(picture, {316, 362, 516, 402}), 0) << "no hint in the picture";
 }
 
 TEST(PhotoFlowE2E, WindowUnderXvfbDragsPinchesAndTurnsWithXdotool)

@@ -70,6 +70,7 @@ TEST(ControlNameTest, HoverNamesEveryIconControlInBothScreens)
     };
     for (const auto& control : dress)
         hover(control.Path, control.Name);
+    hover("OptionsButton", "Options");
     scene.Tap(*DressScene::Screen().EditModeButton);
     ASSERT_TRUE(PhotoModeUI::Current()->GetSceneObject().ActiveSelf());
     scene.Frame(90);

@@ -14,13 +14,16 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/InputScript.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScreenKeyboard.h"
 #include "scenes/UITemplates.h"
 #include "screens/ColorPalette.h"
 #include "screens/ColorPicker.h"
+#include "screens/VariantSelector.h"
 #include "slots/SceneCaptureRequest.h"
 #include "ui/DialogBox.h"
 #include "ui/ErrorDialog.h"
 #include "ui/LocalizedText.h"
+#include "widgets/ToggleButton.h"
 
 #include <algorithm>
 #include <glm/glm.hpp>
@@ -188,6 +191,49 @@ TEST_F(PhotoModeUITest, ANewItemStandsAtTheOriginAndSkinItemsTakeTheChosenSkin)
     EXPECT_EQ(Stage()[1]->SkinColor(), chosen);
 }
 
+TEST_F(PhotoModeUITest, NewPiecesStepAwayFromTheLastAndTheButtonsActOnTheNewest)
+{
+    EnterPhoto();
+    AppSubsystem& app = DressScene::App();
+    Pick("BgBeach");
+    EXPECT_EQ(app.SelectedCharacter(), nullptr) << "a background takes no selection";
+    Pick("Strawberry");
+    Pick("Cookie");
+    ASSERT_EQ(Stage().size(), 3u);
+    Character& strawberry = *Stage()[1];
+    Character& cookie = *Stage()[2];
+    EXPECT_EQ(strawberry.GetTransform().Position(), glm::vec3(0.0f)) << "the first piece at the centre";
+    const glm::vec3 step = cookie.GetTransform().Position() - strawberry.GetTransform().Position();
+    EXPECT_GT(step.x, 10.0f);
+    EXPECT_LT(step.y, -10.0f);
+    EXPECT_EQ(app.SelectedCharacter(), &cookie);
+    EXPECT_EQ(Screen().LastSelectedCharacter(), &cookie);
+
+    // The buttons act on the new piece without a tap on it first.
+    m_Scene.Tap(*Screen().FlipButton.Get());
+    EXPECT_TRUE(cookie.GetFlip());
+    EXPECT_FALSE(strawberry.GetFlip());
+    m_Scene.Tap(*Screen().MoveBack);
+    m_Scene.Frame();
+    EXPECT_EQ(Stage()[1], &cookie);
+    // Behind the strawberry now, its frame still draws over both.
+    const int frameOrder = app.SelectionFrame->SortingOrder();
+    for (const Character* piece : Stage())
+        EXPECT_GT(frameOrder, piece->GetDecorationLayerSortingOrderMax());
+
+    // One piece after another stays in the middle of the photo: the steps start again there.
+    const AppDataSet& data = DressScene::Data();
+    const float half =
+        std::floor(data.RenderScale) * float(data.PhotoShareResolution.y) / data.RenderScale / 2;
+    for (int i = 0; i < 6; ++i)
+        Pick(i % 2 ? "Strawberry" : "Cookie");
+    for (const Character* piece : Stage())
+    {
+        EXPECT_LE(std::abs(piece->GetTransform().Position().x), half * 0.5f + 0.5f);
+        EXPECT_LE(std::abs(piece->GetTransform().Position().y), half * 0.5f + 0.5f);
+    }
+}
+
 TEST_F(PhotoModeUITest, TheItemLimitIsRefusedWithItsMessageWhileABackgroundStillChanges)
 {
     EnterPhoto();
@@ -338,6 +384,59 @@ TEST_F(PhotoModeUITest, TheKeyboardGivesABubbleItsTextOnlyWhenConfirmed)
             EXPECT_EQ(after.GetTextAttachment(0), before.GetTextAttachment(0)) << "nothing is recorded";
         }
     }
+}
+
+TEST_F(PhotoModeUITest, TypingAtTheSelectedBubbleWritesInItAsTheKeysGo)
+{
+    EnterPhoto();
+    const DecorationAsset* bubbleAsset = nullptr;
+    for (const DecorationAsset* asset : Photo().Items)
+        if (asset && asset->IsTextContainer)
+            bubbleAsset = asset;
+    ASSERT_NE(bubbleAsset, nullptr);
+    Pick(bubbleAsset->Key.substr(bubbleAsset->Key.rfind('/') + 1));
+    ASSERT_EQ(Stage().size(), 1u);
+    Character& bubble = *Stage()[0];
+    ASSERT_EQ(Screen().LastSelectedCharacter(), &bubble) << "a new bubble comes selected";
+    const int steps = DressScene::App().PhotoDataBuffer().Size();
+
+    // Space and letters go into the bubble, not to the focused palette (whose Space would pick
+    // another bubble and open its styles).
+    Input::Instance().KeyDown(Input::Key::Space, 0, " ");
+    Input::Instance().TextInput(" ");
+    m_Scene.Frame();
+    EXPECT_EQ(Screen().KeyboardTarget(), &bubble);
+    EXPECT_FALSE(VariantSelector::Current()->GetSceneObject().ActiveSelf());
+    Input::Instance().TextInput("Hi");
+    m_Scene.Frame(2);
+    EXPECT_EQ(bubble.GetAttachedText(), std::optional<std::string>(" Hi")) << "shown while typed";
+    EXPECT_EQ(DressScene::App().PhotoDataBuffer().Size(), steps) << "typing is not yet a step";
+
+    // Past the limit nothing more goes in, and the bubble keeps what fits.
+    Input::Instance().TextInput(std::string(40, 'x'));
+    m_Scene.Frame(2);
+    ASSERT_NE(platform::ScreenKeyboard::Current(), nullptr);
+    EXPECT_EQ(platform::ScreenKeyboard::Current()->CharacterLimit(), 24);
+    EXPECT_EQ(bubble.GetAttachedText()->size(), 24u);
+
+    // Escape gives the bubble back its text; Enter keeps what was typed, as one step.
+    Input::Instance().KeyDown(Input::Key::Escape);
+    m_Scene.Frame(3);
+    EXPECT_EQ(Screen().KeyboardTarget(), nullptr);
+    EXPECT_FALSE(bubble.GetAttachedText().has_value() && !bubble.GetAttachedText()->empty());
+    Input::Instance().TextInput("Yo");
+    m_Scene.Frame(2);
+    Input::Instance().KeyDown(Input::Key::Enter);
+    m_Scene.Frame(3);
+    EXPECT_EQ(bubble.GetAttachedText(), std::optional<std::string>("Yo"));
+    EXPECT_EQ(DressScene::App().PhotoDataBuffer().Size(), steps + 1);
+
+    // With nothing selected the letters open nothing.
+    Screen().ClearSelection();
+    Input::Instance().TextInput("z");
+    m_Scene.Frame(2);
+    EXPECT_EQ(Screen().KeyboardTarget(), nullptr);
+    EXPECT_EQ(platform::ScreenKeyboard::Current(), nullptr);
 }
 
 namespace

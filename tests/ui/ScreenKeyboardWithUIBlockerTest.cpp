@@ -67,7 +67,9 @@ TEST_F(KeyboardWrapperTest, EachOpeningReportsVisibleThenOneFinishingStatus)
          Status::LostFocus},
         {"Close", [](KeyboardWrapperTest& t) { t.m_Keyboard->Close(); }, Status::LostFocus},
         {"a tap on the blocker",
-         [](KeyboardWrapperTest&) {
+         [](KeyboardWrapperTest& t)
+         {
+             t.Frame(30); // past the moment after the opening, in which a press is a double click's
              QueueTap({270.0f, 600.0f});
          },
          Status::LostFocus},
@@ -92,6 +94,21 @@ TEST_F(KeyboardWrapperTest, EachOpeningReportsVisibleThenOneFinishingStatus)
         Frame();
         EXPECT_EQ(m_Reports.size(), 2u) << c.Name << ": nothing after the finishing status";
     }
+}
+
+TEST_F(KeyboardWrapperTest, TheSecondPressOfTheDoubleClickThatOpenedItDoesNotCloseIt)
+{
+    Listen();
+    m_Keyboard->Open("Hi", 24);
+    Frame();
+    QueueTap({270.0f, 600.0f}); // a tenth of a second later, on the blocker
+    Frame(5);
+    EXPECT_TRUE(m_Keyboard->IsOpen());
+    EXPECT_TRUE(m_Block->ActiveSelf());
+    Frame(30);
+    QueueTap({270.0f, 600.0f});
+    Frame();
+    EXPECT_FALSE(m_Keyboard->IsOpen()) << "a later tap on the blocker still ends the editing";
 }
 
 TEST_F(KeyboardWrapperTest, ReplacedAndReopenedKeyboardsAnnounceThemselves)

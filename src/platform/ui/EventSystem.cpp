@@ -215,6 +215,8 @@ void EventSystem::Process()
     Canvas::ForceUpdateCanvases();
     // A copy: handlers may report new input, which waits for the next frame.
     const std::vector<Input::Event> events = Input::Instance().FrameEvents();
+    // Typing may open a keyboard for what it edits; then the keys are the keyboard's.
+    ScreenKeyboard::OfferTyping(events);
     for (const Input::Event& event : events)
     {
         switch (event.Kind)

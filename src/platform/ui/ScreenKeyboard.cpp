@@ -175,8 +175,36 @@ void ScreenKeyboard::Service::DrawOverlay(cairo_t* cr) const
     cairo_rectangle(cr, panel.X, panel.Y, panel.Width, panel.Height);
     cairo_fill(cr);
 
+    // With a limit, its use shows at the right ("12/24"), turning warm at the limit: typing that
+    // stops there is not taken for a stuck keyboard.
+    double counterW = 0.0;
+    if (keyboard->m_CharacterLimit > 0)
+    {
+        const size_t used = Utf16Length(keyboard->m_Text);
+        const std::string counter = std::to_string(used) + "/" + std::to_string(keyboard->m_CharacterLimit);
+        PangoLayout* counterLayout = pango_cairo_create_layout(cr);
+        PangoFontDescription* counterFont = pango_font_description_new();
+        pango_font_description_set_family(counterFont, Family);
+        pango_font_description_set_absolute_size(counterFont, 18.0 * d * PANGO_SCALE);
+        pango_layout_set_font_description(counterLayout, counterFont);
+        pango_font_description_free(counterFont);
+        pango_layout_set_text(counterLayout, counter.c_str(), static_cast<int>(counter.size()));
+        PangoRectangle extents;
+        pango_layout_get_extents(counterLayout, nullptr, &extents);
+        const double w = static_cast<double>(extents.width) / PANGO_SCALE;
+        const double h = static_cast<double>(extents.height) / PANGO_SCALE;
+        counterW = w + 16.0 * d;
+        if (used >= static_cast<size_t>(keyboard->m_CharacterLimit))
+            cairo_set_source_rgb(cr, 1.0, 0.62, 0.45);
+        else
+            cairo_set_source_rgb(cr, 0.80, 0.80, 0.84);
+        cairo_move_to(cr, panel.Width - 12.0 * d - w, panel.Y + 10.0 * d + (44.0 * d - h) * 0.5);
+        pango_cairo_show_layout(cr, counterLayout);
+        g_object_unref(counterLayout);
+    }
+
     const double fieldX = 12.0 * d, fieldY = panel.Y + 10.0 * d;
-    const double fieldW = std::max(1.0, panel.Width - 24.0 * d), fieldH = 44.0 * d;
+    const double fieldW = std::max(1.0, panel.Width - 24.0 * d - counterW), fieldH = 44.0 * d;
     RoundedRectPath(cr, fieldX, fieldY, fieldW, fieldH, 8.0 * d);
     cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
     cairo_fill(cr);
@@ -242,6 +270,28 @@ void ScreenKeyboard::Service::DrawOverlay(cairo_t* cr) const
     }
     cairo_restore(cr);
     g_object_unref(layout);
+}
+
+namespace
+{
+ScreenKeyboard::TypingHandler g_TypingHandler;
+} // namespace
+
+void ScreenKeyboard::SetTypingHandler(TypingHandler handler)
+{
+    g_TypingHandler = std::move(handler);
+}
+
+void ScreenKeyboard::OfferTyping(const std::vector<Input::Event>& events)
+{
+    if (!g_TypingHandler || (g_Current && g_Current->Active()))
+        return;
+    std::string typed;
+    for (const Input::Event& event : events)
+        if (event.Kind == Input::Event::Type::TextInput)
+            typed += Clean(event.Text);
+    if (!typed.empty())
+        g_TypingHandler(typed);
 }
 
 std::shared_ptr<ScreenKeyboard> ScreenKeyboard::Open(std::string text, int characterLimit)

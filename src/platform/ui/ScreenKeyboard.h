@@ -16,9 +16,11 @@
 #include "platform/ui/Input.h"
 
 #include <cstdint>
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform
 {
@@ -37,6 +39,12 @@ public:
     static std::shared_ptr<ScreenKeyboard> Open(std::string text, int characterLimit = 0);
     // The keyboard being edited, or null.
     static ScreenKeyboard* Current();
+    // Text typed while no keyboard is edited is offered here first (the event system calls
+    // OfferTyping before the frame's keys move the focus): the handler may Open a keyboard with
+    // the typed text in it, which then takes the frame's keys. Null: typing only drives the focus.
+    using TypingHandler = std::function<void(const std::string& typed)>;
+    static void SetTypingHandler(TypingHandler handler);
+    static void OfferTyping(const std::vector<Input::Event>& events);
     // Whether a screen point (pixels from the bottom-left) lies on the edit overlay; the event
     // system leaves such presses to the keyboard.
     static bool OverlayContains(glm::vec2 screenPoint);
