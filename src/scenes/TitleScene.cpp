@@ -160,10 +160,15 @@ SceneObject& BuildCacheClearDialog(Transform* parent)
     platform::Button& no = BottomButton(T(buttons), "No", "No", palette::Neutral, -104.0f);
     platform::Button& yes = BottomButton(T(buttons), "Yes", "Delete", palette::Accept, 104.0f);
 
+    platform::Button& done =
+        BottomButton(T(frame.Panel->GetSceneObject()), "Done", "OK", palette::Accept, 0.0f);
+    done.GetSceneObject().SetActive(false);
+
     auto& dialog = frame.Root->AddComponent<CacheClearDialog>();
     dialog.ID = 0;
     dialog.Yes = &yes;
     dialog.No = &no;
+    dialog.DoneButton = &done;
     dialog.Background = &BackdropButton(*frame.Backdrop);
     dialog.ButtonRoot = &buttons;
     dialog.Text = &text;
@@ -288,6 +293,14 @@ void BuildTitle()
     percent.SetColor(palette::Ink);
     percent.SetAlignment(platform::TextAnchor::MiddleCenter);
     percent.RaycastTarget = false;
+    SceneObject& sizeObject = Child(T(progress), "DownloadSizeText");
+    Place(sizeObject, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 224.0f}, {400.0f, 24.0f}, {0.5f, 0.0f});
+    auto& sizeText = sizeObject.AddComponent<platform::Text>();
+    sizeText.SetFontSize(17.0f);
+    sizeText.SetColor(palette::Muted);
+    sizeText.SetAlignment(platform::TextAnchor::MiddleCenter);
+    sizeText.RaycastTarget = false;
+    sizeObject.SetActive(false); // until the download has a size
 
     // The status line sits in its own rounded frame under the bar, shown while there is a status.
     platform::Image& frameImage = widgets::Panel(T(root), "StatusTextFrame", {420.0f, 52.0f}, palette::Panel);
@@ -306,6 +319,7 @@ void BuildTitle()
     auto& title = root.AddComponent<TitleUI>();
     title.DownloadProgressBar = &bar;
     title.PercentageText = &percent;
+    title.DownloadSizeText = &sizeText;
     title.StatusTextFrame = &frameImage.GetSceneObject();
     title.StatusText = &status;
     title.NetworkErrorText = Entry("NetworkError");

@@ -121,12 +121,20 @@ SceneObject& BuildErrorDialog(Transform* parent)
     size.SetPreferredWidth(190.0f);
     size.SetPreferredHeight(64.0f);
     AddClickSound(yes.GetSceneObject(), PredefinedSound::Accept);
+    // Under it, shown only when the error has somewhere to go back to.
+    platform::Button& no = widgets::Button(T(panel), "No", Entry("Back"), palette::Neutral);
+    auto& noSize = no.GetSceneObject().AddComponent<platform::LayoutElement>();
+    noSize.SetPreferredWidth(190.0f);
+    noSize.SetPreferredHeight(64.0f);
+    AddClickSound(no.GetSceneObject(), PredefinedSound::Cancel);
+    no.GetSceneObject().SetActive(false);
 
-    // No cancel and no backdrop button: the error stays until its button (if any) is pressed.
+    // No backdrop button: the error stays until one of its buttons (if any) is pressed.
     auto& dialog = frame.Root->AddComponent<ErrorDialog>();
     dialog.Text = &message;
     dialog.ErrorCode = &code;
     dialog.Yes = &yes;
+    dialog.No = &no;
     dialog.OKText = Entry("OK");
     dialog.RetryText = Entry("Retry");
     frame.Root->SetActive(true);

@@ -18,6 +18,8 @@
 #include "ui/LoadingIndicator.h"
 #include "ui/SoundSubsystem.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <fmt/format.h>
@@ -35,6 +37,8 @@ platform::Task<> After(float seconds, std::function<void()> then)
 
 // The download pause after a confirmation: the dialog's close is drawn before the work starts.
 constexpr float DownloadPause = 0.1f;
+// How long an offline start with a complete cache waits for a connection before using the cache.
+constexpr std::chrono::seconds QuickConnectTimeout{3};
 } // namespace
 
 TitleUI::TitleUI() = default;
@@ -49,6 +53,14 @@ int TitleUI::Percentage(float progress)
 {
     // nearbyint rounds halves to even in the default rounding mode: 12.5 → 12, 37.5 → 38.
     return static_cast<int>(std::nearbyint(progress * 100.0f));
+}
+
+std::string TitleUI::DownloadedSize(const platform::DownloadStatus& status)
+{
+    constexpr double Megabyte = 1024.0 * 1024.0;
+    const uint64_t done = std::min(status.DownloadedBytes, status.TotalBytes);
+    return fmt::format("{:.1f} / {:.1f} MB", static_cast<double>(done) / Megabyte,
+                       static_cast<double>(status.TotalBytes) / Megabyte);
 }
 
 float TitleUI::DownloadProgress(const platform::DownloadStatus& status)
@@ -137,6 +149,15 @@ void TitleUI::StartNetworkCheck()
 {
     if (!m_Http)
         m_Http = std::make_unique<platform::HttpClient>(Http);
+    if (!m_QuickHttp)
+    {
+        platform::HttpClient::Options quick = Http;
+        quick.Retries = 0;
+        quick.ConnectTimeout = std::min(quick.ConnectTimeout, QuickConnectTimeout);
+        if (quick.ConnectTimeout.count() == 0)
+            quick.ConnectTimeout = QuickConnectTimeout;
+        m_QuickHttp = std::make_unique<platform::HttpClient>(quick);
+    }
     StopRoutine(m_NetworkCheck);
     m_NetworkCheck = StartRoutine(CheckNetwork());
 }
@@ -150,8 +171,9 @@ platform::Routine TitleUI::CheckNetwork()
     // No time limit of our own: the client retries and gives up on a stalled connection by
     // itself. The request lives in this frame, so stopping the routine cancels it and the
     // callback with it.
+    platform::HttpClient& client = CanStartFromCache() ? *m_QuickHttp : *m_Http;
     platform::HttpClient::Request request =
-        m_Http->Get(url, [&response](platform::HttpResponse result) { response = std::move(result); });
+        client.Get(url, [&response](platform::HttpResponse result) { response = std::move(result); });
     while (!response)
         co_await platform::WaitFrame{};
     m_NetworkCheck = {};
@@ -241,6 +263,8 @@ void TitleUI::CheckDownloadContent()
                          return;
                      if (!accepted)
                      {
+                         // Nothing is being checked any more: the status line goes with the question.
+                         title->SetStatusText(nullptr);
                          title->ShowTitle();
                          title->SetButtonsInteractable(true);
                          return;
@@ -379,17 +403,14 @@ void TitleUI::Fail(std::string_view step, const std::string& reason, platform::A
         : kind == platform::AssetFailure::CacheNotWritable ? &CacheNotWritableErrorText
         : kind == platform::AssetFailure::Damaged          ? &DamagedContentErrorText
                                                            : nullptr;
+    platform::Ref<TitleUI> self(this);
+    const auto backToTitle = [self]
+    {
+        if (TitleUI* title = self.Get())
+            title->BackToTitle();
+    };
     if (local)
     {
-        platform::Ref<TitleUI> self(this);
-        const auto backToTitle = [self]
-        {
-            if (TitleUI* title = self.Get())
-            {
-                title->ShowTitle();
-                title->SetButtonsInteractable(true);
-            }
-        };
         if (!ErrorDialog::Open(*local, {}, ErrorDialog::ButtonType::OK, backToTitle))
         {
             platform::Log().error("title: no error dialog to say what failed; back to the title");
@@ -397,7 +418,7 @@ void TitleUI::Fail(std::string_view step, const std::string& reason, platform::A
         }
         return;
     }
-    if (!ErrorDialog::Open(NetworkErrorText, {}, ErrorDialog::ButtonType::Retry, m_OnRetry))
+    if (!ErrorDialog::Open(NetworkErrorText, {}, ErrorDialog::ButtonType::Retry, m_OnRetry, backToTitle))
     {
         // Without a dialog to ask with, the user would face a title that no longer reacts: give
         // them Start back instead, which retries the same way.
@@ -405,6 +426,13 @@ void TitleUI::Fail(std::string_view step, const std::string& reason, platform::A
         ShowTitle();
         SetButtonsInteractable(true);
     }
+}
+
+void TitleUI::BackToTitle()
+{
+    SetStatusText(nullptr);
+    ShowTitle();
+    SetButtonsInteractable(true);
 }
 
 void TitleUI::Retry()
@@ -431,6 +459,12 @@ void TitleUI::OnUpdate()
     {
         const platform::DownloadStatus status = m_ContentUpdateRequest.GetDownloadStatus();
         SetDownloadStatus(DownloadProgress(status), DownloadStatusText);
+        if (platform::Text* size = DownloadSizeText.Get(); size && status.TotalBytes > 0)
+        {
+            if (!size->GetSceneObject().ActiveSelf())
+                size->GetSceneObject().SetActive(true);
+            size->SetText(DownloadedSize(status));
+        }
         TrackStall(status.DownloadedBytes, DownloadStatusText);
     }
     else if (m_State == State::CatalogUpdate && m_CatalogUpdateRequest.IsValid())

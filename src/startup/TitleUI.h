@@ -69,6 +69,7 @@ public:
 
     platform::Ref<platform::Slider> DownloadProgressBar;  // optional, 0–1
     platform::Ref<platform::Text> PercentageText;         // optional, "42%"
+    platform::Ref<platform::Text> DownloadSizeText;       // optional, "3.1 / 7.4 MB" while downloading
     platform::Ref<platform::SceneObject> StatusTextFrame; // optional; hidden at creation
     platform::Ref<LocalizedText> StatusText;              // optional
     platform::LocalizedString NetworkErrorText;           // the retry dialog's message
@@ -103,6 +104,8 @@ public:
 
     // Whole percent of a 0–1 progress, computed in single precision, halves to the even neighbour.
     static int Percentage(float progress);
+    // "3.1 / 7.4 MB": what has arrived of the total, in megabytes with one decimal.
+    static std::string DownloadedSize(const platform::DownloadStatus& status);
     // Downloaded ÷ total bytes; complete when there is less than a byte to fetch.
     static float DownloadProgress(const platform::DownloadStatus& status);
 
@@ -128,6 +131,8 @@ private:
     void Fail(std::string_view step, const std::string& reason,
               platform::AssetFailure kind = platform::AssetFailure::Network);
     void Retry();
+    // Back from the retry dialog to the title, to start again or clear the cache.
+    void BackToTitle();
     // Offline with everything "Preload" needs already cached: go on from the cache.
     bool CanStartFromCache() const;
     // Per frame: how long the current step has gone without a byte, and the status that follows.
@@ -151,4 +156,7 @@ private:
     float m_StallSeconds = 0.0f;
     bool m_Waiting = false;
     std::unique_ptr<platform::HttpClient> m_Http;
+    // For when the cache already holds everything: one try, a short connection limit, so an
+    // offline start falls back to the cache at once instead of retrying for seconds.
+    std::unique_ptr<platform::HttpClient> m_QuickHttp;
 };

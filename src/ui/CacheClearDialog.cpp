@@ -2,9 +2,23 @@
 
 #include "platform/assets/AssetService.h"
 
+void CacheClearDialog::OnCreate()
+{
+    DialogBox::OnCreate();
+    platform::Ref<CacheClearDialog> self(this);
+    if (platform::Button* done = DoneButton.Get())
+        done->OnClick.AddListener(
+            [self]
+            {
+                if (CacheClearDialog* dialog = self.Get())
+                    dialog->OnCancel();
+            });
+}
+
 void CacheClearDialog::OnShow()
 {
     m_State = State::Confirm;
+    ShowDoneButton(false);
     if (ButtonRoot)
         ButtonRoot->SetActive(true);
     ShowText(CacheClearConfirmText);
@@ -38,6 +52,13 @@ platform::Routine CacheClearDialog::Clear()
         platform::AssetService::Current().ClearCache();
     m_State = State::Complete;
     ShowText(CacheClearedText);
+    ShowDoneButton(true);
+}
+
+void CacheClearDialog::ShowDoneButton(bool shown)
+{
+    if (platform::Button* done = DoneButton.Get(); done && done->GetSceneObject().ActiveSelf() != shown)
+        done->GetSceneObject().SetActive(shown);
 }
 
 void CacheClearDialog::ShowText(const platform::LocalizedString& text)

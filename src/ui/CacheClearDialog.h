@@ -1,11 +1,12 @@
 #pragma once
 // Clears the downloaded-content cache after asking: Confirm (question and buttons) → Clearing
-// (buttons hidden, cannot be cancelled) → Complete (done text; a cancel, such as the backdrop,
-// closes it). Every Show starts again at Confirm.
+// (buttons hidden, cannot be cancelled) → Complete (done text and an OK button; it, or any other
+// cancel such as the backdrop, closes it). Every Show starts again at Confirm.
 
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/text/LocalizedString.h"
+#include "platform/ui/Button.h"
 #include "ui/DialogBox.h"
 #include "ui/LocalizedText.h"
 
@@ -21,7 +22,7 @@ public:
 
     CacheClearDialog() = default;
     CacheClearDialog(const CacheClearDialog& other)
-        : DialogBox(other), ButtonRoot(other.ButtonRoot), Text(other.Text),
+        : DialogBox(other), ButtonRoot(other.ButtonRoot), DoneButton(other.DoneButton), Text(other.Text),
           CacheClearConfirmText(other.CacheClearConfirmText), CacheClearingText(other.CacheClearingText),
           CacheClearedText(other.CacheClearedText)
     {
@@ -29,6 +30,8 @@ public:
 
     // Parent of the accept and cancel buttons.
     platform::Ref<platform::SceneObject> ButtonRoot;
+    // Optional, outside ButtonRoot: shown only once the cache is cleared, and closes the dialog.
+    platform::Ref<platform::Button> DoneButton;
     platform::Ref<LocalizedText> Text;
     platform::LocalizedString CacheClearConfirmText;
     platform::LocalizedString CacheClearingText;
@@ -37,6 +40,7 @@ public:
     State CurrentState() const { return m_State; }
 
 protected:
+    void OnCreate() override;
     void OnShow() override;
     // Stays open: it starts clearing instead of closing.
     void OnAccept() override;
@@ -45,6 +49,7 @@ protected:
 private:
     platform::Routine Clear();
     void ShowText(const platform::LocalizedString& text);
+    void ShowDoneButton(bool shown);
 
     State m_State = State::Confirm;
 };

@@ -37,9 +37,19 @@ void ErrorDialog::OnDestroy()
 
 void ErrorDialog::OnAccept()
 {
+    m_OnBack = nullptr;
     DialogBox::OnAccept();
     if (auto callback = m_Callback)
         callback();
+}
+
+void ErrorDialog::OnCancel()
+{
+    auto back = std::move(m_OnBack);
+    m_OnBack = nullptr;
+    DialogBox::OnCancel();
+    if (back)
+        back();
 }
 
 ErrorDialog* ErrorDialog::FindOrClone()
@@ -66,7 +76,8 @@ ErrorDialog* ErrorDialog::FindOrClone()
 }
 
 ErrorDialog* ErrorDialog::Open(const platform::LocalizedString* text, const std::string& errorCode,
-                               ButtonType buttonType, std::function<void()> callback)
+                               ButtonType buttonType, std::function<void()> callback,
+                               std::function<void()> onBack)
 {
     ErrorDialog* dialog = FindOrClone();
     if (!dialog)
@@ -93,7 +104,10 @@ ErrorDialog* ErrorDialog::Open(const platform::LocalizedString* text, const std:
             else if (buttonType == ButtonType::Retry)
                 label->SetStringReference(dialog->RetryText);
         }
+    if (platform::Button* no = dialog->No.Get())
+        no->GetSceneObject().SetActive(onBack != nullptr);
     dialog->m_Callback = std::move(callback);
+    dialog->m_OnBack = std::move(onBack);
     dialog->Show();
     return dialog;
 }

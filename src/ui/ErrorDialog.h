@@ -3,8 +3,9 @@
 // reads "OK" or "Retry" or is hidden. It is cloned from the preloaded template the first time an
 // error is shown (when no scene provides one) and survives scene loads.
 //
-// A second Open while an error shows reuses the dialog; the earlier callback is dropped, never
-// called. Cancelling (backdrop, cancel button) closes without calling the callback.
+// A second Open while an error shows reuses the dialog; the earlier callbacks are dropped, never
+// called. Cancelling (backdrop, cancel button) closes without calling the callback; the cancel
+// button shows (reading "Back") only when the caller gives somewhere to go back to.
 
 #include "data/UserDataManager.h"
 #include "platform/text/LocalizedString.h"
@@ -38,24 +39,29 @@ public:
     platform::LocalizedString OKText;
     platform::LocalizedString RetryText;
 
-    // `text` null hides the message line; an empty `errorCode` hides the technical line. Returns
-    // the dialog shown, or null when there is none and none could be cloned.
+    // `text` null hides the message line; an empty `errorCode` hides the technical line. With
+    // `onBack` the Back button shows and calls it after closing. Returns the dialog shown, or null
+    // when there is none and none could be cloned.
     static ErrorDialog* Open(const platform::LocalizedString* text, const std::string& errorCode,
-                             ButtonType buttonType, std::function<void()> callback);
+                             ButtonType buttonType, std::function<void()> callback,
+                             std::function<void()> onBack = {});
     static ErrorDialog* Open(const platform::LocalizedString& text, const std::string& errorCode,
-                             ButtonType buttonType, std::function<void()> callback)
+                             ButtonType buttonType, std::function<void()> callback,
+                             std::function<void()> onBack = {})
     {
-        return Open(&text, errorCode, buttonType, std::move(callback));
+        return Open(&text, errorCode, buttonType, std::move(callback), std::move(onBack));
     }
 
 protected:
     void OnCreate() override;
     void OnDestroy() override;
     void OnAccept() override;
+    void OnCancel() override;
 
 private:
     static ErrorDialog* FindOrClone();
     std::function<void()> m_Callback;
+    std::function<void()> m_OnBack;
 };
 
 // Shows a failed user data load in the error dialog: the critical text, the failure as the

@@ -75,11 +75,13 @@ TEST_F(TitleFlowTest, DecliningReturnsToTheTitleWithBothButtonsAndStartAsksAgain
     Tap(*title.StartButton);
     ASSERT_TRUE(Until(ConfirmShown));
     const size_t checks = m_Depot->RequestCount(TitleUI::RemoteCatalogFileName);
+    ASSERT_TRUE(title.StatusTextFrame->ActiveInHierarchy()) << "checking for updates";
     Tap(*Confirm()->No);
     EXPECT_EQ(title.CurrentState(), State::Title);
     EXPECT_TRUE(title.StartButton->Interactable);
     EXPECT_TRUE(title.ClearCacheButton->Interactable);
     EXPECT_TRUE(title.StartButton->GetSceneObject().ActiveInHierarchy());
+    EXPECT_FALSE(title.StatusTextFrame->ActiveInHierarchy()) << "nothing is being checked any more";
 
     Tap(*title.StartButton);
     ASSERT_TRUE(Until(ConfirmShown));
@@ -101,6 +103,55 @@ TEST_F(TitleFlowTest, ANotFoundReachabilityAnswerStillCountsAsReachable)
 
 // Each failing step shows one retry dialog; Retry waits a second of frame time, then starts again
 // at the reachability check and, with the fault gone, goes on to the download question.
+TEST_F(TitleFlowTest, TheRetryDialogAlsoGoesBackToAQuietTitleFromWhichStartTriesAgain)
+{
+    TitleUI& title = LoadTitle();
+    m_Depot->Refuse();
+    Tap(*title.StartButton);
+    ASSERT_TRUE(Until([&] { return title.CurrentState() == State::Error; }));
+    Frame(5);
+    ASSERT_EQ(ShownErrors().size(), 1u);
+    ErrorDialog* retry = ShownErrors()[0];
+    ASSERT_TRUE(retry->No && retry->No->GetSceneObject().ActiveInHierarchy()) << "Back is offered";
+    Tap(*retry->No);
+    EXPECT_FALSE(retry->IsShown());
+    EXPECT_EQ(title.CurrentState(), State::Title);
+    EXPECT_TRUE(title.StartButton->Interactable);
+    EXPECT_TRUE(title.ClearCacheButton->Interactable);
+    EXPECT_FALSE(title.StatusTextFrame->ActiveInHierarchy());
+    Frame(90, 0.1f);
+    EXPECT_EQ(title.CurrentState(), State::Title) << "no retry runs behind the user's back";
+
+    m_Depot->Resume();
+    Tap(*title.StartButton);
+    EXPECT_TRUE(Until(ConfirmShown));
+
+    // Other errors keep their single button.
+    ErrorDialog::Open(platform::LocalizedString{"UI", "NetworkError"}, {}, ErrorDialog::ButtonType::OK, {});
+    Frame();
+    EXPECT_FALSE(retry->No->GetSceneObject().ActiveInHierarchy());
+}
+
+TEST(TitleUI, TheDownloadSizeReadsInMegabytesOfWhatHasArrived)
+{
+    const struct
+    {
+        uint64_t Done, Total;
+        const char* Text;
+    } cases[] = {{0, 7759462, "0.0 / 7.4 MB"},
+                 {3250586, 7759462, "3.1 / 7.4 MB"},
+                 {7759462, 7759462, "7.4 / 7.4 MB"},
+                 {9000000, 7759462, "7.4 / 7.4 MB"}, // never more than the whole
+                 {1536ull << 20, 2048ull << 20, "1536.0 / 2048.0 MB"}};
+    for (const auto& c : cases)
+    {
+        platform::DownloadStatus status;
+        status.DownloadedBytes = c.Done;
+        status.TotalBytes = c.Total;
+        EXPECT_EQ(TitleUI::DownloadedSize(status), c.Text);
+    }
+}
+
 TEST_F(TitleFlowTest, EveryNetworkFailureShowsOneRetryDialogAndRetryRestartsAfterASecond)
 {
     struct Case
@@ -224,9 +275,18 @@ TEST_F(TitleFlowTest, OfflineStartsFromACompleteCacheAndAsksToRetryWithAnIncompl
         m_Depot->Refuse();
         m_Content->Refuse();
         TitleUI& title = LoadTitle();
+        // Retries far apart: a complete cache must not wait for them.
+        if (complete)
+            title.Http.RetryBackoff = std::chrono::seconds(2);
+        const auto started = std::chrono::steady_clock::now();
         Tap(*title.StartButton);
         ASSERT_TRUE(Until([&] { return NextSceneUp() || !ShownErrors().empty(); }));
         EXPECT_EQ(m_NextSceneBuilt, complete);
+        if (complete)
+        {
+            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1))
+                << "offline with everything cached starts at once";
+        }
         EXPECT_EQ(ShownErrors().size(), complete ? 0u : 1u);
         EXPECT_FALSE(ConfirmShown());
         m_Depot->Resume();

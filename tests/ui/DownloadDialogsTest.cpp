@@ -70,6 +70,7 @@ public:
             dialog.CacheClearConfirmText = {"UI", "CacheClearConfirm"};
             dialog.CacheClearingText = {"UI", "CacheClearing"};
             dialog.CacheClearedText = {"UI", "CacheCleared"};
+            dialog.DoneButton = &MakeButton("Done", canvas, 200, 300);
         }
         root.SetActive(true);
         Frame();
@@ -113,6 +114,17 @@ TEST_F(TitleDialogsTest, CacheDialogCannotBeCancelledWhileClearingAndClosesFromI
     Frame();
     EXPECT_EQ(dialog.CurrentState(), CacheClearDialog::State::Confirm) << "every showing asks again";
     EXPECT_TRUE(dialog.ButtonRoot->ActiveSelf());
+
+    // Its OK button shows only with the done text, and closes it like the backdrop.
+    Button& done = *dialog.DoneButton;
+    EXPECT_FALSE(done.GetSceneObject().ActiveInHierarchy());
+    Tap(*yes);
+    EXPECT_FALSE(done.GetSceneObject().ActiveInHierarchy()) << "not while clearing";
+    Frame(2);
+    ASSERT_EQ(dialog.CurrentState(), CacheClearDialog::State::Complete);
+    ASSERT_TRUE(done.GetSceneObject().ActiveInHierarchy());
+    Tap(done);
+    EXPECT_FALSE(dialog.IsShown());
 }
 
 TEST_F(TitleDialogsTest, PromotionShowsARandomEntryAndAcceptingOpensItsLink)
