@@ -308,6 +308,8 @@ TEST_F(TitleFlowTest, AStalledDownloadShowsTheWaitingStateAndRecovers)
     ASSERT_TRUE(Until([&] { return title.IsWaitingForNetwork(); }, 400)) << "within a few seconds";
     EXPECT_EQ(title.StatusText->StringReference().Entry(), "WaitingForNetwork");
     EXPECT_TRUE(title.StatusTextFrame->ActiveSelf());
+    ASSERT_TRUE(title.DownloadSizeText->GetSceneObject().ActiveInHierarchy()) << "how much, in megabytes";
+    EXPECT_TRUE(title.DownloadSizeText->GetText().ends_with(" MB")) << title.DownloadSizeText->GetText();
 
     m_Content->ClearFaults();
     // The title is gone once the next scene is built, so that is asked first.
