@@ -360,7 +360,16 @@ SessionData AppSubsystem::SessionSnapshot() const
     if (m_PhotoDataBuffer->Size() > 0)
         session.Photo = m_PhotoDataBuffer->Current();
     session.TouchedAssets = UserData::Current().TouchedAssets();
+    session.LockedCategories = m_LockedCategories;
     return session;
+}
+
+void AppSubsystem::SetCategoryLocked(const std::string& categoryGuid, bool locked)
+{
+    const bool changed =
+        locked ? m_LockedCategories.insert(categoryGuid).second : m_LockedCategories.erase(categoryGuid) > 0;
+    if (changed)
+        NoteSessionChange();
 }
 
 void AppSubsystem::NoteSessionChange()
@@ -382,6 +391,7 @@ bool AppSubsystem::ResumeSession()
     UserData& user = UserData::Current();
     for (const std::string& guid : session->TouchedAssets)
         user.TouchAsset(guid);
+    m_LockedCategories = session->LockedCategories;
     // The photo is kept as it was recorded; the stage shows it when the photo screen opens.
     ClearPhotoDataBuffer();
     m_PhotoDataBuffer->Current().CopyFrom(session->Photo);

@@ -31,6 +31,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -97,6 +98,13 @@ public:
     // Session: what the next start resumes from, and the keeper that writes it.
     SessionData SessionSnapshot() const;
     const SessionKeeper& Session() const { return *m_Session; }
+    // The dress categories locked against the dice, by GUID; kept with the session, so a restart
+    // keeps them.
+    bool IsCategoryLocked(const std::string& categoryGuid) const
+    {
+        return m_LockedCategories.contains(categoryGuid);
+    }
+    void SetCategoryLocked(const std::string& categoryGuid, bool locked);
 
     // Text bubbles.
     TextAttachment* CreateTextAttachment() override;
@@ -146,6 +154,7 @@ private:
     std::optional<SessionKeeper> m_Session;
     bool m_ResumingSession = false; // the records being replaced are the session's, not edits
     bool m_ResumePhoto = false;     // the session was in the photo screen, which has not appeared yet
+    std::set<std::string> m_LockedCategories;
 };
 
 template <class T> void AppSubsystem::SetMode()

@@ -46,6 +46,10 @@ void SessionData::Serialize(Archive& archive)
         Photo.TextAttachments.reset();
     StringSerializer keys;
     ArchiveExtension::Serialize(archive, TouchedAssets, keys);
+    if (version >= 2)
+        ArchiveExtension::Serialize(archive, LockedCategories, keys);
+    else if (archive.IsReading())
+        LockedCategories.clear();
 }
 
 std::optional<SessionData> SessionData::LoadFrom(const std::filesystem::path& path)

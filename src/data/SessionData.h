@@ -1,10 +1,12 @@
 #pragma once
 // What the user is editing right now, kept apart from the save slots so that nothing is lost when
 // the app quits or dies between two saves: the dress screen's character, the photo screen's photo,
-// the screen the user was on, and the decorations whose new-item star the user has cleared. It
-// lives in SESSION beside USERDATA, rewritten whole (and atomically) after every change.
+// the screen the user was on, the decorations whose new-item star the user has cleared and the
+// categories locked against the dice. It lives in SESSION beside USERDATA, rewritten whole (and
+// atomically) after every change.
 //
-// File layout: session version, record version, screen, character, photo, touched assets. The
+// File layout: session version, record version, screen, character, photo, touched assets, and
+// from version 2 the locked categories (a version 1 file reads as having none). The
 // records use the user data's layout of the record version. Later versions only append fields, so
 // a newer session reads here by the fields this build knows; a newer record layout cannot be read
 // and is left alone. A damaged file is renamed to SESSION.damaged so it never blocks a start.
@@ -27,7 +29,7 @@ struct SessionData final : IArchivable
         Photo = 1
     };
 
-    static constexpr std::int32_t SerializedVersion = 1;
+    static constexpr std::int32_t SerializedVersion = 2;
     // One character and one photo: even a photo full of characters with every category worn is a
     // few tens of kilobytes, so anything near this bound is not a session this app wrote.
     static constexpr std::uint64_t MaxFileBytes = 4ull << 20;
@@ -36,6 +38,7 @@ struct SessionData final : IArchivable
     CharacterData Character;
     PhotoData Photo;
     std::set<std::string> TouchedAssets;
+    std::set<std::string> LockedCategories; // category GUIDs a roll of the dice leaves alone
 
     // <persistent data directory>/SESSION.
     static std::filesystem::path SessionPath();

@@ -147,6 +147,11 @@ void DressModeUI::Show()
     const DecorationCatalog* catalog = data ? data->DressCatalog : nullptr;
     if (data && !m_Randomiser)
         m_Randomiser = std::make_unique<DressRandomiser>(*data);
+    // The locks live with the session (a restart keeps them); the randomiser follows them.
+    AppSubsystem* app = AppSubsystem::Current();
+    if (m_Randomiser && app)
+        for (const DecorationCategory* category : m_Randomiser->Categories())
+            m_Randomiser->SetLocked(category, app->IsCategoryLocked(category->GUID));
     if (Toolbar* toolbar = Toolbar::Current())
     {
         toolbar->Clear();
@@ -389,6 +394,8 @@ void DressModeUI::OnLockToggle(const void* userData)
         return;
     const bool locked = !m_Randomiser->IsLocked(category);
     m_Randomiser->SetLocked(category, locked);
+    if (AppSubsystem* app = AppSubsystem::Current())
+        app->SetCategoryLocked(category->GUID, locked);
     for (int i = 0; i < toolbar->NumActiveButtons(); ++i)
         if (toolbar->ButtonAt(i) && toolbar->ButtonAt(i)->UserData == category)
             toolbar->SetLocked(i, locked);

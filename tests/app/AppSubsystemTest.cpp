@@ -401,6 +401,9 @@ TEST_F(AppSubsystemTest, TheNextStartResumesTheEditsTheScreenAndTheClearedStars)
     Character& dressed = *m_App->Characters()[0];
     dressed.AddDecoration(*m_Dress.Items[2], 0, false);
     UserData::Current().TouchAsset("shirt");
+    m_App->SetCategoryLocked("cat-hair", true);
+    m_App->SetCategoryLocked("cat-shoes", true);
+    m_App->SetCategoryLocked("cat-shoes", false);
     m_App->CharacterDataBuffer().Record();
     m_App->ClearCharacters();
     m_App->AddCharacter(Record({{"round", 0, false}}), true).SetAttachedText("hi");
@@ -420,6 +423,8 @@ TEST_F(AppSubsystemTest, TheNextStartResumesTheEditsTheScreenAndTheClearedStars)
     EXPECT_EQ(m_App->Characters()[0]->GetAttachedText(), std::optional<std::string>("hi"));
     EXPECT_TRUE(UserData::Current().IsAssetTouched("shirt"))
         << "no slot was saved, yet the star stays cleared";
+    EXPECT_TRUE(m_App->IsCategoryLocked("cat-hair")) << "the dice's locks stay";
+    EXPECT_FALSE(m_App->IsCategoryLocked("cat-shoes"));
     EXPECT_EQ(m_App->Session().WriteCount(), 0) << "resuming is not an edit";
 
     // A photo screen that appears only after the start is still where the session resumes.

@@ -2,6 +2,7 @@
 
 #include "DataTestSupport.h"
 #include "data/ArchiveError.h"
+#include "data/ArchiveExtension.h"
 #include "data/ShareRecipe.h"
 #include "data/UserData.h"
 #include "platform/device/Log.h"
@@ -31,6 +32,7 @@ SessionData SampleSession()
     session.Photo.Characters[1].Position = {120.0f, -40.0f};
     session.Photo.TextAttachments = std::vector<TextAttachmentData>{{1, "こんにちは"}};
     session.TouchedAssets = {"hair-bob", "shirt"};
+    session.LockedCategories = {"cat-hair", "cat-shoes"};
     return session;
 }
 
@@ -68,7 +70,7 @@ TEST_F(SessionFile, ANewerSessionReadsByTheFieldsThisBuildKnows)
     // A later version appends fields: this build reads its own and ignores the rest.
     const SessionData known = SampleSession();
     ByteVector bytes = SessionBytes(known);
-    bytes[0] = 2; // the session version is the first little-endian word
+    bytes[0] = SessionData::SerializedVersion + 1; // the session version is the first little-endian word
     bytes.insert(bytes.end(), {1, 2, 3, 4});
     WriteFileBytes(File(), bytes);
     EXPECT_EQ(SessionData::LoadFrom(File()), known);
@@ -88,6 +90,27 @@ TEST_F(SessionFile, ANewerSessionReadsByTheFieldsThisBuildKnows)
     EXPECT_EQ(read->CurrentScreen, SessionData::Screen::Dress);
 }
 
+TEST_F(SessionFile, AFirstVersionSessionStillResumesWithNothingLocked)
+{
+    // Version 1 ended after the touched assets; the locks came with version 2.
+    SessionData old = SampleSession();
+    old.LockedCategories.clear();
+    ByteVector bytes = SessionBytes(old);
+    bytes[0] = 1;
+    const ByteVector noLocks = WriteWith(
+        [](Archive& archive)
+        {
+            std::set<std::string> none;
+            StringSerializer keys;
+            ArchiveExtension::Serialize(archive, none, keys);
+        });
+    ASSERT_GE(bytes.size(), noLocks.size());
+    bytes.resize(bytes.size() - noLocks.size());
+    WriteFileBytes(File(), bytes);
+    EXPECT_EQ(SessionData::LoadFrom(File()), old);
+    EXPECT_EQ(Dir.Entries(), std::vector<std::string>{"SESSION"}) << "not taken for damaged";
+}
+
 TEST_F(SessionFile, ADamagedFileIsSetAsideWithALogLine)
 {
     const ByteVector good = SessionBytes(SampleSession());
@@ -105,8 +128,9 @@ TEST_F(SessionFile, ADamagedFileIsSetAsideWithALogLine)
          {
              SessionData untouched = SampleSession();
              untouched.TouchedAssets.clear();
+             untouched.LockedCategories.clear();
              ByteVector bytes = SessionBytes(untouched);
-             bytes.resize(bytes.size() - 4); // the touched count comes last
+             bytes.resize(bytes.size() - 8); // the touched count and the lock count come last
              WriteFileBytes(path, Bytes().Append(bytes).I32(0x7FFFFFFF));
          }},
         {"larger than any session", [](const auto& path)

@@ -123,6 +123,9 @@ TEST_F(DressRollTest, LockedCategoriesStayThroughRollsAndScreenChanges)
     EXPECT_TRUE(first->Lock->IsOn());
     EXPECT_TRUE(first->Lock->GetSceneObject().ActiveInHierarchy());
     EXPECT_TRUE(screen.Randomiser()->IsLocked(DressScene::Data().DressCatalog->Categories[0]));
+    EXPECT_TRUE(DressScene::App().SessionSnapshot().LockedCategories.contains(
+        DressScene::Data().DressCatalog->Categories[0]->GUID))
+        << "the lock goes into the session, so a restart keeps it";
 
     // Everything locked: a roll changes nothing and records nothing.
     for (int i = 1; i < toolbar.NumActiveButtons(); ++i)
