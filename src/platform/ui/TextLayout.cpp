@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <pango/pangocairo.h>
+#include <string_view>
 #include <unordered_map>
 #include <utf8.h>
+#include <vector>
 
 namespace platform
 {
@@ -54,6 +57,58 @@ bool IsLineBreak(std::uint32_t c)
     return c == '\n' || c == '\r' || c == 0x2028 || c == 0x2029;
 }
 
+constexpr char32_t PhraseBreak = 0x200B; // zero-width space: a line may break here
+constexpr char32_t NoBreak = 0x2060;     // word joiner: a line never breaks here
+
+bool IsSpace(char32_t c)
+{
+    return c == U' ' || c == U'\t' || c == U'\n' || c == 0x3000;
+}
+
+bool IsCjk(char32_t c)
+{
+    return (c >= 0x3000 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+// Marks that end a phrase and so never start a line: closing punctuation, the long vowel mark.
+bool ClosesPhrase(char32_t c)
+{
+    return std::u32string_view(U"。、，．・：；！？…‥ー）」』】〉》").find(c) != std::u32string_view::npos;
+}
+
+// Japanese has no spaces to break at, and pango would break it between any two characters, so
+// words split across lines. Such text marks its phrase boundaries with zero-width spaces instead;
+// it is glued together everywhere else, so lines break only between phrases and at spaces (a
+// text without marks is one phrase, as a short label is). A phrase wider than the line (`fits`
+// says no) may break inside, but never before its last character or a closing mark, so no line
+// starts with a lone kana or punctuation.
+std::string GluePhrases(const std::string& text, const std::function<bool(const std::u32string&)>& fits)
+{
+    std::u32string in = utf8::utf8to32(text), out;
+    if (std::none_of(in.begin(), in.end(), [](char32_t c) { return c == PhraseBreak || IsCjk(c); }))
+        return text;
+    out.reserve(in.size() * 2);
+    size_t begin = 0;
+    while (begin < in.size())
+    {
+        size_t end = begin;
+        while (end < in.size() && in[end] != PhraseBreak && !IsSpace(in[end]))
+            ++end;
+        const std::u32string phrase = in.substr(begin, end - begin);
+        const bool whole = fits(phrase);
+        for (size_t i = 0; i < phrase.size(); ++i)
+        {
+            if (i > 0 && (whole || i + 1 == phrase.size() || ClosesPhrase(phrase[i])))
+                out.push_back(NoBreak);
+            out.push_back(phrase[i]);
+        }
+        if (end < in.size())
+            out.push_back(in[end]); // the mark or the space: a break opportunity
+        begin = end + 1;
+    }
+    return utf8::utf32to8(out);
+}
+
 void Configure(PangoLayout* layout, const std::string& text, const TextLayout::Style& style, float wrapWidth)
 {
     PangoFontDescription* font = pango_font_description_new();
@@ -81,7 +136,15 @@ void Configure(PangoLayout* layout, const std::string& text, const TextLayout::S
         }
     }
     if (!markupSet)
-        pango_layout_set_text(layout, valid.c_str(), static_cast<int>(valid.size()));
+    {
+        const std::string glued =
+            wrapWidth < 0.0f
+                ? valid
+                : GluePhrases(
+                      valid, [&](const std::u32string& phrase)
+                      { return TextLayout::Measure(utf8::utf32to8(phrase), style, -1.0f).x <= wrapWidth; });
+        pango_layout_set_text(layout, glued.c_str(), static_cast<int>(glued.size()));
+    }
 
     if (wrapWidth >= 0.0f)
     {
@@ -204,6 +267,26 @@ glm::vec2 TextLayout::Measure(const std::string& whole, const Style& style, floa
         cache.clear();
     cache.emplace(std::move(key), size);
     return size;
+}
+
+std::vector<std::string> TextLayout::Lines(const std::string& text, const Style& style, float wrapWidth)
+{
+    std::vector<std::string> lines;
+    if (text.empty())
+        return lines;
+    LayoutPtr layout(pango_layout_new(MeasureContext()));
+    Configure(layout.get(), text, style, wrapWidth);
+    const char* laidOut = pango_layout_get_text(layout.get());
+    for (int i = 0; i < pango_layout_get_line_count(layout.get()); ++i)
+    {
+        const PangoLayoutLine* line = pango_layout_get_line_readonly(layout.get(), i);
+        std::u32string kept;
+        for (char32_t c : utf8::utf8to32(std::string(laidOut + line->start_index, line->length)))
+            if (c != PhraseBreak && c != NoBreak)
+                kept.push_back(c);
+        lines.push_back(utf8::utf32to8(kept));
+    }
+    return lines;
 }
 
 void TextLayout::ClearCache()

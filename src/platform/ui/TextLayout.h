@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <glm/glm.hpp>
 #include <string>
+#include <vector>
 
 namespace platform
 {
@@ -69,6 +70,11 @@ public:
     // that fit the box height entirely are drawn (and aligned as a block).
     static Rendered Render(const std::string& text, const Style& style, glm::vec2 boxSize, double scaleX,
                            double scaleY, const Color& color, bool wrap, bool truncate);
+
+    // The lines the text breaks into at `wrapWidth`, as the user reads them. A text with phrase
+    // marks (zero-width spaces) breaks only at those marks and at spaces, unless a phrase is wider
+    // than the line.
+    static std::vector<std::string> Lines(const std::string& text, const Style& style, float wrapWidth);
 
     static void ClearCache();
 };
