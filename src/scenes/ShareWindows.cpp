@@ -67,9 +67,15 @@ SharePreviewUI& BuildSharePreview()
     const char* scaleNames[] = {"ShareScale1Button", "ShareScale2Button", "ShareScale4Button"};
     const char* scaleEntries[] = {"ShareScale1", "ShareScale2", "ShareScale4"};
     for (size_t i = 0; i < preview.ShareScaleButtons.size(); ++i)
+    {
+        // Two lines: the factor and the pixel size it makes.
         preview.ShareScaleButtons[i] =
             &PanelButton(panel, scaleNames[i], scaleEntries[i], palette::Neutral,
-                         {(static_cast<float>(i) - 1.0f) * 140.0f, 196.0f}, {120.0f, 60.0f});
+                         {(static_cast<float>(i) - 1.0f) * 144.0f, 190.0f}, {134.0f, 76.0f});
+        if (auto* label =
+                preview.ShareScaleButtons[i]->GetSceneObject().GetComponentInChildren<LocalizedText>(true))
+            label->SetFontSize(19.0f);
+    }
     preview.ShareTransparentToggle = &PanelButton(panel, "ShareTransparentToggle", "ShareTransparent",
                                                   palette::Neutral, {0, 112}, {400, 64});
     preview.ToggleButton = &PanelButton(panel, "ToggleButton", "Back", palette::Neutral, {-110, 28},

@@ -11,6 +11,7 @@
 #include "platform/ui/Text.h"
 #include "slots/SceneCaptureRequest.h"
 #include "slots/SharePreviewUI.h"
+#include "ui/ErrorDialog.h"
 #include "ui/LocalizedText.h"
 #include "widgets/TextureResize.h"
 
@@ -44,7 +45,11 @@ void ShareNoticeDialog::OnAccept()
     const std::filesystem::path path = m_Path;
     DialogBox::OnAccept();
     if (!path.empty() && !platform::OpenSharedFile(path))
+    {
+        // A tap that seems to do nothing leaves the user guessing: say so, and where the file is.
         platform::Log().warn("no viewer opened {}", path.string());
+        ErrorDialog::Open(NotOpenedText, path.string(), ErrorDialog::ButtonType::OK, {});
+    }
 }
 
 namespace

@@ -44,6 +44,7 @@ public:
     platform::Ref<platform::Text> PathText; // where the file went, or why it did not
     platform::LocalizedString SharedText;   // the message after a share
     platform::LocalizedString FailedText;   // the message when the share failed
+    platform::LocalizedString NotOpenedText{"UI", "SharedNotOpened"}; // no viewer opened the picture
 
     // Shows the outcome; accepting opens the shared file with the system's viewer.
     void ShowResult(const platform::ShareResult& result);

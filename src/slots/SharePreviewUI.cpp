@@ -1,22 +1,47 @@
 #include "slots/SharePreviewUI.h"
 
+#include "platform/render/CairoPaint.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "slots/SceneCaptureRequest.h"
+#include "ui/LocalizedText.h"
 #include "widgets/Widgets.h"
 
 #include <algorithm>
+#include <fmt/format.h>
 
 namespace
 {
 const platform::Color ChosenColor = widgets::palette::Accept;
 const platform::Color PlainColor = widgets::palette::Neutral;
-// Behind a preview without background: a mid grey that no scene background uses.
-const platform::Color TransparentBackdrop{0.62f, 0.62f, 0.64f, 1.0f};
+// Behind a preview without background: the usual checkerboard of light and mid greys, so what is
+// transparent reads as such whatever the picture's colours.
+std::shared_ptr<platform::Sprite> Checkerboard()
+{
+    constexpr int Side = 440, Cell = 20;
+    static const std::shared_ptr<platform::Sprite> sprite =
+        platform::PaintSprite(Side, Side,
+                              [](cairo_t* cr)
+                              {
+                                  cairo_set_source_rgb(cr, 0.96, 0.96, 0.96);
+                                  cairo_paint(cr);
+                                  cairo_set_source_rgb(cr, 0.78, 0.78, 0.80);
+                                  for (int y = 0; y < Side; y += Cell)
+                                      for (int x = (y / Cell % 2) * Cell; x < Side; x += Cell * 2)
+                                          cairo_rectangle(cr, x, y, Cell, Cell);
+                                  cairo_fill(cr);
+                              });
+    return sprite;
+}
 } // namespace
+
+std::string SharePreviewUI::ScaleLabel(int32_t scale, glm::ivec2 shareSize)
+{
+    return fmt::format("×{}\n{} × {}", scale, shareSize.x * scale, shareSize.y * scale);
+}
 
 void SharePreviewUI::Initialize(int32_t width, int32_t height, glm::vec2 center, uint32_t /*layerMask*/,
                                 float renderScale, std::function<void()> onToggleButton,
@@ -25,6 +50,7 @@ void SharePreviewUI::Initialize(int32_t width, int32_t height, glm::vec2 center,
     if (m_PreviewTex)
         platform::RenderTexture::ReleaseTemporary(m_PreviewTex);
     m_PreviewTex = platform::RenderTexture::GetTemporary(width, height);
+    m_ShareSize = {width, height};
     if (platform::RawImage* image = PreviewImage.Get())
     {
         image->SetTexture(m_PreviewTex);
@@ -99,8 +125,14 @@ void SharePreviewUI::ShowOptions(int32_t scale, bool transparent, bool transpare
 {
     for (size_t i = 0; i < ShareScaleButtons.size(); ++i)
         if (platform::Button* button = ShareScaleButtons[i].Get())
+        {
             if (auto* image = dynamic_cast<platform::Image*>(button->TargetGraphic.Get()))
                 image->SetColor(Scales[i] == scale ? ChosenColor : PlainColor);
+            // What each choice makes, so the user need not know the share size.
+            if (auto* label = button->GetSceneObject().GetComponentInChildren<LocalizedText>(true);
+                label && m_ShareSize.x > 0)
+                label->OverrideText(ScaleLabel(Scales[i], m_ShareSize));
+        }
     if (platform::Button* toggle = ShareTransparentToggle.Get())
     {
         if (toggle->GetSceneObject().ActiveSelf() != transparentAllowed)
@@ -124,7 +156,10 @@ void SharePreviewUI::ShowOrHide(bool isActive)
                 camera->SetBackgroundColor(background.WithAlpha(m_Transparent ? 0.0f : 1.0f));
             // A transparent picture shows over the panel's own paper, so the difference is seen.
             if (platform::Image* image = Background.Get())
-                image->SetColor(m_Transparent ? TransparentBackdrop : background);
+            {
+                image->SetSprite(m_Transparent ? Checkerboard() : nullptr);
+                image->SetColor(m_Transparent ? platform::Color::White() : background);
+            }
         }
     if (platform::Camera* camera = PreviewCamera.Get())
         if (camera->GetSceneObject().ActiveSelf() != isActive)

@@ -4,8 +4,9 @@
 // render scale and size offset would be, and a panel shows it beside a toggle and a share button
 // whose actions the owner supplies. Hidden after Initialize; the camera renders only while shown.
 //
-// It also offers the export options: the size (x1, x2 or x4 of the share size) and, where the
-// owner allows it, a transparent background. The panel shows the options the owner sets and
+// It also offers the export options: the size (x1, x2 or x4 of the share size, each button naming
+// the picture's size in pixels) and, where the owner allows it, a transparent background, which
+// the preview shows over a checkerboard. The panel shows the options the owner sets and
 // reports taps on them; it keeps no choice of its own.
 
 #include "platform/render/RenderTexture.h"
@@ -18,6 +19,7 @@
 #include <functional>
 #include <glm/vec2.hpp>
 #include <memory>
+#include <string>
 
 namespace platform
 {
@@ -58,6 +60,8 @@ public:
     void SetOptionActions(std::function<void(int32_t scale)> onScale, std::function<void()> onTransparent);
     // Marks the chosen size and the transparent state, and shows the toggle only when allowed.
     void ShowOptions(int32_t scale, bool transparent, bool transparentAllowed);
+    // A size button's label: "×2" over "1280 × 1790" for a 640 × 895 share.
+    static std::string ScaleLabel(int32_t scale, glm::ivec2 shareSize);
 
     const std::shared_ptr<platform::RenderTexture>& PreviewTexture() const { return m_PreviewTex; }
 
@@ -72,6 +76,7 @@ private:
     std::function<void()> m_OnShare;
     std::function<void(int32_t)> m_OnScale;
     std::function<void()> m_OnTransparent;
-    bool m_Wired = false;       // the buttons' listeners are added once, however often Initialize runs
-    bool m_Transparent = false; // the preview leaves the background out
+    glm::ivec2 m_ShareSize{0, 0}; // the picture at x1, in pixels
+    bool m_Wired = false;         // the buttons' listeners are added once, however often Initialize runs
+    bool m_Transparent = false;   // the preview leaves the background out
 };

@@ -17,7 +17,9 @@
 #include "slots/SharePreviewUI.h"
 #include "slots/ThumbnailFile.h"
 #include "ui/DialogBox.h"
+#include "ui/ErrorDialog.h"
 #include "ui/LoadingIndicator.h"
+#include "ui/LocalizedText.h"
 
 #include <algorithm>
 
@@ -423,6 +425,21 @@ TEST_F(SlotWindowTest, AShareWritesTheDownscaledPictureWithItsTitleAndOffersToOp
     platform::SetUrlHandler({});
     EXPECT_EQ(opened.size(), 1u);
     EXPECT_FALSE(notice.IsShown());
+
+    // With no viewer to open it, the user is told where the picture is.
+    SceneObject& errorObject = SceneObject::Create("ErrorDialog");
+    auto& error = errorObject.AddComponent<ErrorDialog>();
+    error.Text = &SceneObject::Create("Text", &errorObject.GetTransform()).AddComponent<LocalizedText>();
+    error.ErrorCode =
+        &SceneObject::Create("Code", &errorObject.GetTransform()).AddComponent<platform::Text>();
+    Frame();
+    notice.ShowResult({true, path, {}});
+    platform::SetUrlHandler([](const std::string&) { return false; });
+    notice.Yes->OnClick.Invoke();
+    platform::SetUrlHandler({});
+    ASSERT_TRUE(error.IsShown()) << "a failed open says so";
+    EXPECT_EQ(error.Text->StringReference().Entry(), "SharedNotOpened");
+    EXPECT_EQ(error.ErrorCode->GetText(), path.string());
     platform::SetShareFolder({});
 }
 

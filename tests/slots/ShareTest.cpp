@@ -14,8 +14,10 @@
 #include "slots/ShareCapture.h"
 #include "slots/ShareOpener.h"
 #include "slots/SharePreviewUI.h"
+#include "ui/LocalizedText.h"
 
 #include <cmath>
+#include <fmt/format.h>
 #include <sys/stat.h>
 
 using namespace slots_test;
@@ -179,6 +181,7 @@ TEST_F(ShareTest, ThePreviewSharesWithTheChosenOptionsAndKeepsThemForTheNextShar
     {
         SceneObject& button = SceneObject::Create("Scale", &root.GetTransform());
         button.AddComponent<platform::Button>().TargetGraphic = &button.AddComponent<platform::Image>();
+        SceneObject::Create("Label", &button.GetTransform()).AddComponent<LocalizedText>();
         preview.ShareScaleButtons[i] = button.GetComponent<platform::Button>();
     }
     SceneObject& toggle = SceneObject::Create("Transparent", &root.GetTransform());
@@ -196,6 +199,15 @@ TEST_F(ShareTest, ThePreviewSharesWithTheChosenOptionsAndKeepsThemForTheNextShar
     ASSERT_TRUE(SceneShare::Current().Request(CharacterRequest(Edited())));
     EXPECT_TRUE(root.ActiveSelf());
     EXPECT_EQ(preview.PreviewTexture()->Width(), 120) << "previewed at the share size";
+    const int height = preview.PreviewTexture()->Height();
+    for (size_t i = 0; i < preview.ShareScaleButtons.size(); ++i)
+    {
+        const int scale = SharePreviewUI::Scales[i];
+        EXPECT_EQ(
+            preview.ShareScaleButtons[i]->GetSceneObject().GetComponentInChildren<LocalizedText>()->GetText(),
+            fmt::format("×{}\n{} × {}", scale, 120 * scale, height * scale))
+            << "each size names the pixels it makes";
+    }
     preview.ShareScaleButtons[1]->OnClick.Invoke(); // x2
     preview.ShareTransparentToggle->OnClick.Invoke();
     EXPECT_TRUE(toggle.ActiveSelf());

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string_view>
-#include <utility>
 #include <utf8.h>
+#include <utility>
 
 using platform::TextLayout;
 
@@ -64,7 +64,8 @@ void ExpectPhraseBreaks(const std::string& key, const std::string& text, const T
         at += line.size();
         if (i + 1 == lines.size())
             break;
-        const auto phrase = std::upper_bound(boundaries.begin(), boundaries.end(), at) - boundaries.begin() - 1;
+        const auto phrase =
+            std::upper_bound(boundaries.begin(), boundaries.end(), at) - boundaries.begin() - 1;
         const bool onBoundary = boundaries[static_cast<size_t>(phrase)] == at;
         const float phraseWidth =
             TextLayout::Measure(utf8::utf32to8(phrases[static_cast<size_t>(phrase)]), style, -1.0f).x;
@@ -79,8 +80,9 @@ TEST(PhraseBreak, MarkedTextBreaksOnlyBetweenPhrasesAndLabelsStayWhole)
     TextLayout::Style style;
     style.Size = 24.0f;
     // The words that split before: ダウ/ンロード, あと/で, 吹き出/し, 保存し/て.
-    const std::string sentence = "写真画面で\u200bキャラクターや\u200b小物、\u200b吹き出しを\u200b配置できます。"
-                                 "\u200bあとで\u200bダウンロードして\u200b保存して\u200bください。";
+    const std::string sentence =
+        "写真画面で\u200bキャラクターや\u200b小物、\u200b吹き出しを\u200b配置できます。"
+        "\u200bあとで\u200bダウンロードして\u200b保存して\u200bください。";
     for (float width : {120.0f, 150.0f, 200.0f, 260.0f, 330.0f})
         ExpectPhraseBreaks("sentence", sentence, style, width);
     // An unmarked label is one phrase: it breaks only when it has to.
@@ -108,7 +110,8 @@ TEST(PhraseBreak, EveryJapaneseStringBreaksBetweenPhrasesAtTheSizesItIsShown)
                     continue;
                 // Shown with their arguments filled in.
                 std::string text = value.get<std::string>();
-                for (const auto& [name, sample] : {std::pair{"{COUNT}", "8"}, {"{DOWNLOAD_SIZE_FORMAT}", "7.4 MB"}})
+                for (const auto& [name, sample] :
+                     {std::pair{"{COUNT}", "8"}, {"{DOWNLOAD_SIZE_FORMAT}", "7.4 MB"}})
                     if (const size_t at = text.find(name); at != std::string::npos)
                         text.replace(at, std::string_view(name).size(), sample);
                 ExpectPhraseBreaks(key + " size " + std::to_string(int(size)), text, style, width);
