@@ -22,6 +22,7 @@
 #include "slots/SaveSlotUI.h"
 #include "slots/SceneCaptureRequest.h"
 #include "widgets/Controls.h"
+#include "widgets/OverlayArt.h"
 #include "widgets/ToggleButton.h"
 #include "widgets/Widgets.h"
 
@@ -70,6 +71,7 @@ class CharacterSlotRow final : public platform::Component, public CharacterSlotP
 public:
     platform::Ref<platform::SceneObject> Row;
     platform::Ref<SaveSlotUI> Slots;
+    platform::Ref<platform::SceneObject> EmptyHint; // over the row while no character is saved
 
     CharacterSlotRow() = default;
     CharacterSlotRow(const CharacterSlotRow&) = delete;
@@ -86,7 +88,16 @@ public:
     void ReloadThumbnails() override
     {
         if (SaveSlotUI* slots = Slots.Get(); slots && slots->GetSceneObject().ActiveInHierarchy())
+        {
             slots->ReloadThumbnails();
+            // A row of empty slots says nothing about where characters come from.
+            const SaveSlotProviderBase* provider = slots->Provider();
+            bool empty = provider != nullptr;
+            for (int32_t i = 0; provider && i < provider->MaxSlotCount() && empty; ++i)
+                empty = provider->IsSlotEmpty(i);
+            if (platform::SceneObject* hint = EmptyHint.Get(); hint && hint->ActiveSelf() != empty)
+                hint->SetActive(empty);
+        }
     }
     bool IsLoading() const override
     {
@@ -176,8 +187,19 @@ void BuildCharacterSlotPalette(SceneObject& pickers)
     slots.SlotImage = &thumbnail;
     (void)scroll;
 
+    // Over the first slots while none is filled: how to fill them.
+    SceneObject& hint = Child(T(strip), "EmptyHint", {0.5f, 1}, {0.5f, 1},
+                              {0, -(StripPadding + CellHeight * 0.5f)}, {600.0f, 170.0f});
+    Image& hintPanel = AddImage(hint, RoundedRect(), palette::Panel);
+    hintPanel.SetType(Image::Type::Sliced);
+    hintPanel.RaycastTarget = false;
+    SceneObject& hintText = FillChild(T(hint), "Text", 20.0f);
+    Label(T(hintText), "Label", Entry("CharacterSlotsEmpty"), 24.0f, palette::Muted);
+    hint.SetActive(false);
+
     row.Row = &strip;
     row.Slots = &slots;
+    row.EmptyHint = &hint;
     strip.SetActive(false); // the character category shows it
 }
 

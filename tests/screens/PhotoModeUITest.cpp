@@ -865,3 +865,19 @@ TEST_F(PhotoModeUITest, ASavedCharacterIsEditedFromThePaletteAfterAskingAndOnlyW
     Settle();
     EXPECT_EQ(Guids(), (std::vector<std::string>{Asset("BgBeach")->GUID})) << "the photo is kept";
 }
+
+TEST_F(PhotoModeUITest, AnEmptyRowOfSavedCharactersSaysHowToFillIt)
+{
+    EnterPhoto();
+    m_Scene.Frame(30);
+    platform::SceneObject* hint = FindActive("CharacterPalette/EmptyHint");
+    ASSERT_NE(hint, nullptr) << "no character saved yet";
+    EXPECT_NE(hint->GetComponentInChildren<LocalizedText>()->GetText(), "CharacterSlotsEmpty");
+    m_Scene.Shot("photo-no-saved-characters");
+
+    UserData::Current().SetCharacter(5, DressScene::App().CharacterDataBuffer().Current());
+    Pick("BgBeach");
+    Screen().OnCategoryClick(DressScene::Data().PhotoCharacterCategory);
+    m_Scene.Frame(30);
+    EXPECT_FALSE(hint->ActiveSelf()) << "one saved character is enough";
+}
