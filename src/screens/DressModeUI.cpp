@@ -299,6 +299,18 @@ void DressModeUI::OnVariantSelect(int index)
         return;
     UserData::Current().TouchAsset(m_SelectedAsset->GUID);
 
+    // A piece that something worn would hide (a top under a dress) takes that piece's place, so
+    // the pick shows rather than seeming to do nothing; the same step puts it back on an undo.
+    std::vector<const DecorationCategory*> hiders;
+    for (const auto& worn : character->Decorations())
+        if (const DecorationCategory* category = worn->Category();
+            category && category != m_SelectedAsset->Category && category->Removable &&
+            std::ranges::find(category->HideCategories, m_SelectedAsset->Category) !=
+                category->HideCategories.end())
+            hiders.push_back(category);
+    for (const DecorationCategory* category : hiders)
+        character->RemoveDecoration(category);
+
     bool flip = false;
     if (!character->TryGetFlipCategory(m_SelectedAsset->Category, flip))
         flip = FlipDecorationButton ? FlipDecorationButton->IsOn() : false;

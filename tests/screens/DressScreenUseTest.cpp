@@ -448,3 +448,46 @@ TEST_F(DressScreenKeyboardTest, TheOptionsDialogOpensAnswersEscapeAndGivesTheFoc
     EXPECT_FALSE(Shown(options)) << "Escape answers as the backdrop does";
     EXPECT_EQ(Focused(), cog);
 }
+
+TEST_F(DressScreenUseTest, APieceThatAWornOneWouldHideTakesItsPlaceInOneStep)
+{
+    DressModeUI& screen = DressScene::Screen();
+    // A removable category that hides another (a dress hides tops and bottoms).
+    const DecorationCategory* hider = nullptr;
+    for (const DecorationCategory* c : DressScene::Data().DressCatalog->Categories)
+        if (c->Removable && !c->HideCategories.empty())
+        {
+            hider = c;
+            break;
+        }
+    ASSERT_NE(hider, nullptr);
+    const DecorationCategory* hidden = hider->HideCategories.front();
+    auto pickFirst = [&](const DecorationCategory* category)
+    {
+        screen.OnCategoryClick(category);
+        m_Scene.Frame();
+        DecorationPalette& palette = *DecorationPalette::Current();
+        ASSERT_GT(palette.NumActiveButtons(), 0);
+        screen.OnAssetSelect(*palette.ButtonAt(0)->Asset);
+        if (Shown(VariantSelector::Current()))
+            screen.OnVariantSelect(0);
+        m_Scene.Settle();
+    };
+    auto wears = [](const DecorationCategory* category)
+    {
+        int variant = 0;
+        return DressScene::Character()->GetDecoration(category, variant) != nullptr;
+    };
+    pickFirst(hider);
+    ASSERT_TRUE(wears(hider));
+    const int32_t steps = DressScene::App().CharacterDataBuffer().Size();
+
+    pickFirst(hidden);
+    EXPECT_TRUE(wears(hidden)) << "the pick is worn";
+    EXPECT_FALSE(wears(hider)) << "and shows: what hid it came off";
+    EXPECT_EQ(DressScene::App().CharacterDataBuffer().Size(), steps + 1) << "one step";
+
+    screen.OnUndo();
+    m_Scene.Settle();
+    EXPECT_TRUE(wears(hider)) << "an undo puts it back on";
+}
