@@ -80,11 +80,15 @@ void BuildToolbar(SceneObject& strip)
     SceneObject& lock = Child(T(button), "LockToggle", {1, 1}, {1, 1}, {2, 2}, {LockSize, LockSize}, {1, 1});
     AddImage(lock, Disc(), palette::ControlDisc);
     SceneObject& lockIcon = FillChild(T(lock), "Icon", 7.0f);
-    Image& lockImage = AddImage(lockIcon, IconSprite(Icon::Unlock), palette::Ink);
+    Image& lockImage = AddImage(lockIcon, IconSprite(Icon::Unlock), palette::Soft);
     lockImage.RaycastTarget = false;
     auto& lockToggle = lock.AddComponent<ToggleButton>();
     lockToggle.On = IconSprite(Icon::Lock);
     lockToggle.Off = IconSprite(Icon::Unlock);
+    // At this size the two shapes read alike: a locked category's lock is also in the accent
+    // colour, an open one quiet.
+    lockToggle.OnColor = palette::Accept;
+    lockToggle.OffColor = palette::Soft;
     lockToggle.TargetGraphic = &lockImage;
     lockToggle.TransitionMode = platform::Selectable::Transition::None;
     // Off the arrow keys' path along the strip, which goes from category to category.

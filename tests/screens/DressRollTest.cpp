@@ -6,6 +6,7 @@
 #include "character/Character.h"
 #include "platform/device/Random.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "screens/DressRandomiser.h"
 #include "screens/Toolbar.h"
 #include "ui/LocalizedText.h"
@@ -121,6 +122,11 @@ TEST_F(DressRollTest, LockedCategoriesStayThroughRollsAndScreenChanges)
         << "the lock is not a tap on the category";
     m_Scene.Tap(*toolbar.ButtonAt(1)->Button);
     EXPECT_TRUE(first->Lock->IsOn());
+    auto colourOf = [](const ToggleButton& lock)
+    { return static_cast<const platform::Image*>(lock.TargetGraphic.Get())->GetColor(); };
+    m_Scene.Frame();
+    EXPECT_NE(colourOf(*first->Lock), colourOf(*toolbar.ButtonAt(1)->Lock))
+        << "a closed lock and an open one differ in colour too, not only in a small shape";
     EXPECT_TRUE(first->Lock->GetSceneObject().ActiveInHierarchy());
     EXPECT_TRUE(screen.Randomiser()->IsLocked(DressScene::Data().DressCatalog->Categories[0]));
     EXPECT_TRUE(DressScene::App().SessionSnapshot().LockedCategories.contains(
