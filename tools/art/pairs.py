@@ -45,7 +45,8 @@ PAIRS = [
 ]
 
 
-BACKGROUNDS = ["BgPark", "BgBeach", "BgBedroom", "BgNight", "BgClassroom", "BgSakura"]
+BACKGROUNDS = ["BgPark", "BgBeach", "BgBedroom", "BgNight", "BgClassroom", "BgSakura", "BgCity", "BgCastle", "BgCafe",
+               "BgForest", "BgStage", "BgSpace"]
 
 
 def photos():
