@@ -2,14 +2,13 @@
 the sample outfits, with what each variant draws on which layer and the icons."""
 
 from svg import *
-from released import RELEASED
+from released import RELEASED, VERSION
 import figure
 import face
 import hair
 import clothes as C
 import accessories as A
 
-VERSION = 3  # content version; assets first shipped in it are marked new (see released.py)
 
 HAIR_BASE = figure.HAIR      # the configured base colours: the art is drawn in them
 SKIN_BASE = figure.SKIN

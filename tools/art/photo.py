@@ -4,14 +4,13 @@ sprites carry a top-left pivot; backgrounds are drawn at twice their size in uni
 scale 2 stays sharp, sit behind everything through a fixed sorting order and cannot be picked up."""
 
 import photo_art as P
-from released import RELEASED
+from released import RELEASED, VERSION
 from svg import Doc
 
 SKIN_CATEGORY = "Hands"
 DEFAULT_CATEGORY = "Characters"  # first in the toolbar, so the highlighted button is the palette shown
 BACKGROUND_ORDER = -1000         # below any order the stage's sort hands out (it counts up from 0)
 ICON_SIZE = 128
-VERSION = 3                      # the content version: items not yet released are new in it
 
 
 class Category:
