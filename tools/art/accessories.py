@@ -214,6 +214,10 @@ def hood(doc, colour, ears=None, ear_inner="#f4b0b8"):
         for s in (1, -1):
             parts.append(part(smooth([(CX + 70 * s, 56), (CX + 128 * s, 2, "c"), (CX + 140 * s, 100)]), colour,
                               inner=fill(smooth([(CX + 88 * s, 56), (CX + 124 * s, 22, "c"), (CX + 130 * s, 86)]), ear_inner)))
+    elif ears == "fox":
+        for s in (1, -1):
+            parts.append(part(smooth([(CX + 56 * s, 62), (CX + 138 * s, 4, "c"), (CX + 150 * s, 112)]), colour,
+                              inner=fill(smooth([(CX + 80 * s, 60), (CX + 132 * s, 24, "c"), (CX + 138 * s, 96)]), ear_inner)))
     elif ears == "bunny":
         for s in (1, -1):
             parts.append(part(smooth([(CX + 40 * s, 60), (CX + 62 * s, -40), (CX + 96 * s, -60, "c"), (CX + 100 * s, 0),
@@ -574,9 +578,9 @@ def bandana(doc, colour, dots_colour="#ffffff"):
 
 def hood_dino(doc, colour, spikes):
     out = []
-    for k, x in enumerate((200, 256, 312)):
-        y = 48 if x == 256 else 58
-        out.append(part(smooth([(x - 22, y + 16, "c"), (x, y - 40, "c"), (x + 22, y + 16, "c")]), spikes))
+    for x in (196, 256, 316):
+        tip = 2 if x == 256 else 14
+        out.append(part(smooth([(x - 30, 56, "c"), (x, tip, "c"), (x + 30, 56, "c")]), spikes))
     hood(doc, colour)
     doc.body.insert(0, draw_parts(doc, out))
 

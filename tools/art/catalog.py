@@ -285,7 +285,7 @@ for st in hair.back_styles():
 # --- clothes --------------------------------------------------------------------------------------------------------
 
 
-def garment(key, category, fn, variants, view, back=None, second_layer=False):
+def garment(key, category, fn, variants, view, back=None, second_layer=False, on_head=False):
     """A single-image garment: fn(doc, *variant) draws variant; back(doc, *variant) optionally draws a piece
     on the category's second layer. With second_layer the piece itself goes on the category's second layer
     and the first stays empty."""
@@ -300,6 +300,8 @@ def garment(key, category, fn, variants, view, back=None, second_layer=False):
     def icon(doc, v):
         if back:
             back(doc, *variants[v][:1])
+        if on_head:  # pieces that only read as what they are when worn on a head
+            ghost_head(doc)
         fn(doc, *variants[v])
     add(key, category, variants, draw, icon, view)
 
@@ -390,8 +392,8 @@ garment("Scarf", "Neck", A.scarf, [("#e05050", "#ffffff"), ("#4a7ac8", "#f4e8d0"
 garment("Choker", "Neck", A.choker, [("#2a2a2a", "#e0405a"), ("#f4f0e8", "#4a8ad8")], (210, 280, 92, 60))
 garment("BowTie", "Neck", A.bow_tie, [("#c83a4a",), ("#2a2a32",)], (210, 306, 92, 64))
 
-garment("GlassesRound", "Glasses", A.glasses, [("#6a4a2a",), ("#2a2a32",), ("#e0b040",)], (146, 164, 220, 92))
-garment("GlassesHeart", "Glasses", A.heart_glasses, [("#f06090",), ("#3a3a44",)], (146, 164, 220, 92))
+garment("GlassesRound", "Glasses", A.glasses, [("#6a4a2a",), ("#2a2a32",), ("#e0b040",)], (146, 164, 220, 92), on_head=True)
+garment("GlassesHeart", "Glasses", A.heart_glasses, [("#f06090",), ("#3a3a44",)], (146, 164, 220, 92), on_head=True)
 garment("StarClips", "FrontAccessories", A.star_clips, [("#f8d040",), ("#f490c0",), ("#8ad0f0",)], (152, 88, 80, 70),
         second_layer=True)
 garment("Headphones", "FrontAccessories", A.headphones, [("#3a3a4a", "#f06080"), ("#ffffff", "#8ad0f0")], (104, 20, 304, 250))
@@ -484,7 +486,7 @@ garment("BigBow", "Hats", A.big_bow, [("#e03a5a",), ("#2a2a32",), ("#f4f0e8",)],
 garment("FlowerCrown", "Hats", A.flower_crown, [("#f490b0",), ("#b898f0",), ("#f8d050",)], (120, 40, 272, 110))
 garment("Tiara", "Hats", A.tiara, [("#e8e4f0", "#f06090"), ("#f0c840", "#4a8ad8")], (170, 30, 172, 100))
 garment("Bandana", "Hats", A.bandana, [("#e04a4a", "#ffffff"), ("#3a5aa8", "#ffffff")], (120, 20, 312, 180))
-hood_item("HoodFox", "cat", [("#e0883a", "#ffffff"), ("#f4f0e8", "#f4b0b8")])
+hood_item("HoodFox", "fox", [("#e0883a", "#ffffff"), ("#f4f0e8", "#f4b0b8")])
 garment("HoodDino", "Hoods", A.hood_dino, [("#7ac07a", "#f8d040"), ("#8ab0e8", "#f4a0b8")], (60, -70, 392, 500),
         back=A.hood_lining)
 
@@ -494,24 +496,24 @@ garment("Neckerchief", "Neck", A.neckerchief, [("#e04a4a", "#ffffff"), ("#3a5aa8
 garment("Jabot", "Neck", A.jabot, [("#ffffff", "#c83a4a"), ("#f4e8d0", "#4a8ad8")], (216, 320, 80, 80))
 garment("Medal", "Neck", A.medal, [("#f0c840", "#e04a4a"), ("#d0d4e0", "#4a7ac8")], (216, 300, 80, 120))
 
-garment("GlassesSquare", "Glasses", A.square_glasses, [("#2a2a32",), ("#c83a4a",), ("#8a5a3a",)], (146, 164, 220, 92))
+garment("GlassesSquare", "Glasses", A.square_glasses, [("#2a2a32",), ("#c83a4a",), ("#8a5a3a",)], (146, 164, 220, 92), on_head=True)
 garment("Sunglasses", "Glasses", A.sunglasses, [("#2a2a32",), ("#e8c050", "#8a4a2a"), ("#f06090", "#5a2a4a")],
-        (146, 164, 220, 92))
-garment("GlassesStar", "Glasses", A.star_glasses, [("#f8d040",), ("#f06090",), ("#8ad0f0",)], (146, 164, 220, 100))
-garment("Monocle", "Glasses", A.monocle, [("#e8c050",), ("#2a2a32",)], (160, 170, 120, 180))
-garment("Goggles", "Glasses", A.goggles, [("#8a5a3a", "#8ad0f0"), ("#3a3a44", "#f8d070")], (130, 170, 252, 84))
-garment("EyePatch", "Glasses", A.eye_patch, [("#2a2a32",), ("#c83a4a",)], (140, 160, 240, 90))
+        (146, 164, 220, 92), on_head=True)
+garment("GlassesStar", "Glasses", A.star_glasses, [("#f8d040",), ("#f06090",), ("#8ad0f0",)], (146, 164, 220, 100), on_head=True)
+garment("Monocle", "Glasses", A.monocle, [("#e8c050",), ("#2a2a32",)], (160, 170, 120, 180), on_head=True)
+garment("Goggles", "Glasses", A.goggles, [("#8a5a3a", "#8ad0f0"), ("#3a3a44", "#f8d070")], (130, 170, 252, 84), on_head=True)
+garment("EyePatch", "Glasses", A.eye_patch, [("#2a2a32",), ("#c83a4a",)], (140, 160, 240, 90), on_head=True)
 
 EARS = (80, -120, 352, 320)
-garment("EarsFox", "Ears", A.fox_ears, [("#e0883a", "#ffffff"), ("#f4f0e8", "#f4c8c0"), ("#5a5a66", "#ffffff")], EARS)
-garment("EarsBunny", "Ears", A.bunny_ears, [("#ffffff", "#f4b0c8"), ("#c8a080", "#f4d0c0"), ("#3a3a44", "#f4b0c8")], EARS)
-garment("EarsBear", "Ears", A.bear_ears, [("#a0704a", "#f4d0a0"), ("#f4f0e8", "#f4b0c8"), ("#3a3a3a", "#8a8a90")], EARS)
-garment("EarsDog", "Ears", A.dog_ears, [("#c89060",), ("#5a3a2a",), ("#f4e8d0",)], (80, 40, 352, 220))
-garment("EarsMouse", "Ears", A.mouse_ears, [("#3a3a44", "#f4b0c8"), ("#c8c8d0", "#f4b0c8")], EARS)
-garment("HornsDevil", "Ears", A.devil_horns, [("#c83a3a",), ("#2a2a32",)], (160, -20, 192, 120))
-garment("HornUnicorn", "Ears", A.unicorn_horn, [("#f8e8a0",), ("#f4c0e0",), ("#c0e8f8",)], (200, -40, 112, 140))
-garment("Antlers", "Ears", A.antlers, [("#a07a50",), ("#f4f0e8",)], (120, -40, 272, 140))
-garment("HornsDragon", "Ears", A.dragon_horns, [("#5a8a6a",), ("#e8d8b0",), ("#6a4a8a",)], (100, -10, 312, 120))
+garment("EarsFox", "Ears", A.fox_ears, [("#e0883a", "#ffffff"), ("#f4f0e8", "#f4c8c0"), ("#5a5a66", "#ffffff")], EARS, on_head=True)
+garment("EarsBunny", "Ears", A.bunny_ears, [("#ffffff", "#f4b0c8"), ("#c8a080", "#f4d0c0"), ("#3a3a44", "#f4b0c8")], EARS, on_head=True)
+garment("EarsBear", "Ears", A.bear_ears, [("#a0704a", "#f4d0a0"), ("#f4f0e8", "#f4b0c8"), ("#3a3a3a", "#8a8a90")], EARS, on_head=True)
+garment("EarsDog", "Ears", A.dog_ears, [("#c89060",), ("#5a3a2a",), ("#f4e8d0",)], (80, 40, 352, 220), on_head=True)
+garment("EarsMouse", "Ears", A.mouse_ears, [("#3a3a44", "#f4b0c8"), ("#c8c8d0", "#f4b0c8")], EARS, on_head=True)
+garment("HornsDevil", "Ears", A.devil_horns, [("#c83a3a",), ("#2a2a32",)], (160, -20, 192, 120), on_head=True)
+garment("HornUnicorn", "Ears", A.unicorn_horn, [("#f8e8a0",), ("#f4c0e0",), ("#c0e8f8",)], (200, -40, 112, 140), on_head=True)
+garment("Antlers", "Ears", A.antlers, [("#a07a50",), ("#d8c8a0",)], (120, -40, 272, 140), on_head=True)
+garment("HornsDragon", "Ears", A.dragon_horns, [("#5a8a6a",), ("#e8d8b0",), ("#6a4a8a",)], (100, -10, 312, 120), on_head=True)
 
 TAILS = (280, 340, 210, 320)
 garment("TailFox", "Tails", A.fox_tail, [("#e0883a", "#ffffff"), ("#f4f0e8", "#f4f0e8"), ("#5a5a66", "#ffffff")], TAILS)
