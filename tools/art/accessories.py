@@ -4,7 +4,7 @@ import math
 
 from svg import *
 from figure import CX, side_x, leg_x, FOOT_R, arm_outer_x
-from clothes import part, stripes, dots, fold, bow, button, frange, leg_right, sym, WAIST, trousers_right
+from clothes import part, stripes, dots, fold, seam, bow, button, frange, leg_right, sym, WAIST, trousers_right
 
 
 def both(points):
@@ -214,6 +214,10 @@ def hood(doc, colour, ears=None, ear_inner="#f4b0b8"):
         for s in (1, -1):
             parts.append(part(smooth([(CX + 70 * s, 56), (CX + 128 * s, 2, "c"), (CX + 140 * s, 100)]), colour,
                               inner=fill(smooth([(CX + 88 * s, 56), (CX + 124 * s, 22, "c"), (CX + 130 * s, 86)]), ear_inner)))
+    elif ears == "fox":
+        for s in (1, -1):
+            parts.append(part(smooth([(CX + 56 * s, 62), (CX + 138 * s, 4, "c"), (CX + 150 * s, 112)]), colour,
+                              inner=fill(smooth([(CX + 80 * s, 60), (CX + 132 * s, 24, "c"), (CX + 138 * s, 96)]), ear_inner)))
     elif ears == "bunny":
         for s in (1, -1):
             parts.append(part(smooth([(CX + 40 * s, 60), (CX + 62 * s, -40), (CX + 96 * s, -60, "c"), (CX + 100 * s, 0),
@@ -422,3 +426,568 @@ def tail(doc, colour, tip=None):
            (360, 560), (300, 576)]
     inner = fill(smooth([(446, 470), (440, 420), (424, 410, "c"), (420, 450), (432, 470)]), tip) if tip else ""
     doc.add(draw_parts(doc, [part(smooth(pts), colour, inner=inner)]))
+
+
+# --- more legwear ----------------------------------------------------------------------------------------------
+
+def thigh_highs(doc, colour, band):
+    socks(doc, colour, 700, "", None, False)
+    for s in (1, -1):
+        o, i = leg_x(706, 1, 2.6)
+        if s < 0:
+            o, i = 2 * CX - o, 2 * CX - i
+        doc.add(stroke("M%.1f 708 L%.1f 708" % (o, i), outline_for(band), 11) + stroke("M%.1f 708 L%.1f 708" % (o, i), band, 6))
+
+
+def striped_tights(doc, colour, stripe):
+    tights(doc, colour, stripes(stripe, 500, 1010, 30, 14))
+
+
+def fishnet_tights(doc, colour):
+    net = "".join(stroke("M%d 480 L%d 1010" % (x, x + 260), colour, 1.6) + stroke("M%d 480 L%d 1010" % (x + 260, x), colour, 1.6)
+                  for x in range(-20, 520, 16))
+    tights(doc, "#e8d8d0", net)
+
+
+# --- more shoes --------------------------------------------------------------------------------------------------
+
+def loafers(doc, colour, accent):
+    parts = []
+    for s, pts in zip((1, -1), both(shoe_right(962, 5))):
+        cx = 292 if s > 0 else 220
+        inner = '<rect x="150" y="1000" width="212" height="16" fill="%s"/>' % shade(colour, 0.4)
+        over = stroke("M%.1f 972 h%.1f" % (cx - 12, 24), accent, 5) + fill(circle(cx, 972, 3.5), "#e8d070")
+        parts.append(part(smooth(pts), colour, inner=inner, over=over))
+    doc.add(draw_parts(doc, parts))
+
+
+def heels(doc, colour):
+    out = ""
+    for s in (1, -1):
+        heel = [(CX + 56 * s, 994), (CX + 64 * s, 994), (CX + 62 * s, 1018), (CX + 56 * s, 1018)]
+        out += draw_parts(doc, [part(poly(heel), shade(colour, 0.3))])
+    parts = []
+    for s, pts in zip((1, -1), both(shoe_right(972, 4))):
+        parts.append(part(smooth(pts), colour, inner=fill(ellipse(300 if s > 0 else 212, 988, 7, 3.5), "#ffffff", 0.6)))
+    doc.add(out + draw_parts(doc, parts))
+
+
+def high_tops(doc, colour, toe="#ffffff"):
+    parts = []
+    for s, pts in zip((1, -1), both(shoe_right(900, 7))):
+        cx = 292 if s > 0 else 220
+        inner = ('<rect x="150" y="996" width="212" height="22" fill="#ffffff"/>' + stroke("M140 996 H372", "#8a8a90", 2.5) +
+                 fill(ellipse(cx + 2 * s, 1000, 22, 11), toe) + fill(star(cx - 10 * s, 952, 9, 4), "#ffffff"))
+        over = "".join(stroke("M%.1f %.1f h%.1f" % (cx - 9, y, 18), "#ffffff", 3.5) for y in (918, 932, 946, 960))
+        parts.append(part(smooth(pts), colour, inner=inner, over=over))
+    doc.add(draw_parts(doc, parts))
+
+
+def bunny_slippers(doc, colour, inner_colour="#f4b0c8"):
+    parts = []
+    for s, pts in zip((1, -1), both(shoe_right(940, 10))):
+        cx = 294 if s > 0 else 218
+        ears = ""
+        for dx in (-10, 10):
+            e = ellipse(cx + dx, 934, 7, 22)
+            ears += ('<path d="%s" fill="%s" stroke="%s" stroke-width="3.5"/>' % (e, colour, outline_for(colour)) +
+                     fill(ellipse(cx + dx, 936, 3, 14), inner_colour))
+        face = fill(circle(cx - 8, 972, 2.6), "#3a2a2a") + fill(circle(cx + 8, 972, 2.6), "#3a2a2a") + \
+            fill(ellipse(cx, 980, 4, 3), inner_colour)
+        parts.append(part(smooth(pts), colour, inner=face, over=""))
+        doc.add(ears)
+    doc.add(draw_parts(doc, parts))
+
+
+def ballet_flats(doc, colour):
+    parts = []
+    for s, pts in zip((1, -1), both(shoe_right(976, 4))):
+        cx = 292 if s > 0 else 220
+        parts.append(part(smooth(pts), colour, over=bow(cx, 984, light(colour, 0.3), 0.35)))
+    doc.add(draw_parts(doc, parts))
+
+
+# --- more hats ---------------------------------------------------------------------------------------------------
+
+def beanie(doc, colour, pom):
+    body = part(smooth([(142, 146, "c"), (148, 82), (200, 40), (256, 30), (312, 40), (364, 82), (370, 146, "c"),
+                        (256, 136)]), colour,
+                inner="".join(fold("M%d 60 V140" % x, colour, 2.5, 0.6) for x in range(160, 360, 16)))
+    band = part(smooth([(138, 120, "c"), (256, 110), (374, 120, "c"), (378, 156, "c"), (256, 148), (134, 156, "c")]),
+                shade(colour, 0.1), inner="".join(fold("M%d 114 V156" % x, colour, 2.5) for x in range(140, 380, 10)))
+    ball = part(circle(256, 28, 22), pom)
+    doc.add(draw_parts(doc, [body, band, ball]))
+
+
+def bucket_hat(doc, colour, band):
+    brim = part(smooth([(120, 150, "c"), (160, 118), (256, 108), (352, 118), (392, 150, "c"), (256, 168)]), colour)
+    crown = part(smooth([(160, 126, "c"), (170, 60), (256, 40), (342, 60), (352, 126, "c"), (256, 134)]), colour,
+                 inner=seam("M170 90 Q256 110 342 90", colour))
+    bd = stroke("M162 116 Q256 134 350 116", band, 8)
+    doc.add(draw_parts(doc, [brim, crown]) + bd)
+
+
+def top_hat(doc, colour, band):
+    brim = part(ellipse(256, 110, 120, 20), colour, shift=(-10, -6))
+    crown = part(smooth([(186, 108, "c"), (192, -10, "c"), (320, -10, "c"), (326, 108, "c"), (256, 116)]), colour)
+    bd = ('<path d="M188 80 Q256 92 324 80 L325 102 Q256 114 187 102 Z" fill="%s" stroke="%s" stroke-width="4"/>'
+          % (band, outline_for(band)))
+    doc.add(draw_parts(doc, [brim, crown]) + bd + '<path d="%s" fill="%s"/>' % (heart(300, 92, 8), "#ffffff"))
+
+
+def headband(doc, colour, deco=None):
+    band = ('<path d="M134 196 Q130 70 256 64 Q382 70 378 196" fill="none" stroke="%s" stroke-width="18" '
+            'stroke-linecap="round"/><path d="M134 196 Q130 70 256 64 Q382 70 378 196" fill="none" stroke="%s" '
+            'stroke-width="11" stroke-linecap="round"/>' % (outline_for(colour), colour))
+    doc.add(band + (bow(300, 72, deco, 1.1) if deco else ""))
+
+
+def big_bow(doc, colour):
+    doc.add(bow(300, 70, colour, 2.1))
+
+
+def flower_crown(doc, colour, leaf="#6ab05a"):
+    out = stroke("M132 120 Q256 72 380 120", outline_for(leaf), 10) + stroke("M132 120 Q256 72 380 120", leaf, 5)
+    for i, x in enumerate(range(144, 380, 34)):
+        y = 120 - 46 * math.sin(math.pi * (x - 132) / 248.0) + 4
+        c = colour if i % 2 == 0 else "#ffffff"
+        for k in range(5):
+            a = math.radians(k * 72)
+            out += '<circle cx="%.1f" cy="%.1f" r="8" fill="%s" stroke="%s" stroke-width="2.5"/>' % (
+                x + 9 * math.cos(a), y + 9 * math.sin(a), c, outline_for(c))
+        out += fill(circle(x, y, 5), "#f8d040")
+    doc.add(out)
+
+
+def tiara(doc, colour, gem):
+    pts = [(180, 118, "c"), (200, 92), (226, 86, "c"), (240, 64, "c"), (256, 40, "c"), (272, 64, "c"), (286, 86, "c"),
+           (312, 92), (332, 118, "c"), (256, 104)]
+    body = part(smooth(pts), colour)
+    doc.add(draw_parts(doc, [body]) + fill(heart(256, 78, 11), gem) + fill(circle(226, 96, 4.5), gem) +
+            fill(circle(286, 96, 4.5), gem))
+
+
+def bandana(doc, colour, dots_colour="#ffffff"):
+    d = smooth([(138, 150, "c"), (146, 80), (204, 44), (256, 36), (308, 44), (366, 80), (374, 150, "c"), (256, 120)])
+    knot = part(smooth([(368, 126), (404, 110), (414, 140, "c"), (388, 146), (410, 178, "c"), (380, 166), (364, 144)]),
+                colour)
+    doc.add(draw_parts(doc, [knot, part(d, colour, inner=dots(dots_colour, 140, 40, 380, 150, 26, 3.5))]))
+
+
+# --- hood with a spiky crest ---------------------------------------------------------------------------------------
+
+def hood_dino(doc, colour, spikes):
+    out = []
+    for x in (196, 256, 316):
+        tip = 2 if x == 256 else 14
+        out.append(part(smooth([(x - 30, 56, "c"), (x, tip, "c"), (x + 30, 56, "c")]), spikes))
+    hood(doc, colour)
+    doc.body.insert(0, draw_parts(doc, out))
+
+
+# --- more neckwear -------------------------------------------------------------------------------------------------
+
+def locket(doc, colour):
+    chain = stroke("M226 312 Q256 376 286 312", colour, 2.5)
+    doc.add(chain + '<path d="%s" fill="%s" stroke="%s" stroke-width="3"/>' % (heart(256, 366, 11), colour,
+                                                                            outline_for(colour)))
+
+
+def neckerchief(doc, colour, dots_colour):
+    tri = part(smooth([(220, 318, "c"), (292, 318, "c"), (256, 380, "c")]), colour,
+               inner=dots(dots_colour, 200, 310, 320, 400, 14, 2.5))
+    knot = part(circle(256, 326, 9), shade(colour, 0.1))
+    doc.add(draw_parts(doc, [tri, knot]))
+
+
+def jabot(doc, colour, pin):
+    layers = [part(smooth([(238, 330, "c"), (274, 330, "c"), (284, 380), (256, 392), (228, 380)]), colour,
+                   inner=fold("M244 340 Q250 360 244 384 M268 340 Q262 360 268 384", colour, 2))]
+    doc.add(draw_parts(doc, layers) + fill(circle(256, 336, 7), pin) + stroke(circle(256, 336, 7), outline_for(pin), 2.5))
+
+
+def medal(doc, colour, ribbon):
+    strap = stroke("M232 312 L250 376 M280 312 L262 376", outline_for(ribbon), 9) + \
+        stroke("M232 312 L250 376 M280 312 L262 376", ribbon, 5)
+    doc.add(strap + '<circle cx="256" cy="392" r="16" fill="%s" stroke="%s" stroke-width="3.5"/>' % (colour, outline_for(colour)) +
+            fill(star(256, 392, 9, 4), light(colour, 0.5)))
+
+
+# --- glasses -------------------------------------------------------------------------------------------------------
+
+def square_glasses(doc, colour):
+    glasses(doc, colour, False)
+
+
+def sunglasses(doc, colour, lens="#2a2a3a"):
+    out = ""
+    for s in (1, -1):
+        cx = CX + 46 * s
+        d = smooth([(cx - 34, 190, "c"), (cx + 34, 190, "c"), (cx + 30, 226), (cx, 236), (cx - 30, 226)])
+        out += '<path d="%s" fill="%s" fill-opacity="0.9" stroke="%s" stroke-width="6" stroke-linejoin="round"/>' % (
+            d, lens, colour)
+        out += stroke("M%.1f 200 l14 -4" % (cx - 20), "#ffffff", 4, 0.7)
+    out += stroke("M240 200 Q256 192 272 200", colour, 6)
+    doc.add(out)
+
+
+def star_glasses(doc, colour):
+    out = ""
+    for s in (1, -1):
+        cx = CX + 46 * s
+        out += '<path d="%s" fill="%s" fill-opacity="0.55" stroke="%s" stroke-width="5" stroke-linejoin="round"/>' % (
+            star(cx, 212, 38, 19), colour, outline_for(colour))
+    out += stroke("M246 204 Q256 198 266 204", outline_for(colour), 6)
+    doc.add(out)
+
+
+def monocle(doc, colour):
+    cx = CX - 45
+    doc.add('<circle cx="%.1f" cy="210" r="28" fill="#ffffff" fill-opacity="0.2" stroke="%s" stroke-width="8"/>'
+            '<circle cx="%.1f" cy="210" r="28" fill="none" stroke="%s" stroke-width="4"/>' % (cx, outline_for(colour), cx, colour) +
+            stroke("M%.1f 236 Q%.1f 300 %.1f 340" % (cx + 10, cx + 20, cx + 6), colour, 2.5))
+
+
+def goggles(doc, colour, lens="#8ad0f0"):
+    strap = stroke("M140 214 H372", outline_for(colour), 16) + stroke("M140 214 H372", colour, 10)
+    out = strap
+    for s in (1, -1):
+        cx = CX + 44 * s
+        out += ('<ellipse cx="%.1f" cy="212" rx="34" ry="28" fill="%s" stroke="%s" stroke-width="10"/>'
+                '<ellipse cx="%.1f" cy="212" rx="34" ry="28" fill="none" stroke="%s" stroke-width="5"/>'
+                % (cx, lens, outline_for(colour), cx, colour)) + stroke("M%.1f 200 q8 -8 18 -6" % (cx - 20), "#ffffff", 4, 0.8)
+    doc.add(out)
+
+
+def eye_patch(doc, colour):
+    doc.add(stroke("M140 170 L372 240", colour, 4) +
+            '<path d="%s" fill="%s" stroke="%s" stroke-width="4"/>' % (ellipse(CX + 45, 212, 30, 26), colour,
+                                                                      outline_for(colour)) +
+            fill(star(CX + 45, 212, 9, 4), "#f0d060"))
+
+
+# --- ears and horns (in the hair, under a hat) ------------------------------------------------------------------------
+
+def _ear_pair(doc, colour, outer, inner_pts, inner_colour):
+    parts = []
+    for s in (1, -1):
+        o = [(CX + (p[0] - CX) * s, p[1]) + tuple(p[2:]) for p in outer]
+        i = [(CX + (p[0] - CX) * s, p[1]) + tuple(p[2:]) for p in inner_pts]
+        parts.append(part(smooth(o), colour, inner=fill(smooth(i), inner_colour) if inner_pts else ""))
+    doc.add(draw_parts(doc, parts))
+
+
+def fox_ears(doc, colour, tip="#ffffff"):
+    _ear_pair(doc, colour, [(300, 84), (346, -10, "c"), (384, 110)], [(318, 78), (344, 12, "c"), (368, 98)], tip)
+
+
+def bunny_ears(doc, colour, inner="#f4b0c8"):
+    # they lean outwards, so they stay long and still fit on the canvas above the crown
+    _ear_pair(doc, colour, [(282, 82), (320, 30), (376, 4, "c"), (358, 52), (322, 96)],
+              [(298, 76), (328, 36), (362, 16, "c"), (348, 52), (318, 84)], inner)
+
+
+def bear_ears(doc, colour, inner="#f4d0a0"):
+    parts = []
+    for s in (1, -1):
+        parts.append(part(circle(CX + 104 * s, 72, 32), colour, inner=fill(circle(CX + 104 * s, 76, 16), inner)))
+    doc.add(draw_parts(doc, parts))
+
+
+def dog_ears(doc, colour):
+    parts = []
+    for s in (1, -1):
+        pts = [(CX + 90 * s, 70), (CX + 146 * s, 86), (CX + 164 * s, 170), (CX + 150 * s, 226, "c"), (CX + 124 * s, 180),
+               (CX + 104 * s, 110)]
+        parts.append(part(smooth(pts), colour))
+    doc.add(draw_parts(doc, parts))
+
+
+def mouse_ears(doc, colour, inner="#f4b0c8"):
+    parts = []
+    for s in (1, -1):
+        parts.append(part(circle(CX + 116 * s, 56, 48), colour, inner=fill(circle(CX + 116 * s, 60, 28), inner)))
+    doc.add(draw_parts(doc, parts))
+
+
+def devil_horns(doc, colour):
+    _ear_pair(doc, colour, [(290, 76), (300, 40), (318, 8, "c"), (320, 46), (316, 80)], [], colour)
+
+
+def unicorn_horn(doc, colour):
+    d = smooth([(240, 84, "c"), (256, 6, "c"), (272, 84, "c"), (256, 92)])
+    rings = "".join(stroke("M%.1f %.1f L%.1f %.1f" % (243 + k * 3, 72 - k * 18, 269 - k * 3, 62 - k * 18), shade(colour, 0.3), 2.5)
+                    for k in range(3))
+    doc.add(draw_parts(doc, [part(d, colour, inner=rings)]))
+
+
+def antlers(doc, colour):
+    out = ""
+    for s in (1, -1):
+        d = "M%.1f 84 Q%.1f 44 %.1f 10 M%.1f 54 Q%.1f 40 %.1f 30 M%.1f 30 Q%.1f 18 %.1f 8" % (
+            CX + 86 * s, CX + 96 * s, CX + 120 * s, CX + 98 * s, CX + 120 * s, CX + 142 * s, CX + 108 * s,
+            CX + 90 * s, CX + 84 * s)
+        out += stroke(d, outline_for(colour), 16) + stroke(d, colour, 9)
+    doc.add(out)
+
+
+def dragon_horns(doc, colour):
+    _ear_pair(doc, colour, [(310, 80), (340, 40), (386, 10, "c"), (356, 56), (336, 92)], [], colour)
+
+
+# --- tails (behind the body) -------------------------------------------------------------------------------------------
+
+def fox_tail(doc, colour, tip="#ffffff"):
+    pts = [(300, 590), (368, 586), (430, 540), (466, 470), (470, 400), (450, 360, "c"), (424, 420), (396, 500),
+           (340, 560), (300, 570)]
+    inner = fill(smooth([(470, 400), (450, 360, "c"), (430, 410), (468, 430)]), tip)
+    doc.add(draw_parts(doc, [part(smooth(pts), colour, inner=inner)]))
+
+
+def bunny_tail(doc, colour):
+    doc.add(draw_parts(doc, [part(smooth(_puff(330, 600, 26)), colour)]))
+
+
+def _puff(cx, cy, r):
+    return [(cx + r * math.cos(math.radians(a)) * (1.08 if i % 2 else 1), cy + r * math.sin(math.radians(a)) *
+             (1.08 if i % 2 else 1)) for i, a in enumerate(range(0, 360, 30))]
+
+
+def devil_tail(doc, colour):
+    d = "M300 590 Q380 600 400 540 Q420 470 450 440"
+    tip = smooth([(440, 428), (476, 412, "c"), (466, 452, "c"), (446, 448)])
+    doc.add(stroke(d, outline_for(colour), 14) + stroke(d, colour, 7) + draw_parts(doc, [part(tip, colour)]))
+
+
+def dragon_tail(doc, colour, belly):
+    pts = [(290, 600), (360, 620), (430, 640), (480, 620, "c"), (440, 600), (380, 574), (300, 560)]
+    spikes = "".join('<path d="M%.1f %.1f l10 -18 l10 16 z" fill="%s" stroke="%s" stroke-width="3"/>' % (
+        x, 566 + (x - 300) * 0.2, belly, outline_for(belly)) for x in (320, 360, 400))
+    doc.add(spikes + draw_parts(doc, [part(smooth(pts), colour)]))
+
+
+def mouse_tail(doc, colour):
+    d = "M300 590 Q380 610 400 560 Q420 500 460 520 Q480 540 470 570"
+    doc.add(stroke(d, outline_for(colour), 9) + stroke(d, colour, 4.5))
+
+
+# --- bags (over the figure, straps behind where they go round the back) --------------------------------------------------
+
+def tote(doc, colour, accent):
+    handle = stroke("M350 420 Q368 360 388 420", outline_for(colour), 9) + stroke("M350 420 Q368 360 388 420", colour, 4.5)
+    bag = part(smooth([(338, 420, "c"), (400, 420, "c"), (412, 520, "c"), (326, 520, "c")]), colour,
+               inner=fill(heart(368, 470, 16), accent))
+    doc.add(handle + draw_parts(doc, [bag]))
+
+
+def handbag(doc, colour, clasp="#e8d070"):
+    handle = stroke("M388 620 Q410 570 432 620", outline_for(colour), 8) + stroke("M388 620 Q410 570 432 620", colour, 4)
+    bag = part(smooth([(380, 620, "c"), (440, 620, "c"), (450, 680, "c"), (370, 680, "c")]), colour,
+               inner=fill("M370 620 H450 V640 Q410 650 370 640 Z", shade(colour, 0.12)))
+    doc.add(handle + draw_parts(doc, [bag]) + button(410, 644, clasp, 5))
+
+
+def pochette(doc, colour):
+    out = stroke("M300 336 L300 520", outline_for(colour), 6) + stroke("M300 336 L300 520", "#e8d070", 2.5)
+    bag = part(smooth([(278, 510, "c"), (322, 510, "c"), (324, 550, "c"), (276, 550, "c")]), colour,
+               inner=fill(star(300, 530, 8, 3.5), "#ffffff"))
+    doc.add(out + draw_parts(doc, [bag]))
+
+
+def waist_bag(doc, colour, strap):
+    belt = stroke("M%.1f 540 Q256 556 %.1f 540" % (2 * CX - side_x(540, 8), side_x(540, 8)), outline_for(strap), 12) + \
+        stroke("M%.1f 540 Q256 556 %.1f 540" % (2 * CX - side_x(540, 8), side_x(540, 8)), strap, 7)
+    bag = part(smooth([(216, 530), (296, 530), (306, 560, "c"), (256, 580), (206, 560, "c")]), colour,
+               inner=stroke("M218 548 Q256 556 294 548", "#c0c0c8", 3))
+    doc.add(belt + draw_parts(doc, [bag]))
+
+
+def satchel(doc, colour):
+    out = stroke("M300 336 L200 540", outline_for(colour), 12) + stroke("M300 336 L200 540", shade(colour, 0.15), 6)
+    bag = part(smooth([(150, 526, "c"), (236, 526, "c"), (240, 600, "c"), (146, 600, "c")]), colour)
+    flap = part(smooth([(148, 524, "c"), (238, 524, "c"), (232, 562), (194, 572), (154, 562)]), shade(colour, 0.1))
+    doc.add(out + draw_parts(doc, [bag, flap]) + button(194, 566, "#e8d070", 5))
+
+
+def heart_bag(doc, colour):
+    out = stroke("M212 336 L320 560", outline_for(colour), 8) + stroke("M212 336 L320 560", "#ffffff", 4)
+    doc.add(out + draw_parts(doc, [part(heart(330, 578, 30), colour, inner=fill(circle(318, 566, 5), "#ffffff", 0.7))]))
+
+
+def bag_strap_back(doc, colour):
+    """The part of a strap that goes round behind the shoulder."""
+    doc.add(stroke("M300 336 Q326 326 346 350", outline_for(colour), 8))
+
+
+# --- things held in the right hand -------------------------------------------------------------------------------------
+
+HAND = (412, 668)  # where the right hand closes round a handle
+
+
+def wand_star(doc, colour, stick="#f4f0e8"):
+    x, y = HAND
+    d = "M%.1f %.1f L%.1f %.1f" % (x - 6, y + 30, x + 16, y - 90)
+    doc.add(stroke(d, outline_for(stick), 10) + stroke(d, stick, 5) +
+            '<path d="%s" fill="%s" stroke="%s" stroke-width="4" stroke-linejoin="round"/>' % (
+                star(x + 18, y - 110, 28, 12), colour, outline_for(colour)) + fill(circle(x + 12, y - 116, 4), "#ffffff"))
+
+
+UMBRELLA_TOP = (352, 74)  # where the shaft meets the canopy: held up over the head, the canopy clear of the face
+
+
+def umbrella(doc, colour):
+    x, y = HAND
+    tx, ty = UMBRELLA_TOP
+    shaft = "M%.1f %.1f L%.1f %.1f" % (x, y + 24, tx, ty)
+    hook = "M%.1f %.1f Q%.1f %.1f %.1f %.1f" % (x, y + 24, x - 2, y + 46, x - 20, y + 38)
+    cx, cy = tx, ty - 4
+    can = smooth([(cx - 128, cy, "c"), (cx - 100, cy - 50), (cx, cy - 72), (cx + 100, cy - 50), (cx + 128, cy, "c"),
+                  (cx + 86, cy - 10), (cx + 43, cy + 2), (cx, cy - 10), (cx - 43, cy + 2), (cx - 86, cy - 10)])
+    ribs = stroke("M%.1f %.1f Q%.1f %.1f %.1f %.1f M%.1f %.1f Q%.1f %.1f %.1f %.1f" % (
+        cx, cy - 72, cx - 50, cy - 50, cx - 43, cy + 2, cx, cy - 72, cx + 50, cy - 50, cx + 43, cy + 2), shade(colour, 0.3), 3)
+    doc.add(stroke(shaft, outline_for("#8a6a4a"), 9) + stroke(shaft, "#8a6a4a", 4.5) +
+            stroke(hook, outline_for("#8a6a4a"), 9) + stroke(hook, "#8a6a4a", 4.5) +
+            draw_parts(doc, [part(can, colour, inner=ribs)]))
+
+
+def held_flower(doc, colour):
+    x, y = HAND
+    stem = "M%.1f %.1f Q%.1f %.1f %.1f %.1f" % (x, y + 30, x + 10, y - 40, x + 4, y - 90)
+    leaf = smooth([(x + 6, y - 30), (x + 34, y - 50, "c"), (x + 8, y - 18)])
+    out = stroke(stem, outline_for("#5a9a4a"), 9) + stroke(stem, "#6ab05a", 4.5) + draw_parts(doc, [part(leaf, "#6ab05a")])
+    for k in range(6):
+        a = math.radians(k * 60)
+        out += '<ellipse cx="%.1f" cy="%.1f" rx="13" ry="10" transform="rotate(%d %.1f %.1f)" fill="%s" stroke="%s" ' \
+               'stroke-width="3"/>' % (x + 4 + 15 * math.cos(a), y - 100 + 15 * math.sin(a), k * 60, x + 4 + 15 * math.cos(a),
+                                       y - 100 + 15 * math.sin(a), colour, outline_for(colour))
+    doc.add(out + fill(circle(x + 4, y - 100, 9), "#f8d040"))
+
+
+def held_balloon(doc, colour):
+    x, y = HAND
+    string = "M%.1f %.1f Q%.1f %.1f %.1f %.1f" % (x, y + 10, x + 30, y - 120, x + 10, y - 250)
+    body = ellipse(x + 12, y - 300, 46, 56)
+    doc.add(stroke(string, "#8a8a90", 2.5) + draw_parts(doc, [part(body, colour, inner=fill(ellipse(x - 6, y - 324, 10, 16),
+                                                                                                "#ffffff", 0.6))]) +
+            '<path d="M%.1f %.1f l-8 12 h16 z" fill="%s" stroke="%s" stroke-width="3"/>' % (x + 12, y - 246, colour,
+                                                                                         outline_for(colour)))
+
+
+def phone(doc, colour):
+    x, y = HAND
+    doc.add('<rect x="%.1f" y="%.1f" width="40" height="72" rx="9" fill="%s" stroke="%s" stroke-width="4.5"/>'
+            '<rect x="%.1f" y="%.1f" width="30" height="54" rx="4" fill="#bfe0f8"/>' % (x - 20, y - 50, colour,
+                                                                                     outline_for(colour), x - 15, y - 44) +
+            fill(heart(x, y - 18, 7), "#f06a8a"))
+
+
+def ice_cream_cone(doc, scoop):
+    x, y = HAND
+    cone = smooth([(x - 24, y - 40, "c"), (x + 24, y - 40, "c"), (x, y + 30, "c")])
+    waffle = stroke("M%.1f %.1f L%.1f %.1f M%.1f %.1f L%.1f %.1f" % (x - 14, y - 36, x + 8, y + 6, x + 14, y - 36, x - 8, y + 6),
+                    "#b07a40", 2.5)
+    doc.add(draw_parts(doc, [part(cone, "#e8b070", inner=waffle), part(circle(x, y - 56, 28), scoop,
+                                                                       inner=fill(circle(x - 10, y - 66, 6), "#ffffff", 0.6))]) +
+            fill(circle(x + 2, y - 86, 7), "#e83a4a"))
+
+
+def book(doc, colour):
+    x, y = HAND
+    doc.add(draw_parts(doc, [part(smooth([(x - 36, y - 60, "c"), (x + 30, y - 60, "c"), (x + 30, y + 30, "c"),
+                                          (x - 36, y + 30, "c")]), colour,
+                                  inner=fill(star(x - 3, y - 20, 14, 6), "#f8e070"))]) +
+            stroke("M%.1f %.1f V%.1f" % (x - 26, y - 58, y + 28), shade(colour, 0.4), 3))
+
+
+def lollipop(doc, colour):
+    x, y = HAND
+    stick = "M%.1f %.1f L%.1f %.1f" % (x, y + 24, x + 6, y - 80)
+    swirl = "".join(stroke("M%.1f %.1f A%d %d 0 1 1 %.1f %.1f" % (x + 6 - r, y - 110, r, r, x + 6 + r, y - 110), "#ffffff", 4)
+                    for r in (10, 22))
+    doc.add(stroke(stick, outline_for("#ffffff"), 9) + stroke(stick, "#ffffff", 5) +
+            draw_parts(doc, [part(circle(x + 6, y - 110, 34), colour, inner=swirl)]))
+
+
+def microphone(doc, colour):
+    x, y = HAND
+    body = smooth([(x - 10, y - 40, "c"), (x + 10, y - 40, "c"), (x + 6, y + 36), (x - 6, y + 36)])
+    head = circle(x, y - 58, 22)
+    mesh = "".join(stroke("M%.1f %.1f H%.1f" % (x - 22, y - 58 + dy, x + 22), "#6a6a72", 2) for dy in (-10, 0, 10))
+    doc.add(draw_parts(doc, [part(body, colour), part(head, "#c8c8d0", inner=mesh)]))
+
+
+def sword(doc, colour):
+    x, y = HAND
+    blade = smooth([(x - 9, y - 30, "c"), (x + 9, y - 30, "c"), (x + 9, y - 220), (x, y - 250, "c"), (x - 9, y - 220)])
+    guard = smooth([(x - 34, y - 34, "c"), (x + 34, y - 34, "c"), (x + 34, y - 20, "c"), (x - 34, y - 20, "c")])
+    grip = "M%.1f %.1f V%.1f" % (x, y - 20, y + 30)
+    doc.add(stroke(grip, outline_for(colour), 14) + stroke(grip, colour, 8) +
+            draw_parts(doc, [part(blade, "#e0e4f0", inner=stroke("M%.1f %.1f V%.1f" % (x, y - 40, y - 230), "#ffffff", 3)),
+                             part(guard, colour)]) + fill(circle(x, y - 27, 5), "#e03a5a"))
+
+
+def parasol(doc, colour, lace="#ffffff"):
+    """The parasol's shaft, in the hand, leaning back over the shoulder; the canopy is parasol_canopy."""
+    x, y = HAND
+    shaft = "M%.1f %.1f L%.1f %.1f" % (x, y + 24, x + 10, y - 330)
+    doc.add(stroke(shaft, outline_for("#8a6a4a"), 8) + stroke(shaft, "#f4f0e8", 4))
+
+
+def parasol_canopy(doc, colour, lace="#ffffff"):
+    x, y = HAND[0] + 10, HAND[1] - 330
+    can = smooth([(x - 92, y + 26, "c"), (x - 70, y - 40), (x, y - 70), (x + 70, y - 40), (x + 92, y + 26, "c"),
+                  (x + 62, y + 14), (x + 30, y + 28), (x, y + 14), (x - 30, y + 28), (x - 62, y + 14)])
+    doc.add(draw_parts(doc, [part(can, colour, inner=dots(lace, x - 100, y - 80, x + 100, y + 30, 22, 3))]))
+
+
+# --- more clips and back pieces --------------------------------------------------------------------------------------
+
+def hairpins(doc, colour):
+    out = ""
+    for (x, y, a) in ((318, 120, 30), (330, 140, 40)):
+        out += '<g transform="rotate(%d %d %d)">%s</g>' % (a, x, y, stroke("M%d %d h40" % (x - 20, y), outline_for(colour), 8) +
+                                                            stroke("M%d %d h40" % (x - 20, y), colour, 4))
+    doc.add(out)
+
+
+def flower_clip(doc, colour):
+    x, y = 330, 120
+    out = ""
+    for k in range(5):
+        a = math.radians(k * 72 - 90)
+        out += '<circle cx="%.1f" cy="%.1f" r="12" fill="%s" stroke="%s" stroke-width="3.5"/>' % (
+            x + 13 * math.cos(a), y + 13 * math.sin(a), colour, outline_for(colour))
+    doc.add(out + fill(circle(x, y, 8), "#f8d040") + stroke(circle(x, y, 8), outline_for("#f8d040"), 2))
+
+
+def ribbon_clip(doc, colour):
+    doc.add(bow(182, 120, colour, 1.0))
+
+
+def butterfly_wings(doc, colour, spots):
+    parts = []
+    for s in (1, -1):
+        up = [(CX + 30 * s, 400), (CX + 70 * s, 290), (CX + 190 * s, 230), (CX + 230 * s, 300), (CX + 170 * s, 400)]
+        low = [(CX + 40 * s, 420), (CX + 160 * s, 430), (CX + 180 * s, 520), (CX + 100 * s, 540), (CX + 50 * s, 470)]
+        for pts in (low, up):
+            cx = sum(p[0] for p in pts) / len(pts)
+            cy = sum(p[1] for p in pts) / len(pts)
+            parts.append(part(smooth(pts), colour, inner=fill(circle(cx + 10 * s, cy - 6, 20), spots) +
+                              fill(circle(cx + 10 * s, cy - 6, 9), "#ffffff", 0.8), shift=(-10 * s, -4)))
+    doc.add(draw_parts(doc, parts))
+
+
+def halo(doc, colour):
+    doc.add('<ellipse cx="256" cy="40" rx="84" ry="22" fill="none" stroke="%s" stroke-width="16"/>'
+            '<ellipse cx="256" cy="40" rx="84" ry="22" fill="none" stroke="%s" stroke-width="9"/>'
+            '<ellipse cx="236" cy="30" rx="30" ry="5" fill="none" stroke="#ffffff" stroke-width="3" stroke-opacity="0.8"/>'
+            % (outline_for(colour), colour))
+
+
+def devil_wings(doc, colour):
+    parts = []
+    for s in (1, -1):
+        pts = [(CX + 50 * s, 390), (CX + 90 * s, 330), (CX + 150 * s, 300, "c"), (CX + 146 * s, 350), (CX + 130 * s, 370, "c"),
+               (CX + 118 * s, 392), (CX + 96 * s, 400, "c"), (CX + 76 * s, 420)]
+        parts.append(part(smooth(pts), colour, shift=(-8 * s, -4)))
+    doc.add(draw_parts(doc, parts))

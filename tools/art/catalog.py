@@ -2,14 +2,13 @@
 the sample outfits, with what each variant draws on which layer and the icons."""
 
 from svg import *
-from released import RELEASED
+from released import RELEASED, VERSION
 import figure
 import face
 import hair
 import clothes as C
 import accessories as A
 
-VERSION = 3  # content version; assets first shipped in it are marked new (see released.py)
 
 HAIR_BASE = figure.HAIR      # the configured base colours: the art is drawn in them
 SKIN_BASE = figure.SKIN
@@ -78,8 +77,9 @@ CATEGORIES = [
     # Tails come out behind the body and the back hair, in front of wings and capes.
     Category("Tails", ["Tail"], movable=True, folder="accessories/tails"),
     Category("Bags", ["FrontAccessory", "BackAccessory"], movable=True, folder="accessories/bags"),
-    # Held in the hand, in front of everything the figure wears.
-    Category("HandItems", ["HandItem"], movable=True, folder="accessories/hand"),
+    # Held in the hand, in front of everything the figure wears; what leans back behind the figure (a parasol
+    # over the shoulder) goes on the second layer.
+    Category("HandItems", ["HandItem", "BackAccessory"], movable=True, folder="accessories/hand"),
 ]
 CATEGORY = {c.name: c for c in CATEGORIES}
 
@@ -285,7 +285,7 @@ for st in hair.back_styles():
 # --- clothes --------------------------------------------------------------------------------------------------------
 
 
-def garment(key, category, fn, variants, view, back=None, second_layer=False):
+def garment(key, category, fn, variants, view, back=None, second_layer=False, on_head=False):
     """A single-image garment: fn(doc, *variant) draws variant; back(doc, *variant) optionally draws a piece
     on the category's second layer. With second_layer the piece itself goes on the category's second layer
     and the first stays empty."""
@@ -300,6 +300,8 @@ def garment(key, category, fn, variants, view, back=None, second_layer=False):
     def icon(doc, v):
         if back:
             back(doc, *variants[v][:1])
+        if on_head:  # pieces that only read as what they are when worn on a head
+            ghost_head(doc)
         fn(doc, *variants[v])
     add(key, category, variants, draw, icon, view)
 
@@ -390,8 +392,8 @@ garment("Scarf", "Neck", A.scarf, [("#e05050", "#ffffff"), ("#4a7ac8", "#f4e8d0"
 garment("Choker", "Neck", A.choker, [("#2a2a2a", "#e0405a"), ("#f4f0e8", "#4a8ad8")], (210, 280, 92, 60))
 garment("BowTie", "Neck", A.bow_tie, [("#c83a4a",), ("#2a2a32",)], (210, 306, 92, 64))
 
-garment("GlassesRound", "Glasses", A.glasses, [("#6a4a2a",), ("#2a2a32",), ("#e0b040",)], (146, 164, 220, 92))
-garment("GlassesHeart", "Glasses", A.heart_glasses, [("#f06090",), ("#3a3a44",)], (146, 164, 220, 92))
+garment("GlassesRound", "Glasses", A.glasses, [("#6a4a2a",), ("#2a2a32",), ("#e0b040",)], (146, 164, 220, 92), on_head=True)
+garment("GlassesHeart", "Glasses", A.heart_glasses, [("#f06090",), ("#3a3a44",)], (146, 164, 220, 92), on_head=True)
 garment("StarClips", "FrontAccessories", A.star_clips, [("#f8d040",), ("#f490c0",), ("#8ad0f0",)], (152, 88, 80, 70),
         second_layer=True)
 garment("Headphones", "FrontAccessories", A.headphones, [("#3a3a4a", "#f06080"), ("#ffffff", "#8ad0f0")], (104, 20, 304, 250))
@@ -418,6 +420,139 @@ two_part("Backpack", "BackAccessories", A.backpack, A.backpack_straps, [("#f0a04
 two_part("Cape", "BackAccessories", A.cape, A.cape_clasp, [("#c83a4a", "#c83a4a"), ("#3a2a5a", "#3a2a5a")], (80, 316, 352, 480))
 garment("TailCat", "Tails", A.tail, [("#d08a40", "#ffffff"), ("#3a3a3a", None)], (290, 400, 170, 214))
 
+
+# --- the second wardrobe ----------------------------------------------------------------------------------------------
+
+garment("TopTank", "Tops", C.tank, [("#f4f0e8", "#e06080"), ("#8ad0c0", "#ffffff"), ("#2a2a3a", "#f8d040")], TOP)
+garment("TopLongTee", "Tops", C.long_tee, [("#f8d86a", "#e06a4a"), ("#c8e0f8", "#4a7ac8"), ("#f4b0c8", "#ffffff")], TOP)
+garment("TopCrop", "Tops", C.crop_top, [("#f4a0b8", "#ffffff"), ("#3a3a44", "#f06080"), ("#b8e0c8", "#4a8a6a")], TOP)
+garment("TopPolo", "Tops", C.polo, [("#4a8ad8", "#ffffff"), ("#ffffff", "#e04a4a"), ("#5aa06a", "#f4e8d0")], TOP)
+garment("TopRaglan", "Tops", C.raglan, [("#ffffff", "#3a5aa8"), ("#f4e8d0", "#c83a4a"), ("#e0e0e8", "#2a2a32")], TOP)
+garment("TopHeart", "Tops", C.heart_tee, [("#ffffff", "#f06090"), ("#f4c0d0", "#e03a5a"), ("#c8b0f0", "#ffffff")], TOP)
+garment("TopRuffle", "Tops", C.ruffle_blouse, [("#ffffff", "#f4e8d0"), ("#f8e0e8", "#ffffff"), ("#2a2a3a", "#ffffff")], TOP)
+garment("TopOffShoulder", "Tops", C.off_shoulder, [("#f8f0e0", "#ffffff"), ("#e06a7a", "#f8c8d0"), ("#8ab0e8", "#ffffff")],
+        TOP)
+garment("TopVest", "Tops", C.vest_top, [("#c8a070", "#ffffff"), ("#3a4a6a", "#ffffff"), ("#f4c0d0", "#ffffff")], TOP)
+garment("TopHoodie", "Tops", C.hoodie_top, [("#a8c8f0", "#ffffff"), ("#f8d070", "#ffffff"), ("#5a5a66", "#f06080")], TOP)
+
+garment("SkirtALine", "Bottoms", C.a_line_skirt, [("#2a2a3a", "#e03a5a"), ("#f4a0b8", "#ffffff"), ("#4a6aa8", "#f0d060")], SKIRT)
+garment("SkirtPencil", "Bottoms", C.pencil_skirt, [("#3a3a44",), ("#c83a4a",), ("#e8dcc8",)], (112, 470, 288, 300))
+garment("SkirtTiered", "Bottoms", C.tiered_skirt, [("#f4c0d0", "#ffffff"), ("#c8e0a0", "#ffffff"), ("#f8e0a0", "#e08a4a")],
+        (96, 470, 320, 260))
+garment("OverallShorts", "Bottoms", C.overall_shorts, [("#4a6aa8", "#4a6aa8"), ("#f4a0b8", "#ffffff")], (112, 330, 288, 320))
+garment("Leggings", "Bottoms", C.leggings, [("#2a2a32",), ("#8a5ab8", ), ("#f4a0b8", C.dots("#ffffff", 120, 500, 400, 940, 26, 4))],
+        TROUSERS)
+garment("CargoTrousers", "Bottoms", C.cargo_trousers, [("#8a8a5a",), ("#c8b090",), ("#3a3a40",)], TROUSERS)
+
+garment("DressMaxi", "Dresses", C.maxi_dress, [("#f49ab0",), ("#8ac0e8", C.dots("#ffffff", 100, 380, 420, 960, 30, 4)),
+                                               ("#f8e090",)], (88, 292, 336, 680))
+garment("DressFrilly", "Dresses", C.frilly_dress, [("#2a2a3a", "#ffffff"), ("#f4a0c0", "#ffffff"), ("#a0c8f4", "#ffffff")],
+        DRESS)
+garment("DressPinafore", "Dresses", C.pinafore, [("#c83a4a", "#ffffff"), ("#3a4a6a", "#ffffff"), ("#8ac0a0", "#f8f0e0")],
+        DRESS)
+garment("DressShirt", "Dresses", C.shirt_dress, [("#a8c8f0", "#3a3a44"), ("#f4e8d0", "#8a5a3a"), ("#f8c8d8", "#ffffff")],
+        DRESS)
+garment("DressWrap", "Dresses", C.wrap_dress, [("#c83a5a", "#f8d0d8"), ("#3a6a5a", "#f4e8d0"), ("#f8b070", "#ffffff")],
+        (88, 292, 336, 460))
+garment("DressParty", "Dresses", C.party_dress, [("#8a5ab8", "#f8d040"), ("#f06090", "#ffffff"), ("#4a8ad8", "#ffffff")],
+        DRESS)
+
+garment("Bomber", "Outerwear", C.bomber, [("#3a4a3a", "#e08a3a"), ("#f4a0b8", "#ffffff"), ("#2a2a32", "#c83a4a")], OUTER)
+garment("Gilet", "Outerwear", C.gilet, [("#e05a4a", "#f4e8d0"), ("#4a6a9a", "#ffffff"), ("#f4e8d0", "#c8a070")], OUTER)
+garment("Raincoat", "Outerwear", C.raincoat, [("#f8d030", "#ffffff"), ("#8ad0f0", "#ffffff"), ("#f08aa0", "#ffffff")],
+        (80, 292, 352, 440))
+garment("Puffer", "Outerwear", C.puffer, [("#f4f0e8", "#8a8a90"), ("#e04a4a", "#ffffff"), ("#3a3a4a", "#c8c8d0")], OUTER)
+garment("KimonoJacket", "Outerwear", C.kimono_jacket, [("#f4a0b8", "#ffffff"), ("#3a4a7a", "#f8d040"),
+                                                       ("#8ac0a0", "#ffffff")], OUTER)
+
+garment("ThighHighs", "Legwear", A.thigh_highs, [("#2a2a32", "#e0405a"), ("#ffffff", "#f4a0b8"), ("#f4f0e8", "#3a5aa8")],
+        (150, 680, 212, 340))
+garment("TightsStriped", "Legwear", A.striped_tights, [("#ffffff", "#f07090"), ("#2a2a32", "#8a5ab8"), ("#f8f0e0", "#4a8ad8")],
+        (128, 470, 256, 550))
+garment("TightsFishnet", "Legwear", A.fishnet_tights, [("#2a2a32",)], (128, 470, 256, 550))
+
+garment("Loafers", "Shoes", A.loafers, [("#5a3a2a", "#3a2a20"), ("#2a2a32", "#c83a4a")], SHOES)
+garment("Heels", "Shoes", A.heels, [("#c83a4a",), ("#2a2a32",), ("#f4c0d0",)], SHOES)
+garment("HighTops", "Shoes", A.high_tops, [("#e04a4a", "#ffffff"), ("#2a2a32", "#ffffff"), ("#f8d040", "#ffffff")],
+        (164, 880, 184, 140))
+garment("BunnySlippers", "Shoes", A.bunny_slippers, [("#ffffff",), ("#f4c0d8", "#ffffff")], (160, 900, 192, 124))
+garment("BalletFlats", "Shoes", A.ballet_flats, [("#f4b0c8",), ("#e8dcc8",), ("#c83a4a",)], SHOES)
+
+garment("Beanie", "Hats", A.beanie, [("#e05a5a", "#ffffff"), ("#4a7ac8", "#f8d040"), ("#f4e8d0", "#f4a0b8")], HAT)
+garment("BucketHat", "Hats", A.bucket_hat, [("#f4e8d0", "#5a3a2a"), ("#8ac0a0", "#ffffff"), ("#3a3a44", "#e05a5a")], HAT)
+garment("TopHat", "Hats", A.top_hat, [("#2a2a32", "#c83a4a"), ("#8a5ab8", "#f8d040")], (120, -30, 272, 170))
+garment("Headband", "Hats", A.headband, [("#e05a7a", None), ("#2a2a32", "#f4a0b8"), ("#4a8ad8", "#ffffff")], (100, 30, 312, 190))
+garment("BigBow", "Hats", A.big_bow, [("#e03a5a",), ("#2a2a32",), ("#f4f0e8",)], (230, 20, 150, 110))
+garment("FlowerCrown", "Hats", A.flower_crown, [("#f490b0",), ("#b898f0",), ("#f8d050",)], (120, 40, 272, 110))
+garment("Tiara", "Hats", A.tiara, [("#e8e4f0", "#f06090"), ("#f0c840", "#4a8ad8")], (170, 30, 172, 100))
+garment("Bandana", "Hats", A.bandana, [("#e04a4a", "#ffffff"), ("#3a5aa8", "#ffffff")], (120, 20, 312, 180))
+hood_item("HoodFox", "fox", [("#e0883a", "#ffffff"), ("#f4f0e8", "#f4b0b8")])
+garment("HoodDino", "Hoods", A.hood_dino, [("#7ac07a", "#f8d040"), ("#8ab0e8", "#f4a0b8")], (60, -70, 392, 500),
+        back=A.hood_lining)
+
+garment("Locket", "Neck", A.locket, [("#e8c050",), ("#d0d4e0",)], (210, 300, 92, 90))
+garment("Neckerchief", "Neck", A.neckerchief, [("#e04a4a", "#ffffff"), ("#3a5aa8", "#ffffff"), ("#f8d040", "#e06a4a")],
+        (210, 306, 92, 84))
+garment("Jabot", "Neck", A.jabot, [("#ffffff", "#c83a4a"), ("#f4e8d0", "#4a8ad8")], (216, 320, 80, 80))
+garment("Medal", "Neck", A.medal, [("#f0c840", "#e04a4a"), ("#d0d4e0", "#4a7ac8")], (216, 300, 80, 120))
+
+garment("GlassesSquare", "Glasses", A.square_glasses, [("#2a2a32",), ("#c83a4a",), ("#8a5a3a",)], (146, 164, 220, 92), on_head=True)
+garment("Sunglasses", "Glasses", A.sunglasses, [("#2a2a32",), ("#e8c050", "#8a4a2a"), ("#f06090", "#5a2a4a")],
+        (146, 164, 220, 92), on_head=True)
+garment("GlassesStar", "Glasses", A.star_glasses, [("#f8d040",), ("#f06090",), ("#8ad0f0",)], (146, 164, 220, 100), on_head=True)
+garment("Monocle", "Glasses", A.monocle, [("#e8c050",), ("#2a2a32",)], (160, 170, 120, 180), on_head=True)
+garment("Goggles", "Glasses", A.goggles, [("#8a5a3a", "#8ad0f0"), ("#3a3a44", "#f8d070")], (130, 170, 252, 84), on_head=True)
+garment("EyePatch", "Glasses", A.eye_patch, [("#2a2a32",), ("#c83a4a",)], (140, 160, 240, 90), on_head=True)
+
+EARS = (80, -120, 352, 320)
+garment("EarsFox", "Ears", A.fox_ears, [("#e0883a", "#ffffff"), ("#f4f0e8", "#f4c8c0"), ("#5a5a66", "#ffffff")], EARS, on_head=True)
+garment("EarsBunny", "Ears", A.bunny_ears, [("#ffffff", "#f4b0c8"), ("#c8a080", "#f4d0c0"), ("#3a3a44", "#f4b0c8")], EARS, on_head=True)
+garment("EarsBear", "Ears", A.bear_ears, [("#a0704a", "#f4d0a0"), ("#f4f0e8", "#f4b0c8"), ("#3a3a3a", "#8a8a90")], EARS, on_head=True)
+garment("EarsDog", "Ears", A.dog_ears, [("#c89060",), ("#5a3a2a",), ("#f4e8d0",)], (80, 40, 352, 220), on_head=True)
+garment("EarsMouse", "Ears", A.mouse_ears, [("#3a3a44", "#f4b0c8"), ("#c8c8d0", "#f4b0c8")], EARS, on_head=True)
+garment("HornsDevil", "Ears", A.devil_horns, [("#c83a3a",), ("#2a2a32",)], (160, -20, 192, 120), on_head=True)
+garment("HornUnicorn", "Ears", A.unicorn_horn, [("#f8e8a0",), ("#f4c0e0",), ("#c0e8f8",)], (200, -40, 112, 140), on_head=True)
+garment("Antlers", "Ears", A.antlers, [("#a07a50",), ("#d8c8a0",)], (120, -40, 272, 140), on_head=True)
+garment("HornsDragon", "Ears", A.dragon_horns, [("#5a8a6a",), ("#e8d8b0",), ("#6a4a8a",)], (100, -10, 312, 120), on_head=True)
+
+TAILS = (280, 340, 210, 320)
+garment("TailFox", "Tails", A.fox_tail, [("#e0883a", "#ffffff"), ("#f4f0e8", "#f4f0e8"), ("#5a5a66", "#ffffff")], TAILS)
+garment("TailBunny", "Tails", A.bunny_tail, [("#ffffff",), ("#c8a080",)], (290, 560, 80, 80))
+garment("TailDevil", "Tails", A.devil_tail, [("#c83a3a",), ("#2a2a32",)], TAILS)
+garment("TailDragon", "Tails", A.dragon_tail, [("#5a8a6a", "#f8d070"), ("#6a4a8a", "#f4a0c8")], (280, 530, 210, 120))
+garment("TailMouse", "Tails", A.mouse_tail, [("#c8a0a0",), ("#3a3a44",)], (290, 490, 200, 120))
+
+garment("Tote", "Bags", A.tote, [("#f4e8d0", "#f06090"), ("#8ac0a0", "#ffffff"), ("#3a3a44", "#f8d040")], (320, 350, 110, 180))
+garment("Handbag", "Bags", A.handbag, [("#c83a4a",), ("#2a2a32",), ("#f4c0d0",)], (360, 560, 100, 130))
+garment("Pochette", "Bags", A.pochette, [("#f8d040",), ("#8a5ab8",)], (260, 320, 80, 240))
+garment("WaistBag", "Bags", A.waist_bag, [("#3a3a44", "#e04a4a"), ("#f4a0b8", "#ffffff")], (180, 510, 152, 80))
+garment("Satchel", "Bags", A.satchel, [("#a0603a",), ("#3a5a7a",)], (130, 320, 190, 290))
+garment("BagHeart", "Bags", A.heart_bag, [("#f06090",), ("#e03a4a",), ("#c8b0f0",)], (200, 320, 170, 300))
+
+HELD = (300, 380, 220, 360)
+garment("WandStar", "HandItems", A.wand_star, [("#f8d040",), ("#f490c0",), ("#8ad0f0",)], (340, 500, 140, 220))
+garment("Umbrella", "HandItems", A.umbrella, [("#e04a5a",), ("#4a8ad8",), ("#f8d040",)], (200, 0, 300, 720))
+garment("HeldFlower", "HandItems", A.held_flower, [("#f490b0",), ("#ffffff",), ("#b898f0",)], (360, 540, 110, 180))
+garment("HeldBalloon", "HandItems", A.held_balloon, [("#f06a6a",), ("#70b0f0",), ("#f8d050",)], (340, 300, 160, 400))
+garment("Phone", "HandItems", A.phone, [("#f4a0b8",), ("#3a3a44",), ("#8ad0f0",)], (370, 600, 90, 90))
+garment("IceCreamCone", "HandItems", A.ice_cream_cone, [("#f8c8d8",), ("#b8e8c8",), ("#8a5a3a",)], (370, 560, 90, 150))
+garment("Book", "HandItems", A.book, [("#4a7ac8",), ("#c83a4a",), ("#5aa06a",)], (360, 590, 100, 120))
+garment("Lollipop", "HandItems", A.lollipop, [("#f06090",), ("#8ad0f0",), ("#f8d040",)], (360, 500, 110, 200))
+garment("Microphone", "HandItems", A.microphone, [("#3a3a44",), ("#f4a0c0",)], (370, 580, 90, 130))
+garment("Sword", "HandItems", A.sword, [("#8a5a3a",), ("#3a4a8a",)], (360, 400, 110, 310))
+garment("Parasol", "HandItems", A.parasol, [("#f4c0d0", "#ffffff"), ("#ffffff", "#f4c0d0"), ("#c8e0f8", "#ffffff")],
+        (300, 240, 212, 480), back=A.parasol_canopy)
+
+garment("Hairpins", "FrontAccessories", A.hairpins, [("#f8d040",), ("#f06090",), ("#2a2a32",)], (290, 96, 70, 70),
+        second_layer=True)
+garment("FlowerClip", "FrontAccessories", A.flower_clip, [("#f490b0",), ("#ffffff",), ("#f8d050",)], (296, 86, 70, 70),
+        second_layer=True)
+garment("RibbonClip", "FrontAccessories", A.ribbon_clip, [("#e0405a",), ("#4a8ad8",), ("#f4f0e8",)], (148, 90, 70, 70),
+        second_layer=True)
+garment("WingsButterfly", "BackAccessories", A.butterfly_wings, [("#f8a040", "#3a2a2a"), ("#80b0f0", "#ffffff"),
+                                                                 ("#f4a0c8", "#8a5ab8")], WINGS)
+garment("Halo", "BackAccessories", A.halo, [("#f8d850",), ("#ffffff",)], (160, 0, 192, 80))
+garment("WingsDevil", "BackAccessories", A.devil_wings, [("#3a2a3a",), ("#c83a3a",)], (90, 280, 332, 160))
 
 # --- defaults and sample outfits --------------------------------------------------------------------------------------
 
@@ -448,4 +583,16 @@ OUTFITS = [
     ("Fairy tale", "Blue", "Mint", [("BodyElf", 0), ("HairFrontSpiky", 0), ("HairBackPonytail", 0), ("EyesWink", 4),
                                     ("BrowsDetermined", 0), ("MouthGrin", 0), ("DressGown", 0), ("Crown", 1),
                                     ("WingsFairy", 0), ("Sandals", 1), ("Pearls", 0)]),
+    ("Fox festival", "Orange", "Golden", [("Body01", 0), ("HairFrontLayered", 0), ("HairBackHalfUp", 0), ("EyesDroopy", 4),
+                                          ("BrowsArched", 0), ("MouthFang", 0), ("FaceWhiskers", 0), ("TopOffShoulder", 1),
+                                          ("SkirtTiered", 2), ("ThighHighs", 1), ("BalletFlats", 2), ("EarsFox", 0),
+                                          ("TailFox", 0), ("Parasol", 0), ("FlowerClip", 0)]),
+    ("Rainy day", "Teal", "Espresso", [("Body01", 0), ("HairFrontCloud", 0), ("EyesDreamy", 1), ("BrowsThick", 0),
+                                       ("MouthOpen", 0), ("FaceSparkles", 0), ("TopHoodie", 0), ("Leggings", 0),
+                                       ("Raincoat", 0), ("RainBoots", 0), ("Umbrella", 2), ("GlassesSquare", 1),
+                                       ("Pochette", 0)]),
+    ("Little devil", "JetBlack", "Ivory", [("Body01", 0), ("HairFrontWispy", 0), ("HairBackDrills", 0), ("EyesSharp", 3),
+                                           ("BrowsAngry", 0), ("MouthSmirk", 0), ("FaceMole", 0), ("DressFrilly", 0),
+                                           ("TightsStriped", 1), ("Heels", 1), ("HornsDevil", 1), ("TailDevil", 1),
+                                           ("WingsDevil", 0), ("Locket", 1)]),
 ]

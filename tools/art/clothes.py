@@ -577,3 +577,256 @@ def blazer(doc, colour, pocket_colour):
     det = (stroke("M292 520 h36", outline_for(colour), 3) + stroke("M184 520 h36", outline_for(colour), 3) +
            button(278, 500, pocket_colour, 5) + fill("M300 388 l18 -4 l2 10 z", pocket_colour))
     doc.add(draw_parts(doc, parts) + det)
+
+
+# --- more tops: one builder, varied by neckline, sleeve, hem and the details over it -------------------------
+
+def top(doc, colour, neck="crew", hem=528, sleeve=430, puff=4.0, grow=6.0, pattern="", detail="", trim=None,
+        sleeve_pattern=None):
+    """A fitted top: neckline shape, hem height and sleeve end (None: sleeveless, with a strap-free armhole)."""
+    body = part(sym(torso_right(neck, hem, grow, sleeved=sleeve is not None)), colour,
+                inner=pattern + fold("M300 470 Q296 500 304 %d" % (hem - 4), colour) +
+                fold("M214 480 Q218 505 212 %d" % (hem - 4), colour))
+    parts = [body]
+    if sleeve is not None:
+        parts += both_sleeves(sleeve, colour, grow, puff, 5, inner=pattern if sleeve_pattern is None else sleeve_pattern,
+                              cuff=trim if sleeve > 500 else None)
+    doc.add(draw_parts(doc, parts) + detail)
+
+
+def tank(doc, colour, trim):
+    top(doc, colour, "scoop", 526, None, detail=stroke("M%.1f 366 Q256 388 %.1f 366" % (2 * CX - 296, 296), trim, 4))
+
+
+def long_tee(doc, colour, accent):
+    top(doc, colour, "crew", 532, 604, 2, 6, trim=accent,
+        detail=stroke("M229 333 Q256 352 283 333", accent, 5))
+
+
+def crop_top(doc, colour, accent):
+    top(doc, colour, "boat", 462, 420, 6, 5, detail=stroke("M%.1f 456 H%.1f" % (2 * CX - side_x(456, 5) + 4,
+                                                                          side_x(456, 5) - 4), accent, 5))
+
+
+def polo(doc, colour, collar):
+    col_r = [(256, 344, "c"), (282, 326), (300, 338), (290, 362, "c"), (258, 350)]
+    over = draw_parts(doc, [part(smooth(col_r), collar), part(smooth(mirror(col_r)), collar)])
+    top(doc, colour, "v", 530, 440, 3, 6, detail=over + button(256, 392, collar, 4) + button(256, 414, collar, 4))
+
+
+def raglan(doc, colour, sleeve_colour):
+    body = part(sym(torso_right("crew", 530, 6)), colour, inner=fill(star(256, 430, 26, 11), sleeve_colour))
+    sl = both_sleeves(600, sleeve_colour, 6, 2, 4, cuff=colour)
+    doc.add(draw_parts(doc, [body] + sl) + stroke("M229 333 Q256 352 283 333", sleeve_colour, 6))
+
+
+def heart_tee(doc, colour, print_colour):
+    top(doc, colour, "crew", 528, 430, detail='<path d="%s" fill="%s" stroke="%s" stroke-width="3"/>' % (
+        heart(256, 430, 26), print_colour, outline_for(print_colour)) + stroke("M229 333 Q256 352 283 333",
+                                                                               shade(colour, 0.25), 5))
+
+
+def ruffle_blouse(doc, colour, ruffle):
+    frills = "".join('<path d="M%.1f %.1f q10 8 0 16 q10 8 0 16" fill="none" stroke="%s" stroke-width="5" '
+                     'stroke-linecap="round"/>' % (256 + dx, 346, outline_for(ruffle), ) +
+                     '<path d="M%.1f %.1f q10 8 0 16 q10 8 0 16" fill="none" stroke="%s" stroke-width="2.5"/>'
+                     % (256 + dx, 346, ruffle) for dx in (-6, 4))
+    top(doc, colour, "high", 530, 604, 10, 6, trim=ruffle, detail=frills + "".join(button(256, y, ruffle, 4)
+                                                                                     for y in (420, 460, 500)))
+
+
+def off_shoulder(doc, colour, trim):
+    hem = 526
+    r = [(256, 380), (300, 374), (side_x(392, 4), 380, "c")] + [(side_x(y, 4), y) for y in (420, 450, 480, 510)] + \
+        [(side_x(hem, 5), hem, "c"), (256, hem + 3)]
+    body = part(sym(r), colour, inner=fold("M300 430 Q294 480 302 520", colour))
+    sl = []
+    for s in (1, -1):
+        pts = [(CX + 86 * s, 378), (CX + 114 * s, 372), (CX + 126 * s, 410), (CX + 98 * s, 424)]
+        sl.append(part(smooth(pts), colour))
+    frill = stroke("M%.1f 380 Q256 392 %.1f 380" % (2 * CX - side_x(392, 4) + 2, side_x(392, 4) - 2), trim, 7)
+    doc.add(draw_parts(doc, [body] + sl) + frill)
+
+
+def vest_top(doc, colour, shirt):
+    """A knit vest over a shirt: the shirt's collar and sleeves show."""
+    sl = both_sleeves(604, shirt, 6, 4, 4, cuff=shirt)
+    shirt_body = part(sym(torso_right("high", 520, 6)), shirt)
+    vest = part(sym(torso_right("v", 534, 7.5, sleeved=False)), colour,
+                inner="".join(fold("M%d 400 l10 10 l-10 10 l-10 -10 z" % x, colour, 2, 0.6) for x in range(210, 320, 22)))
+    col_r = [(256, 336, "c"), (286, 322), (300, 334), (290, 356, "c"), (256, 344, "c")]
+    doc.add(draw_parts(doc, sl + [shirt_body, vest, part(smooth(col_r), shirt), part(smooth(mirror(col_r)), shirt)]))
+
+
+def hoodie_top(doc, colour, accent):
+    pocket = stroke("M214 480 H298 L312 526 M214 480 L200 526", outline_for(colour), 3)
+    hood = part(smooth([(208, 350, "c"), (214, 318), (256, 302), (298, 318), (304, 350, "c"), (256, 336)]),
+                shade(colour, 0.1))
+    top(doc, colour, "crew", 534, 604, 4, 8, pattern=pocket, sleeve_pattern="", trim=accent)
+    doc.add(draw_parts(doc, [hood]) + stroke("M246 344 V390", accent, 3) + stroke("M266 344 V390", accent, 3))
+
+
+# --- more bottoms ----------------------------------------------------------------------------------------------
+
+def a_line_skirt(doc, colour, trim):
+    hem = 652
+    r = skirt_right(WAIST, hem, 30)
+    band = stroke("M%.1f %d H%.1f" % (2 * CX - side_x(WAIST, 3.5) + 3, WAIST + 12, side_x(WAIST, 3.5) - 3), trim, 5)
+    doc.add(draw_parts(doc, [part(sym(r), colour, inner=band + fold("M290 520 L300 596", colour))]))
+
+
+def pencil_skirt(doc, colour):
+    hem = 760
+    r = [(256, WAIST), (side_x(WAIST, 3.5), WAIST), (side_x(530, 4), 530), (side_x(566, 4.5), 566),
+         (leg_x(640, 1, 6)[0] + 4, 640), (leg_x(700, 1, 6)[0], 700), (leg_x(hem, 1, 6)[0] - 2, hem, "c"), (256, hem + 2)]
+    slit = stroke("M290 %d L292 %d" % (hem - 50, hem), outline_for(colour), 3)
+    doc.add(draw_parts(doc, [part(sym(r), colour, inner=slit + fold("M256 500 V560", colour))]))
+
+
+def tiered_skirt(doc, colour, trim):
+    layers = []
+    for k, (hem, flare) in enumerate([(720, 64), (640, 46), (572, 30)]):
+        layers.append(part(sym(skirt_right(WAIST, hem, flare)), light(colour, 0.12 * k),
+                           inner=stroke("M100 %d H412" % (hem - 4), trim, 5)))
+    doc.add(draw_parts(doc, layers))
+
+
+def overall_shorts(doc, colour, strap):
+    hem = 640
+    bib = part(sym([(256, 410), (286, 410, "c"), (290, WAIST - 10), (side_x(WAIST, 4), WAIST), (256, WAIST)]), colour)
+    straps = "".join(stroke("M%.1f 412 L%.1f 340" % (CX + 26 * s, CX + 40 * s), outline_for(strap), 9) +
+                     stroke("M%.1f 412 L%.1f 340" % (CX + 26 * s, CX + 40 * s), strap, 5) +
+                     button(CX + 26 * s, 414, "#e0c060", 4.5) for s in (1, -1))
+    doc.add(draw_parts(doc, [part(sym(trousers_right(WAIST, hem, 5.0, 8)), colour,
+                                  inner=fold("M256 500 V600", colour)), bib]) + straps +
+            stroke("M236 440 H276 V466 H236 Z", outline_for(colour), 2.5))
+
+
+def leggings(doc, colour, pattern=""):
+    r = trousers_right(WAIST, 930, 1.2)
+    doc.add(draw_parts(doc, [part(sym(r), colour, inner=pattern, shift=(-8, -2))]))
+
+
+def cargo_trousers(doc, colour):
+    hem = 930
+    r = trousers_right(WAIST, hem, 8.0, 14)
+    pockets = "".join('<rect x="%.1f" y="700" width="34" height="44" rx="4" fill="%s" stroke="%s" stroke-width="3"/>'
+                      % (x, shade(colour, 0.1), outline_for(colour)) for x in (300, 178))
+    cuffs = stroke("M%.1f %d H%.1f" % (leg_x(hem, 1, 8)[1] - 4, hem - 14, leg_x(hem, 1, 8)[0] + 12), outline_for(colour), 3)
+    doc.add(draw_parts(doc, [part(sym(r), colour, inner=pockets + cuffs + fold("M256 500 V600", colour))]))
+
+
+# --- more one-pieces -------------------------------------------------------------------------------------------
+
+def maxi_dress(doc, colour, pattern=""):
+    hem = 960
+    r = [(256, 384), (282, 376), (side_x(392, 3), 384, "c")] + [(side_x(y, 3), y) for y in (420, 450, 480)] + \
+        skirt_right(WAIST, hem, 70)[2:]
+    straps = "".join(stroke("M%.1f 382 L%.1f 334" % (CX + s * 38, CX + s * 44), outline_for(colour), 9) +
+                     stroke("M%.1f 382 L%.1f 334" % (CX + s * 38, CX + s * 44), colour, 4) for s in (1, -1))
+    folds = "".join(fold("M%.1f %d Q%.1f %d %.1f %d" % (256 + dx * 0.3, 540, 256 + dx * 0.7, 760, 256 + dx, hem),
+                         colour, 3) for dx in (-110, -40, 40, 110))
+    doc.add(straps + draw_parts(doc, [part(sym(r), colour, inner=pattern + folds)]))
+
+
+def frilly_dress(doc, colour, trim):
+    hem = 660
+    r = dress_right("square", WAIST, hem, 70, True)
+    frills = "".join(stroke("M%.1f %d H%.1f" % (120, y, 392), trim, 7) for y in (hem - 6, hem - 44))
+    sl = both_sleeves(420, colour, 10, 18, 4)
+    apron = part(sym([(256, WAIST + 6), (300, WAIST + 6, "c"), (320, 630, "c"), (256, 636)]), "#ffffff")
+    doc.add(draw_parts(doc, [part(sym(r), colour, inner=frills)] + sl + [apron]) + bow(256, 380, trim, 0.7) +
+            bow(256, WAIST + 4, trim, 0.5))
+
+
+def pinafore(doc, colour, shirt):
+    sl = both_sleeves(440, shirt, 6, 6, 6)
+    shirt_body = part(sym(torso_right("crew", 500, 6)), shirt)
+    r = [(256, 390), (290, 390, "c"), (side_x(420, 3), 420)] + [(side_x(y, 3), y) for y in (450, 480)] + \
+        skirt_right(WAIST, 680, 56)[2:]
+    straps = "".join(stroke("M%.1f 392 L%.1f 340" % (CX + 30 * s, CX + 42 * s), outline_for(colour), 11) +
+                     stroke("M%.1f 392 L%.1f 340" % (CX + 30 * s, CX + 42 * s), colour, 6) for s in (1, -1))
+    pocket = stroke("M236 600 H276 V630 Q256 640 236 630 Z", outline_for(colour), 3)
+    doc.add(draw_parts(doc, sl + [shirt_body]) + straps + draw_parts(doc, [part(sym(r), colour, inner=pocket)]) +
+            button(CX + 30, 396, "#e0c060", 4.5) + button(CX - 30, 396, "#e0c060", 4.5))
+
+
+def shirt_dress(doc, colour, belt):
+    hem = 700
+    r = dress_right("high", WAIST, hem, 36, True, 7)
+    col_r = [(256, 336, "c"), (290, 322), (306, 336), (294, 360, "c"), (256, 344, "c")]
+    sl = both_sleeves(604, colour, 7, 4, 4, cuff=colour)
+    bl = part(sym([(256, WAIST - 6), (side_x(WAIST - 6, 8), WAIST - 6, "c"), (side_x(WAIST + 10, 8), WAIST + 10, "c"),
+                   (256, WAIST + 10)]), belt)
+    doc.add(draw_parts(doc, [part(sym(r), colour, over="".join(button(256, y, light(colour, 0.6), 4)
+                                                               for y in (380, 420, 460, 540, 590)))] + sl +
+                       [part(smooth(col_r), colour), part(smooth(mirror(col_r)), colour), bl]))
+
+
+def wrap_dress(doc, colour, trim):
+    hem = 740
+    r = dress_right("v", WAIST, hem, 46, True, 6)
+    wrap = stroke("M300 336 Q280 420 214 %d Q206 600 226 %d" % (WAIST, hem), outline_for(colour), 3)
+    sl = both_sleeves(500, colour, 6, 4, 10)
+    doc.add(draw_parts(doc, [part(sym(r), colour, inner=wrap)] + sl) + bow(300, WAIST + 2, trim, 0.6))
+
+
+def party_dress(doc, colour, trim):
+    hem = 640
+    r = [(256, 380, "c"), (284, 368), (side_x(392, 3), 380, "c")] + [(side_x(y, 3), y) for y in (420, 450, 480)] + \
+        skirt_right(WAIST, hem, 76)[2:]
+    layer = part(sym(skirt_right(WAIST, hem - 30, 60)), light(colour, 0.3))
+    sparkle = "".join(fill(star(x, y, 6, 2.5, 4), "#ffffff", 0.9) for x, y in ((220, 560), (300, 600), (260, 520)))
+    doc.add(draw_parts(doc, [part(sym(r), colour), layer]) + sparkle +
+            stroke("M%.1f %d H%.1f" % (2 * CX - side_x(WAIST, 3) + 3, WAIST, side_x(WAIST, 3) - 3), trim, 6) +
+            bow(292, WAIST, trim, 0.55))
+
+
+# --- more outerwear --------------------------------------------------------------------------------------------
+
+def bomber(doc, colour, rib):
+    parts = jacket(doc, colour, hem=548, grow=12, gap=4, lapel=None, sleeve_end=604)
+    band = stroke("M%.1f 540 H%.1f" % (2 * CX - side_x(540, 12) - 2, side_x(540, 12) + 2), rib, 10)
+    collar = stroke("M228 334 Q256 350 284 334", rib, 9)
+    doc.add(draw_parts(doc, parts) + band + collar + stroke("M258 360 V540", "#c0c0c8", 3) +
+            stroke("M300 420 l20 -6", outline_for(colour), 3))
+
+
+def gilet(doc, colour, lining):
+    r = open_front(556, 11, 4, lapel=None)
+    r2 = [(258, 556, "c"), (258, 380), (282, 330), (318, 334), (side_x(400, 11), 400)] + r[6:]
+    quilt = "".join(fold("M150 %d H362" % y, colour, 2.5) for y in range(400, 556, 30))
+    doc.add(draw_parts(doc, [part(smooth(r2), colour, inner=quilt), part(smooth(mirror(r2)), colour, inner=quilt)]) +
+            stroke("M228 334 Q256 350 284 334", lining, 8))
+
+
+def raincoat(doc, colour, trim):
+    parts = jacket(doc, colour, hem=700, grow=14, gap=6, lapel=None, sleeve_end=610, flare=24)
+    btn = "".join(button(272, y, trim, 6) for y in (400, 460, 520, 580, 640))
+    doc.add(draw_parts(doc, parts) + btn + stroke("M228 334 Q256 350 284 334", trim, 9))
+
+
+def puffer(doc, colour, zip_colour):
+    parts = jacket(doc, colour, hem=570, grow=18, gap=2, lapel=None, sleeve_end=606)
+    rings = "".join(stroke("M%.1f %d H%.1f" % (2 * CX - side_x(y, 18) - 4, y, side_x(y, 18) + 4), shade(colour, 0.25), 3)
+                    for y in range(400, 570, 36))
+    doc.add(draw_parts(doc, parts) + rings + stroke("M256 350 V570", zip_colour, 4) +
+            part_collar(doc, colour))
+
+
+def part_collar(doc, colour):
+    return draw_parts(doc, [part(smooth([(222, 346, "c"), (226, 314), (256, 306), (286, 314), (290, 346, "c"),
+                                         (256, 352)]), colour)])
+
+
+def kimono_jacket(doc, colour, pattern_colour):
+    pat = dots(pattern_colour, 120, 340, 400, 620, 26, 4)
+    r = open_front(600, 12, 20, lapel=None)
+    panels = [part(smooth(r), colour, inner=pat), part(smooth(mirror(r)), colour, inner=pat)]
+    sl = []
+    for s in (1, -1):
+        pts = [(CX + 62 * s, 338), (CX + 112 * s, 350), (CX + 138 * s, 440), (CX + 150 * s, 560, "c"),
+               (CX + 106 * s, 560, "c"), (CX + 96 * s, 420)]
+        sl.append(part(smooth(pts), colour, inner=pat))
+    trim = stroke("M276 600 V420 L290 334", shade(colour, 0.35), 8) + stroke("M236 600 V420 L222 334", shade(colour, 0.35), 8)
+    doc.add(draw_parts(doc, sl + panels) + trim)

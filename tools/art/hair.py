@@ -482,20 +482,19 @@ NAPE = symmetric([(256, 66), (320, 72), (366, 102), (390, 156), (388, 230), (364
 
 
 def _drill(cx, top, bottom, w, turns=5):
-    """A ringlet: a tapering chain of rounded coils from top to bottom, centred on cx."""
+    """A ringlet: a tapering stack of rounded coils from top to bottom, centred on cx, pinched between coils."""
     right, left, lines = [], [], []
-    for i in range(turns + 1):
-        t = i / float(turns)
-        y = top + (bottom - top) * t
-        ww = w * (1 - 0.45 * t)
-        right.append((cx + ww, y - 8, "c") if 0 < i < turns else (cx + ww, y))
-        right.append((cx + ww + 4, y + (bottom - top) / turns * 0.45))
-        left.append((cx - ww, y))
-        if 0 < i:
-            lines.append("M%.1f %.1f Q%.1f %.1f %.1f %.1f" % (cx - ww, y - 4, cx, y + 10, cx + ww, y - 10))
-    tip = [(cx + 4, bottom + 24, "c")]
-    pts = [p for p in right if p[1] <= bottom + 10] + tip + list(reversed(left))
-    return pts, lines
+    step = (bottom - top) / float(turns)
+    for i in range(turns):
+        y0 = top + step * i
+        ww = w * (1 - 0.4 * i / float(turns))
+        pinch = ww * 0.72
+        right += [(cx + pinch, y0, "c"), (cx + ww + 3, y0 + step * 0.5)]
+        left += [(cx - pinch, y0, "c"), (cx - ww, y0 + step * 0.45)]
+        lines.append("M%.1f %.1f Q%.1f %.1f %.1f %.1f" % (cx - ww * 0.8, y0 + step * 0.2, cx, y0 + step * 0.55,
+                                                         cx + ww * 0.8, y0 + step * 0.95))
+    tip = [(cx + w * 0.35, bottom, "c"), (cx + 2, bottom + 22, "c"), (cx - w * 0.35, bottom, "c")]
+    return right + tip + list(reversed(left)), lines
 
 
 def more_back_styles(tips):

@@ -31,10 +31,22 @@ PAIRS = [
      ["HairBackTwinTails", "HairBackBraids"], ["Scarf", "NeckTie", "BagCrossbody"]),
     ("back accessories / outerwear", ["HairBob", "TopTee", "SkirtPleated"], ["CoatLong", "JacketDenim"],
      ["Backpack", "Cape", "WingsAngel", "TailCat"]),
+    ("front hair / glasses", ["HairBackLong", "TopTee", "SkirtPleated"],
+     ["HairFrontSidePart", "HairFrontWispy", "HairFrontCurtain", "HairFrontLongLocks"],
+     ["GlassesRound", "Sunglasses", "GlassesStar", "Goggles"]),
+    ("hats / ears and horns", ["HairBob", "TopTee", "SkirtPleated"], ["Beanie", "Beret", "SunHat", "Headband", "BigBow"],
+     ["EarsFox", "EarsBunny", "HornsDevil", "HornUnicorn"]),
+    ("tails / back hair and back accessories", ["HairBob", "TopTee", "SkirtPleated"],
+     ["TailFox", "TailDevil", "TailDragon"], ["HairBackVeryLong", "HairBackLowTwinTails", "Cape", "WingsButterfly"]),
+    ("things to hold / sleeves and bags", ["HairBob", "TopTee", "SkirtPleated"],
+     ["Umbrella", "WandStar", "Phone", "HeldBalloon"], ["Raincoat", "Puffer", "Handbag", "Tote"]),
+    ("hair / new hats", ["TopTee", "SkirtPleated"], ["HairFrontCloud", "HairFrontQuiff", "HairFrontCurly"],
+     ["Beanie", "BucketHat", "TopHat", "FlowerCrown", "Hood", "HoodDino"]),
 ]
 
 
-BACKGROUNDS = ["BgPark", "BgBeach", "BgBedroom", "BgNight", "BgClassroom", "BgSakura"]
+BACKGROUNDS = ["BgPark", "BgBeach", "BgBedroom", "BgNight", "BgClassroom", "BgSakura", "BgCity", "BgCastle", "BgCafe",
+               "BgForest", "BgStage", "BgSpace"]
 
 
 def photos():

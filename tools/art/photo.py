@@ -4,14 +4,13 @@ sprites carry a top-left pivot; backgrounds are drawn at twice their size in uni
 scale 2 stays sharp, sit behind everything through a fixed sorting order and cannot be picked up."""
 
 import photo_art as P
-from released import RELEASED
+from released import RELEASED, VERSION
 from svg import Doc
 
 SKIN_CATEGORY = "Hands"
 DEFAULT_CATEGORY = "Characters"  # first in the toolbar, so the highlighted button is the palette shown
 BACKGROUND_ORDER = -1000         # below any order the stage's sort hands out (it counts up from 0)
 ICON_SIZE = 128
-VERSION = 3                      # the content version: items not yet released are new in it
 
 
 class Category:
@@ -31,10 +30,13 @@ CATEGORIES = [
     Category("Nature", "photo/nature"),
     Category("Stickers", "photo/stickers"),
     Category(SKIN_CATEGORY, "photo/hands"),
+    Category("Home", "photo/home"),
+    Category("Party", "photo/party"),
+    Category("School", "photo/school"),
 ]
 CATEGORY = {c.name: c for c in CATEGORIES}
 REPRESENTATIVE = {"Backgrounds": "BgPark", "Bubbles": "BubbleRound", "Food": "Cake", "Pets": "Cat",
-                  "Nature": "Flowers", "Stickers": "StickerHeart", "Hands": "HandPeace"}
+                  "Nature": "Flowers", "Stickers": "StickerHeart", "Hands": "HandPeace", "Home": "Teacup", "Party": "Gift", "School": "Pencil"}
 
 
 class Asset:
@@ -115,6 +117,99 @@ ASSETS = [
     Asset("HandWave", "Hands", (300, 360), [("#f8e070",), ("#a0d8b0",)], split=P.hand_wave, cuff=P.sleeve),
     Asset("HandThumbsUp", "Hands", (300, 360), [("#f4f0e8",), ("#f8b0c8",)], split=P.hand_thumbs_up, cuff=P.sleeve),
     Asset("HandPoint", "Hands", (300, 360), [("#c8e0f8",), ("#f8c890",)], split=P.hand_point, cuff=P.sleeve),
+
+    # more backgrounds: outdoor scenes come by day and by night
+    Asset("BgCity", "Backgrounds", (640, 640), [("#8ccff4", "#e4f4fb", False), ("#f4a070", "#fbe0c0", False),
+                                                 ("#141838", "#4a3a7a", True)], P.bg_city),
+    Asset("BgMountains", "Backgrounds", (640, 640), [("#7ac0f0", "#e4f4fb", False), ("#f48a70", "#fbe0c0", False),
+                                                      ("#101840", "#3a3a7a", True)], P.bg_mountains),
+    Asset("BgSnow", "Backgrounds", (640, 640), [("#a8d4f4", "#f0f6fc", False), ("#1c2050", "#5a5a9a", True)], P.bg_snow),
+    Asset("BgForest", "Backgrounds", (640, 640), [("#a8dcf0", "#f0f8e8", False), ("#101838", "#2a3a5a", True)], P.bg_forest),
+    Asset("BgCastle", "Backgrounds", (640, 640), [("#b8d8f8", "#fbe8f0", False), ("#1c1a48", "#6a4a8a", True)], P.bg_castle),
+    Asset("BgCafe", "Backgrounds", (640, 640), [("#f4e4c8", False), ("#d8c0a0", True)], P.bg_cafe),
+    Asset("BgKitchen", "Backgrounds", (640, 640), [("#fff4e0", "#a8d8e8"), ("#f0f4e8", "#f8c0c8")], P.bg_kitchen),
+    Asset("BgStage", "Backgrounds", (640, 640), [("#c83a4a", "#fff4b0"), ("#4a3aa8", "#c0e8ff")], P.bg_stage),
+    Asset("BgUnderwater", "Backgrounds", (640, 640), [("#3a9ad8", "#1a4a8a")], P.bg_underwater),
+    Asset("BgSpace", "Backgrounds", (640, 640), [("#0c0c28", "#2a1a5a")], P.bg_space),
+    Asset("BgLibrary", "Backgrounds", (640, 640), [("#e8dcc4", "#9a6a4a")], P.bg_library),
+    # more bubbles
+    Asset("BubbleWhisper", "Bubbles", (360, 250), [("#ffffff",), ("#f4eefc",)], P.bubble_whisper,
+          border=(44, 92, 44, 40), text=True, text_colour=(0.4, 0.36, 0.5, 1)),
+    Asset("BubbleSquare", "Bubbles", (380, 250), [("#ffffff",), ("#fff8d8",), ("#e0f4ff",)], P.bubble_square,
+          border=(34, 82, 34, 34), text=True),
+    Asset("BubbleCaption", "Bubbles", (400, 200), [("#fff8e8",), ("#e0f0ff",), ("#f8d0dc",)], P.bubble_caption,
+          border=(40, 40, 40, 44), text=True),
+    Asset("BubbleBoard", "Bubbles", (400, 340), [("#f4e0b8",), ("#3a5a4a",)], P.bubble_board,
+          border=(40, 160, 40, 44), text=True),
+    Asset("BubbleHeart", "Bubbles", (400, 340), [("#ffe4ec",), ("#ffffff",)], P.bubble_heart,
+          border=(110, 150, 110, 80), text=True, text_colour=(0.6, 0.15, 0.3, 1)),
+    Asset("BubbleScroll", "Bubbles", (420, 220), [("#f8ecd0",), ("#ffffff",)], P.bubble_scroll,
+          border=(80, 50, 80, 50), text=True, text_colour=(0.35, 0.22, 0.12, 1)),
+    Asset("BubbleWobbly", "Bubbles", (380, 260), [("#ffffff",), ("#e8f4ff",)], P.bubble_wobbly,
+          border=(70, 90, 70, 50), text=True),
+    # more food
+    Asset("Pizza", "Food", (300, 300), [("#e8b060", "#e04a3a"), ("#e8b060", "#6ab05a")], P.pizza),
+    Asset("Burger", "Food", (300, 300), [("#e8a860",)], P.burger),
+    Asset("RiceBall", "Food", (300, 290), [("#2a3a3a",)], P.rice_ball),
+    Asset("Pancakes", "Food", (300, 290), [("#c87a30",), ("#f06080",)], P.pancakes),
+    Asset("Macarons", "Food", (300, 260), [("#f4a0c0", "#a8e0c8", "#f8e090"), ("#c8b0f0", "#f8c890", "#ffffff")], P.macarons),
+    Asset("Cupcake", "Food", (300, 300), [("#f4b0d0", "#70b0e0"), ("#8a5a3a", "#f490b0"), ("#ffffff", "#7ac08a")], P.cupcake),
+    Asset("Candy", "Food", (300, 300), [("#f06090",), ("#70b0f0",), ("#f8d040",)], P.candy),
+    Asset("Watermelon", "Food", (300, 220), [()], P.watermelon),
+    Asset("Apple", "Food", (300, 300), [("#e0404a",), ("#8ac050",)], P.apple),
+    Asset("Juice", "Food", (300, 300), [("#f8a040",), ("#f06080",), ("#8ac050",)], P.juice),
+    # more pets
+    Asset("Hamster", "Pets", (300, 300), [("#e8b070", "#fff4e0"), ("#f4f0e8", "#ffffff"), ("#8a8a96", "#f4f4f8")], P.hamster),
+    Asset("Bird", "Pets", (300, 300), [("#70b0f0", "#fff4e0"), ("#f8d050", "#ffffff"), ("#7ac08a", "#f8f0c0")], P.bird),
+    Asset("FishBowl", "Pets", (300, 300), [("#f8a040",), ("#f06080",)], P.fish_bowl),
+    Asset("Turtle", "Pets", (300, 300), [("#6ab05a",), ("#c89a6a",)], P.turtle),
+    Asset("Panda", "Pets", (300, 300), [("#e0405a",), ("#4a8ad8",)], P.panda),
+    Asset("Duck", "Pets", (300, 300), [("#f8d850",), ("#ffffff",)], P.duck),
+    # more nature
+    Asset("Moon", "Nature", (300, 300), [()], P.moon_prop),
+    Asset("BigStar", "Nature", (300, 300), [("#f8d040",), ("#f8f0c0",)], P.big_star),
+    Asset("Leaf", "Nature", (300, 300), [("#e0883a",), ("#6ab05a",), ("#e04a3a",)], P.leaf),
+    Asset("Mushroom", "Nature", (300, 300), [("#e04a4a",), ("#b08ae0",)], P.mushroom),
+    Asset("Cactus", "Nature", (300, 300), [("#e07a5a",), ("#f4e8d0",)], P.cactus),
+    Asset("Snowman", "Nature", (300, 300), [("#e04a4a",), ("#4a8ad8",)], P.snowman),
+    # more stickers
+    Asset("StickerCrown", "Stickers", (200, 200), [("#f8d040",), ("#d8dce8",)], P.crown_sticker),
+    Asset("StickerBolt", "Stickers", (200, 200), [("#f8d040",), ("#80c8f0",)], P.bolt_sticker),
+    Asset("StickerPaw", "Stickers", (200, 200), [("#f490b0",), ("#a07a50",)], P.paw_sticker),
+    Asset("StickerSmile", "Stickers", (200, 200), [("#f8d040",), ("#f8a0c0",)], P.smile_sticker),
+    Asset("StickerButterfly", "Stickers", (200, 200), [("#80b0f0",), ("#f8a040",)], P.butterfly_sticker),
+    Asset("StickerFlower", "Stickers", (200, 200), [("#f490b0",), ("#b898f0",)], P.flower_sticker),
+    Asset("StickerMoon", "Stickers", (200, 200), [("#f8e070",), ("#c8b0f0",)], P.moon_sticker),
+    Asset("StickerCloud", "Stickers", (200, 200), [("#ffffff",), ("#c8e0f8",)], P.cloud_sticker),
+    # more hands
+    Asset("HandHeart", "Hands", (300, 360), [("#f8b0c8",), ("#f4f0e8",)], split=P.hand_heart, cuff=P.sleeve),
+    Asset("HandOpen", "Hands", (300, 360), [("#a0d8b0",), ("#c8e0f8",)], split=P.hand_open, cuff=P.sleeve),
+    # home
+    Asset("Chair", "Home", (300, 300), [("#c89a6a", "#f490b0"), ("#ffffff", "#70b0e0")], P.chair),
+    Asset("Lamp", "Home", (300, 320), [("#f8e0a0",), ("#f8c0d0",)], P.lamp),
+    Asset("WallClock", "Home", (300, 300), [("#f06a6a",), ("#70b0e0",)], P.wall_clock),
+    Asset("Teacup", "Home", (300, 290), [("#ffffff", "#f490b0"), ("#f8f0d8", "#70b0e0")], P.teacup),
+    Asset("Cushion", "Home", (300, 300), [("#f8c0d0",), ("#c8e0f8",), ("#f8e090",)], P.cushion),
+    Asset("Mirror", "Home", (300, 330), [("#e8c050",), ("#f4f0e8",)], P.mirror),
+    Asset("Candles", "Home", (300, 310), [("#f8f0e0",), ("#f8c0d0",)], P.candles),
+    Asset("PictureFrame", "Home", (300, 300), [("#c89a6a",), ("#f4f0e8",)], P.picture_frame),
+    # party
+    Asset("Gift", "Party", (300, 300), [("#f06090", "#f8d040"), ("#70b0f0", "#ffffff"), ("#7ac08a", "#f06090")], P.gift),
+    Asset("PartyHat", "Party", (300, 300), [("#70b0f0",), ("#f06090",), ("#f8d040",)], P.party_hat),
+    Asset("Confetti", "Party", (300, 300), [()], P.confetti),
+    Asset("Bunting", "Party", (400, 200), [()], P.bunting),
+    Asset("Trophy", "Party", (300, 300), [("#f0c840",), ("#d0d4e0",)], P.trophy),
+    Asset("BalloonBunch", "Party", (300, 380), [()], P.balloon_bunch),
+    Asset("Popper", "Party", (300, 300), [("#f06090",), ("#70b0f0",)], P.popper),
+    # school
+    Asset("Pencil", "School", (300, 300), [("#f8d040",), ("#70b0f0",), ("#f06090",)], P.pencil),
+    Asset("Notebook", "School", (300, 300), [("#70b0f0",), ("#f490b0",), ("#7ac08a",)], P.notebook),
+    Asset("Globe", "School", (300, 300), [()], P.globe),
+    Asset("SchoolBag", "School", (300, 300), [("#e04a4a",), ("#3a4a7a",), ("#f490b0",)], P.school_bag),
+    Asset("Bell", "School", (300, 300), [("#f0c840",), ("#d0d4e0",)], P.bell),
+    Asset("Eraser", "School", (300, 300), [("#f4a0b0",), ("#70b0f0",)], P.eraser),
+    Asset("Ruler", "School", (300, 300), [("#f8e070",), ("#a8e0c8",)], P.ruler),
+    Asset("Crayons", "School", (300, 300), [()], P.crayons),
 ]
 
 

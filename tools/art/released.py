@@ -1,6 +1,8 @@
 """The release each catalogue item first shipped in, by key. An item keeps its release for good, so the
 new-item marker and the numbered releases stay stable; an item not listed here is new in the current
-content version (catalog.VERSION)."""
+content version, VERSION."""
+
+VERSION = 3  # the content version being made: APPDATA's Version, and the release of every item not listed
 
 RELEASED = {
     # release 1

@@ -133,6 +133,12 @@ TEST(ContentLayering, PiecesThatMeetDrawInTheExpectedOrder)
         {"headphones show over a hood and a hat", {"Headphones"}, {"Hood", "HoodBunny", "WitchHat", "Cap"}},
         {"the fringe and the locks beside the face fall over the glasses' frames",
          OnLayer(CategoryAssets("Hair"), "FrontHair"), CategoryAssets("Glasses")},
+        {"a hat covers the roots of animal ears and horns", CategoryAssets("Hats"), CategoryAssets("Ears")},
+        {"a tail shows in front of wings and a cape",
+         CategoryAssets("Tails"),
+         {"WingsFairy", "WingsButterfly", "Cape"}},
+        {"what the hand holds stays in front of the sleeve", OnLayer(CategoryAssets("HandItems"), "HandItem"),
+         CategoryAssets("Outerwear")},
     };
     Rasters rasters;
     for (const Rule& rule : rules)
