@@ -125,6 +125,8 @@ public:
         if (!m_Diagnostics.HasErrors())
             Check();
         if (!m_Diagnostics.HasErrors())
+            PlanReleases();
+        if (!m_Diagnostics.HasErrors())
             ReadOutfits();
         if (!m_Diagnostics.HasErrors())
             Bake();
@@ -744,29 +746,125 @@ private:
 
     void Label()
     {
-        // Everything the configuration reaches is what the main scene needs, so it is downloaded at the
-        // title.
-        std::vector<std::string> pending{AppDataKey};
-        std::set<std::string> reached{AppDataKey};
-        while (!pending.empty())
-        {
-            const Asset* asset = FindByKey(pending.back());
-            pending.pop_back();
-            if (!asset)
-                continue;
-            for (const std::string& dependency : asset->Dependencies)
-            {
-                if (reached.insert(dependency).second)
-                    pending.push_back(dependency);
-            }
-        }
         for (Asset& asset : m_Assets)
         {
-            if (!asset.BuiltIn && reached.contains(asset.Key))
-                asset.Labels.push_back(PreloadLabel);
             std::sort(asset.Labels.begin(), asset.Labels.end());
             asset.Labels.erase(std::unique(asset.Labels.begin(), asset.Labels.end()), asset.Labels.end());
         }
+    }
+
+    // --- Releases --------------------------------------------------------------------------------------
+
+    // The release a decoration first ships in; 0 and 1 both mean the first.
+    static int DecorationRelease(const Asset& asset)
+    {
+        return std::max(1, asset.Value.value("ReleaseVersion", 1));
+    }
+
+    bool IsLaterDecoration(const Asset& asset, int release) const
+    {
+        return asset.Type == "DecorationAsset" && DecorationRelease(asset) > release;
+    }
+
+    // May a release reach `to` from `from`? Not a decoration of a later release; and a catalogue does not
+    // keep a category on its own when it lists items of that category: the category comes with them, so
+    // a release without any of them has no empty tab.
+    bool Follows(const Asset& from, const Asset& to, int release) const
+    {
+        if (IsLaterDecoration(to, release))
+            return false;
+        if (from.Type == "DecorationCatalog" && to.Type == "DecorationCategory")
+            return !m_CategoriesWithItems.contains({from.Key, to.Key});
+        return true;
+    }
+
+    // The keys of release `release`: everything reached from the assets nothing refers to, through the
+    // references that release follows.
+    std::set<std::string> ReleaseKeys(int release, const std::string& from = {}) const
+    {
+        std::vector<const Asset*> pending;
+        std::set<std::string> reached;
+        for (const Asset& asset : m_Assets)
+        {
+            if (asset.BuiltIn || IsLaterDecoration(asset, release))
+                continue;
+            if (from.empty() ? !m_Referred.contains(asset.Key) : asset.Key == from)
+            {
+                reached.insert(asset.Key);
+                pending.push_back(&asset);
+            }
+        }
+        while (!pending.empty())
+        {
+            const Asset* asset = pending.back();
+            pending.pop_back();
+            for (const std::string& key : asset->Dependencies)
+            {
+                const Asset* dependency = FindByKey(key);
+                if (dependency && Follows(*asset, *dependency, release) && reached.insert(key).second)
+                    pending.push_back(dependency);
+            }
+        }
+        return reached;
+    }
+
+    void PlanReleases()
+    {
+        for (const Asset& asset : m_Assets)
+        {
+            for (const std::string& key : asset.Dependencies)
+                if (key != asset.Key)
+                    m_Referred.insert(key);
+            if (asset.Type != "DecorationCatalog")
+                continue;
+            for (const Json& item : asset.Value["Items"])
+                if (const Asset* decoration = FindByKey(item.get<std::string>()))
+                    m_CategoriesWithItems.insert(
+                        {asset.Key, decoration->Value["Category"].get<std::string>()});
+        }
+        const int version = FindByKey(AppDataKey)->Value["Version"].get<int>();
+        m_Latest = m_Options.Release > 0 ? m_Options.Release : std::max(1, version);
+        if (m_Options.Release > version)
+            m_Diagnostics.Error("config/APPDATA.json", "Version",
+                                fmt::format("release {} was asked for, but the content version is {}",
+                                            m_Options.Release, version));
+        for (int release = 1; release <= m_Latest; ++release)
+        {
+            std::set<std::string> keys = ReleaseKeys(release);
+            for (const std::string& key : keys)
+                m_Introduced.emplace(key, release);
+            // Only a catalogue may list what a release does not ship yet: anything else that names a
+            // later decoration would fail to load in this release.
+            for (const std::string& key : keys)
+            {
+                const Asset& asset = *FindByKey(key);
+                if (asset.Type == "DecorationCatalog")
+                    continue;
+                for (const std::string& dependency : asset.Dependencies)
+                {
+                    const Asset* target = FindByKey(dependency);
+                    if (target && IsLaterDecoration(*target, release))
+                        m_Diagnostics.Error(
+                            asset.File, "",
+                            fmt::format("refers to '{}' (ReleaseVersion {}), which release {} does not ship",
+                                        dependency, DecorationRelease(*target), release));
+                }
+            }
+            m_ReleaseKeys.push_back(std::move(keys));
+        }
+    }
+
+    // The bundle an asset goes into. Bundles are content-addressed, so a bundle of one release stays the
+    // same file in every later one only when nothing is added to it: what a release adds goes into
+    // bundles of its own.
+    std::string BundleGroup(const Asset& asset) const
+    {
+        // Every release rewrites the catalogues (their item lists) and the configuration (its Version):
+        // alone in their bundles, they leave the files beside them in bundles that stay the same.
+        if (asset.Type == "DecorationCatalog" || asset.Type == "AppDataSet")
+            return fmt::format("{}#{}", asset.Group, asset.Key);
+        const int release = m_Introduced.at(asset.Key);
+        return release <= 1 ? asset.Group : fmt::format("{}@{}", asset.Group, release);
     }
 
     // What the asset's key loads inside its container.
@@ -785,13 +883,28 @@ private:
     }
 
     // The files of one asset inside its container, the first one being its EntryName.
-    std::vector<BundleFile> Files(const Asset& asset) const
+    std::vector<BundleFile> Files(const Asset& asset, const std::set<std::string>* releaseKeys = nullptr,
+                                  int release = 0) const
     {
         switch (asset.Kind)
         {
         case AssetKind::Config:
         {
             Json value = asset.Value;
+            if (releaseKeys && asset.Type == "DecorationCatalog")
+            {
+                for (const char* field : {"Categories", "Items"})
+                {
+                    Json kept = Json::array();
+                    for (const Json& key : value[field])
+                        if (releaseKeys->contains(key.get<std::string>()))
+                            kept.push_back(key);
+                    value[field] = std::move(kept);
+                }
+            }
+            // The items of this release are the ones the palettes mark new.
+            if (releaseKeys && asset.Type == "AppDataSet")
+                value["Version"] = release;
             if (asset.Type == "DepotData" && value["contentRoot"].is_null())
                 value["contentRoot"] = m_Options.ContentRootUrl.empty() ? FileUrl(m_Options.ContentRootDir)
                                                                         : m_Options.ContentRootUrl;
@@ -848,51 +961,95 @@ private:
     void WriteContentRoot(BuildReport& report)
     {
         OutputTree tree(m_Options.ContentRootDir);
-        std::map<std::string, std::vector<BundleFile>> groups;
-        std::vector<const Asset*> assets;
-        for (const Asset& asset : m_Assets)
-        {
-            if (asset.BuiltIn)
-                continue;
-            std::vector<BundleFile> files = Files(asset);
-            auto& group = groups[asset.Group];
-            std::move(files.begin(), files.end(), std::back_inserter(group));
-            assets.push_back(&asset);
-        }
-
-        std::map<std::string, std::string> groupHashes;
-        std::vector<ContentCatalog::Bundle> bundles;
         const fs::path scratch = tree.Root() / ".bundle.zip.tmp";
-        for (auto& [group, files] : groups)
+        std::vector<std::string> catalogs;
+        std::set<std::string> previousBundles, previousDecorations;
+        for (int release = 1; release <= m_Latest; ++release)
         {
-            const std::vector<std::uint8_t> bytes = WriteBundle(scratch, std::move(files));
-            const std::string hash = ContentCatalog::Hash(std::as_bytes(std::span(bytes)));
-            tree.Write(ContentCatalog::BundleFileName(hash), bytes);
-            groupHashes[group] = hash;
-            bundles.push_back({hash, bytes.size()});
-            report.BundleBytes += bytes.size();
-        }
+            const std::set<std::string>& keys = m_ReleaseKeys[release - 1];
+            const std::set<std::string> preload = ReleaseKeys(release, AppDataKey);
+            std::map<std::string, std::vector<BundleFile>> groups;
+            std::vector<const Asset*> assets;
+            for (const Asset& asset : m_Assets)
+            {
+                if (asset.BuiltIn || !keys.contains(asset.Key))
+                    continue;
+                std::vector<BundleFile> files = Files(asset, &keys, release);
+                auto& group = groups[BundleGroup(asset)];
+                std::move(files.begin(), files.end(), std::back_inserter(group));
+                assets.push_back(&asset);
+            }
 
-        std::vector<ContentCatalog::Entry> entries;
-        for (const Asset* asset : assets)
-        {
-            ContentCatalog::Entry entry;
-            entry.Key = asset->Key;
-            entry.Type = asset->Type;
-            entry.Bundle = groupHashes.at(asset->Group);
-            entry.EntryName = EntryName(*asset);
-            entry.Labels = asset->Labels;
-            entry.Dependencies.assign(asset->Dependencies.begin(), asset->Dependencies.end());
-            entries.push_back(std::move(entry));
+            ReleaseFigures figures;
+            figures.Release = release;
+            std::map<std::string, std::string> groupHashes;
+            std::vector<ContentCatalog::Bundle> bundles;
+            std::set<std::string> hashes;
+            for (auto& [group, files] : groups)
+            {
+                const std::vector<std::uint8_t> bytes = WriteBundle(scratch, std::move(files));
+                const std::string hash = ContentCatalog::Hash(std::as_bytes(std::span(bytes)));
+                tree.Write(ContentCatalog::BundleFileName(hash), bytes);
+                groupHashes[group] = hash;
+                bundles.push_back({hash, bytes.size()});
+                hashes.insert(hash);
+                figures.BundleBytes += bytes.size();
+                if (!previousBundles.contains(hash))
+                {
+                    ++figures.NewBundles;
+                    figures.NewBundleBytes += bytes.size();
+                }
+            }
+
+            std::vector<ContentCatalog::Entry> entries;
+            std::set<std::string> decorations;
+            for (const Asset* asset : assets)
+            {
+                ContentCatalog::Entry entry;
+                entry.Key = asset->Key;
+                entry.Type = asset->Type;
+                entry.Bundle = groupHashes.at(BundleGroup(*asset));
+                entry.EntryName = EntryName(*asset);
+                entry.Labels = asset->Labels;
+                // Everything the configuration reaches is what the main scene needs, so it is
+                // downloaded at the title.
+                if (preload.contains(asset->Key))
+                {
+                    entry.Labels.push_back(PreloadLabel);
+                    std::sort(entry.Labels.begin(), entry.Labels.end());
+                    entry.Labels.erase(std::unique(entry.Labels.begin(), entry.Labels.end()),
+                                       entry.Labels.end());
+                }
+                for (const std::string& dependency : asset->Dependencies)
+                    if (keys.contains(dependency))
+                        entry.Dependencies.push_back(dependency);
+                if (asset->Type == "DecorationAsset")
+                    decorations.insert(asset->Key);
+                entries.push_back(std::move(entry));
+            }
+            figures.Bundles = bundles.size();
+            figures.Decorations = decorations.size();
+            for (const std::string& key : decorations)
+                figures.NewDecorations += previousDecorations.contains(key) ? 0 : 1;
+            report.Assets = entries.size();
+            report.Bundles = bundles.size();
+            report.BundleBytes = figures.BundleBytes;
+            report.Releases.push_back(figures);
+            catalogs.push_back(ContentCatalog(std::move(bundles), std::move(entries)).ToJson());
+            previousBundles = std::move(hashes);
+            previousDecorations = std::move(decorations);
         }
-        report.Assets = entries.size();
-        report.Bundles = bundles.size();
-        const ContentCatalog catalog(std::move(bundles), std::move(entries));
-        const std::string text = catalog.ToJson();
-        // The catalogue only after its bundles, and its hash last: a reader that sees the new hash finds
-        // everything it names.
-        tree.Write("catalog_1.json", text);
-        tree.Write("catalog_1.hash", ContentCatalog::Hash(text));
+        // The catalogues only after every bundle, and each hash after its catalogue: a reader that sees
+        // a new hash finds everything it names. Each release keeps its own catalogue, so an earlier one
+        // can be looked at, served again or compared with; the newest is also the top-level one.
+        for (int release = 1; release <= m_Latest; ++release)
+        {
+            const std::string folder = fmt::format("releases/{}/", release);
+            tree.Write(folder + "catalog_1.json", catalogs[release - 1]);
+            tree.Write(folder + "catalog_1.hash", ContentCatalog::Hash(catalogs[release - 1]));
+        }
+        tree.Write("catalog_1.json", catalogs.back());
+        tree.Write("catalog_1.hash", ContentCatalog::Hash(catalogs.back()));
         tree.Commit();
     }
 
@@ -959,6 +1116,11 @@ private:
     std::map<std::string, std::size_t> m_Guids;
     std::map<std::string, std::map<std::string, StringTable>> m_Strings; // table -> locale -> entries
     std::vector<Outfit> m_Outfits;
+    int m_Latest = 1;
+    std::set<std::string> m_Referred;                                    // keys some asset refers to
+    std::set<std::pair<std::string, std::string>> m_CategoriesWithItems; // (catalogue, category)
+    std::map<std::string, int> m_Introduced;                             // key -> first release holding it
+    std::vector<std::set<std::string>> m_ReleaseKeys;                    // release 1 first
 };
 } // namespace
 

@@ -332,6 +332,15 @@ TEST(ContentBuilder, RefusesBrokenContentNamingFileAndField)
         {"stray file",
          [](auto& t) { t.Write("sprites/A.psd", "x"); },
          {"sprites/A.psd: unknown kind of content file"}},
+        {"default character of a later release",
+         [](auto& t)
+         {
+             t.Write("catalog/Hair.json",
+                     R"({"Type": "DecorationAsset", "GUID": "guid-hair", "Category": "guid-cat",
+                 "ThumbnailIcons": ["sprites/A"], "ReleaseVersion": 2})");
+         },
+         {"config/APPDATA.json:",
+          "refers to 'catalog/Hair' (ReleaseVersion 2), which release 1 does not ship"}},
     };
     for (const Case& c : cases)
     {
@@ -403,4 +412,95 @@ TEST(ContentBuilder, RebuildRemovesWhatTheContentNoLongerMakes)
     for (const ContentCatalog::Bundle& bundle : after.Bundles())
         EXPECT_TRUE(fs::exists(tree.ContentRoot() / ContentCatalog::BundleFileName(bundle.Hash)));
     EXPECT_TRUE(fs::exists(tree.ContentRoot() / "bundles/keep.txt"));
+}
+
+// Release 2 adds a hair style (sharing a sprite with release 1) and a new category with its item. The
+// root built with only release 1 moves forward: every release-1 bundle that did not change is the
+// same file, the catalogue hash moves, and release 1 keeps its own catalogue.
+TEST(ContentBuilder, ASecondReleaseKeepsTheFirstOnesBundlesAndAddsItsOwn)
+{
+    ContentTree tree;
+    tree.Write("config/APPDATA.json", R"({"Type": "AppDataSet", "Key": "APPDATA", "Version": 2,
+        "HairColors": "config/Hair", "SkinColors": "config/Skin", "DefaultHairColorID": "Brown",
+        "ImageLayers": "config/Layers", "DressCatalog": "catalog/Dress", "PhotoAssetCatalog": "catalog/Photo",
+        "DefaultCharacterAssets": ["guid-hair"]})");
+    tree.Write("catalog/Dress.json", R"({"Type": "DecorationCatalog",
+        "Categories": ["catalog/HairCategory", "catalog/HatCategory"],
+        "Items": ["catalog/Hair", "catalog/HairLong", "catalog/Hat"]})");
+    tree.Write("catalog/HairLong.json",
+               R"({"Type": "DecorationAsset", "GUID": "guid-long", "Category": "guid-cat",
+        "ImageSets": [{"Images": [{"Variants": ["sprites/Long"]}]}], "ThumbnailIcons": ["sprites/A"],
+        "ReleaseVersion": 2})");
+    tree.Write("catalog/HatCategory.json",
+               R"({"Type": "DecorationCategory", "GUID": "guid-hats", "Layers": ["Front"]})");
+    tree.Write("catalog/Hat.json", R"({"Type": "DecorationAsset", "GUID": "guid-hat", "Category": "guid-hats",
+        "ThumbnailIcons": ["sprites/Hat"], "ReleaseVersion": 2})");
+    for (const char* name : {"sprites/Long.svg", "sprites/Hat.svg"})
+        tree.Write(name, R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16">
+            <rect x="0" y="0" width="16" height="16" fill="#203040"/></svg>)");
+
+    BuildOptions first = tree.Options();
+    first.Release = 1;
+    const BuildReport one = BuildContent(first);
+    ASSERT_TRUE(one.Ok()) << Joined(one.Errors);
+    const std::string catalogOne = ReadFile(tree.ContentRoot() / "catalog_1.json");
+    const ContentCatalog releaseOne = ContentCatalog::Parse(catalogOne);
+    for (const char* key :
+         {"catalog/HairLong", "catalog/Hat", "catalog/HatCategory", "sprites/Long", "sprites/Hat"})
+        EXPECT_EQ(releaseOne.FindEntry(key), nullptr) << key << " is not in release 1";
+    const auto appDataOf = [&](const ContentCatalog& catalog, const std::string& key)
+    {
+        const fs::path bundle =
+            tree.ContentRoot() / ContentCatalog::BundleFileName(catalog.FindEntry(key)->Bundle);
+        return json::parse(ReadEntry(bundle, key + ".json"));
+    };
+    EXPECT_EQ(appDataOf(releaseOne, "APPDATA")["Version"], 1) << "release 1 stars its own items";
+    EXPECT_EQ(appDataOf(releaseOne, "catalog/Dress")["Categories"], json::array({"catalog/HairCategory"}))
+        << "no empty tab for a category whose items all come later";
+    std::map<std::string, std::string> bundlesOne;
+    for (const ContentCatalog::Bundle& bundle : releaseOne.Bundles())
+        bundlesOne[bundle.Hash] = ReadFile(tree.ContentRoot() / ContentCatalog::BundleFileName(bundle.Hash));
+
+    const BuildReport two = tree.Build();
+    ASSERT_TRUE(two.Ok()) << Joined(two.Errors);
+    const ContentCatalog releaseTwo = ContentCatalog::Parse(ReadFile(tree.ContentRoot() / "catalog_1.json"));
+    EXPECT_NE(ReadFile(tree.ContentRoot() / "catalog_1.hash"), ContentCatalog::Hash(catalogOne));
+    EXPECT_EQ(ReadFile(tree.ContentRoot() / "releases/1/catalog_1.json"), catalogOne);
+    EXPECT_EQ(ReadFile(tree.ContentRoot() / "releases/2/catalog_1.hash"),
+              ReadFile(tree.ContentRoot() / "catalog_1.hash"));
+    EXPECT_EQ(appDataOf(releaseTwo, "APPDATA")["Version"], 2);
+    EXPECT_EQ(appDataOf(releaseTwo, "catalog/Dress")["Items"].size(), 3u);
+
+    // What release 1 had and release 2 does not change is the same bundle, byte for byte, still there.
+    for (const ContentCatalog::Entry& entry : releaseOne.Entries())
+    {
+        if (entry.Key == "APPDATA" || entry.Key == "catalog/Dress")
+            continue;
+        SCOPED_TRACE(entry.Key);
+        ASSERT_NE(releaseTwo.FindEntry(entry.Key), nullptr);
+        EXPECT_EQ(releaseTwo.FindEntry(entry.Key)->Bundle, entry.Bundle);
+    }
+    for (const auto& [hash, bytes] : bundlesOne)
+        EXPECT_EQ(ReadFile(tree.ContentRoot() / ContentCatalog::BundleFileName(hash)), bytes)
+            << "release 1's bundles stay for its clients";
+    for (const char* key : {"catalog/HairLong", "catalog/Hat", "sprites/Long", "sprites/Hat"})
+    {
+        ASSERT_NE(releaseTwo.FindEntry(key), nullptr) << key;
+        EXPECT_FALSE(bundlesOne.contains(releaseTwo.FindEntry(key)->Bundle)) << key << " in a new bundle";
+    }
+
+    // The figures: what the step to release 2 downloads is exactly the bundles release 1 lacks.
+    ASSERT_EQ(two.Releases.size(), 2u);
+    std::uint64_t newBytes = 0;
+    std::size_t newBundles = 0;
+    for (const ContentCatalog::Bundle& bundle : releaseTwo.Bundles())
+        if (!bundlesOne.contains(bundle.Hash))
+        {
+            newBytes += bundle.Size;
+            ++newBundles;
+        }
+    EXPECT_EQ(two.Releases[1].NewBundles, newBundles);
+    EXPECT_EQ(two.Releases[1].NewBundleBytes, newBytes);
+    EXPECT_EQ(two.Releases[1].NewDecorations, 2u);
+    EXPECT_EQ(two.Releases[0].BundleBytes, one.BundleBytes);
 }
