@@ -44,13 +44,14 @@ int BuildRelease(const fs::path& dir, int release)
     return std::system(command.c_str());
 }
 
-int RunApp(const fs::path& dir, const std::string& contentRoot, const fs::path& script, const std::string& log)
+int RunApp(const fs::path& dir, const std::string& contentRoot, const fs::path& script,
+           const std::string& log)
 {
-    const std::string command =
-        fmt::format("XDG_CACHE_HOME={} {} --headless --size 540x960 --out {} --data-dir {} --content-root '{}' "
-                    "--script {} >> {} 2>&1",
-                    Quoted(dir / "cache"), Quoted(PAPERDOLL_EXE), Quoted(dir), Quoted(dir / "data"), contentRoot,
-                    Quoted(script), Quoted(dir / log));
+    const std::string command = fmt::format(
+        "XDG_CACHE_HOME={} {} --headless --size 540x960 --out {} --data-dir {} --content-root '{}' "
+        "--script {} >> {} 2>&1",
+        Quoted(dir / "cache"), Quoted(PAPERDOLL_EXE), Quoted(dir), Quoted(dir / "data"), contentRoot,
+        Quoted(script), Quoted(dir / log));
     return std::system(command.c_str());
 }
 
@@ -106,17 +107,18 @@ TEST(ReleaseStepE2E, ACachedFirstReleaseFetchesOnlyWhatTheSecondAddsAndKeepsTheS
 
     // Release 1: everything is new (its items are starred), a changed hair style is saved in slot 3.
     const fs::path first = dir / "release-1.script";
-    std::ofstream(first) << fmt::format(ThroughTheTitle, "r1")
-                         << "+1 wait active @TutorialUI 60\n+1 tap @TutorialUI/Panel/No\n"
-                            "+0 wait inactive @TutorialUI 60\n"
-                            "+1 tap @ToolbarButton#2\n+1 wait active @DecorationButton#2\n"
-                            "+1 wait active @NewIcon 30\n+1 capture r1-hair\n"
-                            "+1 tap @DecorationButton#2\n+3 capture r1-changed\n"
-                            "+1 tap @DressControls/SaveButton\n+1 wait active @CharacterSlotWindow\n"
-                            "+1 wait inactive @LoadingIndicator\n+1 tap @Slot3/SaveButton\n"
-                            "+1 wait active @Slot3/Thumbnail\n+2 capture r1-saved\n"
-                            "+1 tap @CharacterSlotWindow/Header/CloseButton\n+1 wait inactive @LoadingIndicator\n"
-                            "+1 tap 50% 2%\n+1 wait inactive @ReviewDialog\n+1 quit\n";
+    std::ofstream(first)
+        << fmt::format(ThroughTheTitle, "r1")
+        << "+1 wait active @TutorialUI 60\n+1 tap @TutorialUI/Panel/No\n"
+           "+0 wait inactive @TutorialUI 60\n"
+           "+1 tap @ToolbarButton#2\n+1 wait active @DecorationButton#2\n"
+           "+1 wait active @NewIcon 30\n+1 capture r1-hair\n"
+           "+1 tap @DecorationButton#2\n+3 capture r1-changed\n"
+           "+1 tap @DressControls/SaveButton\n+1 wait active @CharacterSlotWindow\n"
+           "+1 wait inactive @LoadingIndicator\n+1 tap @Slot3/SaveButton\n"
+           "+1 wait active @Slot3/Thumbnail\n+2 capture r1-saved\n"
+           "+1 tap @CharacterSlotWindow/Header/CloseButton\n+1 wait inactive @LoadingIndicator\n"
+           "+1 tap 50% 2%\n+1 wait inactive @ReviewDialog\n+1 quit\n";
     ASSERT_EQ(RunApp(dir, server.BaseUrl(), first, "release-1.log"), 0) << "see " << dir / "release-1.log";
     std::uint64_t releaseOneBytes = 0;
     for (const auto& [file, size] : releaseOne)
@@ -145,16 +147,17 @@ TEST(ReleaseStepE2E, ACachedFirstReleaseFetchesOnlyWhatTheSecondAddsAndKeepsTheS
     // Release 2: the hair styles are all of release 1, so none is starred any more; the eyes have new
     // ones. Then the saved character loads from slot 3.
     const fs::path second = dir / "release-2.script";
-    std::ofstream(second) << fmt::format(ThroughTheTitle, "r2")
-                          << "+1 tap @ToolbarButton#2\n+1 wait active @DecorationButton#2\n"
-                             "+2 wait inactive @NewIcon 1\n+1 capture r2-hair\n"
-                             "+1 tap @ToolbarButton#4\n+1 wait active @DecorationButton#2\n"
-                             "+1 wait active @NewIcon 30\n+1 capture r2-eyes\n"
-                             "+1 tap @DressControls/SaveButton\n+1 wait active @CharacterSlotWindow\n"
-                             "+1 wait inactive @LoadingIndicator\n+0 wait active @Slot3/LoadButton\n"
-                             "+1 capture r2-slots\n+1 tap @Slot3/LoadButton\n+1 wait inactive @LoadingIndicator\n"
-                             "+3 capture r2-loaded\n+1 tap @CharacterSlotWindow/Header/CloseButton\n"
-                             "+1 wait inactive @CharacterSlotWindow 120\n+2 capture r2-dress\n+1 quit\n";
+    std::ofstream(second)
+        << fmt::format(ThroughTheTitle, "r2")
+        << "+1 tap @ToolbarButton#2\n+1 wait active @DecorationButton#2\n"
+           "+2 wait inactive @NewIcon 1\n+1 capture r2-hair\n"
+           "+1 tap @ToolbarButton#4\n+1 wait active @DecorationButton#2\n"
+           "+1 wait active @NewIcon 30\n+1 capture r2-eyes\n"
+           "+1 tap @DressControls/SaveButton\n+1 wait active @CharacterSlotWindow\n"
+           "+1 wait inactive @LoadingIndicator\n+0 wait active @Slot3/LoadButton\n"
+           "+1 capture r2-slots\n+1 tap @Slot3/LoadButton\n+1 wait inactive @LoadingIndicator\n"
+           "+3 capture r2-loaded\n+1 tap @CharacterSlotWindow/Header/CloseButton\n"
+           "+1 wait inactive @CharacterSlotWindow 120\n+2 capture r2-dress\n+1 quit\n";
     ASSERT_EQ(RunApp(dir, server.BaseUrl(), second, "release-2.log"), 0) << "see " << dir / "release-2.log";
     EXPECT_EQ(AskedBytes(dir / "release-2.log"), static_cast<long long>(newBytes))
         << "the question is about the new bundles only";

@@ -50,7 +50,9 @@ struct BuildReport
     std::size_t Resources = 0;       // built in
     std::size_t Bundles = 0;         // the newest release's
     std::uint64_t BundleBytes = 0;
-    std::vector<ReleaseFigures> Releases; // oldest first; the last one is the top-level catalogue
+    std::vector<ReleaseFigures> Releases;
+    std::vector<std::string> Notes; // what the outside parts became: their keys, GUIDs, sprites // oldest
+                                    // first; the last one is the top-level catalogue
 
     bool Ok() const { return Errors.empty(); }
 };

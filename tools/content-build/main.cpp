@@ -35,6 +35,8 @@ int main(int argc, char** argv)
                    report.Errors.size() == 1 ? "" : "s");
         return 1;
     }
+    for (const std::string& note : report.Notes)
+        fmt::print("content-build: {}\n", note);
     for (const contentbuild::ReleaseFigures& release : report.Releases)
         fmt::print("content-build: release {}: {} decorations in {} bundles ({} bytes); {} new decorations, "
                    "{} new bundles ({} bytes) over release {}\n",

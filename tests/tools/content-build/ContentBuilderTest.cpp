@@ -1,5 +1,6 @@
 #include "ContentBuilder.h"
 
+#include "SpriteBaker.h"
 #include "platform/assets/ContentCatalog.h"
 
 #include <cstdlib>
@@ -503,4 +504,141 @@ TEST(ContentBuilder, ASecondReleaseKeepsTheFirstOnesBundlesAndAddsItsOwn)
     EXPECT_EQ(two.Releases[1].NewBundleBytes, newBytes);
     EXPECT_EQ(two.Releases[1].NewDecorations, 2u);
     EXPECT_EQ(two.Releases[0].BundleBytes, one.BundleBytes);
+}
+
+// Parts drawn outside: PNGs on the figure canvas and a manifest become a decoration in the catalogue
+// that lists their category, with the tint mask under the lines.
+class OutsideParts
+{
+public:
+    explicit OutsideParts(const ContentTree& tree) : m_Tree(tree) {}
+
+    void Png(const std::string& name, int width = 512, int height = 1024) const
+    {
+        contentbuild::RgbaImage image{width, height,
+                                      std::vector<std::uint8_t>(std::size_t(width) * height * 4, 0)};
+        for (std::size_t i = 0; i < 16 * 4; ++i)
+            image.Pixels[std::size_t(width) * 4 * 8 + 8 * 4 + i] = 200; // a visible row of 16 pixels
+        const std::vector<std::uint8_t> png = contentbuild::EncodePng(image);
+        m_Tree.Write("external/pack/" + name, std::string(png.begin(), png.end()));
+    }
+    void Manifest(const std::string& parts) const
+    {
+        m_Tree.Write("external/pack/parts.json", R"({"Parts": )" + parts + "}");
+    }
+    // A clip for the hair category that tints with the hair colour.
+    void GoodClip() const
+    {
+        Manifest(R"([{"Name": "Clip", "Tint": "Hair"}])");
+        Png("HairCategory_Clip_Front.png");
+        Png("HairCategory_Clip_Front_tint.png");
+        Png("HairCategory_Clip_icon.png", 128, 128);
+    }
+
+private:
+    const ContentTree& m_Tree;
+};
+
+TEST(ContentBuilder, OutsidePartsBecomeADecorationOfTheirCategory)
+{
+    ContentTree tree;
+    OutsideParts(tree).GoodClip();
+    const BuildReport report = tree.Build();
+    ASSERT_TRUE(report.Ok()) << Joined(report.Errors);
+    ASSERT_FALSE(report.Notes.empty());
+    EXPECT_THAT(report.Notes[0],
+                AllOf(HasSubstr("part Clip (HairCategory"), HasSubstr("is external/pack/Clip")));
+
+    const ContentCatalog catalog = ContentCatalog::Parse(ReadFile(tree.ContentRoot() / "catalog_1.json"));
+    const auto read = [&](const std::string& key)
+    {
+        const ContentCatalog::Entry* entry = catalog.FindEntry(key);
+        return entry ? json::parse(ReadEntry(
+                           tree.ContentRoot() / ContentCatalog::BundleFileName(entry->Bundle), key + ".json"))
+                     : json();
+    };
+    const json clip = read("external/pack/Clip");
+    ASSERT_TRUE(clip.is_object());
+    EXPECT_EQ(clip["Category"], "catalog/HairCategory");
+    EXPECT_EQ(clip["ImageSets"], json::parse(R"([{"Images": [
+        {"Variants": ["external/pack/HairCategory_Clip_Front_tint"], "Color": "Hair"},
+        {"Variants": ["external/pack/HairCategory_Clip_Front"], "Color": "None"}]}])"));
+    EXPECT_EQ(clip["ThumbnailIcons"], json::array({"external/pack/HairCategory_Clip_icon"}));
+    const json items = read("catalog/Dress")["Items"];
+    EXPECT_NE(std::find(items.begin(), items.end(), "external/pack/Clip"), items.end());
+
+    // The GUID is the key's: a rebuild from a fresh checkout gives the same one, so saved characters keep it.
+    const std::string guid = clip["GUID"];
+    fs::remove_all(tree.Out());
+    ASSERT_TRUE(tree.Build().Ok());
+    EXPECT_EQ(
+        json::parse(ReadEntry(tree.ContentRoot() /
+                                  ContentCatalog::BundleFileName(
+                                      ContentCatalog::Parse(ReadFile(tree.ContentRoot() / "catalog_1.json"))
+                                          .FindEntry("external/pack/Clip")
+                                          ->Bundle),
+                              "external/pack/Clip.json"))["GUID"],
+        guid);
+}
+
+TEST(ContentBuilder, OutsidePartsAreRefusedWithOneLinePerFault)
+{
+    struct Case
+    {
+        std::string Name;
+        std::function<void(const OutsideParts&, const ContentTree&)> Break;
+        std::string Expected;
+    };
+    const std::vector<Case> cases{
+        {"wrong size", [](auto& p, auto&) { p.Png("HairCategory_Clip_Front.png", 256, 512); },
+         "external/pack/HairCategory_Clip_Front.png: 256 x 512 pixels; parts, on the figure canvas, are 512 "
+         "x 1024"},
+        {"icon of the wrong size", [](auto& p, auto&) { p.Png("HairCategory_Clip_icon.png", 64, 64); },
+         "external/pack/HairCategory_Clip_icon.png: 64 x 64 pixels; icons are 128 x 128"},
+        {"layer the category does not have", [](auto& p, auto&) { p.Png("HairCategory_Clip_Lens.png"); },
+         "external/pack/HairCategory_Clip_Lens.png: 'Lens' is not a layer of category 'HairCategory' (its "
+         "layers: "
+         "Front, Back)"},
+        {"tints with no tint mask",
+         [](auto&, auto& t) { t.Remove("external/pack/HairCategory_Clip_Front_tint.png"); },
+         "external/pack/parts.json: Parts[0].Tint: part 'Clip' tints with Hair but has no tint mask"},
+        {"tint mask of a part that does not tint",
+         [](auto& p, auto&) { p.Manifest(R"([{"Name": "Clip", "Tint": "None"}])"); },
+         "external/pack/HairCategory_Clip_Front_tint.png: a tint mask, but part 'Clip' does not tint"},
+        {"unknown category", [](auto& p, auto&) { p.Png("Specs_Clip_Front.png"); },
+         "external/pack/Specs_Clip_Front.png: unknown category 'Specs' (one of: HairCategory)"},
+        {"part missing from the manifest", [](auto& p, auto&) { p.Png("HairCategory_Pin_Front.png"); },
+         "external/pack/HairCategory_Pin_Front.png: part 'Pin' is not in parts.json"},
+        {"unknown variant", [](auto& p, auto&) { p.Png("HairCategory_Clip_Front_Gold.png"); },
+         "'Gold' is not a variant: part 'Clip' has none in parts.json"},
+        {"variant without its PNG",
+         [](auto& p, auto&)
+         {
+             p.Manifest(R"([{"Name": "Clip", "Tint": "Hair", "Variants": ["Gold", "Silver"]}])");
+             p.Png("HairCategory_Clip_Back_Gold.png");
+         },
+         "external/pack/parts.json: Parts[0]: layer Back of part 'Clip' has no PNG for variant 'Silver'"},
+        {"no icon", [](auto&, auto& t) { t.Remove("external/pack/HairCategory_Clip_icon.png"); },
+         "external/pack/parts.json: Parts[0]: part 'Clip' has no icon (HairCategory_Clip_icon.png, 128 x "
+         "128)"},
+        {"no manifest", [](auto&, auto& t) { t.Remove("external/pack/parts.json"); },
+         "external/pack/parts.json: missing"},
+        {"unknown manifest field",
+         [](auto& p, auto&) { p.Manifest(R"([{"Name": "Clip", "Colour": "Hair"}])"); },
+         "external/pack/parts.json: Parts[0].Colour: unknown field"},
+        {"badly named PNG", [](auto& p, auto&) { p.Png("clip.png"); },
+         "external/pack/clip.png: name it <Category>_<Part>_<Layer>"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        ContentTree tree;
+        const OutsideParts parts(tree);
+        parts.GoodClip();
+        c.Break(parts, tree);
+        const BuildReport report = tree.Build();
+        ASSERT_FALSE(report.Ok());
+        EXPECT_THAT(report.Errors, testing::Contains(HasSubstr(c.Expected))) << Joined(report.Errors);
+        EXPECT_FALSE(fs::exists(tree.Out()));
+    }
 }
