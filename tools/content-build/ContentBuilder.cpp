@@ -1240,10 +1240,11 @@ private:
                     m_CategoriesWithItems.insert(
                         {asset.Key, decoration->Value["Category"].get<std::string>()});
         }
-        const int version = FindByKey(AppDataKey)->Value["Version"].get<int>();
+        const Asset& appData = *FindByKey(AppDataKey);
+        const int version = appData.Value["Version"].get<int>();
         m_Latest = m_Options.Release > 0 ? m_Options.Release : std::max(1, version);
         if (m_Options.Release > version)
-            m_Diagnostics.Error("config/APPDATA.json", "Version",
+            m_Diagnostics.Error(appData.File, "Version",
                                 fmt::format("release {} was asked for, but the content version is {}",
                                             m_Options.Release, version));
         for (int release = 1; release <= m_Latest; ++release)
