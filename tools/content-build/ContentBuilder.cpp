@@ -559,11 +559,29 @@ private:
                     ok = false;
                 }
             }
+            // A part of a release the content has not reached yet would build and never show.
+            if (const int version = ContentVersion(); ok && part.ReleaseVersion > version)
+            {
+                m_Diagnostics.Error(file, part.Field + ".ReleaseVersion",
+                                    fmt::format("release {} is later than the content version ({}, APPDATA's "
+                                                "Version): the part would not be published",
+                                                part.ReleaseVersion, version));
+                ok = false;
+            }
             if (ok && !parts.emplace(part.Name, part).second)
                 m_Diagnostics.Error(file, part.Field + ".Name",
                                     fmt::format("part '{}' is named twice", part.Name));
         }
         return parts;
+    }
+
+    // APPDATA's Version, before the keys are indexed; 1 without one (its absence is reported later).
+    int ContentVersion() const
+    {
+        for (const Asset& asset : m_Assets)
+            if (asset.Key == AppDataKey && asset.Type == "AppDataSet")
+                return asset.Value.value("Version", 1);
+        return 1;
     }
 
     const Asset* FindCategoryNamed(const std::string& name) const

@@ -626,6 +626,9 @@ TEST(ContentBuilder, OutsidePartsAreRefusedWithOneLinePerFault)
         {"unknown manifest field",
          [](auto& p, auto&) { p.Manifest(R"([{"Name": "Clip", "Colour": "Hair"}])"); },
          "external/pack/parts.json: Parts[0].Colour: unknown field"},
+        {"release the content has not reached",
+         [](auto& p, auto&) { p.Manifest(R"([{"Name": "Clip", "Tint": "Hair", "ReleaseVersion": 2}])"); },
+         "external/pack/parts.json: Parts[0].ReleaseVersion: release 2 is later than the content version (1"},
         {"badly named PNG", [](auto& p, auto&) { p.Png("clip.png"); },
          "external/pack/clip.png: name it <Category>_<Part>_<Layer>"},
     };
