@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <map>
 #include <regex>
 #include <set>
@@ -33,6 +34,12 @@ constexpr const char* FallbackLocale = "en";
 // Review material (sample outfits, rendered sheets): read by the contact sheet, never shipped.
 constexpr const char* ReviewFolder = "review/";
 constexpr const char* OutfitsFile = "review/Outfits.json";
+// Parts drawn outside the project: a folder of PNGs and a manifest each, turned into decorations.
+constexpr const char* ExternalFolder = "external/";
+constexpr const char* ExternalManifest = "parts.json";
+constexpr int FigureCanvasWidth = 512;
+constexpr int FigureCanvasHeight = 1024;
+constexpr int ExternalIconSide = 128;
 constexpr std::size_t MaxVariantCount = 64;
 // An image's drawing priority keeps its number within the set in the low 8 bits.
 constexpr std::size_t MaxImagesPerSet = 256;
@@ -125,6 +132,8 @@ public:
         if (!m_Diagnostics.HasErrors())
             Check();
         if (!m_Diagnostics.HasErrors())
+            PlanReleases();
+        if (!m_Diagnostics.HasErrors())
             ReadOutfits();
         if (!m_Diagnostics.HasErrors())
             Bake();
@@ -143,6 +152,8 @@ public:
             }
         }
         report.Errors = m_Diagnostics.Messages();
+        if (report.Ok())
+            report.Notes = m_ExternalNotes;
         return report;
     }
 
@@ -182,7 +193,9 @@ private:
         {
             if (EndsWith(file, ".md") || StartsWith(file, ReviewFolder))
                 continue;
-            if (StartsWith(file, StringsFolder))
+            if (StartsWith(file, ExternalFolder))
+                AddExternalFile(file);
+            else if (StartsWith(file, StringsFolder))
                 LoadStringTable(file);
             else if (EndsWith(file, ".sprite.json"))
                 descriptions.push_back(file);
@@ -207,6 +220,8 @@ private:
                 AddSprite(file, file.substr(0, file.size() - 4), m_Options.ContentDir / file, Json::object(),
                           {});
         }
+        for (const auto& [folder, pack] : m_ExternalPacks)
+            ImportExternal(pack);
         CheckStringTables();
     }
 
@@ -336,7 +351,7 @@ private:
         if (asset.Value.is_object() && asset.Value.contains("Scale"))
         {
             SpriteDescription& sprite = asset.Sprite;
-            sprite.Svg = svg;
+            sprite.Source = svg;
             sprite.Scale = asset.Value["Scale"].get<double>();
             sprite.Pivot = {asset.Value["Pivot"][0].get<double>(), asset.Value["Pivot"][1].get<double>()};
             sprite.PivotInSprite = asset.Value["PivotSpace"] == "Sprite";
@@ -425,6 +440,429 @@ private:
                 }
             }
         }
+    }
+
+    // --- Parts from outside: PNGs named <Category>_<Part>_<Layer>[_<Variant>][_tint].png and
+    // <Category>_<Part>_icon[_<Variant>].png, and parts.json naming each part's tint, variants and
+    // release ----------------------------------------------------------------------------------------
+
+    struct ExternalPack
+    {
+        std::string Folder; // external/<name>
+        bool HasManifest = false;
+        std::vector<std::string> Pngs;
+    };
+
+    struct ExternalPart
+    {
+        std::string Name;
+        std::string Tint = "None";
+        std::vector<std::string> Variants;
+        int ReleaseVersion = 1;
+        std::string Field; // in parts.json, for messages
+        // Copied, not pointed at: adding the part's sprites moves the assets.
+        std::string CategoryKey;
+        Json CategoryLayers;
+        // layer ID -> variant ("" for all) -> key; the tint masks likewise
+        std::map<std::string, std::map<std::string, std::string>> Lines, Tints;
+        std::map<std::string, std::string> Icons; // variant ("" for all) -> key
+    };
+
+    static bool IsPlainName(const std::string& name)
+    {
+        return !name.empty() &&
+               std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c); });
+    }
+
+    void AddExternalFile(const std::string& file)
+    {
+        const std::string rest = file.substr(std::string_view(ExternalFolder).size());
+        const auto slash = rest.find('/');
+        if (slash == std::string::npos || rest.find('/', slash + 1) != std::string::npos)
+        {
+            m_Diagnostics.Error(file, "", "outside parts go one folder deep: external/<folder>/<files>");
+            return;
+        }
+        ExternalPack& pack = m_ExternalPacks[rest.substr(0, slash)];
+        pack.Folder = ExternalFolder + rest.substr(0, slash);
+        const std::string name = rest.substr(slash + 1);
+        if (name == ExternalManifest)
+            pack.HasManifest = true;
+        else if (EndsWith(name, ".png"))
+            pack.Pngs.push_back(file);
+        else
+            m_Diagnostics.Error(file, "", "a folder of outside parts holds parts.json and PNGs only");
+    }
+
+    std::map<std::string, ExternalPart> ReadExternalManifest(const ExternalPack& pack)
+    {
+        std::map<std::string, ExternalPart> parts;
+        const std::string file = pack.Folder + "/" + ExternalManifest;
+        if (!pack.HasManifest)
+        {
+            m_Diagnostics.Error(file, "", "missing: it names the parts of the PNGs beside it");
+            return parts;
+        }
+        std::optional<Json> source = ReadJsonFile(m_Options.ContentDir / file, file, m_Diagnostics);
+        if (!source)
+            return parts;
+        if (!source->is_object() || !source->contains("Parts") || !(*source)["Parts"].is_array() ||
+            source->size() != 1)
+        {
+            m_Diagnostics.Error(
+                file, "", "expected {\"Parts\": [{\"Name\", \"Tint\", \"Variants\", \"ReleaseVersion\"}]}");
+            return parts;
+        }
+        const Json& list = (*source)["Parts"];
+        for (std::size_t i = 0; i < list.size(); ++i)
+        {
+            const Json& entry = list[i];
+            ExternalPart part;
+            part.Field = fmt::format("Parts[{}]", i);
+            if (!entry.is_object() || !entry.contains("Name") || !entry["Name"].is_string() ||
+                !IsPlainName(entry["Name"].get<std::string>()))
+            {
+                m_Diagnostics.Error(file, part.Field + ".Name",
+                                    "expected the part's name, letters and digits only");
+                continue;
+            }
+            part.Name = entry["Name"].get<std::string>();
+            bool ok = true;
+            for (const auto& [field, value] : entry.items())
+            {
+                const std::string where = part.Field + "." + field;
+                if (field == "Name")
+                    continue;
+                if (field == "Tint" && value.is_string() &&
+                    (value == "None" || value == "Hair" || value == "Skin"))
+                    part.Tint = value.get<std::string>();
+                else if (field == "Variants" && value.is_array() &&
+                         std::all_of(value.begin(), value.end(),
+                                     [](const Json& v) {
+                                         return v.is_string() && IsPlainName(v.get<std::string>()) &&
+                                                v != "tint";
+                                     }))
+                    part.Variants = value.get<std::vector<std::string>>();
+                else if (field == "ReleaseVersion" && value.is_number_integer() && value.get<int>() >= 0)
+                    part.ReleaseVersion = value.get<int>();
+                else
+                {
+                    const char* expected = field == "Tint" ? "\"None\", \"Hair\" or \"Skin\""
+                                           : field == "Variants"
+                                               ? "an array of variant names, letters and digits"
+                                           : field == "ReleaseVersion" ? "a release number"
+                                                                       : nullptr;
+                    m_Diagnostics.Error(
+                        file, where,
+                        expected ? fmt::format("expected {}", expected)
+                                 : std::string("unknown field (Name, Tint, Variants, ReleaseVersion)"));
+                    ok = false;
+                }
+            }
+            // A part of a release the content has not reached yet would build and never show.
+            if (const int version = ContentVersion(); ok && part.ReleaseVersion > version)
+            {
+                m_Diagnostics.Error(file, part.Field + ".ReleaseVersion",
+                                    fmt::format("release {} is later than the content version ({}, APPDATA's "
+                                                "Version): the part would not be published",
+                                                part.ReleaseVersion, version));
+                ok = false;
+            }
+            if (ok && !parts.emplace(part.Name, part).second)
+                m_Diagnostics.Error(file, part.Field + ".Name",
+                                    fmt::format("part '{}' is named twice", part.Name));
+        }
+        return parts;
+    }
+
+    // APPDATA's Version, before the keys are indexed; 1 without one (its absence is reported later).
+    int ContentVersion() const
+    {
+        for (const Asset& asset : m_Assets)
+            if (asset.Key == AppDataKey && asset.Type == "AppDataSet")
+                return asset.Value.value("Version", 1);
+        return 1;
+    }
+
+    const Asset* FindCategoryNamed(const std::string& name) const
+    {
+        for (const Asset& asset : m_Assets)
+            if (asset.Type == "DecorationCategory" && !asset.BuiltIn &&
+                (asset.Key == name || ParentFolder(asset.Key) + "/" + name == asset.Key))
+                return &asset;
+        return nullptr;
+    }
+
+    std::string CategoryNames() const
+    {
+        std::vector<std::string> names;
+        for (const Asset& asset : m_Assets)
+            if (asset.Type == "DecorationCategory" && !asset.BuiltIn)
+                names.push_back(asset.Key.substr(asset.Key.rfind('/') + 1));
+        return fmt::format("{}", fmt::join(names, ", "));
+    }
+
+    // Reads one PNG's file name into its part; false with a message when it fits nothing.
+    void ReadExternalPng(const std::string& file, std::map<std::string, ExternalPart>& parts)
+    {
+        const std::string stem = file.substr(0, file.size() - 4);
+        const std::string name = stem.substr(stem.rfind('/') + 1);
+        std::vector<std::string> tokens;
+        for (std::size_t start = 0;;)
+        {
+            const auto end = name.find('_', start);
+            tokens.push_back(name.substr(start, end == std::string::npos ? std::string::npos : end - start));
+            if (end == std::string::npos)
+                break;
+            start = end + 1;
+        }
+        if (tokens.size() < 3 || tokens.size() > 5 ||
+            !std::all_of(tokens.begin(), tokens.end(), [](const std::string& t) { return IsPlainName(t); }))
+        {
+            m_Diagnostics.Error(file, "",
+                                "name it <Category>_<Part>_<Layer>[_<Variant>][_tint].png or "
+                                "<Category>_<Part>_icon[_<Variant>].png");
+            return;
+        }
+        const Asset* category = FindCategoryNamed(tokens[0]);
+        if (!category)
+        {
+            m_Diagnostics.Error(
+                file, "", fmt::format("unknown category '{}' (one of: {})", tokens[0], CategoryNames()));
+            return;
+        }
+        auto found = parts.find(tokens[1]);
+        if (found == parts.end())
+        {
+            m_Diagnostics.Error(file, "", fmt::format("part '{}' is not in {}", tokens[1], ExternalManifest));
+            return;
+        }
+        ExternalPart& part = found->second;
+        if (!part.CategoryKey.empty() && part.CategoryKey != category->Key)
+        {
+            m_Diagnostics.Error(file, "",
+                                fmt::format("part '{}' is already in category '{}'", part.Name,
+                                            part.CategoryKey.substr(part.CategoryKey.rfind('/') + 1)));
+            return;
+        }
+        part.CategoryKey = category->Key;
+        part.CategoryLayers = category->Value["Layers"];
+        const bool icon = tokens[2] == "icon";
+        std::vector<std::string> rest(tokens.begin() + 3, tokens.end());
+        const bool tint = !icon && !rest.empty() && rest.back() == "tint";
+        if (tint)
+            rest.pop_back();
+        const std::string variant = rest.empty() ? std::string() : rest.front();
+        if (rest.size() > 1 || (!variant.empty() && std::find(part.Variants.begin(), part.Variants.end(),
+                                                              variant) == part.Variants.end()))
+        {
+            m_Diagnostics.Error(file, "",
+                                part.Variants.empty()
+                                    ? fmt::format("'{}' is not a variant: part '{}' has none in {}", variant,
+                                                  part.Name, ExternalManifest)
+                                    : fmt::format("'{}' is not a variant of part '{}' ({})", variant,
+                                                  part.Name, fmt::join(part.Variants, ", ")));
+            return;
+        }
+        const Json& layers = category->Value["Layers"];
+        if (!icon && std::find(layers.begin(), layers.end(), tokens[2]) == layers.end())
+        {
+            std::vector<std::string> ids;
+            for (const Json& id : layers)
+                ids.push_back(id.get<std::string>());
+            m_Diagnostics.Error(file, "",
+                                fmt::format("'{}' is not a layer of category '{}' (its layers: {})",
+                                            tokens[2], tokens[0], fmt::join(ids, ", ")));
+            return;
+        }
+        if (tint && part.Tint == "None")
+        {
+            m_Diagnostics.Error(
+                file, "",
+                fmt::format("a tint mask, but part '{}' does not tint (its Tint in {} is \"None\")",
+                            part.Name, ExternalManifest));
+            return;
+        }
+        RgbaImage image;
+        try
+        {
+            image = ReadPng(m_Options.ContentDir / file);
+        }
+        catch (const std::exception& error)
+        {
+            m_Diagnostics.Error(file, "", error.what());
+            return;
+        }
+        const int width = icon ? ExternalIconSide : FigureCanvasWidth;
+        const int height = icon ? ExternalIconSide : FigureCanvasHeight;
+        if (image.Width != width || image.Height != height)
+        {
+            m_Diagnostics.Error(file, "",
+                                fmt::format("{} x {} pixels; {} are {} x {}", image.Width, image.Height,
+                                            icon ? "icons" : "parts, on the figure canvas,", width, height));
+            return;
+        }
+        auto& slot = icon ? part.Icons : (tint ? part.Tints : part.Lines)[tokens[2]];
+        slot[variant] = stem;
+        AddSprite(file, stem, m_Options.ContentDir / file, Json::object(), {});
+    }
+
+    // Each layer's images in the order the variants are listed: one key for every variant, or one per
+    // variant; nothing (with a message) when some variants are missing.
+    std::optional<Json> VariantKeys(const ExternalPart& part, const std::map<std::string, std::string>& files,
+                                    const std::string& what, const std::string& manifest)
+    {
+        if (files.size() == 1 && files.contains(""))
+            return Json::array({files.at("")});
+        Json keys = Json::array();
+        for (const std::string& variant : part.Variants)
+        {
+            auto it = files.find(variant);
+            if (it == files.end())
+            {
+                m_Diagnostics.Error(
+                    manifest, part.Field,
+                    fmt::format("{} of part '{}' has no PNG for variant '{}'", what, part.Name, variant));
+                return std::nullopt;
+            }
+            keys.push_back(it->second);
+        }
+        return keys;
+    }
+
+    void ImportExternal(const ExternalPack& pack)
+    {
+        std::map<std::string, ExternalPart> parts = ReadExternalManifest(pack);
+        const std::size_t errors = m_Diagnostics.Messages().size();
+        for (const std::string& png : pack.Pngs)
+            ReadExternalPng(png, parts);
+        if (m_Diagnostics.Messages().size() != errors)
+            return;
+        const std::string manifest = pack.Folder + "/" + ExternalManifest;
+        for (auto& [name, part] : parts)
+        {
+            if (part.CategoryKey.empty())
+            {
+                m_Diagnostics.Error(manifest, part.Field, fmt::format("no PNGs for part '{}'", name));
+                continue;
+            }
+            const std::string categoryName = part.CategoryKey.substr(part.CategoryKey.rfind('/') + 1);
+            if (part.Lines.empty() && part.Tints.empty())
+            {
+                m_Diagnostics.Error(
+                    manifest, part.Field,
+                    fmt::format("part '{}' has no layer PNG ({}_{}_<Layer>.png)", name, categoryName, name));
+                continue;
+            }
+            if (part.Tint != "None" && part.Tints.empty())
+            {
+                m_Diagnostics.Error(
+                    manifest, part.Field + ".Tint",
+                    fmt::format("part '{}' tints with {} but has no tint mask ({}_{}_<Layer>_tint.png, "
+                                "the pixels the colour changes, drawn in the base colour)",
+                                name, part.Tint, categoryName, name));
+                continue;
+            }
+            if (part.Icons.empty())
+            {
+                m_Diagnostics.Error(manifest, part.Field,
+                                    fmt::format("part '{}' has no icon ({}_{}_icon.png, {} x {})", name,
+                                                categoryName, name, ExternalIconSide, ExternalIconSide));
+                continue;
+            }
+            const Json& layers = part.CategoryLayers;
+            Json imageSets = Json::array();
+            bool ok = true;
+            for (const Json& layerId : layers)
+            {
+                const std::string layer = layerId.get<std::string>();
+                Json images = Json::array();
+                // The tinted fill under the lines drawn over it.
+                if (auto tint = part.Tints.find(layer); tint != part.Tints.end())
+                {
+                    std::optional<Json> keys =
+                        VariantKeys(part, tint->second, "the tint mask of " + layer, manifest);
+                    ok = ok && keys;
+                    if (keys)
+                        images.push_back({{"Variants", *keys}, {"Color", part.Tint}});
+                }
+                if (auto line = part.Lines.find(layer); line != part.Lines.end())
+                {
+                    std::optional<Json> keys = VariantKeys(part, line->second, "layer " + layer, manifest);
+                    ok = ok && keys;
+                    if (keys)
+                        images.push_back({{"Variants", *keys}, {"Color", "None"}});
+                }
+                imageSets.push_back({{"Images", images}});
+            }
+            while (!imageSets.empty() && imageSets.back()["Images"].empty())
+                imageSets.erase(imageSets.end() - 1);
+            std::optional<Json> icons = VariantKeys(part, part.Icons, "the icon", manifest);
+            if (!ok || !icons)
+                continue;
+            const std::string key = pack.Folder + "/" + name;
+            // The GUID comes from the key, so a saved character still finds the part after a rebuild.
+            const std::string digest = ContentCatalog::Hash(key);
+            const std::string guid =
+                fmt::format("{}-{}-{}-{}-{}", digest.substr(0, 8), digest.substr(8, 4), digest.substr(12, 4),
+                            digest.substr(16, 4), digest.substr(20, 12));
+            const Json source{{"Type", "DecorationAsset"},    {"GUID", guid},
+                              {"Category", part.CategoryKey}, {"ImageSets", imageSets},
+                              {"ThumbnailIcons", *icons},     {"ReleaseVersion", part.ReleaseVersion}};
+            Asset asset;
+            asset.Kind = AssetKind::Config;
+            asset.Type = "DecorationAsset";
+            ReadMeta(Json::object(), manifest, key, asset);
+            asset.Value =
+                Normalise(source, *FindType("DecorationAsset"), manifest, m_Diagnostics, asset.References);
+            asset.Value["Type"] = asset.Type;
+            if (!AddToCatalog(part.CategoryKey, key, manifest, part.Field))
+                continue;
+            std::set<std::string> sprites;
+            for (const auto* group : {&part.Lines, &part.Tints})
+                for (const auto& [layer, files] : *group)
+                    for (const auto& [variant, sprite] : files)
+                        sprites.insert(sprite);
+            for (const auto& [variant, icon] : part.Icons)
+                sprites.insert(icon);
+            m_ExternalNotes.push_back(
+                fmt::format("{}: part {} ({}, {} variant{}, release {}) is {} (GUID {}); sprites {}",
+                            pack.Folder, name, categoryName, std::max<std::size_t>(1, part.Variants.size()),
+                            part.Variants.size() > 1 ? "s" : "", std::max(1, part.ReleaseVersion), key, guid,
+                            fmt::join(sprites, ", ")));
+            m_ExternalKeys.insert(key);
+            m_Assets.push_back(std::move(asset));
+        }
+    }
+
+    // Puts an outside part into the catalogue that lists its category.
+    bool AddToCatalog(const std::string& categoryKey, const std::string& key, const std::string& manifest,
+                      const std::string& field)
+    {
+        const Asset& category = *FindCategoryNamed(categoryKey);
+        for (Asset& catalog : m_Assets)
+        {
+            if (catalog.Type != "DecorationCatalog")
+                continue;
+            const Json& categories = catalog.Value["Categories"];
+            const bool lists =
+                std::any_of(categories.begin(), categories.end(),
+                            [&](const Json& entry)
+                            { return entry == category.Key || entry == category.Value.value("GUID", ""); });
+            if (!lists)
+                continue;
+            Json& items = catalog.Value["Items"];
+            Reference reference;
+            reference.Field = fmt::format("Items[{}]", items.size());
+            reference.Pointer = Json::json_pointer(fmt::format("/Items/{}", items.size()));
+            reference.Type = "DecorationAsset";
+            reference.Value = key;
+            items.push_back(key);
+            catalog.References.push_back(std::move(reference));
+            return true;
+        }
+        m_Diagnostics.Error(manifest, field, fmt::format("no catalogue lists category '{}'", categoryKey));
+        return false;
     }
 
     // --- Cross-references -----------------------------------------------------------------------------
@@ -744,29 +1182,126 @@ private:
 
     void Label()
     {
-        // Everything the configuration reaches is what the main scene needs, so it is downloaded at the
-        // title.
-        std::vector<std::string> pending{AppDataKey};
-        std::set<std::string> reached{AppDataKey};
-        while (!pending.empty())
-        {
-            const Asset* asset = FindByKey(pending.back());
-            pending.pop_back();
-            if (!asset)
-                continue;
-            for (const std::string& dependency : asset->Dependencies)
-            {
-                if (reached.insert(dependency).second)
-                    pending.push_back(dependency);
-            }
-        }
         for (Asset& asset : m_Assets)
         {
-            if (!asset.BuiltIn && reached.contains(asset.Key))
-                asset.Labels.push_back(PreloadLabel);
             std::sort(asset.Labels.begin(), asset.Labels.end());
             asset.Labels.erase(std::unique(asset.Labels.begin(), asset.Labels.end()), asset.Labels.end());
         }
+    }
+
+    // --- Releases --------------------------------------------------------------------------------------
+
+    // The release a decoration first ships in; 0 and 1 both mean the first.
+    static int DecorationRelease(const Asset& asset)
+    {
+        return std::max(1, asset.Value.value("ReleaseVersion", 1));
+    }
+
+    bool IsLaterDecoration(const Asset& asset, int release) const
+    {
+        return asset.Type == "DecorationAsset" && DecorationRelease(asset) > release;
+    }
+
+    // May a release reach `to` from `from`? Not a decoration of a later release; and a catalogue does not
+    // keep a category on its own when it lists items of that category: the category comes with them, so
+    // a release without any of them has no empty tab.
+    bool Follows(const Asset& from, const Asset& to, int release) const
+    {
+        if (IsLaterDecoration(to, release))
+            return false;
+        if (from.Type == "DecorationCatalog" && to.Type == "DecorationCategory")
+            return !m_CategoriesWithItems.contains({from.Key, to.Key});
+        return true;
+    }
+
+    // The keys of release `release`: everything reached from the assets nothing refers to, through the
+    // references that release follows.
+    std::set<std::string> ReleaseKeys(int release, const std::string& from = {}) const
+    {
+        std::vector<const Asset*> pending;
+        std::set<std::string> reached;
+        for (const Asset& asset : m_Assets)
+        {
+            if (asset.BuiltIn || IsLaterDecoration(asset, release))
+                continue;
+            if (from.empty() ? !m_Referred.contains(asset.Key) : asset.Key == from)
+            {
+                reached.insert(asset.Key);
+                pending.push_back(&asset);
+            }
+        }
+        while (!pending.empty())
+        {
+            const Asset* asset = pending.back();
+            pending.pop_back();
+            for (const std::string& key : asset->Dependencies)
+            {
+                const Asset* dependency = FindByKey(key);
+                if (dependency && Follows(*asset, *dependency, release) && reached.insert(key).second)
+                    pending.push_back(dependency);
+            }
+        }
+        return reached;
+    }
+
+    void PlanReleases()
+    {
+        for (const Asset& asset : m_Assets)
+        {
+            for (const std::string& key : asset.Dependencies)
+                if (key != asset.Key)
+                    m_Referred.insert(key);
+            if (asset.Type != "DecorationCatalog")
+                continue;
+            for (const Json& item : asset.Value["Items"])
+                if (const Asset* decoration = FindByKey(item.get<std::string>()))
+                    m_CategoriesWithItems.insert(
+                        {asset.Key, decoration->Value["Category"].get<std::string>()});
+        }
+        const Asset& appData = *FindByKey(AppDataKey);
+        const int version = appData.Value["Version"].get<int>();
+        m_Latest = m_Options.Release > 0 ? m_Options.Release : std::max(1, version);
+        if (m_Options.Release > version)
+            m_Diagnostics.Error(appData.File, "Version",
+                                fmt::format("release {} was asked for, but the content version is {}",
+                                            m_Options.Release, version));
+        for (int release = 1; release <= m_Latest; ++release)
+        {
+            std::set<std::string> keys = ReleaseKeys(release);
+            for (const std::string& key : keys)
+                m_Introduced.emplace(key, release);
+            // Only a catalogue may list what a release does not ship yet: anything else that names a
+            // later decoration would fail to load in this release.
+            for (const std::string& key : keys)
+            {
+                const Asset& asset = *FindByKey(key);
+                if (asset.Type == "DecorationCatalog")
+                    continue;
+                for (const std::string& dependency : asset.Dependencies)
+                {
+                    const Asset* target = FindByKey(dependency);
+                    if (target && IsLaterDecoration(*target, release))
+                        m_Diagnostics.Error(
+                            asset.File, "",
+                            fmt::format("refers to '{}' (ReleaseVersion {}), which release {} does not ship",
+                                        dependency, DecorationRelease(*target), release));
+                }
+            }
+            m_ReleaseKeys.push_back(std::move(keys));
+        }
+    }
+
+    // The bundle an asset goes into. Bundles are content-addressed, so a bundle of one release stays the
+    // same file in every later one only when nothing is added to it: what a release adds goes into
+    // bundles of its own.
+    std::string BundleGroup(const Asset& asset) const
+    {
+        // Every release rewrites the catalogues (their item lists) and the configuration (its Version):
+        // alone in their bundles, they leave the files beside them in bundles that stay the same.
+        if (asset.Type == "DecorationCatalog" || asset.Type == "AppDataSet")
+            return fmt::format("{}#{}", asset.Group, asset.Key);
+        const int release = m_Introduced.at(asset.Key);
+        return release <= 1 ? asset.Group : fmt::format("{}@{}", asset.Group, release);
     }
 
     // What the asset's key loads inside its container.
@@ -785,13 +1320,28 @@ private:
     }
 
     // The files of one asset inside its container, the first one being its EntryName.
-    std::vector<BundleFile> Files(const Asset& asset) const
+    std::vector<BundleFile> Files(const Asset& asset, const std::set<std::string>* releaseKeys = nullptr,
+                                  int release = 0) const
     {
         switch (asset.Kind)
         {
         case AssetKind::Config:
         {
             Json value = asset.Value;
+            if (releaseKeys && asset.Type == "DecorationCatalog")
+            {
+                for (const char* field : {"Categories", "Items"})
+                {
+                    Json kept = Json::array();
+                    for (const Json& key : value[field])
+                        if (releaseKeys->contains(key.get<std::string>()))
+                            kept.push_back(key);
+                    value[field] = std::move(kept);
+                }
+            }
+            // The items of this release are the ones the palettes mark new.
+            if (releaseKeys && asset.Type == "AppDataSet")
+                value["Version"] = release;
             if (asset.Type == "DepotData" && value["contentRoot"].is_null())
                 value["contentRoot"] = m_Options.ContentRootUrl.empty() ? FileUrl(m_Options.ContentRootDir)
                                                                         : m_Options.ContentRootUrl;
@@ -848,51 +1398,95 @@ private:
     void WriteContentRoot(BuildReport& report)
     {
         OutputTree tree(m_Options.ContentRootDir);
-        std::map<std::string, std::vector<BundleFile>> groups;
-        std::vector<const Asset*> assets;
-        for (const Asset& asset : m_Assets)
-        {
-            if (asset.BuiltIn)
-                continue;
-            std::vector<BundleFile> files = Files(asset);
-            auto& group = groups[asset.Group];
-            std::move(files.begin(), files.end(), std::back_inserter(group));
-            assets.push_back(&asset);
-        }
-
-        std::map<std::string, std::string> groupHashes;
-        std::vector<ContentCatalog::Bundle> bundles;
         const fs::path scratch = tree.Root() / ".bundle.zip.tmp";
-        for (auto& [group, files] : groups)
+        std::vector<std::string> catalogs;
+        std::set<std::string> previousBundles, previousDecorations;
+        for (int release = 1; release <= m_Latest; ++release)
         {
-            const std::vector<std::uint8_t> bytes = WriteBundle(scratch, std::move(files));
-            const std::string hash = ContentCatalog::Hash(std::as_bytes(std::span(bytes)));
-            tree.Write(ContentCatalog::BundleFileName(hash), bytes);
-            groupHashes[group] = hash;
-            bundles.push_back({hash, bytes.size()});
-            report.BundleBytes += bytes.size();
-        }
+            const std::set<std::string>& keys = m_ReleaseKeys[release - 1];
+            const std::set<std::string> preload = ReleaseKeys(release, AppDataKey);
+            std::map<std::string, std::vector<BundleFile>> groups;
+            std::vector<const Asset*> assets;
+            for (const Asset& asset : m_Assets)
+            {
+                if (asset.BuiltIn || !keys.contains(asset.Key))
+                    continue;
+                std::vector<BundleFile> files = Files(asset, &keys, release);
+                auto& group = groups[BundleGroup(asset)];
+                std::move(files.begin(), files.end(), std::back_inserter(group));
+                assets.push_back(&asset);
+            }
 
-        std::vector<ContentCatalog::Entry> entries;
-        for (const Asset* asset : assets)
-        {
-            ContentCatalog::Entry entry;
-            entry.Key = asset->Key;
-            entry.Type = asset->Type;
-            entry.Bundle = groupHashes.at(asset->Group);
-            entry.EntryName = EntryName(*asset);
-            entry.Labels = asset->Labels;
-            entry.Dependencies.assign(asset->Dependencies.begin(), asset->Dependencies.end());
-            entries.push_back(std::move(entry));
+            ReleaseFigures figures;
+            figures.Release = release;
+            std::map<std::string, std::string> groupHashes;
+            std::vector<ContentCatalog::Bundle> bundles;
+            std::set<std::string> hashes;
+            for (auto& [group, files] : groups)
+            {
+                const std::vector<std::uint8_t> bytes = WriteBundle(scratch, std::move(files));
+                const std::string hash = ContentCatalog::Hash(std::as_bytes(std::span(bytes)));
+                tree.Write(ContentCatalog::BundleFileName(hash), bytes);
+                groupHashes[group] = hash;
+                bundles.push_back({hash, bytes.size()});
+                hashes.insert(hash);
+                figures.BundleBytes += bytes.size();
+                if (!previousBundles.contains(hash))
+                {
+                    ++figures.NewBundles;
+                    figures.NewBundleBytes += bytes.size();
+                }
+            }
+
+            std::vector<ContentCatalog::Entry> entries;
+            std::set<std::string> decorations;
+            for (const Asset* asset : assets)
+            {
+                ContentCatalog::Entry entry;
+                entry.Key = asset->Key;
+                entry.Type = asset->Type;
+                entry.Bundle = groupHashes.at(BundleGroup(*asset));
+                entry.EntryName = EntryName(*asset);
+                entry.Labels = asset->Labels;
+                // Everything the configuration reaches is what the main scene needs, so it is
+                // downloaded at the title.
+                if (preload.contains(asset->Key))
+                {
+                    entry.Labels.push_back(PreloadLabel);
+                    std::sort(entry.Labels.begin(), entry.Labels.end());
+                    entry.Labels.erase(std::unique(entry.Labels.begin(), entry.Labels.end()),
+                                       entry.Labels.end());
+                }
+                for (const std::string& dependency : asset->Dependencies)
+                    if (keys.contains(dependency))
+                        entry.Dependencies.push_back(dependency);
+                if (asset->Type == "DecorationAsset")
+                    decorations.insert(asset->Key);
+                entries.push_back(std::move(entry));
+            }
+            figures.Bundles = bundles.size();
+            figures.Decorations = decorations.size();
+            for (const std::string& key : decorations)
+                figures.NewDecorations += previousDecorations.contains(key) ? 0 : 1;
+            report.Assets = entries.size();
+            report.Bundles = bundles.size();
+            report.BundleBytes = figures.BundleBytes;
+            report.Releases.push_back(figures);
+            catalogs.push_back(ContentCatalog(std::move(bundles), std::move(entries)).ToJson());
+            previousBundles = std::move(hashes);
+            previousDecorations = std::move(decorations);
         }
-        report.Assets = entries.size();
-        report.Bundles = bundles.size();
-        const ContentCatalog catalog(std::move(bundles), std::move(entries));
-        const std::string text = catalog.ToJson();
-        // The catalogue only after its bundles, and its hash last: a reader that sees the new hash finds
-        // everything it names.
-        tree.Write("catalog_1.json", text);
-        tree.Write("catalog_1.hash", ContentCatalog::Hash(text));
+        // The catalogues only after every bundle, and each hash after its catalogue: a reader that sees
+        // a new hash finds everything it names. Each release keeps its own catalogue, so an earlier one
+        // can be looked at, served again or compared with; the newest is also the top-level one.
+        for (int release = 1; release <= m_Latest; ++release)
+        {
+            const std::string folder = fmt::format("releases/{}/", release);
+            tree.Write(folder + "catalog_1.json", catalogs[release - 1]);
+            tree.Write(folder + "catalog_1.hash", ContentCatalog::Hash(catalogs[release - 1]));
+        }
+        tree.Write("catalog_1.json", catalogs.back());
+        tree.Write("catalog_1.hash", ContentCatalog::Hash(catalogs.back()));
         tree.Commit();
     }
 
@@ -923,7 +1517,7 @@ private:
             m_Outfits = Composer().ReadOutfits(*source, OutfitsFile, m_Diagnostics);
     }
 
-    void WriteSheets() const
+    void WriteSheets()
     {
         if (m_Options.ContactSheet.empty() && m_Options.ReviewDir.empty())
             return;
@@ -932,6 +1526,16 @@ private:
         sections.insert(sections.begin(), composer.OutfitSection(m_Outfits));
         if (!m_Options.ContactSheet.empty())
             WriteContactSheet(m_Options.ContactSheet, sections, 1); // written on every build: fast over small
+        if (!m_Options.ContactSheet.empty() && !m_ExternalKeys.empty())
+        {
+            // What the outside parts became, on their own, for the artist who drew them.
+            const std::vector<SheetSection> parts = composer.CategorySections(
+                [this](const std::string& key) { return m_ExternalKeys.contains(key); });
+            fs::path sheet = m_Options.ContactSheet;
+            sheet.replace_filename(sheet.stem().string() + "-external.png");
+            WriteContactSheet(sheet, parts, 1);
+            m_ExternalNotes.push_back("outside parts on their own: " + sheet.string());
+        }
         if (m_Options.ReviewDir.empty())
             return;
         // Small pictures, one per section or page of a section, so each stays easy to look at and to keep
@@ -959,6 +1563,14 @@ private:
     std::map<std::string, std::size_t> m_Guids;
     std::map<std::string, std::map<std::string, StringTable>> m_Strings; // table -> locale -> entries
     std::vector<Outfit> m_Outfits;
+    std::map<std::string, ExternalPack> m_ExternalPacks; // by folder name under external/
+    std::set<std::string> m_ExternalKeys;                // decorations made from outside parts
+    std::vector<std::string> m_ExternalNotes;            // what each outside part became
+    int m_Latest = 1;
+    std::set<std::string> m_Referred;                                    // keys some asset refers to
+    std::set<std::pair<std::string, std::string>> m_CategoriesWithItems; // (catalogue, category)
+    std::map<std::string, int> m_Introduced;                             // key -> first release holding it
+    std::vector<std::set<std::string>> m_ReleaseKeys;                    // release 1 first
 };
 } // namespace
 

@@ -179,7 +179,8 @@ SheetSection FigureComposer::OutfitSection(const std::vector<Outfit>& outfits) c
     return section;
 }
 
-std::vector<SheetSection> FigureComposer::CategorySections() const
+std::vector<SheetSection>
+FigureComposer::CategorySections(const std::function<bool(const std::string&)>& only) const
 {
     const std::string hair = DefaultColor("DefaultHairColorID"), skin = DefaultColor("DefaultSkinColorID");
     std::set<std::string> skinCategories;
@@ -212,7 +213,8 @@ std::vector<SheetSection> FigureComposer::CategorySections() const
             for (const Json& itemKey : Field(*catalog, "Items"))
             {
                 const Json* item = Value(itemKey);
-                if (!item || Field(*item, "Category") != categoryKey)
+                if (!item || Field(*item, "Category") != categoryKey ||
+                    (only && !only(itemKey.get<std::string>())))
                     continue;
                 const int variants = CountVariants(*item);
                 for (int v = 0; v < std::max(1, variants); ++v)

@@ -53,7 +53,9 @@ public:
 
     // One section per category of both catalogues (empty ones left out): every variant of every
     // asset, over a faded default body for dressing decorations, with the variant's icon.
-    std::vector<SheetSection> CategorySections() const;
+    // `only`, when set, keeps the items it accepts (by key).
+    std::vector<SheetSection>
+    CategorySections(const std::function<bool(const std::string&)>& only = {}) const;
 
     // GetOffset of a colour table: the entry with this ID, else the first entry, else no offset.
     std::array<int, 3> ColorOffset(const std::string& tableField, const std::string& id) const;

@@ -6,6 +6,8 @@
 #include <cairo.h>
 #include <cmath>
 #include <fmt/format.h>
+#include <fstream>
+#include <iterator>
 #include <librsvg/rsvg.h>
 #include <memory>
 #include <stdexcept>
@@ -140,15 +142,30 @@ RgbaImage RasteriseSvg(const std::filesystem::path& svg, double scale)
     return image;
 }
 
+RgbaImage ReadPng(const std::filesystem::path& png)
+{
+    std::ifstream in(png, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    if (!in && !in.eof())
+        throw std::runtime_error("cannot read the PNG");
+    platform::png::Image decoded;
+    if (bytes.empty() || !platform::png::Decode(bytes, decoded))
+        throw std::runtime_error("not a readable PNG");
+    return {decoded.Width, decoded.Height, std::move(decoded.Rgba)};
+}
+
 BakedSprite BakeSprite(const SpriteDescription& description)
 {
-    const RgbaImage canvas = RasteriseSvg(description.Svg, description.Scale);
+    const RgbaImage canvas = description.Source.extension() == ".png"
+                                 ? ReadPng(description.Source)
+                                 : RasteriseSvg(description.Source, description.Scale);
     PixelBox crop{0, 0, canvas.Width, canvas.Height};
     if (description.Trim)
     {
         std::optional<PixelBox> visible = VisibleBounds(canvas);
         if (!visible)
-            throw std::runtime_error("the SVG draws no visible pixels");
+            throw std::runtime_error("the picture has no visible pixels");
         crop = *visible;
     }
     std::array<double, 2> pivot = description.Pivot;

@@ -1,7 +1,7 @@
 #pragma once
-// Turns an SVG drawing into a sprite: rasterised at the description's scale, trimmed to its visible
-// pixels, and described by a record (pixel rect, pivot, pixels per unit, nine-slice border) whose pivot
-// was moved by the trim so the sprite still lands where the canvas put it.
+// Turns an SVG drawing (or a finished PNG) into a sprite: rasterised at the description's scale, trimmed to
+// its visible pixels, and described by a record (pixel rect, pivot, pixels per unit, nine-slice border) whose
+// pivot was moved by the trim so the sprite still lands where the canvas put it.
 //
 // Sprite records use pixel units with the origin at the bottom-left of the texture and y up, the way
 // world space runs: Rect is [x, y, width, height], Pivot is relative to the rect's bottom-left corner,
@@ -18,7 +18,7 @@ namespace contentbuild
 {
 struct SpriteDescription
 {
-    std::filesystem::path Svg;
+    std::filesystem::path Source; // an SVG, or a PNG drawn elsewhere, used at its own size (Scale 1)
     double Scale = 1;
     std::array<double, 2> Pivot{0.5, 0.5}; // normalised, from the bottom-left
     bool PivotInSprite = false;            // Pivot is relative to the trimmed sprite instead of the canvas
@@ -75,8 +75,11 @@ RgbaImage RasteriseSvg(const std::filesystem::path& svg, double scale);
 // sprite would only cost decode memory (8 bytes a pixel in flight) and texture memory.
 inline constexpr int MaxSpriteSide = 2048;
 
-// Rasterise, trim and encode; throws std::runtime_error like RasteriseSvg, and when the trimmed
-// sprite is larger than MaxSpriteSide on a side.
+// A PNG as straight RGBA. Throws std::runtime_error when it cannot be read or decoded.
+RgbaImage ReadPng(const std::filesystem::path& png);
+
+// Rasterise (or read a PNG), trim and encode; throws std::runtime_error like RasteriseSvg, and when the
+// trimmed sprite is larger than MaxSpriteSide on a side.
 BakedSprite BakeSprite(const SpriteDescription& description);
 
 // Deterministic PNG (no time or text chunks, fixed compression).

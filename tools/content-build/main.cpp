@@ -22,6 +22,8 @@ int main(int argc, char** argv)
                    "also write a PNG of the default character, the sample outfits and every decoration");
     app.add_option("--review-dir", options.ReviewDir,
                    "also write the same pictures one PNG per section into this folder");
+    app.add_option("--release", options.Release,
+                   "publish releases 1 up to this one (default: APPDATA's Version, the newest)");
     CLI11_PARSE(app, argc, argv);
 
     const contentbuild::BuildReport report = contentbuild::BuildContent(options);
@@ -33,6 +35,13 @@ int main(int argc, char** argv)
                    report.Errors.size() == 1 ? "" : "s");
         return 1;
     }
+    for (const std::string& note : report.Notes)
+        fmt::print("content-build: {}\n", note);
+    for (const contentbuild::ReleaseFigures& release : report.Releases)
+        fmt::print("content-build: release {}: {} decorations in {} bundles ({} bytes); {} new decorations, "
+                   "{} new bundles ({} bytes) over release {}\n",
+                   release.Release, release.Decorations, release.Bundles, release.BundleBytes,
+                   release.NewDecorations, release.NewBundles, release.NewBundleBytes, release.Release - 1);
     fmt::print("content-build: {} assets in {} bundles ({} bytes), {} built-in resources\n", report.Assets,
                report.Bundles, report.BundleBytes, report.Resources);
     return 0;

@@ -1,5 +1,6 @@
 #include "ContentBuilder.h"
 
+#include "SpriteBaker.h"
 #include "platform/assets/ContentCatalog.h"
 
 #include <cstdlib>
@@ -332,6 +333,15 @@ TEST(ContentBuilder, RefusesBrokenContentNamingFileAndField)
         {"stray file",
          [](auto& t) { t.Write("sprites/A.psd", "x"); },
          {"sprites/A.psd: unknown kind of content file"}},
+        {"default character of a later release",
+         [](auto& t)
+         {
+             t.Write("catalog/Hair.json",
+                     R"({"Type": "DecorationAsset", "GUID": "guid-hair", "Category": "guid-cat",
+                 "ThumbnailIcons": ["sprites/A"], "ReleaseVersion": 2})");
+         },
+         {"config/APPDATA.json:",
+          "refers to 'catalog/Hair' (ReleaseVersion 2), which release 1 does not ship"}},
     };
     for (const Case& c : cases)
     {
@@ -403,4 +413,235 @@ TEST(ContentBuilder, RebuildRemovesWhatTheContentNoLongerMakes)
     for (const ContentCatalog::Bundle& bundle : after.Bundles())
         EXPECT_TRUE(fs::exists(tree.ContentRoot() / ContentCatalog::BundleFileName(bundle.Hash)));
     EXPECT_TRUE(fs::exists(tree.ContentRoot() / "bundles/keep.txt"));
+}
+
+// Release 2 adds a hair style (sharing a sprite with release 1) and a new category with its item. The
+// root built with only release 1 moves forward: every release-1 bundle that did not change is the
+// same file, the catalogue hash moves, and release 1 keeps its own catalogue.
+TEST(ContentBuilder, ASecondReleaseKeepsTheFirstOnesBundlesAndAddsItsOwn)
+{
+    ContentTree tree;
+    tree.Write("config/APPDATA.json", R"({"Type": "AppDataSet", "Key": "APPDATA", "Version": 2,
+        "HairColors": "config/Hair", "SkinColors": "config/Skin", "DefaultHairColorID": "Brown",
+        "ImageLayers": "config/Layers", "DressCatalog": "catalog/Dress", "PhotoAssetCatalog": "catalog/Photo",
+        "DefaultCharacterAssets": ["guid-hair"]})");
+    tree.Write("catalog/Dress.json", R"({"Type": "DecorationCatalog",
+        "Categories": ["catalog/HairCategory", "catalog/HatCategory"],
+        "Items": ["catalog/Hair", "catalog/HairLong", "catalog/Hat"]})");
+    tree.Write("catalog/HairLong.json",
+               R"({"Type": "DecorationAsset", "GUID": "guid-long", "Category": "guid-cat",
+        "ImageSets": [{"Images": [{"Variants": ["sprites/Long"]}]}], "ThumbnailIcons": ["sprites/A"],
+        "ReleaseVersion": 2})");
+    tree.Write("catalog/HatCategory.json",
+               R"({"Type": "DecorationCategory", "GUID": "guid-hats", "Layers": ["Front"]})");
+    tree.Write("catalog/Hat.json", R"({"Type": "DecorationAsset", "GUID": "guid-hat", "Category": "guid-hats",
+        "ThumbnailIcons": ["sprites/Hat"], "ReleaseVersion": 2})");
+    for (const char* name : {"sprites/Long.svg", "sprites/Hat.svg"})
+        tree.Write(name, R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16">
+            <rect x="0" y="0" width="16" height="16" fill="#203040"/></svg>)");
+
+    BuildOptions first = tree.Options();
+    first.Release = 1;
+    const BuildReport one = BuildContent(first);
+    ASSERT_TRUE(one.Ok()) << Joined(one.Errors);
+    const std::string catalogOne = ReadFile(tree.ContentRoot() / "catalog_1.json");
+    const ContentCatalog releaseOne = ContentCatalog::Parse(catalogOne);
+    for (const char* key :
+         {"catalog/HairLong", "catalog/Hat", "catalog/HatCategory", "sprites/Long", "sprites/Hat"})
+        EXPECT_EQ(releaseOne.FindEntry(key), nullptr) << key << " is not in release 1";
+    const auto appDataOf = [&](const ContentCatalog& catalog, const std::string& key)
+    {
+        const fs::path bundle =
+            tree.ContentRoot() / ContentCatalog::BundleFileName(catalog.FindEntry(key)->Bundle);
+        return json::parse(ReadEntry(bundle, key + ".json"));
+    };
+    EXPECT_EQ(appDataOf(releaseOne, "APPDATA")["Version"], 1) << "release 1 stars its own items";
+    EXPECT_EQ(appDataOf(releaseOne, "catalog/Dress")["Categories"], json::array({"catalog/HairCategory"}))
+        << "no empty tab for a category whose items all come later";
+    std::map<std::string, std::string> bundlesOne;
+    for (const ContentCatalog::Bundle& bundle : releaseOne.Bundles())
+        bundlesOne[bundle.Hash] = ReadFile(tree.ContentRoot() / ContentCatalog::BundleFileName(bundle.Hash));
+
+    const BuildReport two = tree.Build();
+    ASSERT_TRUE(two.Ok()) << Joined(two.Errors);
+    const ContentCatalog releaseTwo = ContentCatalog::Parse(ReadFile(tree.ContentRoot() / "catalog_1.json"));
+    EXPECT_NE(ReadFile(tree.ContentRoot() / "catalog_1.hash"), ContentCatalog::Hash(catalogOne));
+    EXPECT_EQ(ReadFile(tree.ContentRoot() / "releases/1/catalog_1.json"), catalogOne);
+    EXPECT_EQ(ReadFile(tree.ContentRoot() / "releases/2/catalog_1.hash"),
+              ReadFile(tree.ContentRoot() / "catalog_1.hash"));
+    EXPECT_EQ(appDataOf(releaseTwo, "APPDATA")["Version"], 2);
+    EXPECT_EQ(appDataOf(releaseTwo, "catalog/Dress")["Items"].size(), 3u);
+
+    // What release 1 had and release 2 does not change is the same bundle, byte for byte, still there.
+    for (const ContentCatalog::Entry& entry : releaseOne.Entries())
+    {
+        if (entry.Key == "APPDATA" || entry.Key == "catalog/Dress")
+            continue;
+        SCOPED_TRACE(entry.Key);
+        ASSERT_NE(releaseTwo.FindEntry(entry.Key), nullptr);
+        EXPECT_EQ(releaseTwo.FindEntry(entry.Key)->Bundle, entry.Bundle);
+    }
+    for (const auto& [hash, bytes] : bundlesOne)
+        EXPECT_EQ(ReadFile(tree.ContentRoot() / ContentCatalog::BundleFileName(hash)), bytes)
+            << "release 1's bundles stay for its clients";
+    for (const char* key : {"catalog/HairLong", "catalog/Hat", "sprites/Long", "sprites/Hat"})
+    {
+        ASSERT_NE(releaseTwo.FindEntry(key), nullptr) << key;
+        EXPECT_FALSE(bundlesOne.contains(releaseTwo.FindEntry(key)->Bundle)) << key << " in a new bundle";
+    }
+
+    // The figures: what the step to release 2 downloads is exactly the bundles release 1 lacks.
+    ASSERT_EQ(two.Releases.size(), 2u);
+    std::uint64_t newBytes = 0;
+    std::size_t newBundles = 0;
+    for (const ContentCatalog::Bundle& bundle : releaseTwo.Bundles())
+        if (!bundlesOne.contains(bundle.Hash))
+        {
+            newBytes += bundle.Size;
+            ++newBundles;
+        }
+    EXPECT_EQ(two.Releases[1].NewBundles, newBundles);
+    EXPECT_EQ(two.Releases[1].NewBundleBytes, newBytes);
+    EXPECT_EQ(two.Releases[1].NewDecorations, 2u);
+    EXPECT_EQ(two.Releases[0].BundleBytes, one.BundleBytes);
+}
+
+// Parts drawn outside: PNGs on the figure canvas and a manifest become a decoration in the catalogue
+// that lists their category, with the tint mask under the lines.
+class OutsideParts
+{
+public:
+    explicit OutsideParts(const ContentTree& tree) : m_Tree(tree) {}
+
+    void Png(const std::string& name, int width = 512, int height = 1024) const
+    {
+        contentbuild::RgbaImage image{width, height,
+                                      std::vector<std::uint8_t>(std::size_t(width) * height * 4, 0)};
+        for (std::size_t i = 0; i < 16 * 4; ++i)
+            image.Pixels[std::size_t(width) * 4 * 8 + 8 * 4 + i] = 200; // a visible row of 16 pixels
+        const std::vector<std::uint8_t> png = contentbuild::EncodePng(image);
+        m_Tree.Write("external/pack/" + name, std::string(png.begin(), png.end()));
+    }
+    void Manifest(const std::string& parts) const
+    {
+        m_Tree.Write("external/pack/parts.json", R"({"Parts": )" + parts + "}");
+    }
+    // A clip for the hair category that tints with the hair colour.
+    void GoodClip() const
+    {
+        Manifest(R"([{"Name": "Clip", "Tint": "Hair"}])");
+        Png("HairCategory_Clip_Front.png");
+        Png("HairCategory_Clip_Front_tint.png");
+        Png("HairCategory_Clip_icon.png", 128, 128);
+    }
+
+private:
+    const ContentTree& m_Tree;
+};
+
+TEST(ContentBuilder, OutsidePartsBecomeADecorationOfTheirCategory)
+{
+    ContentTree tree;
+    OutsideParts(tree).GoodClip();
+    const BuildReport report = tree.Build();
+    ASSERT_TRUE(report.Ok()) << Joined(report.Errors);
+    ASSERT_FALSE(report.Notes.empty());
+    EXPECT_THAT(report.Notes[0],
+                AllOf(HasSubstr("part Clip (HairCategory"), HasSubstr("is external/pack/Clip")));
+
+    const ContentCatalog catalog = ContentCatalog::Parse(ReadFile(tree.ContentRoot() / "catalog_1.json"));
+    const auto read = [&](const std::string& key)
+    {
+        const ContentCatalog::Entry* entry = catalog.FindEntry(key);
+        return entry ? json::parse(ReadEntry(
+                           tree.ContentRoot() / ContentCatalog::BundleFileName(entry->Bundle), key + ".json"))
+                     : json();
+    };
+    const json clip = read("external/pack/Clip");
+    ASSERT_TRUE(clip.is_object());
+    EXPECT_EQ(clip["Category"], "catalog/HairCategory");
+    EXPECT_EQ(clip["ImageSets"], json::parse(R"([{"Images": [
+        {"Variants": ["external/pack/HairCategory_Clip_Front_tint"], "Color": "Hair"},
+        {"Variants": ["external/pack/HairCategory_Clip_Front"], "Color": "None"}]}])"));
+    EXPECT_EQ(clip["ThumbnailIcons"], json::array({"external/pack/HairCategory_Clip_icon"}));
+    const json items = read("catalog/Dress")["Items"];
+    EXPECT_NE(std::find(items.begin(), items.end(), "external/pack/Clip"), items.end());
+
+    // The GUID is the key's: a rebuild from a fresh checkout gives the same one, so saved characters keep it.
+    const std::string guid = clip["GUID"];
+    fs::remove_all(tree.Out());
+    ASSERT_TRUE(tree.Build().Ok());
+    EXPECT_EQ(
+        json::parse(ReadEntry(tree.ContentRoot() /
+                                  ContentCatalog::BundleFileName(
+                                      ContentCatalog::Parse(ReadFile(tree.ContentRoot() / "catalog_1.json"))
+                                          .FindEntry("external/pack/Clip")
+                                          ->Bundle),
+                              "external/pack/Clip.json"))["GUID"],
+        guid);
+}
+
+TEST(ContentBuilder, OutsidePartsAreRefusedWithOneLinePerFault)
+{
+    struct Case
+    {
+        std::string Name;
+        std::function<void(const OutsideParts&, const ContentTree&)> Break;
+        std::string Expected;
+    };
+    const std::vector<Case> cases{
+        {"wrong size", [](auto& p, auto&) { p.Png("HairCategory_Clip_Front.png", 256, 512); },
+         "external/pack/HairCategory_Clip_Front.png: 256 x 512 pixels; parts, on the figure canvas, are 512 "
+         "x 1024"},
+        {"icon of the wrong size", [](auto& p, auto&) { p.Png("HairCategory_Clip_icon.png", 64, 64); },
+         "external/pack/HairCategory_Clip_icon.png: 64 x 64 pixels; icons are 128 x 128"},
+        {"layer the category does not have", [](auto& p, auto&) { p.Png("HairCategory_Clip_Lens.png"); },
+         "external/pack/HairCategory_Clip_Lens.png: 'Lens' is not a layer of category 'HairCategory' (its "
+         "layers: "
+         "Front, Back)"},
+        {"tints with no tint mask",
+         [](auto&, auto& t) { t.Remove("external/pack/HairCategory_Clip_Front_tint.png"); },
+         "external/pack/parts.json: Parts[0].Tint: part 'Clip' tints with Hair but has no tint mask"},
+        {"tint mask of a part that does not tint",
+         [](auto& p, auto&) { p.Manifest(R"([{"Name": "Clip", "Tint": "None"}])"); },
+         "external/pack/HairCategory_Clip_Front_tint.png: a tint mask, but part 'Clip' does not tint"},
+        {"unknown category", [](auto& p, auto&) { p.Png("Specs_Clip_Front.png"); },
+         "external/pack/Specs_Clip_Front.png: unknown category 'Specs' (one of: HairCategory)"},
+        {"part missing from the manifest", [](auto& p, auto&) { p.Png("HairCategory_Pin_Front.png"); },
+         "external/pack/HairCategory_Pin_Front.png: part 'Pin' is not in parts.json"},
+        {"unknown variant", [](auto& p, auto&) { p.Png("HairCategory_Clip_Front_Gold.png"); },
+         "'Gold' is not a variant: part 'Clip' has none in parts.json"},
+        {"variant without its PNG",
+         [](auto& p, auto&)
+         {
+             p.Manifest(R"([{"Name": "Clip", "Tint": "Hair", "Variants": ["Gold", "Silver"]}])");
+             p.Png("HairCategory_Clip_Back_Gold.png");
+         },
+         "external/pack/parts.json: Parts[0]: layer Back of part 'Clip' has no PNG for variant 'Silver'"},
+        {"no icon", [](auto&, auto& t) { t.Remove("external/pack/HairCategory_Clip_icon.png"); },
+         "external/pack/parts.json: Parts[0]: part 'Clip' has no icon (HairCategory_Clip_icon.png, 128 x "
+         "128)"},
+        {"no manifest", [](auto&, auto& t) { t.Remove("external/pack/parts.json"); },
+         "external/pack/parts.json: missing"},
+        {"unknown manifest field",
+         [](auto& p, auto&) { p.Manifest(R"([{"Name": "Clip", "Colour": "Hair"}])"); },
+         "external/pack/parts.json: Parts[0].Colour: unknown field"},
+        {"release the content has not reached",
+         [](auto& p, auto&) { p.Manifest(R"([{"Name": "Clip", "Tint": "Hair", "ReleaseVersion": 2}])"); },
+         "external/pack/parts.json: Parts[0].ReleaseVersion: release 2 is later than the content version (1"},
+        {"badly named PNG", [](auto& p, auto&) { p.Png("clip.png"); },
+         "external/pack/clip.png: name it <Category>_<Part>_<Layer>"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        ContentTree tree;
+        const OutsideParts parts(tree);
+        parts.GoodClip();
+        c.Break(parts, tree);
+        const BuildReport report = tree.Build();
+        ASSERT_FALSE(report.Ok());
+        EXPECT_THAT(report.Errors, testing::Contains(HasSubstr(c.Expected))) << Joined(report.Errors);
+        EXPECT_FALSE(fs::exists(tree.Out()));
+    }
 }
