@@ -12,10 +12,19 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 namespace platform
 {
+namespace
+{
+double SecondsNow()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+} // namespace
+
 struct SdlWindowHost::Window
 {
     SDL_Window* Handle = nullptr;
@@ -24,6 +33,9 @@ struct SdlWindowHost::Window
     int FrameWidth = 0;
     int FrameHeight = 0;
     bool VideoStarted = false;
+    // The renderer's present waits for the display's vertical blank, so presented frames are paced
+    // already. SDL's software renderer never does, whatever its flags say.
+    bool PresentWaitsForVsync = false;
 
     ~Window()
     {
@@ -53,7 +65,7 @@ bool SdlWindowHost::Open(const Options& options)
     // Frames are finished on the CPU; showing one takes a copy into the window (XShm on X11). An
     // OpenGL renderer, or SDL's OpenGL-backed window surface, loaded a GL driver to show a finished
     // picture: under Xvfb llvmpipe and LLVM, ~90 MB resident, which also draw the copy on the CPU.
-    // SDL simulates vsync for this renderer, so frames stay paced. SDL_RENDER_DRIVER and
+    // This renderer's present does not wait for vsync: the host paces its frames. SDL_RENDER_DRIVER and
     // SDL_FRAMEBUFFER_ACCELERATION in the environment still choose otherwise.
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
@@ -80,8 +92,13 @@ bool SdlWindowHost::Open(const Options& options)
         Log().error("window: no SDL renderer: {}", SDL_GetError());
         return false;
     }
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(window->Renderer, &info) == 0)
+        window->PresentWaitsForVsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && info.name &&
+                                       SDL_strcmp(info.name, "software") != 0;
     m_Window = std::move(window);
     m_WakeUp = std::make_unique<SdlWakeUp>();
+    SyncRefreshRate();
     SyncScreenSize();
     return true;
 }
@@ -114,6 +131,14 @@ int SdlWindowHost::DrawableHeight() const
     if (m_Window)
         SDL_GetRendererOutputSize(m_Window->Renderer, &w, &h);
     return h;
+}
+
+void SdlWindowHost::SyncRefreshRate()
+{
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(m_Window->Handle);
+    const int rate = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+    m_Pacer.SetRefreshRate(rate);
 }
 
 void SdlWindowHost::SyncScreenSize()
@@ -186,24 +211,30 @@ double SdlWindowHost::WaitForNextFrame(bool presented, uint64_t frames)
     // A stall (a dragged window) is capped so it does not jump the app ahead; a wait the host
     // chose for a timer is not a stall, so the frame after it may advance by that much.
     constexpr double StallCap = 0.1;
-    constexpr double FramePeriod = 1.0 / 60.0;
     if (m_Engine.QuitRequested())
         return StallCap; // the loop ends: nothing to wait for
     // Runs that count frames (a frame limit, a screenshot at a frame, a script's captures) step.
     const bool mayWait = m_Options.WaitWhenIdle && m_Options.Frames == 0 && m_Shots.empty() &&
                          !(!m_Options.Screenshot.empty() && m_Options.ScreenshotFrame > frames);
     const double needed = mayWait ? m_Engine.SecondsUntilFrameNeeded() : 0.0;
-    if (needed <= 0.0)
+    double maxDelta = StallCap;
+    if (needed > 0.0)
     {
-        // Vsync paces presented frames; frames that presented nothing are paced here, waking for
-        // input at once.
-        if (!presented)
-            SdlWakeUp::WaitForEvent(FramePeriod);
-        return StallCap;
+        ++m_IdleWaits;
+        SdlWakeUp::WaitForEvent(needed);
+        if (std::isfinite(needed))
+            maxDelta = std::max(StallCap, needed + m_Pacer.Period());
     }
-    ++m_IdleWaits;
-    SdlWakeUp::WaitForEvent(needed);
-    return std::isfinite(needed) ? std::max(StallCap, needed + FramePeriod) : StallCap;
+    // Never more frames than the display shows, also when input or finished work keeps asking for
+    // them: a frame that comes early sleeps until its turn, and the events meanwhile wait in SDL's
+    // queue for it. A present that waited for vsync has been paced by the display.
+    if (!(presented && m_Window->PresentWaitsForVsync))
+    {
+        const double sleep = m_Pacer.SecondsUntilNextFrame(SecondsNow());
+        if (sleep > 0.0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
+    }
+    return maxDelta;
 }
 
 uint64_t SdlWindowHost::Run()
@@ -234,6 +265,8 @@ uint64_t SdlWindowHost::Run()
                 RequestFileOpen(event.drop.file);
                 SDL_free(event.drop.file);
             }
+            else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
+                SyncRefreshRate();
             else if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                                        event.window.event == SDL_WINDOWEVENT_EXPOSED))
             {
@@ -244,6 +277,7 @@ uint64_t SdlWindowHost::Run()
         if (!open)
             break;
         const auto now = Clock::now();
+        m_Pacer.FrameStarted(SecondsNow());
         const float delta =
             static_cast<float>(std::min(std::chrono::duration<double>(now - last).count(), maxDelta));
         last = now;

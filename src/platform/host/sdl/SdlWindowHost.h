@@ -7,9 +7,13 @@
 // Between frames the host asks the engine when the next one is needed and, until then, waits for
 // events (SDL_WaitEventTimeout) instead of running frames that would draw the same picture; work
 // finished on other threads wakes it through an SdlWakeUp. A run with a frame count keeps
-// stepping, so it takes as long as it always did.
+// stepping, so it takes as long as it always did. Frames never come faster than the display's
+// refresh rate (60 when SDL cannot tell): without a present that waits for vsync, the host sleeps
+// until the next frame's turn (FramePacer).
 //
 // Only this host touches SDL video, so headless runs and tests never need a display.
+
+#include "platform/host/FramePacer.h"
 
 #include <atomic>
 #include <cstdint>
@@ -89,6 +93,7 @@ public:
 private:
     struct Window;
     void SyncScreenSize();
+    void SyncRefreshRate();
     // After a frame: paces the loop, waiting for events when the engine needs no frame; returns
     // the longest frame time the next frame may advance by.
     double WaitForNextFrame(bool presented, uint64_t frames);
@@ -104,5 +109,6 @@ private:
     uint64_t m_ButtonReleases = 0;
     std::atomic<uint64_t> m_IdleWaits{0};
     std::multimap<uint64_t, std::filesystem::path> m_Shots;
+    FramePacer m_Pacer;
 };
 } // namespace platform
