@@ -2,6 +2,7 @@
 
 #include "platform/device/FileOpenRequests.h"
 #include "platform/device/Log.h"
+#include "platform/host/FrameLog.h"
 #include "platform/host/sdl/SdlWakeUp.h"
 #include "platform/render/PngCodec.h"
 #include "platform/render/Screen.h"
@@ -246,8 +247,12 @@ uint64_t SdlWindowHost::Run()
     uint64_t frames = 0;
     double maxDelta = 0.1;
     bool open = true;
+    FrameLog log;
+    if (!m_Options.FrameLog.empty() && log.Open(m_Options.FrameLog))
+        m_Engine.SetMeasurePhases(true);
     while (open && !m_Engine.QuitRequested() && (m_Options.Frames == 0 || frames < m_Options.Frames))
     {
+        const double frameStart = log.IsOpen() ? log.SinceOpen() : 0.0;
         SDL_Event event;
         while (SDL_PollEvent(&event))
         {
@@ -281,10 +286,18 @@ uint64_t SdlWindowHost::Run()
         const float delta =
             static_cast<float>(std::min(std::chrono::duration<double>(now - last).count(), maxDelta));
         last = now;
+        const double eventsEnd = log.IsOpen() ? log.SinceOpen() : 0.0;
         m_Engine.Frame(delta);
         ++frames;
         const uint64_t versionBefore = m_PresentedVersion;
+        const double presentStart = log.IsOpen() ? log.SinceOpen() : 0.0;
         Present();
+        if (log.IsOpen())
+        {
+            const double end = log.SinceOpen();
+            log.Add(FrameLog::MakeRecord(m_Engine.FrameCount(), frameStart, m_Engine.LastPhaseTimes(),
+                                         eventsEnd - frameStart, end - presentStart, end - frameStart));
+        }
         if (!m_Options.Screenshot.empty() && frames == m_Options.ScreenshotFrame)
             WriteScreenshot(m_Options.Screenshot);
         if (const auto [first, last] = m_Shots.equal_range(m_Engine.FrameCount()); first != last)
@@ -294,6 +307,11 @@ uint64_t SdlWindowHost::Run()
             m_Shots.erase(first, last);
         }
         maxDelta = WaitForNextFrame(m_PresentedVersion != versionBefore, frames);
+    }
+    if (log.IsOpen())
+    {
+        log.Close();
+        m_Engine.SetMeasurePhases(false);
     }
     if (!m_Options.Screenshot.empty() &&
         (m_Options.ScreenshotFrame == 0 || m_Options.ScreenshotFrame > frames) && frames > 0)

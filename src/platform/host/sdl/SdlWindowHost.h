@@ -45,6 +45,8 @@ public:
         uint64_t ScreenshotFrame = 0;
         // Wait for events when no frame is needed (off: step at the display's pace, as with Frames).
         bool WaitWhenIdle = true;
+        // When set, what every frame cost is written here (FrameLog).
+        std::filesystem::path FrameLog;
     };
 
     explicit SdlWindowHost(Engine& engine);
