@@ -524,8 +524,6 @@ std::optional<int> RunInWindow(platform::Engine& engine, const Options& options,
 int RunHeadless(platform::Engine& engine, const Options& options,
                 std::optional<platform::InputScript>& script)
 {
-    // Nobody hears a run with no window: no device is looked for (and none complains).
-    platform::AudioDevice::Instance().UseDummyOutput();
     platform::SceneManager::LoadScene(options.Scene);
     platform::HeadlessHost host(engine);
     platform::HeadlessHost::Options run;
@@ -616,6 +614,11 @@ int main(int argc, char** argv)
     // when the engine goes, and the renderer leaves before the engine.
     platform::AssetService assets;
     platform::Engine engine;
+    // Opening a device takes up to a tenth of a second: on a worker, so no frame waits for it.
+    // Nobody hears a run with no window: no device is looked for (and none complains).
+    if (options.Headless)
+        platform::AudioDevice::Instance().UseDummyOutput();
+    platform::AudioDevice::Instance().OpenInBackground();
     platform::Renderer::Settings renderSettings;
     // Headless frames are written to files: the same script gives the same pictures, so no copy
     // arrives from a worker at a moment that depends on the machine.

@@ -94,7 +94,8 @@ void FrameLog::WriteLoop()
         for (const Record& r : batch)
         {
             constexpr double Ms = 1000.0;
-            const int n = std::snprintf(line, sizeof line, "%llu\t%.6f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\n",
+            const int n = std::snprintf(line, sizeof line,
+                                        "%llu\t%.6f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\n",
                                         static_cast<unsigned long long>(r.Frame), r.Time, r.Input * Ms,
                                         r.Update * Ms, r.LateUpdate * Ms, r.Layout * Ms, r.Render * Ms,
                                         r.EndOfFrame * Ms, r.Present * Ms, r.Whole * Ms);

@@ -33,8 +33,8 @@ public:
     struct Record
     {
         uint64_t Frame = 0;
-        double Time = 0.0;    // seconds since Open
-        double Input = 0.0;   // every figure below in seconds
+        double Time = 0.0;  // seconds since Open
+        double Input = 0.0; // every figure below in seconds
         double Update = 0.0;
         double LateUpdate = 0.0;
         double Layout = 0.0;
@@ -56,8 +56,8 @@ public:
 
     // The record of a frame from the engine's phases and the host's own figures (seconds): its
     // start (SinceOpen), the host's event handling, its present and the whole frame.
-    static Record MakeRecord(uint64_t frame, double sinceOpen, const FramePhaseTimes& phases, double hostInput,
-                             double present, double whole);
+    static Record MakeRecord(uint64_t frame, double sinceOpen, const FramePhaseTimes& phases,
+                             double hostInput, double present, double whole);
     // Seconds since Open on the steady clock.
     double SinceOpen() const;
 

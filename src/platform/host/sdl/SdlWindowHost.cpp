@@ -2,6 +2,7 @@
 
 #include "platform/device/FileOpenRequests.h"
 #include "platform/device/Log.h"
+#include "platform/device/SdlSubsystemLock.h"
 #include "platform/host/FrameLog.h"
 #include "platform/host/sdl/SdlWakeUp.h"
 #include "platform/render/PngCodec.h"
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -47,7 +49,10 @@ struct SdlWindowHost::Window
         if (Handle)
             SDL_DestroyWindow(Handle);
         if (VideoStarted)
+        {
+            const std::lock_guard lock(SdlSubsystemLock());
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
     }
 };
 
@@ -70,7 +75,12 @@ bool SdlWindowHost::Open(const Options& options)
     // SDL_FRAMEBUFFER_ACCELERATION in the environment still choose otherwise.
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    bool videoStarted = false;
+    {
+        const std::lock_guard lock(SdlSubsystemLock());
+        videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    if (!videoStarted)
     {
         Log().error("window: SDL video could not start: {}", SDL_GetError());
         return false;
