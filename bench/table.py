@@ -52,6 +52,12 @@ PROBES = {
         ("busy_start", "core_percent", r"^baseline, first .*= ([0-9.]+) % of a core"),
         ("sleep", "core_percent", r"^baseline, sleep .*= ([0-9.]+) % of a core"),
     ]),
+    # Every frame of the end-to-end flows, from the app's --frame-log.
+    "flow_frames": (["bench/flows/frame-times.sh", "build/release"], [
+        (flow, metric, rf"^flow {flow}: .*\b{word} ([0-9.]+) ms")
+        for flow in ("title", "dress", "photo", "slots")
+        for metric, word in (("p50_ms", "p50"), ("p99_ms", "p99"), ("max_ms", "max"))
+    ]),
     "memory_window": (["bench/memory/window-rss.sh", "build/release", "--runs", "3"], [
         ("bare_process", "settled_MiB", r"^bare process \(--help\)\s+[0-9.]+\s+([0-9.]+)"),
         ("dress_screen", "settled_MiB", r"^dress screen\s+[0-9.]+\s+([0-9.]+)"),

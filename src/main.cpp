@@ -64,6 +64,7 @@ struct Options
     std::string Locale;
     std::string Size = "540x960";
     std::string Screenshot;
+    std::string FrameLog;
     std::string Scene = "Title";
     std::string Open;
     bool OpenGiven = false;    // --open, with or without a file (a menu launch passes it bare)
@@ -297,6 +298,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options)
     cli.add_option("--screenshot", options.Screenshot,
                    "window: write what the window shows as PNG when it stops")
         ->type_name("FILE");
+    cli.add_option("--frame-log", options.FrameLog,
+                   "write one line per frame into FILE: its number, start time and the milliseconds of "
+                   "its phases (input, update, late update, layout, render, end of frame, present) and "
+                   "of the whole frame, tab-separated under a header line")
+        ->type_name("FILE");
     // The build writes the manual page and the shell completion with this (not listed in --help).
     std::string generate;
     cli.add_option("--generate", generate)->group("")->check(CLI::IsMember({"man", "bash-completion"}));
@@ -501,6 +507,7 @@ std::optional<int> RunInWindow(platform::Engine& engine, const Options& options,
     windowOptions.LogicalHeight = options.Height;
     windowOptions.Frames = options.Frames;
     windowOptions.Screenshot = options.Screenshot;
+    windowOptions.FrameLog = options.FrameLog;
     if (!window.Open(windowOptions))
     {
         platform::InputScript::UnregisterCondition("click");
@@ -517,8 +524,6 @@ std::optional<int> RunInWindow(platform::Engine& engine, const Options& options,
 int RunHeadless(platform::Engine& engine, const Options& options,
                 std::optional<platform::InputScript>& script)
 {
-    // Nobody hears a run with no window: no device is looked for (and none complains).
-    platform::AudioDevice::Instance().UseDummyOutput();
     platform::SceneManager::LoadScene(options.Scene);
     platform::HeadlessHost host(engine);
     platform::HeadlessHost::Options run;
@@ -542,6 +547,7 @@ int RunHeadless(platform::Engine& engine, const Options& options,
             run.Frames = std::max<uint64_t>(run.Frames, script->LastFrame() + 1);
     }
     run.OutDir = options.OutDir;
+    run.FrameLog = options.FrameLog;
     run.RealTime = true;
     const uint64_t frames = host.Run(run);
     platform::Log().info("ran {} frames headless", frames);
@@ -608,6 +614,11 @@ int main(int argc, char** argv)
     // when the engine goes, and the renderer leaves before the engine.
     platform::AssetService assets;
     platform::Engine engine;
+    // Opening a device takes up to a tenth of a second: on a worker, so no frame waits for it.
+    // Nobody hears a run with no window: no device is looked for (and none complains).
+    if (options.Headless)
+        platform::AudioDevice::Instance().UseDummyOutput();
+    platform::AudioDevice::Instance().OpenInBackground();
     platform::Renderer::Settings renderSettings;
     // Headless frames are written to files: the same script gives the same pictures, so no copy
     // arrives from a worker at a moment that depends on the machine.

@@ -86,8 +86,8 @@ void AudioClip::FreeChunk()
 Mix_Chunk* AudioClip::Chunk()
 {
     AudioDevice& device = AudioDevice::Instance();
-    if (!device.EnsureOpen())
-        return nullptr;
+    if (!device.UsableNow())
+        return nullptr; // not yet (or never) open: the sound is not heard, and nothing waits
     if (m_Chunk && m_ChunkGeneration == device.Generation())
         return m_Chunk;
     FreeChunk();

@@ -1,10 +1,13 @@
 #include "platform/audio/AudioDevice.h"
 
 #include "platform/device/Log.h"
+#include "platform/device/SdlSubsystemLock.h"
+#include "platform/scene/MainThreadQueue.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <dlfcn.h>
+#include <mutex>
 
 namespace platform
 {
@@ -41,18 +44,32 @@ AudioDevice& AudioDevice::Instance()
 }
 
 // The device stays open through static destruction: clips held by other statics may still free
-// their chunks through the mixer, and the process exit releases the device anyway.
-AudioDevice::~AudioDevice() = default;
-
-bool AudioDevice::EnsureOpen()
+// their chunks through the mixer, and the process exit releases the device anyway. An opening
+// still under way is waited for, so the worker never outlives the object it writes to.
+AudioDevice::~AudioDevice()
 {
-    if (m_Tried)
-        return m_Open;
-    m_Tried = true;
+    JoinOpener();
+}
+
+void AudioDevice::PrepareDriver()
+{
+    // Hints are set here, on the frame thread, not on the worker: SDL's hints are not locked.
     if (m_Dummy)
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+}
+
+bool AudioDevice::OpenNow()
+{
+    if (m_BeforeOpen)
+        m_BeforeOpen();
     QuietAlsa();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    bool started = false;
+    {
+        // SDL's subsystem bookkeeping is not thread-safe; the window host starts video meanwhile.
+        const std::lock_guard lock(SdlSubsystemLock());
+        started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    }
+    if (!started)
     {
         Log().warn("audio: sound is off, no audio device ({}); running silent", SDL_GetError());
         return false;
@@ -60,37 +77,109 @@ bool AudioDevice::EnsureOpen()
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0)
     {
         Log().warn("audio: sound is off, the audio device did not open ({}); running silent", Mix_GetError());
+        const std::lock_guard lock(SdlSubsystemLock());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     const char* driver = SDL_GetCurrentAudioDriver();
     if (m_Dummy && driver && (SDL_strcmp(driver, "dummy") == 0 || SDL_strcmp(driver, "disk") == 0))
         Log().info("audio: sound is off (no window; SDL's {} output)", driver);
-    m_Open = true;
-    ++m_Generation;
+    Mix_AllocateChannels(0);
+    m_Generation.fetch_add(1, std::memory_order_release);
+    return true;
+}
+
+void AudioDevice::OpenInBackground()
+{
+    if (m_State.load() != State::NotTried)
+        return;
+    PrepareDriver();
     m_Allocated = 0;
     m_FreeChannels.clear();
-    Mix_AllocateChannels(0);
-    return true;
+    m_State.store(State::Opening, std::memory_order_release);
+    m_Opener = std::thread(
+        [this]
+        {
+            const bool open = OpenNow();
+            m_State.store(open ? State::Open : State::Failed, std::memory_order_release);
+            // Wakes a waiting host too; the frame that drains it starts what waited for sound.
+            MainThreadQueue::Instance().Post([this] { Opened(); });
+        });
+}
+
+void AudioDevice::JoinOpener()
+{
+    if (m_Opener.joinable())
+        m_Opener.join();
+}
+
+void AudioDevice::Opened()
+{
+    JoinOpener();
+    auto waiting = std::move(m_WhenOpen);
+    m_WhenOpen.clear();
+    if (!IsOpen())
+        return;
+    for (auto& work : waiting)
+        work();
+}
+
+bool AudioDevice::EnsureOpen()
+{
+    switch (m_State.load(std::memory_order_acquire))
+    {
+    case State::Open:
+        return true;
+    case State::Failed:
+        return false;
+    case State::Opening:
+        JoinOpener();
+        return IsOpen();
+    case State::NotTried:
+        break;
+    }
+    PrepareDriver();
+    m_Allocated = 0;
+    m_FreeChannels.clear();
+    const bool open = OpenNow();
+    m_State.store(open ? State::Open : State::Failed, std::memory_order_release);
+    return open;
+}
+
+bool AudioDevice::UsableNow()
+{
+    if (m_State.load(std::memory_order_acquire) == State::NotTried)
+        OpenInBackground();
+    return IsOpen();
+}
+
+void AudioDevice::WhenOpen(std::function<void()> work)
+{
+    if (IsOpen())
+        work();
+    else if (IsOpening())
+        m_WhenOpen.push_back(std::move(work));
 }
 
 void AudioDevice::Close()
 {
-    if (m_Open)
+    JoinOpener();
+    m_WhenOpen.clear();
+    if (IsOpen())
     {
         Mix_HaltChannel(-1);
         Mix_CloseAudio();
+        const std::lock_guard lock(SdlSubsystemLock());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    m_Open = false;
-    m_Tried = false;
+    m_State.store(State::NotTried, std::memory_order_release);
     m_Allocated = 0;
     m_FreeChannels.clear();
 }
 
 int AudioDevice::AcquireChannel()
 {
-    if (!EnsureOpen())
+    if (!UsableNow())
         return -1;
     if (!m_FreeChannels.empty())
     {
@@ -107,7 +196,7 @@ int AudioDevice::AcquireChannel()
 
 void AudioDevice::ReleaseChannel(int channel)
 {
-    if (!m_Open || channel < 0 || channel >= m_Allocated)
+    if (!IsOpen() || channel < 0 || channel >= m_Allocated)
         return;
     Mix_HaltChannel(channel);
     m_FreeChannels.push_back(channel);

@@ -92,7 +92,18 @@ void AudioSource::Play()
     if (!chunk)
     {
         // Silent bookkeeping is for a missing device only; a clip the mixer refused is not heard.
-        m_SilentPlaying = !AudioDevice::Instance().IsOpen();
+        AudioDevice& device = AudioDevice::Instance();
+        m_SilentPlaying = !device.IsOpen();
+        // Music asked for while the device is still opening starts when it opens; a short sound
+        // is dropped, since it would come late.
+        if (m_Loop && device.IsOpening())
+            device.WhenOpen(
+                [life = std::weak_ptr<ObjectLife>(Life()), this]
+                {
+                    const std::shared_ptr<ObjectLife> alive = life.lock();
+                    if (alive && alive->Target && m_SilentPlaying && m_Loop && !HaveChannel())
+                        Play();
+                });
         return;
     }
     if (!HaveChannel())

@@ -2,7 +2,8 @@
 // A component that plays one clip at a time on a mixer channel of its own. Volume and mute apply at
 // once, also to a sound already playing; Play always starts the clip from the beginning and cuts off
 // what was playing. Without an audio device everything works silently: IsPlaying reports what would
-// be heard (until the clip's length has passed, or forever when looping).
+// be heard (until the clip's length has passed, or forever when looping). While the device is still
+// opening, a looping clip starts once it opens and a short one is not heard. Frame thread only.
 
 #include "platform/audio/AudioClip.h"
 #include "platform/scene/Component.h"

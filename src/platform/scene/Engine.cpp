@@ -8,6 +8,7 @@
 #include "platform/scene/SceneObject.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 
 namespace platform
@@ -90,10 +91,22 @@ void Engine::Frame(float deltaSeconds)
     m_FrameRequested = false;
     m_HasFrameRequestedAt = false;
     const uint64_t stampAtStart = FrameChanges::Stamp();
+    // Each call ends a phase: its time since the last call goes to `phase`.
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point phaseStart = m_MeasurePhases ? Clock::now() : Clock::time_point{};
+    auto endPhase = [&](double& phase)
+    {
+        if (!m_MeasurePhases)
+            return;
+        const Clock::time_point now = Clock::now();
+        phase = std::chrono::duration<double>(now - phaseStart).count();
+        phaseStart = now;
+    };
 
     MainThreadQueue::Instance().Drain();
     RunPendingLoads(false);
     RunHooks(FramePhase::Input);
+    endPhase(m_PhaseTimes.Input);
 
     // Components enabled during this pass are appended past `count`; they start next frame.
     const size_t count = m_Live.size();
@@ -114,6 +127,7 @@ void Engine::Frame(float deltaSeconds)
 
     ResumeRoutines(false);
     AdvanceTimers();
+    endPhase(m_PhaseTimes.Update);
 
     const size_t lateCount = m_Live.size();
     for (size_t i = 0; i < lateCount; ++i)
@@ -123,8 +137,11 @@ void Engine::Frame(float deltaSeconds)
             component->TryHook(&Component::OnLateUpdate, "OnLateUpdate");
     }
 
+    endPhase(m_PhaseTimes.LateUpdate);
     RunHooks(FramePhase::LateUpdate);
+    endPhase(m_PhaseTimes.Layout);
     RunHooks(FramePhase::Render);
+    endPhase(m_PhaseTimes.Render);
     ResumeRoutines(true);
     RunHooks(FramePhase::EndOfFrame);
 
@@ -137,6 +154,7 @@ void Engine::Frame(float deltaSeconds)
         m_LiveRemoved = 0;
     }
     RunPendingLoads(true);
+    endPhase(m_PhaseTimes.EndOfFrame);
     // A frame that changed something buys the next one: code that reacts to a change by polling
     // (instead of being told) gets its frame, and so does a change made after the Render phase.
     m_StampAtFrameEnd = FrameChanges::Stamp();

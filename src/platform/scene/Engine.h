@@ -38,6 +38,20 @@ enum class FramePhase
     EndOfFrame
 };
 
+// How long the phases of one frame took, in seconds (a frame log reads them). Input: the main-thread
+// queue, asynchronous scene loads and Input hooks; Update: OnStart, OnUpdate, routines and timers;
+// LateUpdate: OnLateUpdate; Layout: LateUpdate hooks; Render: Render hooks; EndOfFrame: end-of-frame
+// routines and hooks, deferred destruction and the scene loads requested during the frame.
+struct FramePhaseTimes
+{
+    double Input = 0.0;
+    double Update = 0.0;
+    double LateUpdate = 0.0;
+    double Layout = 0.0;
+    double Render = 0.0;
+    double EndOfFrame = 0.0;
+};
+
 class Engine
 {
 public:
@@ -61,6 +75,16 @@ public:
     double TimeSinceStart() const { return m_Time; }
     uint64_t FrameCount() const { return m_FrameCount; }
     bool InFrame() const { return m_InFrame; }
+
+    // Times the phases of each frame from now on (off by default: a frame nobody logs reads no
+    // clock). LastPhaseTimes: the frame that ran last, all zero while off.
+    void SetMeasurePhases(bool measure)
+    {
+        m_MeasurePhases = measure;
+        if (!measure)
+            m_PhaseTimes = {};
+    }
+    const FramePhaseTimes& LastPhaseTimes() const { return m_PhaseTimes; }
 
     void RequestQuit() { m_QuitRequested = true; }
     bool QuitRequested() const { return m_QuitRequested; }
@@ -145,6 +169,8 @@ private:
     bool m_InFrame = false;
     bool m_ShuttingDown = false;
     bool m_QuitRequested = false;
+    bool m_MeasurePhases = false;
+    FramePhaseTimes m_PhaseTimes;
 
     // What SecondsUntilFrameNeeded knows from the last frame.
     bool m_FrameRequested = false;

@@ -3,13 +3,17 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/device/Log.h"
+#include "platform/scene/MainThreadQueue.h"
 
+#include <SDL_mixer.h>
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <spdlog/sinks/ostream_sink.h>
 #include <sstream>
 #include <string>
@@ -158,6 +162,70 @@ TEST(AudioTest, WithoutADeviceEverythingWorksSilentlyAfterOneLogLine)
     EXPECT_TRUE(device.EnsureOpen());
     source.Play(); // the old clip converts again for the new device
     EXPECT_TRUE(source.IsPlaying());
+}
+
+// The device opens on a worker. Sounds asked for meanwhile do not wait for it: a click is dropped,
+// music starts when the frame thread hears the device is open. The worker is held before it opens,
+// so a Play that waited for the device would never return (a watchdog lets it go and fails).
+TEST(AudioTest, SoundsAskedForWhileTheDeviceOpensDoNotWaitAndMusicStartsOnceItIsOpen)
+{
+    platform::AudioDevice& device = platform::AudioDevice::Instance();
+    device.Close();
+    std::mutex lock;
+    std::condition_variable changed;
+    bool held = false, released = false;
+    device.SetBeforeOpenForTesting(
+        [&]
+        {
+            std::unique_lock guard(lock);
+            held = true;
+            changed.notify_all();
+            changed.wait(guard, [&] { return released; });
+        });
+    bool watchdogFired = false;
+    std::thread watchdog(
+        [&]
+        {
+            std::unique_lock guard(lock);
+            if (!changed.wait_for(guard, std::chrono::seconds(10), [&] { return released; }))
+            {
+                watchdogFired = released = true;
+                changed.notify_all();
+            }
+        });
+    auto click = platform::AudioClip::FromFile(MakeWav(60), "click");
+    auto music = platform::AudioClip::FromFile(MakeWav(2000), "music");
+    platform::AudioSource clickSource, musicSource;
+    clickSource.SetClip(click);
+    musicSource.SetClip(music);
+    musicSource.SetLoop(true);
+
+    device.OpenInBackground();
+    {
+        std::unique_lock guard(lock);
+        changed.wait(guard, [&] { return held; });
+    }
+    clickSource.Play();
+    musicSource.Play();
+    EXPECT_TRUE(device.IsOpening());
+    EXPECT_FALSE(device.IsOpen());
+    EXPECT_TRUE(musicSource.IsPlaying()) << "music counts as playing while it waits";
+    {
+        const std::lock_guard guard(lock);
+        released = true;
+    }
+    changed.notify_all();
+    watchdog.join();
+    EXPECT_FALSE(watchdogFired) << "Play waited for the device";
+
+    ASSERT_TRUE(WaitUntil([&] { return !device.IsOpening(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(device.IsOpen()) << "tests run with SDL_AUDIODRIVER=dummy";
+    EXPECT_EQ(Mix_Playing(-1), 0) << "nothing plays before the frame thread hears of the device";
+    platform::MainThreadQueue::Instance().Drain();
+    EXPECT_EQ(Mix_Playing(-1), 1) << "the music, not the click that came too early";
+    EXPECT_TRUE(musicSource.IsPlaying());
+    device.SetBeforeOpenForTesting(nullptr);
+    musicSource.Stop();
 }
 
 // On a machine with libasound but no sound card, opening ALSA makes the library print a dozen lines

@@ -1,3 +1,4 @@
+#include "platform/host/FrameLog.h"
 #include "platform/host/TestScene.h"
 #include "platform/host/headless/HeadlessHost.h"
 #include "platform/host/sdl/SdlWakeUp.h"
@@ -23,6 +24,8 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -86,6 +89,105 @@ TEST_F(Hosts, HeadlessWritesTheLastFrameAndMarkedFrames)
     const uint8_t* centre = &last.Rgba[(static_cast<size_t>(700) * 540 + 270) * 4];
     EXPECT_GE(centre[0], 250);
     EXPECT_GE(centre[2], 250);
+}
+
+// Each frame's line in the log, with the time spent where it was spent: work that takes 2 ms in a
+// known phase of a known frame shows in that column of that frame's line.
+TEST_F(Hosts, AFrameLogHasALinePerFrameWithTheTimeOfEachPhaseWhereItWasSpent)
+{
+    auto spin = []
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+        while (std::chrono::steady_clock::now() < until)
+        {
+        }
+    };
+    auto inFrame = [this, spin](uint64_t frame)
+    {
+        return [this, spin, frame]
+        {
+            if (m_Engine.FrameCount() == frame)
+                spin();
+        };
+    };
+    m_Engine.RunAfter(0.0f, spin);                        // frame 1, update (timers)
+    m_Engine.AddHook(FramePhase::LateUpdate, inFrame(2)); // layout
+    m_Engine.AddHook(FramePhase::Input, inFrame(3));      // input
+    m_Engine.AddHook(FramePhase::EndOfFrame, inFrame(4)); // end of frame
+    const std::filesystem::path dir = OutDir("frame-log");
+    std::filesystem::create_directories(dir);
+    HeadlessHost host(m_Engine);
+    HeadlessHost::Options options;
+    options.Frames = 5;
+    options.FrameLog = dir / "frames.tsv";
+    options.OutDir = dir;
+    options.CaptureFrames = {3};
+    ASSERT_EQ(host.Run(options), 5u);
+
+    std::ifstream file(options.FrameLog);
+    std::string header;
+    std::getline(file, header);
+    EXPECT_EQ(header, "frame\ttime_s\tinput_ms\tupdate_ms\tlate_update_ms\tlayout_ms\trender_ms\t"
+                      "end_of_frame_ms\tpresent_ms\tframe_ms");
+    std::vector<std::vector<double>> rows;
+    for (std::string line; std::getline(file, line);)
+    {
+        std::istringstream fields(line);
+        std::vector<double>& row = rows.emplace_back();
+        for (double value; fields >> value;)
+            row.push_back(value);
+        ASSERT_EQ(row.size(), 10u) << line;
+    }
+    ASSERT_EQ(rows.size(), 5u);
+    enum Column
+    {
+        FrameNumber,
+        Time,
+        InputMs,
+        UpdateMs,
+        LateUpdateMs,
+        LayoutMs,
+        RenderMs,
+        EndMs,
+        PresentMs,
+        WholeMs
+    };
+    const std::pair<int, Column> spent[] = {{1, UpdateMs}, {2, LayoutMs}, {3, InputMs}, {4, EndMs}};
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        const std::vector<double>& row = rows[i];
+        EXPECT_EQ(row[FrameNumber], static_cast<double>(i + 1));
+        if (i > 0)
+        {
+            EXPECT_GT(row[Time], rows[i - 1][Time]);
+        }
+        double phases = 0.0;
+        for (int c = InputMs; c <= PresentMs; ++c)
+        {
+            EXPECT_GE(row[c], 0.0);
+            phases += row[c];
+        }
+        EXPECT_LE(phases, row[WholeMs] + 0.01) << "frame " << i + 1; // the columns are parts of the frame
+        for (const auto& [frame, column] : spent)
+            if (static_cast<size_t>(frame) == i + 1)
+            {
+                EXPECT_GE(row[column], 2.0) << "frame " << frame << " column " << column;
+            }
+    }
+    EXPECT_GT(rows[0][RenderMs], 0.0) << "the first frame draws the scene";
+    EXPECT_GT(rows[2][PresentMs], rows[1][PresentMs]) << "frame 3 is written as PNG";
+}
+
+TEST_F(Hosts, AFrameLogThatCannotBeWrittenIsRefusedAndTheRunGoesOn)
+{
+    FrameLog log;
+    EXPECT_FALSE(log.Open("/nonexistent-folder/frames.tsv"));
+    log.Add({}); // ignored
+    HeadlessHost host(m_Engine);
+    HeadlessHost::Options options;
+    options.Frames = 3;
+    options.FrameLog = "/nonexistent-folder/frames.tsv";
+    EXPECT_EQ(host.Run(options), 3u);
 }
 
 TEST_F(Hosts, WindowPresentsTheRenderedFrame)

@@ -1,6 +1,7 @@
 #include "platform/host/headless/HeadlessHost.h"
 
 #include "platform/device/Log.h"
+#include "platform/host/FrameLog.h"
 #include "platform/render/PngCodec.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
@@ -56,6 +57,9 @@ uint64_t HeadlessHost::Run(const Options& options)
     const auto period =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.DeltaTime));
     auto next = Clock::now();
+    FrameLog log;
+    if (!options.FrameLog.empty() && log.Open(options.FrameLog))
+        m_Engine.SetMeasurePhases(true);
     while (frames < options.Frames && !m_Engine.QuitRequested())
     {
         if (options.RealTime)
@@ -63,16 +67,30 @@ uint64_t HeadlessHost::Run(const Options& options)
             next += period;
             std::this_thread::sleep_until(next);
         }
+        const double frameStart = log.IsOpen() ? log.SinceOpen() : 0.0;
         m_Engine.Frame(options.DeltaTime);
         ++frames;
         const uint64_t number = m_Engine.FrameCount();
+        const double presentStart = log.IsOpen() ? log.SinceOpen() : 0.0;
         if (m_AfterFrame)
             m_AfterFrame(number);
-        if (options.OutDir.empty())
-            continue;
-        captureNamed(number);
-        if (m_Capture.contains(number) && frames < options.Frames && !m_Engine.QuitRequested())
-            capture(number);
+        if (!options.OutDir.empty())
+        {
+            captureNamed(number);
+            if (m_Capture.contains(number) && frames < options.Frames && !m_Engine.QuitRequested())
+                capture(number);
+        }
+        if (log.IsOpen())
+        {
+            const double end = log.SinceOpen();
+            log.Add(FrameLog::MakeRecord(number, frameStart, m_Engine.LastPhaseTimes(), 0.0,
+                                         end - presentStart, end - frameStart));
+        }
+    }
+    if (log.IsOpen())
+    {
+        log.Close();
+        m_Engine.SetMeasurePhases(false);
     }
     if (!options.OutDir.empty() && frames > 0)
         capture(m_Engine.FrameCount());

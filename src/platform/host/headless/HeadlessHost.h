@@ -30,6 +30,9 @@ public:
         // Paces frames to DeltaTime of wall-clock time, so work that finishes in real time (decodes,
         // downloads) lands in the frame it would in a window. Tests leave it off and step freely.
         bool RealTime = false;
+        // When set, what every frame cost is written here (FrameLog); present_ms is the time spent
+        // writing the frame's captures.
+        std::filesystem::path FrameLog;
     };
 
     explicit HeadlessHost(Engine& engine) : m_Engine(engine) {}

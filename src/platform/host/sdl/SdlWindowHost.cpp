@@ -2,6 +2,8 @@
 
 #include "platform/device/FileOpenRequests.h"
 #include "platform/device/Log.h"
+#include "platform/device/SdlSubsystemLock.h"
+#include "platform/host/FrameLog.h"
 #include "platform/host/sdl/SdlWakeUp.h"
 #include "platform/render/PngCodec.h"
 #include "platform/render/Screen.h"
@@ -12,10 +14,20 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace platform
 {
+namespace
+{
+double SecondsNow()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+} // namespace
+
 struct SdlWindowHost::Window
 {
     SDL_Window* Handle = nullptr;
@@ -24,6 +36,9 @@ struct SdlWindowHost::Window
     int FrameWidth = 0;
     int FrameHeight = 0;
     bool VideoStarted = false;
+    // The renderer's present waits for the display's vertical blank, so presented frames are paced
+    // already. SDL's software renderer never does, whatever its flags say.
+    bool PresentWaitsForVsync = false;
 
     ~Window()
     {
@@ -34,7 +49,10 @@ struct SdlWindowHost::Window
         if (Handle)
             SDL_DestroyWindow(Handle);
         if (VideoStarted)
+        {
+            const std::lock_guard lock(SdlSubsystemLock());
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
     }
 };
 
@@ -53,11 +71,16 @@ bool SdlWindowHost::Open(const Options& options)
     // Frames are finished on the CPU; showing one takes a copy into the window (XShm on X11). An
     // OpenGL renderer, or SDL's OpenGL-backed window surface, loaded a GL driver to show a finished
     // picture: under Xvfb llvmpipe and LLVM, ~90 MB resident, which also draw the copy on the CPU.
-    // SDL simulates vsync for this renderer, so frames stay paced. SDL_RENDER_DRIVER and
+    // This renderer's present does not wait for vsync: the host paces its frames. SDL_RENDER_DRIVER and
     // SDL_FRAMEBUFFER_ACCELERATION in the environment still choose otherwise.
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    bool videoStarted = false;
+    {
+        const std::lock_guard lock(SdlSubsystemLock());
+        videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    if (!videoStarted)
     {
         Log().error("window: SDL video could not start: {}", SDL_GetError());
         return false;
@@ -80,8 +103,13 @@ bool SdlWindowHost::Open(const Options& options)
         Log().error("window: no SDL renderer: {}", SDL_GetError());
         return false;
     }
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(window->Renderer, &info) == 0)
+        window->PresentWaitsForVsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && info.name &&
+                                       SDL_strcmp(info.name, "software") != 0;
     m_Window = std::move(window);
     m_WakeUp = std::make_unique<SdlWakeUp>();
+    SyncRefreshRate();
     SyncScreenSize();
     return true;
 }
@@ -114,6 +142,14 @@ int SdlWindowHost::DrawableHeight() const
     if (m_Window)
         SDL_GetRendererOutputSize(m_Window->Renderer, &w, &h);
     return h;
+}
+
+void SdlWindowHost::SyncRefreshRate()
+{
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(m_Window->Handle);
+    const int rate = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+    m_Pacer.SetRefreshRate(rate);
 }
 
 void SdlWindowHost::SyncScreenSize()
@@ -186,24 +222,30 @@ double SdlWindowHost::WaitForNextFrame(bool presented, uint64_t frames)
     // A stall (a dragged window) is capped so it does not jump the app ahead; a wait the host
     // chose for a timer is not a stall, so the frame after it may advance by that much.
     constexpr double StallCap = 0.1;
-    constexpr double FramePeriod = 1.0 / 60.0;
     if (m_Engine.QuitRequested())
         return StallCap; // the loop ends: nothing to wait for
     // Runs that count frames (a frame limit, a screenshot at a frame, a script's captures) step.
     const bool mayWait = m_Options.WaitWhenIdle && m_Options.Frames == 0 && m_Shots.empty() &&
                          !(!m_Options.Screenshot.empty() && m_Options.ScreenshotFrame > frames);
     const double needed = mayWait ? m_Engine.SecondsUntilFrameNeeded() : 0.0;
-    if (needed <= 0.0)
+    double maxDelta = StallCap;
+    if (needed > 0.0)
     {
-        // Vsync paces presented frames; frames that presented nothing are paced here, waking for
-        // input at once.
-        if (!presented)
-            SdlWakeUp::WaitForEvent(FramePeriod);
-        return StallCap;
+        ++m_IdleWaits;
+        SdlWakeUp::WaitForEvent(needed);
+        if (std::isfinite(needed))
+            maxDelta = std::max(StallCap, needed + m_Pacer.Period());
     }
-    ++m_IdleWaits;
-    SdlWakeUp::WaitForEvent(needed);
-    return std::isfinite(needed) ? std::max(StallCap, needed + FramePeriod) : StallCap;
+    // Never more frames than the display shows, also when input or finished work keeps asking for
+    // them: a frame that comes early sleeps until its turn, and the events meanwhile wait in SDL's
+    // queue for it. A present that waited for vsync has been paced by the display.
+    if (!(presented && m_Window->PresentWaitsForVsync))
+    {
+        const double sleep = m_Pacer.SecondsUntilNextFrame(SecondsNow());
+        if (sleep > 0.0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
+    }
+    return maxDelta;
 }
 
 uint64_t SdlWindowHost::Run()
@@ -215,8 +257,12 @@ uint64_t SdlWindowHost::Run()
     uint64_t frames = 0;
     double maxDelta = 0.1;
     bool open = true;
+    FrameLog log;
+    if (!m_Options.FrameLog.empty() && log.Open(m_Options.FrameLog))
+        m_Engine.SetMeasurePhases(true);
     while (open && !m_Engine.QuitRequested() && (m_Options.Frames == 0 || frames < m_Options.Frames))
     {
+        const double frameStart = log.IsOpen() ? log.SinceOpen() : 0.0;
         SDL_Event event;
         while (SDL_PollEvent(&event))
         {
@@ -234,6 +280,8 @@ uint64_t SdlWindowHost::Run()
                 RequestFileOpen(event.drop.file);
                 SDL_free(event.drop.file);
             }
+            else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
+                SyncRefreshRate();
             else if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                                        event.window.event == SDL_WINDOWEVENT_EXPOSED))
             {
@@ -244,13 +292,22 @@ uint64_t SdlWindowHost::Run()
         if (!open)
             break;
         const auto now = Clock::now();
+        m_Pacer.FrameStarted(SecondsNow());
         const float delta =
             static_cast<float>(std::min(std::chrono::duration<double>(now - last).count(), maxDelta));
         last = now;
+        const double eventsEnd = log.IsOpen() ? log.SinceOpen() : 0.0;
         m_Engine.Frame(delta);
         ++frames;
         const uint64_t versionBefore = m_PresentedVersion;
+        const double presentStart = log.IsOpen() ? log.SinceOpen() : 0.0;
         Present();
+        if (log.IsOpen())
+        {
+            const double end = log.SinceOpen();
+            log.Add(FrameLog::MakeRecord(m_Engine.FrameCount(), frameStart, m_Engine.LastPhaseTimes(),
+                                         eventsEnd - frameStart, end - presentStart, end - frameStart));
+        }
         if (!m_Options.Screenshot.empty() && frames == m_Options.ScreenshotFrame)
             WriteScreenshot(m_Options.Screenshot);
         if (const auto [first, last] = m_Shots.equal_range(m_Engine.FrameCount()); first != last)
@@ -260,6 +317,11 @@ uint64_t SdlWindowHost::Run()
             m_Shots.erase(first, last);
         }
         maxDelta = WaitForNextFrame(m_PresentedVersion != versionBefore, frames);
+    }
+    if (log.IsOpen())
+    {
+        log.Close();
+        m_Engine.SetMeasurePhases(false);
     }
     if (!m_Options.Screenshot.empty() &&
         (m_Options.ScreenshotFrame == 0 || m_Options.ScreenshotFrame > frames) && frames > 0)

@@ -7,9 +7,13 @@
 // Between frames the host asks the engine when the next one is needed and, until then, waits for
 // events (SDL_WaitEventTimeout) instead of running frames that would draw the same picture; work
 // finished on other threads wakes it through an SdlWakeUp. A run with a frame count keeps
-// stepping, so it takes as long as it always did.
+// stepping, so it takes as long as it always did. Frames never come faster than the display's
+// refresh rate (60 when SDL cannot tell): without a present that waits for vsync, the host sleeps
+// until the next frame's turn (FramePacer).
 //
 // Only this host touches SDL video, so headless runs and tests never need a display.
+
+#include "platform/host/FramePacer.h"
 
 #include <atomic>
 #include <cstdint>
@@ -41,6 +45,8 @@ public:
         uint64_t ScreenshotFrame = 0;
         // Wait for events when no frame is needed (off: step at the display's pace, as with Frames).
         bool WaitWhenIdle = true;
+        // When set, what every frame cost is written here (FrameLog).
+        std::filesystem::path FrameLog;
     };
 
     explicit SdlWindowHost(Engine& engine);
@@ -89,6 +95,7 @@ public:
 private:
     struct Window;
     void SyncScreenSize();
+    void SyncRefreshRate();
     // After a frame: paces the loop, waiting for events when the engine needs no frame; returns
     // the longest frame time the next frame may advance by.
     double WaitForNextFrame(bool presented, uint64_t frames);
@@ -104,5 +111,6 @@ private:
     uint64_t m_ButtonReleases = 0;
     std::atomic<uint64_t> m_IdleWaits{0};
     std::multimap<uint64_t, std::filesystem::path> m_Shots;
+    FramePacer m_Pacer;
 };
 } // namespace platform
