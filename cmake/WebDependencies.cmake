@@ -48,3 +48,12 @@ if(PAPERDOLL_WEB_SURVEY)
   endforeach()
   add_library(paperdoll_httplib INTERFACE)
 endif()
+
+# Everything here is a static library, so each target carries its dependencies' libraries too
+# (pkg-config --static), not only its own.
+foreach(name SDL2 CAIRO LIBZIP HARFBUZZ FREETYPE FRIBIDI PANGOCAIRO)
+  if(TARGET PkgConfig::${name} AND ${name}_STATIC_LDFLAGS)
+    set_property(TARGET PkgConfig::${name} PROPERTY INTERFACE_LINK_LIBRARIES "")
+    target_link_libraries(PkgConfig::${name} INTERFACE ${${name}_STATIC_LDFLAGS})
+  endif()
+endforeach()

@@ -25,7 +25,10 @@ set(PKG_CONFIG_ARGN "--define-prefix" CACHE STRING "")
 # with the SDL 2 built from Debian's source. web-include: stand-ins for standard headers this
 # emscripten's libc++ lacks.
 set(CMAKE_C_FLAGS_INIT "-sUSE_SDL=0")
-set(CMAKE_CXX_FLAGS_INIT "-sUSE_SDL=0 -isystem ${CMAKE_CURRENT_LIST_DIR}/web-include")
+# clang 14 warns that the coroutine traits it finds in std::experimental are going away; with
+# -Werror that stops every file that declares a coroutine.
+set(CMAKE_CXX_FLAGS_INIT
+  "-sUSE_SDL=0 -isystem ${CMAKE_CURRENT_LIST_DIR}/web-include -Wno-deprecated-experimental-coroutine")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-sUSE_SDL=0")
 
 # Linking runs emscripten's JavaScript tools, which need Debian's node modules (acorn); the node on
