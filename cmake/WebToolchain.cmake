@@ -26,9 +26,11 @@ set(PKG_CONFIG_ARGN "--define-prefix" CACHE STRING "")
 # emscripten's libc++ lacks.
 set(CMAKE_C_FLAGS_INIT "-sUSE_SDL=0")
 # clang 14 warns that the coroutine traits it finds in std::experimental are going away; with
-# -Werror that stops every file that declares a coroutine.
+# -Werror that stops every file that declares a coroutine. A coroutine that hands over to another
+# (an awaiter returning a handle) compiles to a guaranteed tail call, which wasm has only as the
+# tail-call feature (in chromium since version 112).
 set(CMAKE_CXX_FLAGS_INIT
-  "-sUSE_SDL=0 -isystem ${CMAKE_CURRENT_LIST_DIR}/web-include -Wno-deprecated-experimental-coroutine")
+  "-sUSE_SDL=0 -isystem ${CMAKE_CURRENT_LIST_DIR}/web-include -Wno-deprecated-experimental-coroutine -mtail-call")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-sUSE_SDL=0")
 
 # Linking runs emscripten's JavaScript tools, which need Debian's node modules (acorn); the node on
