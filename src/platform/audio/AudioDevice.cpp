@@ -104,6 +104,9 @@ void AudioDevice::OpenInBackground()
             m_State.store(open ? State::Open : State::Failed, std::memory_order_release);
             // Wakes a waiting host too; the frame that drains it starts what waited for sound.
             MainThreadQueue::Instance().Post([this] { Opened(); });
+            // SDL keeps per-thread state (its error text) for a thread it did not start; this one
+            // ends here, so that state goes with it.
+            SDL_TLSCleanup();
         });
 }
 
