@@ -112,6 +112,10 @@ def build_asset(asset):
     if asset.face:
         face = sprite_key(asset, "IconFace")
         write(face + ".svg", icon_text(asset, 0, asset.face))
+        # The face is laid over the icon in the same frame: both keep their whole canvas, as trimming
+        # would crop each to its own bounds and scale them apart.
+        for key in (icons[0], face):
+            write_json(key + ".sprite.json", {"Trim": False})
     value = {
         "Type": "DecorationAsset",
         "GUID": asset.guid or guid("catalog/decorations/" + asset.key),
