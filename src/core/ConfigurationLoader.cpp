@@ -182,6 +182,8 @@ public:
         }
         for (const std::string& icon : ReadKeys(*doc, key, "ThumbnailIcons"))
             asset.ThumbnailIcons.push_back(Sprite(icon));
+        if (std::string face = ReadKey(*doc, key, "ThumbnailFace"); !face.empty())
+            asset.ThumbnailFace = Sprite(face);
         Read(*doc, key, "IsTextContainer", asset.IsTextContainer);
         Read(*doc, key, "IsTextAreaSizeUsedSpriteBounds", asset.IsTextAreaSizeUsedSpriteBounds);
         ReadVector(*doc, key, "TextColor", asset.TextColor);

@@ -44,6 +44,9 @@ struct DecorationAsset
     std::vector<DecorationImageSet> ImageSets;
     // One icon per variant, in variant order; icon 0 is the palette icon.
     std::vector<SpriteRef> ThumbnailIcons;
+    // The skin-toned parts of the palette icon (a face the hair leaves visible), drawn over it with
+    // the skin offset so a hair colour does not tint the face too. Unset for most assets.
+    SpriteRef ThumbnailFace;
     bool IsTextContainer = false;
     bool IsTextAreaSizeUsedSpriteBounds = false;
     glm::vec4 TextColor{0.0f, 0.0f, 0.0f, 1.0f};

@@ -174,6 +174,11 @@ void BuildDecorationPalette(SceneObject& area)
     Image& iconImage = AddImage(icon, nullptr, Color::White());
     iconImage.SetPreserveAspect(true);
     iconImage.RaycastTarget = false;
+    // Same rect as the icon, so a face overlay drawn for it lands exactly on its head.
+    SceneObject& face = FillChild(T(cell.GetSceneObject()), "Face", 8.0f);
+    Image& faceImage = AddImage(face, nullptr, Color::White());
+    faceImage.SetPreserveAspect(true);
+    faceImage.RaycastTarget = false;
     SceneObject& variants =
         Child(T(cell.GetSceneObject()), "VariantIcon", {1, 1}, {1, 1}, {-4, -4}, {40, 40}, {1, 1});
     AddImage(variants, VariantMarker(), Color::White()).RaycastTarget = false;
@@ -185,6 +190,7 @@ void BuildDecorationPalette(SceneObject& area)
     palette.Content = &content;
     palette.ButtonTemplate = &cell;
     palette.ButtonIcon = &iconImage;
+    palette.ButtonFace = &faceImage;
     palette.VariantIcon = &variants;
     palette.NewIcon = &fresh;
     palette.RemoveButton = &remove;

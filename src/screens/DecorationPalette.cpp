@@ -41,6 +41,7 @@ void DecorationPalette::OnCreate()
         DecorationButton& entry = m_Buttons.Prepare(templateButton->GetSceneObject());
         entry.Button = templateButton;
         entry.Icon = ButtonIcon;
+        entry.Face = ButtonFace;
         entry.VariantIcon = VariantIcon;
         entry.NewIcon = NewIcon;
     }
@@ -81,11 +82,14 @@ void DecorationPalette::SetCategory(const DecorationCatalog& catalog, const Deco
                                                      });
             button.Asset = asset;
             if (button.Icon)
-            {
                 button.Icon->SetSprite(asset->ThumbnailIcons.empty() ? nullptr
                                                                      : asset->ThumbnailIcons[0].Sprite);
-                button.Icon->SetColorOffset(IconOffset(*asset, m_HairOffset, m_SkinOffset));
+            if (button.Face)
+            {
+                button.Face->SetSprite(asset->ThumbnailFace.Sprite);
+                SetActiveSafe(&button.Face->GetSceneObject(), static_cast<bool>(asset->ThumbnailFace));
             }
+            ApplyColorOffsets(button);
             SetActiveSafe(button.VariantIcon.Get(), asset->ThumbnailIcons.size() > 1);
             SetActiveSafe(button.NewIcon.Get(), IsNew(*asset));
         }
@@ -230,6 +234,16 @@ void DecorationPalette::SetColorOffsets(const glm::vec3& hair, const glm::vec3& 
     m_HairOffset = hair;
     m_SkinOffset = skin;
     for (int i = 0; i < m_Buttons.NumActive(); ++i)
-        if (DecorationButton* button = m_Buttons.At(i); button && button->Icon && button->Asset)
-            button->Icon->SetColorOffset(IconOffset(*button->Asset, hair, skin));
+        if (DecorationButton* button = m_Buttons.At(i))
+            ApplyColorOffsets(*button);
+}
+
+void DecorationPalette::ApplyColorOffsets(DecorationButton& button) const
+{
+    if (!button.Asset)
+        return;
+    if (button.Icon)
+        button.Icon->SetColorOffset(IconOffset(*button.Asset, m_HairOffset, m_SkinOffset));
+    if (button.Face)
+        button.Face->SetColorOffset(m_SkinOffset);
 }

@@ -35,6 +35,7 @@ public:
     public:
         platform::Ref<ToggleButton> Button;
         platform::Ref<platform::Image> Icon;
+        platform::Ref<platform::Image> Face; // over the icon, skin-toned; hidden without a face
         platform::Ref<platform::SceneObject> VariantIcon;
         platform::Ref<platform::SceneObject> NewIcon;
         const DecorationAsset* Asset = nullptr;
@@ -43,6 +44,7 @@ public:
     platform::Ref<platform::SceneObject> Content;
     platform::Ref<ToggleButton> ButtonTemplate;
     platform::Ref<platform::Image> ButtonIcon;
+    platform::Ref<platform::Image> ButtonFace;
     platform::Ref<platform::SceneObject> VariantIcon; // the template's markers
     platform::Ref<platform::SceneObject> NewIcon;
     platform::Ref<ToggleButton> RemoveButton; // stands for "no decoration of this category"
@@ -59,7 +61,8 @@ public:
     void Select(const DecorationAsset* selection);
     void Hide();
     // The colour offsets the stage gives hair- and skin-coloured art: each thumbnail is retinted
-    // with its asset's, so it shows the colours the character wears now. Applies to the shown
+    // with its asset's, so it shows the colours the character wears now; a thumbnail's face takes
+    // the skin offset whatever tints the rest. Applies to the shown
     // buttons at once and to every later fill.
     void SetColorOffsets(const glm::vec3& hair, const glm::vec3& skin);
     // The offset of `asset`'s thumbnails: the hair offset when any of its images takes the hair
@@ -80,6 +83,7 @@ protected:
 
 private:
     void UpdateGridRows();
+    void ApplyColorOffsets(DecorationButton& button) const;
 
     ButtonPool<DecorationButton> m_Buttons;
     Action m_Action;

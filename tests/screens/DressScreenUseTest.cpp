@@ -6,6 +6,7 @@
 #include "character/Character.h"
 #include "core/ColorTable.h"
 #include "platform/device/UrlOpener.h"
+#include "platform/render/Sprite.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
@@ -72,6 +73,38 @@ protected:
                 most = count, best = category;
         }
         return best;
+    }
+
+    // Taps the swatch in view whose colour lies furthest from the base (so a change must show) and
+    // returns its colour; null when no swatch of `table` in view differs from what is worn.
+    const ColorData* PickFarColour(const ColorTable& table)
+    {
+        ColorPalette& colors = *ColorPalette::Current();
+        const auto inView = [](glm::vec2 at)
+        {
+            return at.x > 0.0f && at.y > 0.0f && at.x < platform::Screen::Width() &&
+                   at.y < platform::Screen::Height();
+        };
+        const ColorData* far = nullptr;
+        ToggleButton* farButton = nullptr;
+        for (int i = 0; i < colors.NumActiveButtons(); ++i)
+        {
+            const auto color =
+                std::find_if(table.Colors.begin(), table.Colors.end(),
+                             [&](const ColorData& c) { return c.ID == colors.ButtonAt(i)->ID; });
+            if (color == table.Colors.end() || !inView(m_Scene.CentreOf(*colors.ButtonAt(i)->Button)))
+                continue;
+            if (!far || glm::length(color->Offset.ToVector3()) > glm::length(far->Offset.ToVector3()))
+            {
+                far = &*color;
+                farButton = colors.ButtonAt(i)->Button.Get();
+            }
+        }
+        if (!far || glm::length(far->Offset.ToVector3()) == 0.0f)
+            return nullptr;
+        m_Scene.Tap(*farButton);
+        m_Scene.Settle();
+        return far;
     }
 
     void Wheel(glm::vec2 at, float steps)
@@ -232,35 +265,11 @@ TEST_F(DressScreenUseTest, ThumbnailsShowTheColoursTheCharacterWears)
     const DecorationCategory* hair = DressScene::Data().HairCategories.front();
     screen.OnCategoryClick(hair);
     m_Scene.Frame();
-    // The colour furthest from the base among the swatches in view: the change must show.
     const ColorTable& table = DressScene::Data().HairColors;
-    ColorPalette& colors = *ColorPalette::Current();
-    const auto inView = [](glm::vec2 at)
-    {
-        return at.x > 0.0f && at.y > 0.0f && at.x < platform::Screen::Width() &&
-               at.y < platform::Screen::Height();
-    };
-    const ColorData* far = nullptr;
-    ToggleButton* farButton = nullptr;
-    for (int i = 0; i < colors.NumActiveButtons(); ++i)
-    {
-        const auto color = std::find_if(table.Colors.begin(), table.Colors.end(),
-                                        [&](const ColorData& c) { return c.ID == colors.ButtonAt(i)->ID; });
-        if (color == table.Colors.end() || !inView(m_Scene.CentreOf(*colors.ButtonAt(i)->Button)))
-            continue;
-        if (!far || glm::length(color->Offset.ToVector3()) > glm::length(far->Offset.ToVector3()))
-        {
-            far = &*color;
-            farButton = colors.ButtonAt(i)->Button.Get();
-        }
-    }
+    const ColorData* far = PickFarColour(table);
     ASSERT_NE(far, nullptr);
-    ASSERT_NE(far->ID, DressScene::Character()->HairColor());
-    const glm::vec3 offset = far->Offset.ToVector3();
-    ASSERT_GT(glm::length(offset), 0.0f);
-    m_Scene.Tap(*farButton);
-    m_Scene.Settle();
     ASSERT_EQ(DressScene::Character()->HairColor(), far->ID);
+    const glm::vec3 offset = far->Offset.ToVector3();
 
     DecorationPalette& palette = *DecorationPalette::Current();
     ASSERT_GT(palette.NumActiveButtons(), 0);
@@ -282,6 +291,54 @@ TEST_F(DressScreenUseTest, ThumbnailsShowTheColoursTheCharacterWears)
                   DecorationPalette::IconOffset(
                       *palette.ButtonAt(i)->Asset,
                       table.GetOffset(DressScene::Character()->HairColor()).ToVector3(), glm::vec3(0)));
+}
+
+TEST_F(DressScreenUseTest, HairThumbnailsKeepTheWornSkinOnTheirFaces)
+{
+    DressModeUI& screen = DressScene::Screen();
+    screen.OnCategoryClick(DressScene::Data().SkinCategories.front());
+    m_Scene.Frame();
+    const ColorData* skin = PickFarColour(DressScene::Data().SkinColors);
+    ASSERT_NE(skin, nullptr);
+    ASSERT_EQ(DressScene::Character()->SkinColor(), skin->ID);
+
+    screen.OnCategoryClick(DressScene::Data().HairCategories.front());
+    m_Scene.Frame();
+    const ColorData* hair = PickFarColour(DressScene::Data().HairColors);
+    ASSERT_NE(hair, nullptr);
+    ASSERT_NE(hair->Offset.ToVector3(), skin->Offset.ToVector3());
+
+    DecorationPalette& palette = *DecorationPalette::Current();
+    int faces = 0;
+    for (int i = 0; i < palette.NumActiveButtons(); ++i)
+    {
+        const DecorationPalette::DecorationButton& button = *palette.ButtonAt(i);
+        SCOPED_TRACE(button.Asset->GUID);
+        ASSERT_TRUE(button.Face);
+        EXPECT_EQ(Shown(button.Face.Get()), static_cast<bool>(button.Asset->ThumbnailFace));
+        if (!button.Asset->ThumbnailFace)
+            continue;
+        ++faces;
+        EXPECT_EQ(button.Face->GetSprite(), button.Asset->ThumbnailFace.Sprite);
+        // Icon and face share one frame, or the face lands beside the head it covers.
+        const platform::Rect& icon = button.Icon->GetSprite()->PixelRect();
+        const platform::Rect& face = button.Face->GetSprite()->PixelRect();
+        EXPECT_EQ(glm::vec2(face.Width, face.Height), glm::vec2(icon.Width, icon.Height));
+        EXPECT_EQ(button.Icon->ColorOffset(), hair->Offset.ToVector3()) << "the hair takes the hair colour";
+        EXPECT_EQ(button.Face->ColorOffset(), skin->Offset.ToVector3()) << "the face keeps the skin";
+    }
+    EXPECT_GT(faces, 0) << "the hair thumbnails come with faces";
+    m_Scene.Shot("dress-hair-tiles-skin-faces");
+
+    // Assets without a face reuse the pooled buttons with their overlay hidden.
+    screen.OnCategoryClick(DressScene::Data().SkinCategories.front());
+    m_Scene.Settle();
+    for (int i = 0; i < palette.NumActiveButtons(); ++i)
+    {
+        const DecorationPalette::DecorationButton& button = *palette.ButtonAt(i);
+        EXPECT_EQ(Shown(button.Face.Get()), static_cast<bool>(button.Asset->ThumbnailFace))
+            << button.Asset->GUID;
+    }
 }
 
 TEST_F(DressScreenUseTest, TheOptionsLinksOpenTheirPagesAndOneThatCannotOpenSaysSo)

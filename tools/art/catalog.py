@@ -1,6 +1,7 @@
 """The dress catalogue: categories, assets and their variants, colour tables, the default character and
 the sample outfits, with what each variant draws on which layer and the icons."""
 
+import re
 from svg import *
 from released import RELEASED, VERSION
 import figure
@@ -115,9 +116,10 @@ def plain(text):
 class Asset:
     """A catalogue item (its release comes from released.py). variants: list of variant parameter tuples; draw(v) gives the image sets of variant v
     (a list per layer of Images, None where the variant has nothing on a layer); icon(doc, v) draws the
-    thumbnail into a doc framed by view."""
+    thumbnail into a doc framed by view; face(doc, v), when given, draws the skin-toned parts the
+    palette icon shows (drawn over it untouched by the hair colour)."""
 
-    def __init__(self, key, category, variants, draw, icon, view, guid=None, sprite_name=None):
+    def __init__(self, key, category, variants, draw, icon, view, guid=None, sprite_name=None, face=None):
         self.key = key
         self.sprite_name = sprite_name or key  # the sprites' names start with it
         self.category = CATEGORY[category]
@@ -127,23 +129,44 @@ class Asset:
         self.view = view
         self.release = RELEASED.get(key, VERSION)
         self.guid = guid
+        self.face = face
 
 
 ASSETS = []
 
 
-def add(key, category, variants, draw, icon, view, guid=None, sprite_name=None):
-    ASSETS.append(Asset(key, category, variants, draw, icon, view, guid, sprite_name))
+def add(key, category, variants, draw, icon, view, guid=None, sprite_name=None, face=None):
+    ASSETS.append(Asset(key, category, variants, draw, icon, view, guid, sprite_name, face))
 
 
 GHOST = "#f2dccc"
 
 
-def ghost_head(doc):
+def ghost_head(doc, fill=GHOST):
     """A pale head behind face and hair icons, so the piece reads as sitting on a face."""
-    doc.add('<path d="%s" fill="%s" stroke="#c8b0a4" stroke-width="5"/>' % (smooth(figure.HEAD), GHOST))
+    doc.add('<path d="%s" fill="%s" stroke="#c8b0a4" stroke-width="5"/>' % (smooth(figure.HEAD), fill))
     doc.add('<path d="%s" fill="%s" stroke="#c8b0a4" stroke-width="5"/>' % (
-        smooth([(234, 280), (278, 280), (284, 340), (228, 340)]), GHOST))
+        smooth([(234, 280), (278, 280), (284, 340), (228, 340)]), fill))
+
+
+def ghost_face(doc, cover):
+    """The ghost head with whatever cover(doc) draws over it cut away: the part of the head a hair
+    icon shows, to lay over that icon. It is drawn in the base skin colour, as the skin offset that
+    tints it then gives the skin the character wears."""
+    start = len(doc.body)
+    cover(doc)
+    covering = doc.body[start:]
+    del doc.body[start:]
+    # The cover's own colours do not matter: every painted pixel of it hides the head.
+    black = [re.sub(r'(fill|stroke)="(?!none")[^"]*"', r'\1="black"', e) for e in covering]
+    vx, vy, vw, vh = doc.view
+    mid = doc.uid("m")
+    doc.defs.append('<mask id="%s" maskUnits="userSpaceOnUse" x="%.1f" y="%.1f" width="%.1f" height="%.1f">'
+                    '<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" fill="white"/>%s</mask>'
+                    % (mid, vx, vy, vw, vh, vx, vy, vw, vh, "".join(black)))
+    doc.add('<g mask="url(#%s)">' % mid)
+    ghost_head(doc, SKIN_BASE)
+    doc.add('</g>')
 
 
 def ghost_legs(doc):
@@ -224,6 +247,10 @@ def _front_icon(st):
     return icon
 
 
+def _front_face(st):
+    return lambda doc, v: ghost_face(doc, lambda d: hair.draw_front(d, d, st))
+
+
 def _parted_draw(p):
     def draw(v):
         st = p.variants[v]
@@ -243,10 +270,11 @@ FRONT_KEYS = {"Bob": "HairBob"}  # the first style kept its key from the first c
 for st in hair.front_styles():
     key = FRONT_KEYS.get(st.name, "HairFront" + st.name)
     add(key, "Hair", [()], _front_draw(st), _front_icon(st), (80, 0, 352, 352),
-        guid="ef622b18-780d-4b1c-b4b3-c10c2eef6b1f" if st.name == "Bob" else None)
+        guid="ef622b18-780d-4b1c-b4b3-c10c2eef6b1f" if st.name == "Bob" else None, face=_front_face(st))
 
 for p in hair.parted_styles():  # parted to the left and to the right
-    add("HairFront" + p.name, "Hair", [(False,), (True,)], _parted_draw(p), _parted_icon(p), (80, 0, 352, 352))
+    add("HairFront" + p.name, "Hair", [(False,), (True,)], _parted_draw(p), _parted_icon(p), (80, 0, 352, 352),
+        face=_front_face(p.variants[0]))
 
 
 def _back_draw(st):
@@ -278,9 +306,17 @@ def _back_icon(st):
     return icon
 
 
+def _back_face(st):
+    def cover(doc):
+        if st.over_front:
+            hair.draw_front(doc, doc, st)
+            doc.add(st.ties_front)
+    return lambda doc, v: ghost_face(doc, cover)
+
+
 for st in hair.back_styles():
     view = (40, 0, 432, 620) if st.name not in ("Bun",) else (96, 0, 320, 320)
-    add("HairBack" + st.name, "BackHair", [()], _back_draw(st), _back_icon(st), view)
+    add("HairBack" + st.name, "BackHair", [()], _back_draw(st), _back_icon(st), view, face=_back_face(st))
 
 # --- clothes --------------------------------------------------------------------------------------------------------
 

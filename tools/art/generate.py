@@ -66,14 +66,14 @@ def clean():
                 os.remove(os.path.join(path, name))
 
 
-def icon_text(asset, v):
+def icon_text(asset, v, draw=None):
     vx, vy, vw, vh = asset.view
     if vw >= vh:
         w, h = ICON_SIZE, max(1, round(ICON_SIZE * vh / float(vw)))
     else:
         w, h = max(1, round(ICON_SIZE * vw / float(vh))), ICON_SIZE
     doc = Doc(w, h, asset.view)
-    asset.icon(doc, v)
+    (draw or asset.icon)(doc, v)
     return doc.text()
 
 
@@ -108,6 +108,14 @@ def build_asset(asset):
         key = sprite_key(asset, "Icon%s" % (v if n > 1 else ""))
         write(key + ".svg", icon_text(asset, v))
         icons.append(key)
+    face = None
+    if asset.face:
+        face = sprite_key(asset, "IconFace")
+        write(face + ".svg", icon_text(asset, 0, asset.face))
+        # The face is laid over the icon in the same frame: both keep their whole canvas, as trimming
+        # would crop each to its own bounds and scale them apart.
+        for key in (icons[0], face):
+            write_json(key + ".sprite.json", {"Trim": False})
     value = {
         "Type": "DecorationAsset",
         "GUID": asset.guid or guid("catalog/decorations/" + asset.key),
@@ -119,6 +127,8 @@ def build_asset(asset):
         "TextColor": [0, 0, 0, 1],
         "ReleaseVersion": asset.release,
     }
+    if face:
+        value["ThumbnailFace"] = face
     write_json("catalog/decorations/%s.json" % asset.key, value)
     return icons[0]
 

@@ -128,8 +128,9 @@ struct Schemas
         DecorationAsset = {"DecorationAsset",
                            {String("GUID", "", true), Ref("Category", "DecorationCategory", true),
                             Records("ImageSets", DecorationImageSet), Refs("ThumbnailIcons", "Sprite"),
-                            Bool("IsTextContainer", false), Bool("IsTextAreaSizeUsedSpriteBounds", false),
-                            Color("TextColor", {0, 0, 0, 1}), Int("ReleaseVersion", 0)},
+                            Ref("ThumbnailFace", "Sprite"), Bool("IsTextContainer", false),
+                            Bool("IsTextAreaSizeUsedSpriteBounds", false), Color("TextColor", {0, 0, 0, 1}),
+                            Int("ReleaseVersion", 0)},
                            true};
         DecorationCategory = {"DecorationCategory",
                               {String("GUID", "", true),

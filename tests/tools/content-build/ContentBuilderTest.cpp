@@ -194,6 +194,7 @@ TEST(ContentBuilder, GoodTreeBuildsAndItsCatalogueReadsBack)
     const json hairAsset = json::parse(load("catalog/Hair"));
     EXPECT_EQ(hairAsset["Category"], "catalog/HairCategory");
     EXPECT_EQ(hairAsset["TextColor"], json::array({0, 0, 0, 1}));
+    EXPECT_EQ(hairAsset["ThumbnailFace"], "") << "an asset without a face overlay still builds";
     EXPECT_EQ(json::parse(load("catalog/HairCategory"))["Movable"], true);
     EXPECT_EQ(json::parse(load("APPDATA"))["DefaultCharacterAssets"], json::array({"catalog/Hair"}));
 
@@ -259,6 +260,14 @@ TEST(ContentBuilder, RefusesBrokenContentNamingFileAndField)
         {"missing sprite",
          hairWith(R"(["sprites/Gone"])"),
          {"catalog/Hair.json: ImageSets[0].Images[0].Variants[0]: missing sprite 'sprites/Gone'"}},
+        {"face overlay of a missing sprite",
+         [](auto& t)
+         {
+             t.Write("catalog/Hair2.json",
+                     R"({"Type": "DecorationAsset", "GUID": "guid-hair2", "Category": "guid-cat",
+                 "ThumbnailIcons": ["sprites/A"], "ThumbnailFace": "sprites/Gone"})");
+         },
+         {"catalog/Hair2.json: ThumbnailFace: missing sprite 'sprites/Gone'"}},
         {"missing SVG",
          [](auto& t) { t.Write("sprites/C.sprite.json", R"({"Source": "Nowhere.svg"})"); },
          {"sprites/C.sprite.json: Source: missing SVG 'sprites/Nowhere.svg'"}},
