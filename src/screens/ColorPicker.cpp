@@ -6,7 +6,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/LayoutElement.h"
-#include "platform/ui/PointerEventData.h"
+#include "platform/ui/PointerEvent.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
 #include "ui/LocalizedText.h"
@@ -387,23 +387,23 @@ void ColorPicker::StopListening()
     m_KeyboardListener = 0;
 }
 
-void ColorPicker::Area::OnPointerDown(platform::PointerEventData& eventData)
+void ColorPicker::Area::OnPointerDown(platform::PointerEvent& eventData)
 {
     Follow(eventData);
 }
 
-void ColorPicker::Area::OnDrag(platform::PointerEventData& eventData)
+void ColorPicker::Area::OnDrag(platform::PointerEvent& eventData)
 {
     Follow(eventData);
 }
 
-void ColorPicker::Area::OnPointerUp(platform::PointerEventData&)
+void ColorPicker::Area::OnPointerUp(platform::PointerEvent&)
 {
     if (ColorPicker* owner = Owner.Get())
         owner->CommitPick();
 }
 
-void ColorPicker::Area::Follow(const platform::PointerEventData& eventData)
+void ColorPicker::Area::Follow(const platform::PointerEvent& eventData)
 {
     ColorPicker* owner = Owner.Get();
     auto* rect = GetSceneObject().GetComponent<platform::RectTransform>();

@@ -42,12 +42,12 @@ public:
     public:
         platform::Ref<ColorPicker> Owner;
         bool IsHueBar = false;
-        void OnPointerDown(platform::PointerEventData& eventData) override;
-        void OnDrag(platform::PointerEventData& eventData) override;
-        void OnPointerUp(platform::PointerEventData& eventData) override;
+        void OnPointerDown(platform::PointerEvent& eventData) override;
+        void OnDrag(platform::PointerEvent& eventData) override;
+        void OnPointerUp(platform::PointerEvent& eventData) override;
 
     private:
-        void Follow(const platform::PointerEventData& eventData);
+        void Follow(const platform::PointerEvent& eventData);
     };
 
     platform::Ref<Area> SquareArea, HueArea;

@@ -7,7 +7,7 @@
 #include "core/DecorationConstants.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Input.h"
-#include "platform/ui/PointerEventData.h"
+#include "platform/ui/PointerEvent.h"
 #include "screens/TrashTool.h"
 
 #include <algorithm>
@@ -206,7 +206,7 @@ bool PhotoGestures::IsOnStage(const Character* character) const
 
 // --- Events ----------------------------------------------------------------------------------------
 
-void PhotoGestures::OnPointerDown(platform::PointerEventData& eventData)
+void PhotoGestures::OnPointerDown(platform::PointerEvent& eventData)
 {
     glm::vec3 world;
     if (!WorldPoint(eventData.Position, world))
@@ -267,7 +267,7 @@ void PhotoGestures::OnPointerDown(platform::PointerEventData& eventData)
     }
 }
 
-void PhotoGestures::UpdatePointerPosition(platform::PointerEventData& eventData)
+void PhotoGestures::UpdatePointerPosition(platform::PointerEvent& eventData)
 {
     const int index = GetPointer(eventData.PointerId);
     if (index < 0)
@@ -279,17 +279,17 @@ void PhotoGestures::UpdatePointerPosition(platform::PointerEventData& eventData)
     eventData.Use();
 }
 
-void PhotoGestures::OnPointerMove(platform::PointerEventData& eventData)
+void PhotoGestures::OnPointerMove(platform::PointerEvent& eventData)
 {
     UpdatePointerPosition(eventData);
 }
 
-void PhotoGestures::OnDrag(platform::PointerEventData& eventData)
+void PhotoGestures::OnDrag(platform::PointerEvent& eventData)
 {
     UpdatePointerPosition(eventData);
 }
 
-void PhotoGestures::OnBeginDrag(platform::PointerEventData& eventData)
+void PhotoGestures::OnBeginDrag(platform::PointerEvent& eventData)
 {
     if (!m_Host || GetPointer(eventData.PointerId) < 0)
         return;
@@ -299,7 +299,7 @@ void PhotoGestures::OnBeginDrag(platform::PointerEventData& eventData)
     eventData.Use();
 }
 
-void PhotoGestures::OnEndDrag(platform::PointerEventData& eventData)
+void PhotoGestures::OnEndDrag(platform::PointerEvent& eventData)
 {
     // The release does the rest.
     if (GetPointer(eventData.PointerId) >= 0)
@@ -313,7 +313,7 @@ bool PhotoGestures::IsTextContainer(const Character& piece)
            decorations.front()->Asset->IsTextContainer;
 }
 
-void PhotoGestures::OnPointerUp(platform::PointerEventData& eventData)
+void PhotoGestures::OnPointerUp(platform::PointerEvent& eventData)
 {
     const int index = GetPointer(eventData.PointerId);
     if (index < 0 || !m_Host)

@@ -41,7 +41,7 @@
 namespace platform
 {
 class Camera;
-class PointerEventData;
+class PointerEvent;
 } // namespace platform
 class Character;
 class TrashTool;
@@ -142,12 +142,12 @@ public:
     int GetHoldingPointers(const Character* character, std::vector<PointerState>& result) const;
 
     // Pointer events of the input surface.
-    void OnPointerDown(platform::PointerEventData& eventData) override;
-    void OnPointerUp(platform::PointerEventData& eventData) override;
-    void OnPointerMove(platform::PointerEventData& eventData) override;
-    void OnBeginDrag(platform::PointerEventData& eventData) override;
-    void OnDrag(platform::PointerEventData& eventData) override;
-    void OnEndDrag(platform::PointerEventData& eventData) override;
+    void OnPointerDown(platform::PointerEvent& eventData) override;
+    void OnPointerUp(platform::PointerEvent& eventData) override;
+    void OnPointerMove(platform::PointerEvent& eventData) override;
+    void OnBeginDrag(platform::PointerEvent& eventData) override;
+    void OnDrag(platform::PointerEvent& eventData) override;
+    void OnEndDrag(platform::PointerEvent& eventData) override;
 
     // Moves, turns and scales the held pieces after `deltaTime` seconds. While enabled, the
     // engine's late-update hook runs it with the frame time, after every component's updates.
@@ -158,7 +158,7 @@ protected:
     void OnDisable() override;
 
 private:
-    void UpdatePointerPosition(platform::PointerEventData& eventData);
+    void UpdatePointerPosition(platform::PointerEvent& eventData);
     bool WorldPoint(glm::vec2 screenPosition, glm::vec3& world) const;
     bool IsOnStage(const Character* character) const;
     void TwoFingerStep(Character& piece, const PointerState& p0, const PointerState& p1) const;

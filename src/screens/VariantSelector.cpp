@@ -5,7 +5,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/KeyboardFocus.h"
-#include "platform/ui/PointerEventData.h"
+#include "platform/ui/PointerEvent.h"
 #include "platform/ui/RectTransform.h"
 #include "screens/AppView.h"
 #include "screens/DecorationPalette.h"
@@ -108,7 +108,7 @@ bool VariantSelector::IsShown() const
     return GetSceneObject().ActiveSelf();
 }
 
-void VariantSelector::OnPointerClick(platform::PointerEventData& eventData)
+void VariantSelector::OnPointerClick(platform::PointerEvent& eventData)
 {
     // Clicks on the panel between the buttons bubble up to here too; only the backdrop closes.
     const platform::SceneObject* self = &GetSceneObject();

@@ -60,7 +60,7 @@ public:
     int NumActiveButtons() const { return m_Buttons.NumActive(); }
     VariantButton* ButtonAt(int index) const { return m_Buttons.At(index); }
 
-    void OnPointerClick(platform::PointerEventData& eventData) override;
+    void OnPointerClick(platform::PointerEvent& eventData) override;
 
 protected:
     void OnCreate() override;

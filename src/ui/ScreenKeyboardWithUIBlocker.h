@@ -56,7 +56,7 @@ public:
     void UnregisterStatusChangeCallback(CallbackId id);
 
     // A press on the blocking image ends the editing (unless it follows the opening at once).
-    void OnPointerDown(platform::PointerEventData& eventData) override;
+    void OnPointerDown(platform::PointerEvent& eventData) override;
 
 protected:
     void OnCreate() override;

@@ -2,9 +2,9 @@
 
 #include "platform/scene/Engine.h"
 #include "platform/ui/Input.h"
-#include "platform/ui/PointerEventData.h"
+#include "platform/ui/PointerEvent.h"
 
-using platform::PointerEventData;
+using platform::PointerEvent;
 
 bool PointerHold::ConsumeHold()
 {
@@ -13,18 +13,18 @@ bool PointerHold::ConsumeHold()
     return held;
 }
 
-void PointerHold::OnPointerDown(PointerEventData& eventData)
+void PointerHold::OnPointerDown(PointerEvent& eventData)
 {
-    if (eventData.Button != PointerEventData::InputButton::Left)
+    if (eventData.Button != PointerEvent::InputButton::Left)
         return;
     m_Pressed = true;
     m_Held = false;
     m_PressTime = 0.0f;
 }
 
-void PointerHold::OnPointerUp(PointerEventData& eventData)
+void PointerHold::OnPointerUp(PointerEvent& eventData)
 {
-    if (eventData.Button != PointerEventData::InputButton::Left)
+    if (eventData.Button != PointerEvent::InputButton::Left)
         return;
     m_Pressed = false;
     if (m_Held && !ClickAfterHold)
@@ -34,7 +34,7 @@ void PointerHold::OnPointerUp(PointerEventData& eventData)
         End();
 }
 
-void PointerHold::OnPointerEnter(PointerEventData& eventData)
+void PointerHold::OnPointerEnter(PointerEvent& eventData)
 {
     if (eventData.PointerId != platform::Input::MousePointerId)
         return;
@@ -42,7 +42,7 @@ void PointerHold::OnPointerEnter(PointerEventData& eventData)
     m_HoverTime = 0.0f;
 }
 
-void PointerHold::OnPointerExit(PointerEventData& eventData)
+void PointerHold::OnPointerExit(PointerEvent& eventData)
 {
     if (eventData.PointerId != platform::Input::MousePointerId)
         return;
@@ -52,15 +52,15 @@ void PointerHold::OnPointerExit(PointerEventData& eventData)
         End();
 }
 
-void PointerHold::OnPointerClick(PointerEventData& eventData)
+void PointerHold::OnPointerClick(PointerEvent& eventData)
 {
-    if (eventData.Button != PointerEventData::InputButton::Right || !IsActiveAndEnabled())
+    if (eventData.Button != PointerEvent::InputButton::Right || !IsActiveAndEnabled())
         return;
     if (OnHold)
         OnHold();
 }
 
-void PointerHold::OnBeginDrag(PointerEventData&)
+void PointerHold::OnBeginDrag(PointerEvent&)
 {
     m_Pressed = false;
     if (m_Showing)

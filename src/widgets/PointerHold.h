@@ -33,13 +33,13 @@ public:
     bool ConsumeHold();
     bool IsHovering() const { return m_Hovered; }
 
-    void OnPointerDown(platform::PointerEventData& eventData) override;
-    void OnPointerUp(platform::PointerEventData& eventData) override;
-    void OnPointerEnter(platform::PointerEventData& eventData) override;
-    void OnPointerExit(platform::PointerEventData& eventData) override;
-    void OnPointerClick(platform::PointerEventData& eventData) override;
+    void OnPointerDown(platform::PointerEvent& eventData) override;
+    void OnPointerUp(platform::PointerEvent& eventData) override;
+    void OnPointerEnter(platform::PointerEvent& eventData) override;
+    void OnPointerExit(platform::PointerEvent& eventData) override;
+    void OnPointerClick(platform::PointerEvent& eventData) override;
     // A press that turns into a drag (scrolling the strip) is no hold.
-    void OnBeginDrag(platform::PointerEventData& eventData) override;
+    void OnBeginDrag(platform::PointerEvent& eventData) override;
 
 protected:
     void OnUpdate() override;

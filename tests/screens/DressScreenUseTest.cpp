@@ -48,7 +48,7 @@ platform::SceneObject* FindNamed(platform::Transform& root, const std::string& n
 // The first object hit under a screen point, as a tap would find it.
 platform::SceneObject* HitAt(glm::vec2 at)
 {
-    std::vector<platform::RaycastResult> hits;
+    std::vector<platform::PointerHit> hits;
     platform::EventSystem::Current()->RaycastAll(at, hits);
     return hits.empty() ? nullptr : hits.front().Object.Get();
 }

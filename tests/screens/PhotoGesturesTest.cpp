@@ -11,7 +11,7 @@
 #include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Input.h"
-#include "platform/ui/PointerEventData.h"
+#include "platform/ui/PointerEvent.h"
 #include "platform/ui/RectTransform.h"
 #include "screens/TrashTool.h"
 
@@ -95,7 +95,7 @@ protected:
 
     FakeHost m_Host;
     PhotoGestures* m_Gestures = nullptr;
-    std::map<int, platform::PointerEventData> m_Events;
+    std::map<int, platform::PointerEvent> m_Events;
     DecorationCategory* Item = nullptr;
     DecorationCategory* Backdrop = nullptr;
 
@@ -148,9 +148,9 @@ protected:
     }
     static glm::vec2 Position(const Character& piece) { return glm::vec2(piece.GetTransform().Position()); }
 
-    platform::PointerEventData& Event(int id, glm::vec2 world)
+    platform::PointerEvent& Event(int id, glm::vec2 world)
     {
-        platform::PointerEventData& data = m_Events[id];
+        platform::PointerEvent& data = m_Events[id];
         data.PointerId = id;
         data.Position = Screen(world);
         data.ResetUsed();

@@ -12,7 +12,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GridLayoutGroup.h"
-#include "platform/ui/PointerEventData.h"
+#include "platform/ui/PointerEvent.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/MainScene.h"
 #include "screens/AppView.h"
@@ -253,7 +253,7 @@ TEST_F(PickerPoolTest, VariantSelectorBackgroundClosesWithoutAPick)
     EXPECT_EQ(picked, 1);
     EXPECT_TRUE(selector.IsShown()) << "the screen closes it once the variant is applied";
     // A click on the panel bubbles up to the pop-up too, but only one on the backdrop closes it.
-    platform::PointerEventData click;
+    platform::PointerEvent click;
     click.PointerPressRaycast.Object = &selector.SelectorBgRect->GetSceneObject();
     click.PointerCurrentRaycast.Object = click.PointerPressRaycast.Object;
     selector.OnPointerClick(click);

@@ -1,12 +1,12 @@
 #include "platform/ui/Button.h"
 
-#include "platform/ui/PointerEventData.h"
+#include "platform/ui/PointerEvent.h"
 
 namespace platform
 {
-void Button::OnPointerClick(PointerEventData& eventData)
+void Button::OnPointerClick(PointerEvent& eventData)
 {
-    if (eventData.Button != PointerEventData::InputButton::Left || !IsActiveAndEnabled() || !IsInteractable())
+    if (eventData.Button != PointerEvent::InputButton::Left || !IsActiveAndEnabled() || !IsInteractable())
         return;
     OnClick.Invoke();
 }

@@ -12,6 +12,6 @@ class Button : public Selectable, public IPointerClickHandler
 public:
     UIEvent<> OnClick;
 
-    void OnPointerClick(PointerEventData& eventData) override;
+    void OnPointerClick(PointerEvent& eventData) override;
 };
 } // namespace platform

@@ -6,34 +6,34 @@
 
 namespace platform
 {
-class PointerEventData;
+class PointerEvent;
 
 class IPointerEnterHandler
 {
 public:
     virtual ~IPointerEnterHandler() = default;
-    virtual void OnPointerEnter(PointerEventData& eventData) = 0;
+    virtual void OnPointerEnter(PointerEvent& eventData) = 0;
 };
 
 class IPointerExitHandler
 {
 public:
     virtual ~IPointerExitHandler() = default;
-    virtual void OnPointerExit(PointerEventData& eventData) = 0;
+    virtual void OnPointerExit(PointerEvent& eventData) = 0;
 };
 
 class IPointerDownHandler
 {
 public:
     virtual ~IPointerDownHandler() = default;
-    virtual void OnPointerDown(PointerEventData& eventData) = 0;
+    virtual void OnPointerDown(PointerEvent& eventData) = 0;
 };
 
 class IPointerUpHandler
 {
 public:
     virtual ~IPointerUpHandler() = default;
-    virtual void OnPointerUp(PointerEventData& eventData) = 0;
+    virtual void OnPointerUp(PointerEvent& eventData) = 0;
 };
 
 // Press and release on the same object without a drag in between.
@@ -41,7 +41,7 @@ class IPointerClickHandler
 {
 public:
     virtual ~IPointerClickHandler() = default;
-    virtual void OnPointerClick(PointerEventData& eventData) = 0;
+    virtual void OnPointerClick(PointerEvent& eventData) = 0;
 };
 
 // Every move of a pointer over the object (pressed or hovering).
@@ -49,7 +49,7 @@ class IPointerMoveHandler
 {
 public:
     virtual ~IPointerMoveHandler() = default;
-    virtual void OnPointerMove(PointerEventData& eventData) = 0;
+    virtual void OnPointerMove(PointerEvent& eventData) = 0;
 };
 
 // At the press, on the object that would receive a drag.
@@ -57,28 +57,28 @@ class IInitializePotentialDragHandler
 {
 public:
     virtual ~IInitializePotentialDragHandler() = default;
-    virtual void OnInitializePotentialDrag(PointerEventData& eventData) = 0;
+    virtual void OnInitializePotentialDrag(PointerEvent& eventData) = 0;
 };
 
 class IBeginDragHandler
 {
 public:
     virtual ~IBeginDragHandler() = default;
-    virtual void OnBeginDrag(PointerEventData& eventData) = 0;
+    virtual void OnBeginDrag(PointerEvent& eventData) = 0;
 };
 
 class IDragHandler
 {
 public:
     virtual ~IDragHandler() = default;
-    virtual void OnDrag(PointerEventData& eventData) = 0;
+    virtual void OnDrag(PointerEvent& eventData) = 0;
 };
 
 class IEndDragHandler
 {
 public:
     virtual ~IEndDragHandler() = default;
-    virtual void OnEndDrag(PointerEventData& eventData) = 0;
+    virtual void OnEndDrag(PointerEvent& eventData) = 0;
 };
 
 // A drag released over the object.
@@ -86,7 +86,7 @@ class IDropHandler
 {
 public:
     virtual ~IDropHandler() = default;
-    virtual void OnDrop(PointerEventData& eventData) = 0;
+    virtual void OnDrop(PointerEvent& eventData) = 0;
 };
 
 // Mouse wheel over the object.
@@ -94,6 +94,6 @@ class IScrollHandler
 {
 public:
     virtual ~IScrollHandler() = default;
-    virtual void OnScroll(PointerEventData& eventData) = 0;
+    virtual void OnScroll(PointerEvent& eventData) = 0;
 };
 } // namespace platform

@@ -22,13 +22,13 @@ EventSystem* g_Current = nullptr;
 // Presses within this time on the same object count as a double (or triple) click.
 constexpr double MultiClickSeconds = 0.3;
 
-PointerEventData::InputButton ButtonOf(int pointerId)
+PointerEvent::InputButton ButtonOf(int pointerId)
 {
     if (pointerId == Input::MouseRightPointerId)
-        return PointerEventData::InputButton::Right;
+        return PointerEvent::InputButton::Right;
     if (pointerId == Input::MouseMiddlePointerId)
-        return PointerEventData::InputButton::Middle;
-    return PointerEventData::InputButton::Left;
+        return PointerEvent::InputButton::Middle;
+    return PointerEvent::InputButton::Left;
 }
 
 bool IsMouse(int pointerId)
@@ -90,7 +90,7 @@ void EventSystem::OnDisable()
         g_Current = nullptr;
 }
 
-const PointerEventData* EventSystem::GetPointerEventData(int pointerId) const
+const PointerEvent* EventSystem::GetPointerEvent(int pointerId) const
 {
     auto it = m_Pointers.find(pointerId);
     return it == m_Pointers.end() ? nullptr : &it->second;
@@ -98,11 +98,11 @@ const PointerEventData* EventSystem::GetPointerEventData(int pointerId) const
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const
 {
-    const PointerEventData* data = GetPointerEventData(pointerId);
+    const PointerEvent* data = GetPointerEvent(pointerId);
     return data && data->PointerEnter;
 }
 
-PointerEventData& EventSystem::Pointer(int pointerId)
+PointerEvent& EventSystem::Pointer(int pointerId)
 {
     auto [it, inserted] = m_Pointers.try_emplace(pointerId);
     if (inserted)
@@ -114,13 +114,13 @@ PointerEventData& EventSystem::Pointer(int pointerId)
     return it->second;
 }
 
-void EventSystem::UpdatePosition(PointerEventData& data, glm::vec2 position)
+void EventSystem::UpdatePosition(PointerEvent& data, glm::vec2 position)
 {
     data.Delta = position - data.Position;
     data.Position = position;
 }
 
-void EventSystem::RaycastAll(glm::vec2 screenPosition, std::vector<RaycastResult>& results) const
+void EventSystem::RaycastAll(glm::vec2 screenPosition, std::vector<PointerHit>& results) const
 {
     results.clear();
     std::vector<Canvas*> canvases;
@@ -184,7 +184,7 @@ void EventSystem::RaycastAll(glm::vec2 screenPosition, std::vector<RaycastResult
                 clipped = !masks[static_cast<size_t>(m)].Mask->ContainsScreenPoint(screenPosition, camera);
             if (clipped || !graphic->IsRaycastLocationValid(screenPosition, camera))
                 continue;
-            RaycastResult hit;
+            PointerHit hit;
             hit.Object = &graphic->GetSceneObject();
             hit.Target = const_cast<Graphic*>(graphic);
             hit.EventCamera = camera;
@@ -197,11 +197,11 @@ void EventSystem::RaycastAll(glm::vec2 screenPosition, std::vector<RaycastResult
     }
 }
 
-RaycastResult EventSystem::RaycastFirst(glm::vec2 position) const
+PointerHit EventSystem::RaycastFirst(glm::vec2 position) const
 {
-    std::vector<RaycastResult> results;
+    std::vector<PointerHit> results;
     RaycastAll(position, results);
-    return results.empty() ? RaycastResult{} : results.front();
+    return results.empty() ? PointerHit{} : results.front();
 }
 
 void EventSystem::Process()
@@ -228,7 +228,7 @@ void EventSystem::Process()
                 m_Captured.push_back(event.PointerId);
                 break;
             }
-            PointerEventData& data = Pointer(event.PointerId);
+            PointerEvent& data = Pointer(event.PointerId);
             if (data.IsDown)
                 ProcessRelease(data, false); // a lost release: finish the old press first
             data.Synthetic = event.Synthetic;
@@ -247,7 +247,7 @@ void EventSystem::Process()
             // A finger that is not down has nothing to hover; only the mouse hovers.
             if (!IsMouse(event.PointerId) && !m_Pointers.contains(event.PointerId))
                 break;
-            PointerEventData& data = Pointer(event.PointerId);
+            PointerEvent& data = Pointer(event.PointerId);
             UpdatePosition(data, event.Position);
             data.PointerCurrentRaycast = RaycastFirst(event.Position);
             ProcessMove(data);
@@ -264,7 +264,7 @@ void EventSystem::Process()
             }
             if (!IsMouse(event.PointerId) && !m_Pointers.contains(event.PointerId))
                 break;
-            PointerEventData& data = Pointer(event.PointerId);
+            PointerEvent& data = Pointer(event.PointerId);
             UpdatePosition(data, event.Position);
             data.PointerCurrentRaycast = RaycastFirst(event.Position);
             ProcessRelease(data, true);
@@ -299,7 +299,7 @@ void EventSystem::Process()
     m_Focus.Refresh();
 }
 
-void EventSystem::ProcessPress(PointerEventData& data)
+void EventSystem::ProcessPress(PointerEvent& data)
 {
     data.IsDown = true;
     data.EligibleForClick = true;
@@ -330,7 +330,7 @@ void EventSystem::ProcessPress(PointerEventData& data)
             drag, data, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(data); });
 }
 
-void EventSystem::ProcessRelease(PointerEventData& data, bool allowClick)
+void EventSystem::ProcessRelease(PointerEvent& data, bool allowClick)
 {
     SceneObject* over = data.PointerCurrentRaycast.Object.Get();
     SceneObject* pressed = data.PointerPress.Get();
@@ -358,7 +358,7 @@ void EventSystem::ProcessRelease(PointerEventData& data, bool allowClick)
         HandleEnterExit(data, over);
 }
 
-void EventSystem::ProcessMove(PointerEventData& data)
+void EventSystem::ProcessMove(PointerEvent& data)
 {
     SceneObject* over = data.PointerCurrentRaycast.Object.Get();
     HandleEnterExit(data, over);
@@ -367,7 +367,7 @@ void EventSystem::ProcessMove(PointerEventData& data)
                                               [&](IPointerMoveHandler& h) { h.OnPointerMove(data); });
 }
 
-void EventSystem::ProcessDrag(PointerEventData& data)
+void EventSystem::ProcessDrag(PointerEvent& data)
 {
     SceneObject* drag = data.PointerDrag.Get();
     if (!data.IsDown || !drag)
@@ -396,7 +396,7 @@ void EventSystem::ProcessDrag(PointerEventData& data)
 
 void EventSystem::ProcessWheel(const Input::Event& event)
 {
-    PointerEventData& data = Pointer(Input::MousePointerId);
+    PointerEvent& data = Pointer(Input::MousePointerId);
     UpdatePosition(data, event.Position);
     data.ScrollDelta = event.Scroll;
     data.Modifiers = event.Modifiers;
@@ -416,7 +416,7 @@ void EventSystem::ProcessWheel(const Input::Event& event)
         Input::Instance().SynthesizeWheelGesture(event);
 }
 
-void EventSystem::HandleEnterExit(PointerEventData& data, SceneObject* entered)
+void EventSystem::HandleEnterExit(PointerEvent& data, SceneObject* entered)
 {
     SceneObject* previous = data.PointerEnter.Get();
     if (previous == entered)

@@ -16,14 +16,14 @@
 //            desktop two-finger gesture (Input.h)
 //   key      keyboard navigation (KeyboardFocus.h), unless the on-screen keyboard is being edited
 //
-// Pointers are independent: each finger (and the mouse) has its own PointerEventData.
+// Pointers are independent: each finger (and the mouse) has its own PointerEvent.
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/EventHandlers.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/KeyboardFocus.h"
-#include "platform/ui/PointerEventData.h"
+#include "platform/ui/PointerEvent.h"
 
 #include <map>
 #include <vector>
@@ -46,11 +46,11 @@ public:
     float DragThreshold() const;
 
     // Every hit under a screen point, front first.
-    void RaycastAll(glm::vec2 screenPosition, std::vector<RaycastResult>& results) const;
+    void RaycastAll(glm::vec2 screenPosition, std::vector<PointerHit>& results) const;
     // Whether the pointer is over a UI graphic.
     bool IsPointerOverGameObject(int pointerId = Input::MousePointerId) const;
     // The pointer's data, or null when the pointer is not known.
-    const PointerEventData* GetPointerEventData(int pointerId) const;
+    const PointerEvent* GetPointerEvent(int pointerId) const;
 
     // Handles this frame's input now (the input-phase hook does this every frame).
     void Process();
@@ -62,28 +62,28 @@ public:
     template <class H> static SceneObject* GetEventHandler(SceneObject* start);
     // Calls `call(handler)` on the handlers H of `target`, in component order, until one marks the
     // event used. False when `target` has none.
-    template <class H, class F> static bool Execute(SceneObject* target, PointerEventData& data, F call);
+    template <class H, class F> static bool Execute(SceneObject* target, PointerEvent& data, F call);
     // Execute on the nearest object up from `start` that has a handler H; returns that object.
     template <class H, class F>
-    static SceneObject* ExecuteHierarchy(SceneObject* start, PointerEventData& data, F call);
+    static SceneObject* ExecuteHierarchy(SceneObject* start, PointerEvent& data, F call);
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
 
 private:
-    PointerEventData& Pointer(int pointerId);
-    void UpdatePosition(PointerEventData& data, glm::vec2 position);
-    RaycastResult RaycastFirst(glm::vec2 position) const;
-    void ProcessPress(PointerEventData& data);
-    void ProcessRelease(PointerEventData& data, bool allowClick);
-    void ProcessMove(PointerEventData& data);
-    void ProcessDrag(PointerEventData& data);
+    PointerEvent& Pointer(int pointerId);
+    void UpdatePosition(PointerEvent& data, glm::vec2 position);
+    PointerHit RaycastFirst(glm::vec2 position) const;
+    void ProcessPress(PointerEvent& data);
+    void ProcessRelease(PointerEvent& data, bool allowClick);
+    void ProcessMove(PointerEvent& data);
+    void ProcessDrag(PointerEvent& data);
     void ProcessWheel(const Input::Event& event);
-    void HandleEnterExit(PointerEventData& data, SceneObject* entered);
+    void HandleEnterExit(PointerEvent& data, SceneObject* entered);
     void CancelPressedPointers();
 
-    std::map<int, PointerEventData> m_Pointers;
+    std::map<int, PointerEvent> m_Pointers;
     // Pointers whose press the on-screen keyboard's overlay took; their moves and release are its too.
     std::vector<int> m_Captured;
     Engine::HookId m_Hook = 0;
@@ -107,7 +107,7 @@ template <class H> SceneObject* EventSystem::GetEventHandler(SceneObject* start)
     return nullptr;
 }
 
-template <class H, class F> bool EventSystem::Execute(SceneObject* target, PointerEventData& data, F call)
+template <class H, class F> bool EventSystem::Execute(SceneObject* target, PointerEvent& data, F call)
 {
     if (!target)
         return false;
@@ -133,7 +133,7 @@ template <class H, class F> bool EventSystem::Execute(SceneObject* target, Point
 }
 
 template <class H, class F>
-SceneObject* EventSystem::ExecuteHierarchy(SceneObject* start, PointerEventData& data, F call)
+SceneObject* EventSystem::ExecuteHierarchy(SceneObject* start, PointerEvent& data, F call)
 {
     SceneObject* target = GetEventHandler<H>(start);
     if (target)

@@ -1067,7 +1067,7 @@ bool InputScript::CheckPressLands(const Step& step, glm::vec2 position)
     const SceneObject* target = FindActive(step.Target);
     if (!events || !target || ScreenKeyboard::OverlayContains(position))
         return true;
-    std::vector<RaycastResult> hits;
+    std::vector<PointerHit> hits;
     events->RaycastAll(position, hits);
     const SceneObject* hit = hits.empty() ? nullptr : hits.front().Object.Get();
     if (!hit || IsWithin(*hit, *target) || IsWithin(*target, *hit))

@@ -4,7 +4,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/ui/PointerEventData.h"
+#include "platform/ui/PointerEvent.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
 #include "platform/ui/ScrollRect.h"
@@ -146,8 +146,8 @@ bool FocusNavigator::ReachesKeys(const SceneObject& object)
 
 void FocusNavigator::Press(Selectable& control)
 {
-    PointerEventData data;
-    data.Button = PointerEventData::InputButton::Left;
+    PointerEvent data;
+    data.Button = PointerEvent::InputButton::Left;
     data.PointerPress = &control.GetSceneObject();
     data.RawPointerPress = &control.GetSceneObject();
     EventSystem::Execute<IPointerClickHandler>(&control.GetSceneObject(), data,

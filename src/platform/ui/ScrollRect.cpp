@@ -3,7 +3,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Input.h"
-#include "platform/ui/PointerEventData.h"
+#include "platform/ui/PointerEvent.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
 
@@ -207,16 +207,16 @@ void ScrollRect::ScrollIntoView(const RectTransform& target)
     SetContentAnchoredPosition(position);
 }
 
-void ScrollRect::OnInitializePotentialDrag(PointerEventData& eventData)
+void ScrollRect::OnInitializePotentialDrag(PointerEvent& eventData)
 {
-    if (eventData.Button == PointerEventData::InputButton::Left)
+    if (eventData.Button == PointerEvent::InputButton::Left)
         m_Velocity = {0.0f, 0.0f};
 }
 
-void ScrollRect::OnBeginDrag(PointerEventData& eventData)
+void ScrollRect::OnBeginDrag(PointerEvent& eventData)
 {
     const RectTransform* view = ViewRect();
-    if (eventData.Button != PointerEventData::InputButton::Left || !IsActiveAndEnabled() || !view || !Content)
+    if (eventData.Button != PointerEvent::InputButton::Left || !IsActiveAndEnabled() || !view || !Content)
         return;
     UpdateBounds();
     m_PointerStartLocal = {0.0f, 0.0f};
@@ -227,10 +227,10 @@ void ScrollRect::OnBeginDrag(PointerEventData& eventData)
     m_Dragging = true;
 }
 
-void ScrollRect::OnDrag(PointerEventData& eventData)
+void ScrollRect::OnDrag(PointerEvent& eventData)
 {
     const RectTransform* view = ViewRect();
-    if (!m_Dragging || eventData.Button != PointerEventData::InputButton::Left || !IsActiveAndEnabled() ||
+    if (!m_Dragging || eventData.Button != PointerEvent::InputButton::Left || !IsActiveAndEnabled() ||
         !view || !Content)
         return;
     glm::vec2 local;
@@ -248,13 +248,13 @@ void ScrollRect::OnDrag(PointerEventData& eventData)
     SetContentAnchoredPosition(position);
 }
 
-void ScrollRect::OnEndDrag(PointerEventData& eventData)
+void ScrollRect::OnEndDrag(PointerEvent& eventData)
 {
-    if (eventData.Button == PointerEventData::InputButton::Left)
+    if (eventData.Button == PointerEvent::InputButton::Left)
         m_Dragging = false;
 }
 
-void ScrollRect::OnScroll(PointerEventData& eventData)
+void ScrollRect::OnScroll(PointerEvent& eventData)
 {
     if (!IsActiveAndEnabled() || !Content)
         return;

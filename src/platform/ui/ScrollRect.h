@@ -61,11 +61,11 @@ public:
     // the content reaches.
     void ScrollIntoView(const RectTransform& target);
 
-    void OnInitializePotentialDrag(PointerEventData& eventData) override;
-    void OnBeginDrag(PointerEventData& eventData) override;
-    void OnDrag(PointerEventData& eventData) override;
-    void OnEndDrag(PointerEventData& eventData) override;
-    void OnScroll(PointerEventData& eventData) override;
+    void OnInitializePotentialDrag(PointerEvent& eventData) override;
+    void OnBeginDrag(PointerEvent& eventData) override;
+    void OnDrag(PointerEvent& eventData) override;
+    void OnEndDrag(PointerEvent& eventData) override;
+    void OnScroll(PointerEvent& eventData) override;
 
 protected:
     void OnDisable() override;

@@ -3,7 +3,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
-#include "platform/ui/PointerEventData.h"
+#include "platform/ui/PointerEvent.h"
 
 namespace platform
 {
@@ -78,30 +78,30 @@ void Selectable::DoStateTransition(SelectionState state)
     target->SetTintColor({tint.R * k, tint.G * k, tint.B * k, tint.A * k});
 }
 
-void Selectable::OnPointerDown(PointerEventData& eventData)
+void Selectable::OnPointerDown(PointerEvent& eventData)
 {
-    if (eventData.Button != PointerEventData::InputButton::Left || !IsInteractable())
+    if (eventData.Button != PointerEvent::InputButton::Left || !IsInteractable())
         return;
     m_Pressed = true;
     m_Hovered = true;
     RefreshState();
 }
 
-void Selectable::OnPointerUp(PointerEventData& eventData)
+void Selectable::OnPointerUp(PointerEvent& eventData)
 {
-    if (eventData.Button != PointerEventData::InputButton::Left)
+    if (eventData.Button != PointerEvent::InputButton::Left)
         return;
     m_Pressed = false;
     RefreshState();
 }
 
-void Selectable::OnPointerEnter(PointerEventData&)
+void Selectable::OnPointerEnter(PointerEvent&)
 {
     m_Hovered = true;
     RefreshState();
 }
 
-void Selectable::OnPointerExit(PointerEventData&)
+void Selectable::OnPointerExit(PointerEvent&)
 {
     m_Hovered = false;
     RefreshState();

@@ -57,10 +57,10 @@ public:
     SelectionState CurrentSelectionState() const;
     bool IsPressed() const { return m_Pressed && m_Hovered; }
 
-    void OnPointerDown(PointerEventData& eventData) override;
-    void OnPointerUp(PointerEventData& eventData) override;
-    void OnPointerEnter(PointerEventData& eventData) override;
-    void OnPointerExit(PointerEventData& eventData) override;
+    void OnPointerDown(PointerEvent& eventData) override;
+    void OnPointerUp(PointerEvent& eventData) override;
+    void OnPointerEnter(PointerEvent& eventData) override;
+    void OnPointerExit(PointerEvent& eventData) override;
 
 protected:
     void OnCreate() override;

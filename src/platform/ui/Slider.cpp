@@ -1,6 +1,6 @@
 #include "platform/ui/Slider.h"
 
-#include "platform/ui/PointerEventData.h"
+#include "platform/ui/PointerEvent.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
 
@@ -100,7 +100,7 @@ void Slider::OnLateUpdate()
     UpdateVisuals();
 }
 
-void Slider::UpdateDrag(const PointerEventData& eventData)
+void Slider::UpdateDrag(const PointerEvent& eventData)
 {
     // The value follows the pointer over the area the handle (or the fill) moves in.
     const RectTransform* area = nullptr;
@@ -128,22 +128,22 @@ void Slider::UpdateDrag(const PointerEventData& eventData)
     SetNormalizedValue(n);
 }
 
-void Slider::OnPointerDown(PointerEventData& eventData)
+void Slider::OnPointerDown(PointerEvent& eventData)
 {
     Selectable::OnPointerDown(eventData);
-    if (eventData.Button != PointerEventData::InputButton::Left || !IsActiveAndEnabled() || !IsInteractable())
+    if (eventData.Button != PointerEvent::InputButton::Left || !IsActiveAndEnabled() || !IsInteractable())
         return;
     UpdateDrag(eventData);
 }
 
-void Slider::OnDrag(PointerEventData& eventData)
+void Slider::OnDrag(PointerEvent& eventData)
 {
-    if (eventData.Button != PointerEventData::InputButton::Left || !IsActiveAndEnabled() || !IsInteractable())
+    if (eventData.Button != PointerEvent::InputButton::Left || !IsActiveAndEnabled() || !IsInteractable())
         return;
     UpdateDrag(eventData);
 }
 
-void Slider::OnInitializePotentialDrag(PointerEventData& eventData)
+void Slider::OnInitializePotentialDrag(PointerEvent& eventData)
 {
     eventData.UseDragThreshold = false;
 }

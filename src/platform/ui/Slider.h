@@ -37,9 +37,9 @@ public:
     float NormalizedValue() const;
     void SetNormalizedValue(float value);
 
-    void OnPointerDown(PointerEventData& eventData) override;
-    void OnDrag(PointerEventData& eventData) override;
-    void OnInitializePotentialDrag(PointerEventData& eventData) override;
+    void OnPointerDown(PointerEvent& eventData) override;
+    void OnDrag(PointerEvent& eventData) override;
+    void OnInitializePotentialDrag(PointerEvent& eventData) override;
 
 protected:
     void OnEnable() override;
@@ -49,7 +49,7 @@ private:
     void Set(float value, bool notify);
     float ClampValue(float value) const;
     void UpdateVisuals();
-    void UpdateDrag(const PointerEventData& eventData);
+    void UpdateDrag(const PointerEvent& eventData);
     int AxisIndex() const;
     bool Reversed() const;
 

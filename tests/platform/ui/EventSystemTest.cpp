@@ -35,20 +35,20 @@ public:
     bool UseDown = false;
     bool WithIds = false;
 
-    void OnPointerDown(PointerEventData& e) override
+    void OnPointerDown(PointerEvent& e) override
     {
         Log("down", e);
         if (UseDown)
             e.Use();
     }
-    void OnPointerUp(PointerEventData& e) override { Log("up", e); }
-    void OnPointerClick(PointerEventData& e) override { Log("click", e); }
-    void OnBeginDrag(PointerEventData& e) override { Log("begin", e); }
-    void OnDrag(PointerEventData& e) override { Log("drag", e); }
-    void OnEndDrag(PointerEventData& e) override { Log("end", e); }
+    void OnPointerUp(PointerEvent& e) override { Log("up", e); }
+    void OnPointerClick(PointerEvent& e) override { Log("click", e); }
+    void OnBeginDrag(PointerEvent& e) override { Log("begin", e); }
+    void OnDrag(PointerEvent& e) override { Log("drag", e); }
+    void OnEndDrag(PointerEvent& e) override { Log("end", e); }
 
 private:
-    void Log(const char* what, const PointerEventData& e)
+    void Log(const char* what, const PointerEvent& e)
     {
         g_Log.push_back(Tag + "." + what + (WithIds ? "#" + std::to_string(e.PointerId) : ""));
     }
@@ -76,7 +76,7 @@ protected:
 
     std::string TopHit(glm::vec2 at)
     {
-        std::vector<RaycastResult> hits;
+        std::vector<PointerHit> hits;
         EventSystem::Current()->RaycastAll(at, hits);
         return hits.empty() ? std::string("none") : hits.front().Object->Name();
     }
@@ -257,7 +257,7 @@ TEST_F(Events, PointersAreIndependent)
                                                 "a.begin#2", "a.drag#2", "a.up#0", "a.click#0", "a.up#2",
                                                 "a.end#2"}));
     // Lifted fingers are forgotten; the mouse stays known.
-    EXPECT_EQ(EventSystem::Current()->GetPointerEventData(0), nullptr);
+    EXPECT_EQ(EventSystem::Current()->GetPointerEvent(0), nullptr);
 }
 
 TEST_F(Events, ButtonsInAScrollViewScrollInsteadOfClickingWhenDragged)
@@ -358,15 +358,15 @@ class GestureSurface : public UIBehaviour,
 public:
     std::map<int, glm::vec2> Fingers;
     int Clicks = 0;
-    void OnPointerDown(PointerEventData& e) override { Fingers[e.PointerId] = e.Position; }
-    void OnPointerUp(PointerEventData& e) override { Fingers.erase(e.PointerId); }
-    void OnPointerMove(PointerEventData& e) override
+    void OnPointerDown(PointerEvent& e) override { Fingers[e.PointerId] = e.Position; }
+    void OnPointerUp(PointerEvent& e) override { Fingers.erase(e.PointerId); }
+    void OnPointerMove(PointerEvent& e) override
     {
         if (Fingers.contains(e.PointerId))
             Fingers[e.PointerId] = e.Position;
     }
-    void OnDrag(PointerEventData& e) override { OnPointerMove(e); }
-    void OnPointerClick(PointerEventData&) override { ++Clicks; }
+    void OnDrag(PointerEvent& e) override { OnPointerMove(e); }
+    void OnPointerClick(PointerEvent&) override { ++Clicks; }
     float Span() const { return glm::length(Fingers.begin()->second - Fingers.rbegin()->second); }
 };
 

@@ -395,7 +395,7 @@ TEST_F(ScriptedScene, WaitKeyTakesTheOutsideKeysOneEachAndFailsOnAKeyItDidNotExp
 class DragSurface final : public Component, public IDragHandler
 {
 public:
-    void OnDrag(PointerEventData&) override {}
+    void OnDrag(PointerEvent&) override {}
 };
 
 TEST_F(ScriptedScene, WaitGestureHoldsOnceTheWheelsFingersHaveLiftedTakingOneGestureEach)

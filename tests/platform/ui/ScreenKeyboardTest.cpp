@@ -134,7 +134,7 @@ TEST_F(Keyboard, PressesOnTheOverlayStayWithTheKeyboard)
     struct Counter : UIBehaviour, IPointerDownHandler
     {
         int Downs = 0;
-        void OnPointerDown(PointerEventData&) override { ++Downs; }
+        void OnPointerDown(PointerEvent&) override { ++Downs; }
     };
     auto& counter = button.AddComponent<Counter>();
     auto keyboard = ScreenKeyboard::Open("x");

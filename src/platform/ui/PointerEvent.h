@@ -1,5 +1,5 @@
 #pragma once
-// What the event system tells pointer handlers. One PointerEventData lives per pointer (the mouse,
+// What the event system tells pointer handlers. One PointerEvent lives per pointer (the mouse,
 // each finger) for as long as the pointer exists; handlers get it by reference for the duration of
 // one call and may mark it used. Positions are screen pixels from the bottom-left.
 
@@ -14,7 +14,7 @@
 namespace platform
 {
 // One hit of a pointer ray test.
-struct RaycastResult
+struct PointerHit
 {
     Ref<SceneObject> Object;
     Ref<Graphic> Target;
@@ -24,7 +24,7 @@ struct RaycastResult
     bool IsValid() const { return static_cast<bool>(Object); }
 };
 
-class PointerEventData
+class PointerEvent
 {
 public:
     enum class InputButton
@@ -52,8 +52,8 @@ public:
     Ref<SceneObject> PointerDrag;
     // The object that took the previous press (for counting double clicks).
     Ref<SceneObject> LastPress;
-    RaycastResult PointerCurrentRaycast;
-    RaycastResult PointerPressRaycast;
+    PointerHit PointerCurrentRaycast;
+    PointerHit PointerPressRaycast;
 
     bool EligibleForClick = false;
     bool Dragging = false;
