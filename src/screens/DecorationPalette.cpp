@@ -151,7 +151,7 @@ int DecorationPalette::Rows() const
     return grid ? grid->ConstraintCount : 0;
 }
 
-void DecorationPalette::OnRectTransformDimensionsChange()
+void DecorationPalette::OnRectSizeChanged()
 {
     UpdateGridRows();
 }

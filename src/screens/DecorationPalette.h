@@ -7,7 +7,7 @@
 #include "core/PersistentBehaviour.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/ui/UIBehaviour.h"
+#include "platform/ui/RectComponent.h"
 #include "widgets/ButtonPool.h"
 
 #include <functional>
@@ -25,7 +25,7 @@ struct DecorationAsset;
 struct DecorationCategory;
 class ToggleButton;
 
-class DecorationPalette final : public platform::UIBehaviour, public IManagedInstance<DecorationPalette>
+class DecorationPalette final : public platform::RectComponent, public IManagedInstance<DecorationPalette>
 {
 public:
     using Action = std::function<void(const DecorationAsset&)>;
@@ -79,7 +79,7 @@ public:
 protected:
     void OnCreate() override;
     void OnDestroy() override;
-    void OnRectTransformDimensionsChange() override;
+    void OnRectSizeChanged() override;
 
 private:
     void UpdateGridRows();

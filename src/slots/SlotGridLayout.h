@@ -9,8 +9,8 @@
 #include "platform/scene/Ref.h"
 #include "platform/ui/ILayout.h"
 #include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectComponent.h"
 #include "platform/ui/TextAnchor.h"
-#include "platform/ui/UIBehaviour.h"
 
 #include <functional>
 #include <glm/vec2.hpp>
@@ -22,7 +22,7 @@ class GridLayoutGroup;
 class RectTransform;
 } // namespace platform
 
-class SlotGridLayout final : public platform::UIBehaviour, public platform::ILayoutGroup
+class SlotGridLayout final : public platform::RectComponent, public platform::ILayoutGroup
 {
 public:
     glm::vec2 CellSize{100.0f, 100.0f};

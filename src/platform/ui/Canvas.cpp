@@ -88,7 +88,7 @@ bool Canvas::ClipNode::operator==(const ClipNode& other) const
 }
 
 Canvas::Canvas(const Canvas& other)
-    : UIBehaviour(other), OverlayDrawable(other), SceneDrawable(other), PlaneDistance(other.PlaneDistance),
+    : RectComponent(other), OverlayDrawable(other), SceneDrawable(other), PlaneDistance(other.PlaneDistance),
       m_RenderMode(other.m_RenderMode), m_SortingOrder(other.m_SortingOrder),
       m_OverrideSorting(other.m_OverrideSorting), m_WorldCamera(other.m_WorldCamera),
       m_ScaleFactor(other.m_ScaleFactor)

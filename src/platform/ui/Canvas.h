@@ -20,7 +20,7 @@
 #include "platform/render/Drawable.h"
 #include "platform/render/Rect.h"
 #include "platform/scene/Ref.h"
-#include "platform/ui/UIBehaviour.h"
+#include "platform/ui/RectComponent.h"
 
 #include <cairo.h>
 #include <cstdint>
@@ -32,7 +32,7 @@ namespace platform
 class Graphic;
 class RectMask2D;
 
-class Canvas final : public UIBehaviour, public OverlayDrawable, public SceneDrawable
+class Canvas final : public RectComponent, public OverlayDrawable, public SceneDrawable
 {
 public:
     enum class RenderMode

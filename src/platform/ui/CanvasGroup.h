@@ -4,12 +4,12 @@
 // false wins) unless a group ignores the ones above it.
 
 #include "platform/scene/FrameChanges.h"
-#include "platform/ui/UIBehaviour.h"
+#include "platform/ui/RectComponent.h"
 
 namespace platform
 {
 // Its fields are written directly (fades step Alpha every frame), so it is watched, not marked.
-class CanvasGroup final : public UIBehaviour, public FrameChanges::Watched
+class CanvasGroup final : public RectComponent, public FrameChanges::Watched
 {
 public:
     float Alpha = 1.0f;

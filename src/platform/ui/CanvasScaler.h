@@ -5,14 +5,14 @@
 // MatchWidthOrHeight, 0 = width, 1 = height, blended in log space) fills the screen.
 
 #include "platform/scene/FrameChanges.h"
-#include "platform/ui/UIBehaviour.h"
+#include "platform/ui/RectComponent.h"
 
 #include <glm/glm.hpp>
 
 namespace platform
 {
 // Watched: its fields are written directly, and they size the whole canvas.
-class CanvasScaler final : public UIBehaviour, public FrameChanges::Watched
+class CanvasScaler final : public RectComponent, public FrameChanges::Watched
 {
 public:
     enum class ScaleMode

@@ -4,12 +4,14 @@
 
 #include "platform/scene/FrameChanges.h"
 #include "platform/ui/ILayout.h"
-#include "platform/ui/UIBehaviour.h"
+#include "platform/ui/RectComponent.h"
 
 namespace platform
 {
 // Watched: the fits are fields the scene writes directly.
-class ContentSizeFitter final : public UIBehaviour, public ILayoutSelfController, public FrameChanges::Watched
+class ContentSizeFitter final : public RectComponent,
+                                public ILayoutSelfController,
+                                public FrameChanges::Watched
 {
 public:
     enum class FitMode

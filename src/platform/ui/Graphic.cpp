@@ -6,7 +6,7 @@
 namespace platform
 {
 Graphic::Graphic(const Graphic& other)
-    : UIBehaviour(other), RaycastTarget(other.RaycastTarget), m_Color(other.m_Color)
+    : RectComponent(other), RaycastTarget(other.RaycastTarget), m_Color(other.m_Color)
 {
 }
 

@@ -9,7 +9,7 @@
 #include "platform/render/Color.h"
 #include "platform/render/Rect.h"
 #include "platform/scene/FrameChanges.h"
-#include "platform/ui/UIBehaviour.h"
+#include "platform/ui/RectComponent.h"
 
 #include <cairo.h>
 #include <cstdint>
@@ -20,7 +20,7 @@ namespace platform
 class Camera;
 class Canvas;
 
-class Graphic : public UIBehaviour
+class Graphic : public RectComponent
 {
 public:
     Graphic() = default;
@@ -59,7 +59,7 @@ public:
     virtual void Draw(cairo_t* cr, const cairo_matrix_t& localToPixels, float alpha) const;
 
 protected:
-    void OnRectTransformDimensionsChange() override { SetVerticesDirty(); }
+    void OnRectSizeChanged() override { SetVerticesDirty(); }
 
     uint64_t m_Version = 1;
 

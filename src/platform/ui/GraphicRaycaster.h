@@ -4,11 +4,11 @@
 // text that must not catch a tap meant for what lies behind it). Adding one to a canvas changes
 // nothing until it is disabled.
 
-#include "platform/ui/UIBehaviour.h"
+#include "platform/ui/RectComponent.h"
 
 namespace platform
 {
-class GraphicRaycaster final : public UIBehaviour
+class GraphicRaycaster final : public RectComponent
 {
 };
 } // namespace platform

@@ -26,8 +26,8 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/RectComponent.h"
 #include "platform/ui/Selectable.h"
-#include "platform/ui/UIBehaviour.h"
 #include "platform/ui/UIEvent.h"
 
 #include <cstdint>
@@ -35,7 +35,7 @@
 
 namespace platform
 {
-class FocusScope final : public UIBehaviour
+class FocusScope final : public RectComponent
 {
 public:
     // Escape while this scope is front-most.
@@ -58,7 +58,7 @@ private:
 };
 
 // A picker: one Tab stop whose controls the arrows move between.
-class FocusGroup final : public UIBehaviour
+class FocusGroup final : public RectComponent
 {
 public:
     // Where Tab enters when the group has no remembered control (the picker's selection).

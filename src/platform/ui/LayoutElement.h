@@ -3,11 +3,11 @@
 // object out of its parent's layout group altogether. Unset sizes are -1.
 
 #include "platform/ui/ILayout.h"
-#include "platform/ui/UIBehaviour.h"
+#include "platform/ui/RectComponent.h"
 
 namespace platform
 {
-class LayoutElement final : public UIBehaviour, public ILayoutElement, public ILayoutIgnorer
+class LayoutElement final : public RectComponent, public ILayoutElement, public ILayoutIgnorer
 {
 public:
     float MinWidth() const override { return m_MinWidth; }

@@ -5,8 +5,8 @@
 
 #include "platform/scene/FrameChanges.h"
 #include "platform/ui/ILayout.h"
+#include "platform/ui/RectComponent.h"
 #include "platform/ui/TextAnchor.h"
-#include "platform/ui/UIBehaviour.h"
 
 #include <glm/glm.hpp>
 #include <vector>
@@ -26,7 +26,7 @@ struct RectOffset
 };
 
 // Watched: its settings are fields the scene writes directly, and they move every child.
-class LayoutGroup : public UIBehaviour,
+class LayoutGroup : public RectComponent,
                     public ILayoutElement,
                     public ILayoutGroup,
                     public FrameChanges::Watched

@@ -2,7 +2,7 @@
 // Clips everything below it to its own rectangle, for drawing and for pointers alike: a scroll
 // view's viewport carries one so that content scrolled out of view neither shows nor takes taps.
 
-#include "platform/ui/UIBehaviour.h"
+#include "platform/ui/RectComponent.h"
 
 #include <glm/glm.hpp>
 
@@ -10,7 +10,7 @@ namespace platform
 {
 class Camera;
 
-class RectMask2D final : public UIBehaviour
+class RectMask2D final : public RectComponent
 {
 public:
     // Whether a screen point lies inside the mask's rectangle (seen through `eventCamera`, null for

@@ -2,7 +2,7 @@
 
 #include "platform/scene/FrameChanges.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/ui/UIBehaviour.h"
+#include "platform/ui/RectComponent.h"
 #include "platform/ui/UIComponents.h"
 
 #include <algorithm>
@@ -11,7 +11,7 @@
 
 namespace platform
 {
-RectTransform* UIBehaviour::GetRectTransform() const
+RectTransform* RectComponent::GetRectTransform() const
 {
     return UIComponents::Of(GetSceneObject()).Rect;
 }
@@ -92,10 +92,10 @@ void RectTransform::Apply(const RectTransform* parent) const
 void RectTransform::NotifyDimensionsChanged() const
 {
     // A copy: a listener may add components to this object.
-    const std::vector<UIBehaviour*> listeners = UIComponents::Of(GetSceneObject()).Behaviours;
-    for (UIBehaviour* listener : listeners)
+    const std::vector<RectComponent*> listeners = UIComponents::Of(GetSceneObject()).Behaviours;
+    for (RectComponent* listener : listeners)
         if (listener->IsActiveAndEnabled())
-            listener->OnRectTransformDimensionsChange();
+            listener->OnRectSizeChanged();
 }
 
 void RectTransform::OnEnable()

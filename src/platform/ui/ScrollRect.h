@@ -10,15 +10,15 @@
 
 #include "platform/scene/Ref.h"
 #include "platform/ui/EventHandlers.h"
+#include "platform/ui/RectComponent.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/UIBehaviour.h"
 #include "platform/ui/UIEvent.h"
 
 #include <glm/glm.hpp>
 
 namespace platform
 {
-class ScrollRect final : public UIBehaviour,
+class ScrollRect final : public RectComponent,
                          public IInitializePotentialDragHandler,
                          public IBeginDragHandler,
                          public IDragHandler,

@@ -7,11 +7,11 @@
 #include "platform/scene/Ref.h"
 #include "platform/ui/EventHandlers.h"
 #include "platform/ui/Graphic.h"
-#include "platform/ui/UIBehaviour.h"
+#include "platform/ui/RectComponent.h"
 
 namespace platform
 {
-class Selectable : public UIBehaviour,
+class Selectable : public RectComponent,
                    public IPointerDownHandler,
                    public IPointerUpHandler,
                    public IPointerEnterHandler,

@@ -70,7 +70,7 @@ void Build(Entry& entry, const SceneObject& object)
             roles.Graphics.push_back(graphic);
         if (auto* group = dynamic_cast<CanvasGroup*>(&component))
             roles.Groups.push_back(group);
-        if (auto* behaviour = dynamic_cast<UIBehaviour*>(&component))
+        if (auto* behaviour = dynamic_cast<RectComponent*>(&component))
             roles.Behaviours.push_back(behaviour);
         if (auto* element = dynamic_cast<ILayoutElement*>(&component))
             roles.LayoutElements.emplace_back(&component, element);

@@ -24,7 +24,7 @@ class ILayoutIgnorer;
 class RectMask2D;
 class RectTransform;
 class SceneObject;
-class UIBehaviour;
+class RectComponent;
 struct ObjectLife;
 
 struct UIComponents
@@ -34,7 +34,7 @@ struct UIComponents
     RectMask2D* Mask = nullptr;
     std::vector<Graphic*> Graphics;
     std::vector<CanvasGroup*> Groups;
-    std::vector<UIBehaviour*> Behaviours;
+    std::vector<RectComponent*> Behaviours;
     std::vector<std::pair<Component*, ILayoutElement*>> LayoutElements;
     // Self-controllers (size fitters) first, then the others, each in component order.
     std::vector<std::pair<Component*, ILayoutController*>> LayoutControllers;

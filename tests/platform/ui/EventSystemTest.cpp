@@ -22,7 +22,7 @@ std::vector<std::string> Take()
 }
 
 // Logs every pointer event it receives as "<tag>.<event>" (with the pointer id for fingers).
-class Recorder : public UIBehaviour,
+class Recorder : public RectComponent,
                  public IPointerDownHandler,
                  public IPointerUpHandler,
                  public IPointerClickHandler,
@@ -348,7 +348,7 @@ TEST_F(Events, TheWheelMovesAScrollViewOnTowardsWhatComesNext)
 }
 
 // Tracks where the fingers on it are, like a photo's gesture surface.
-class GestureSurface : public UIBehaviour,
+class GestureSurface : public RectComponent,
                        public IPointerDownHandler,
                        public IPointerUpHandler,
                        public IDragHandler,

@@ -1,6 +1,6 @@
 #include "UITestScene.h"
 #include "platform/ui/CanvasScaler.h"
-#include "platform/ui/UIBehaviour.h"
+#include "platform/ui/RectComponent.h"
 
 #include <array>
 
@@ -133,13 +133,13 @@ TEST_F(RectTransforms, OffsetsAndEdgeInsetsAgreeWithWorldCorners)
 }
 
 // Counts the dimension-change notifications of its object.
-class SizeWatcher : public UIBehaviour
+class SizeWatcher : public RectComponent
 {
 public:
     int Changes = 0;
 
 protected:
-    void OnRectTransformDimensionsChange() override { ++Changes; }
+    void OnRectSizeChanged() override { ++Changes; }
 };
 
 TEST_F(RectTransforms, ChildrenFollowTheirParentAndHearOnlyRealSizeChanges)

@@ -131,7 +131,7 @@ TEST_F(Keyboard, PressesOnTheOverlayStayWithTheKeyboard)
     MakeEventSystem();
     Canvas& canvas = MakeCanvas();
     auto& button = MakeImage("behind", canvas.GetTransform(), 0, 0, 400, 300).GetSceneObject();
-    struct Counter : UIBehaviour, IPointerDownHandler
+    struct Counter : RectComponent, IPointerDownHandler
     {
         int Downs = 0;
         void OnPointerDown(PointerEvent&) override { ++Downs; }

@@ -8,7 +8,7 @@ namespace platform
 {
 class RectTransform;
 
-class UIBehaviour : public Component
+class RectComponent : public Component
 {
 public:
     // The RectTransform on this object, or null.
@@ -17,6 +17,6 @@ public:
 protected:
     friend class RectTransform;
     // Called after the object's rectangle changed width or height (not on a move).
-    virtual void OnRectTransformDimensionsChange() {}
+    virtual void OnRectSizeChanged() {}
 };
 } // namespace platform
