@@ -8,7 +8,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/ui/GraphicRaycaster.h"
+#include "platform/ui/HitTester.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/PointerEvent.h"
@@ -601,7 +601,7 @@ protected:
         platform::SceneObject& canvas = platform::SceneObject::Create("Canvas");
         canvas.AddComponent<platform::RectTransform>();
         canvas.AddComponent<platform::Canvas>();
-        canvas.AddComponent<platform::GraphicRaycaster>();
+        canvas.AddComponent<platform::HitTester>();
         platform::SceneObject& surface =
             platform::SceneObject::Create("PhotoSurface", &canvas.GetTransform());
         auto& rect = surface.AddComponent<platform::RectTransform>();

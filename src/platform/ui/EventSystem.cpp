@@ -5,7 +5,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
-#include "platform/ui/GraphicRaycaster.h"
+#include "platform/ui/HitTester.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
@@ -126,8 +126,7 @@ void EventSystem::RaycastAll(glm::vec2 screenPosition, std::vector<PointerHit>& 
     std::vector<Canvas*> canvases;
     for (Canvas* canvas : Canvas::ActiveCanvases())
         if (canvas->DrawsItself())
-            if (const auto* raycaster = canvas->GetComponent<GraphicRaycaster>();
-                !raycaster || raycaster->Enabled())
+            if (const auto* raycaster = canvas->GetComponent<HitTester>(); !raycaster || raycaster->Enabled())
                 canvases.push_back(canvas);
     // Front first: overlays are drawn over every camera; camera-drawn canvases by camera depth.
     struct Key

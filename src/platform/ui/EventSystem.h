@@ -1,7 +1,7 @@
 #pragma once
 // Turns the frame's input into UI events. One per app: it hooks the frame's input phase while it is
 // enabled. For every pointer event it lays the canvases out, ray-tests the graphics of the canvases
-// (but those whose GraphicRaycaster is disabled) front to back (overlays by sorting order, then camera and
+// (but those whose HitTester is disabled) front to back (overlays by sorting order, then camera and
 // world canvases by camera depth and sorting order; later-enabled canvases first on ties; within a canvas,
 // later-drawn graphics first) and delivers, to the nearest handler up the hierarchy of the first hit:
 //

@@ -15,7 +15,7 @@
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/ui/GraphicRaycaster.h"
+#include "platform/ui/HitTester.h"
 #include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutElement.h"
@@ -248,7 +248,7 @@ void BuildUIDemo(Scene&)
     auto& canvasObject = SceneObject::Create("Canvas");
     canvasObject.AddComponent<RectTransform>();
     canvasObject.AddComponent<Canvas>();
-    canvasObject.AddComponent<GraphicRaycaster>();
+    canvasObject.AddComponent<HitTester>();
     auto& scaler = canvasObject.AddComponent<CanvasScaler>();
     scaler.UIScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
     scaler.ReferenceResolution = {1080, 1920};

@@ -123,7 +123,7 @@ TEST_F(Events, RayTestsFindTheFrontGraphicAcrossCanvases)
     EXPECT_EQ(TopHit({390, 10}), "camera-image");
 
     // A canvas whose ray tester is switched off is drawn but takes no pointers.
-    tie.GetComponent<GraphicRaycaster>()->SetEnabled(false);
+    tie.GetComponent<HitTester>()->SetEnabled(false);
     EXPECT_EQ(TopHit({240, 240}), "high");
 
     // A group that does not block ray tests hides its subtree from pointers.

@@ -7,7 +7,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/ui/GraphicRaycaster.h"
+#include "platform/ui/HitTester.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/RectTransform.h"
@@ -35,7 +35,7 @@ protected:
         platform::SceneObject& object = platform::SceneObject::Create(name);
         object.AddComponent<platform::RectTransform>();
         auto& canvas = object.AddComponent<platform::Canvas>();
-        object.AddComponent<platform::GraphicRaycaster>();
+        object.AddComponent<platform::HitTester>();
         canvas.SetSortingOrder(sortingOrder);
         return canvas;
     }
