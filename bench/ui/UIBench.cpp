@@ -111,7 +111,7 @@ struct Screenful
             icon.SetAnchoredPosition({32, 0});
             auto& iconImage = icon.GetSceneObject().AddComponent<Image>();
             iconImage.SetSprite(icons[static_cast<size_t>(i % 8)]);
-            iconImage.RaycastTarget = false;
+            iconImage.ReceivesPointer = false;
             Icons.push_back(&iconImage);
             auto& label = SceneObject::Create("Label", &rect.GetTransform()).AddComponent<RectTransform>();
             label.SetAnchors({0, 0}, {1, 1});
@@ -121,7 +121,7 @@ struct Screenful
             text.SetText("Item " + std::to_string(i + 1));
             text.SetFontSize(22);
             text.SetAlignment(TextAnchor::MiddleLeft);
-            text.RaycastTarget = false;
+            text.ReceivesPointer = false;
             Labels.push_back(&text);
         }
         TheEngine.Frame(1.0f / 60.0f);

@@ -39,7 +39,7 @@ SceneObject& BuildTextAttachmentTemplate()
     text.SetVerticalOverflow(platform::Text::VerticalWrapMode::Overflow);
     text.SetLineSpacing(0.95f);
     // Touches go to the photo's gestures, which pick the bubble itself.
-    text.RaycastTarget = false;
+    text.ReceivesPointer = false;
     return root;
 }
 } // namespace scenes

@@ -72,7 +72,7 @@ void BuildToolbar(SceneObject& strip)
     SceneObject& icon = FillChild(T(button), "Icon", 10.0f);
     Image& iconImage = AddImage(icon, nullptr, Color::White());
     iconImage.SetPreserveAspect(true);
-    iconImage.RaycastTarget = false;
+    iconImage.ReceivesPointer = false;
 
     // The lock sits in the button's corner: open on the selected button (tap to keep the
     // category through rolls), closed on every locked one.
@@ -81,7 +81,7 @@ void BuildToolbar(SceneObject& strip)
     AddImage(lock, Disc(), palette::ControlDisc);
     SceneObject& lockIcon = FillChild(T(lock), "Icon", 7.0f);
     Image& lockImage = AddImage(lockIcon, IconSprite(Icon::Unlock), palette::Soft);
-    lockImage.RaycastTarget = false;
+    lockImage.ReceivesPointer = false;
     auto& lockToggle = lock.AddComponent<ToggleButton>();
     lockToggle.On = IconSprite(Icon::Lock);
     lockToggle.Off = IconSprite(Icon::Unlock);
@@ -99,16 +99,16 @@ void BuildToolbar(SceneObject& strip)
 
     SceneObject& hilit = FillChild(T(content), "Hilit");
     Image& hilitImage = AddImage(hilit, CellOn(), Color::White(), true);
-    hilitImage.RaycastTarget = false;
+    hilitImage.ReceivesPointer = false;
     hilit.AddComponent<platform::LayoutElement>().SetIgnoreLayout(true);
 
     // The name of the category under the mouse or the finger, over the top view's lower edge.
     SceneObject& tooltip = Child(T(strip), "Tooltip", {0, 1}, {0, 1}, {0, 0}, {320, 58}, {0.5f, 0});
-    AddImage(tooltip, CellOff(), TooltipColor, true).RaycastTarget = false;
+    AddImage(tooltip, CellOff(), TooltipColor, true).ReceivesPointer = false;
     SceneObject& tooltipLabel = FillChild(T(tooltip), "TooltipLabel", 6.0f);
     LocalizedText& tooltipText =
         Label(T(tooltipLabel), "Text", platform::LocalizedString(), 26.0f, Color::White());
-    tooltipText.RaycastTarget = false;
+    tooltipText.ReceivesPointer = false;
 
     auto& toolbar = strip.AddComponent<Toolbar>();
     toolbar.Content = &content;
@@ -134,10 +134,10 @@ void BuildColorPalette(SceneObject& strip)
     AddImage(swatch, nullptr, {1, 1, 1, 0});
     SceneObject& disc = FillChild(T(swatch), "Icon", 9.0f);
     Image& discImage = AddImage(disc, Disc(), Color::White());
-    discImage.RaycastTarget = false;
+    discImage.ReceivesPointer = false;
     SceneObject& ring = FillChild(T(swatch), "Ring");
     Image& ringImage = AddImage(ring, RingOff(), Color::White());
-    ringImage.RaycastTarget = false;
+    ringImage.ReceivesPointer = false;
     auto& toggle = swatch.AddComponent<ToggleButton>();
     toggle.On = RingOn();
     toggle.Off = RingOff();
@@ -167,24 +167,24 @@ void BuildDecorationPalette(SceneObject& area)
 
     ToggleButton& remove = CellToggle(T(content), "RemoveButton");
     SceneObject& removeIcon = FillChild(T(remove.GetSceneObject()), "Icon", 34.0f);
-    AddImage(removeIcon, IconSprite(Icon::Remove), palette::Soft).RaycastTarget = false;
+    AddImage(removeIcon, IconSprite(Icon::Remove), palette::Soft).ReceivesPointer = false;
 
     ToggleButton& cell = CellToggle(T(content), "DecorationButton");
     SceneObject& icon = FillChild(T(cell.GetSceneObject()), "Icon", 8.0f);
     Image& iconImage = AddImage(icon, nullptr, Color::White());
     iconImage.SetPreserveAspect(true);
-    iconImage.RaycastTarget = false;
+    iconImage.ReceivesPointer = false;
     // Same rect as the icon, so a face overlay drawn for it lands exactly on its head.
     SceneObject& face = FillChild(T(cell.GetSceneObject()), "Face", 8.0f);
     Image& faceImage = AddImage(face, nullptr, Color::White());
     faceImage.SetPreserveAspect(true);
-    faceImage.RaycastTarget = false;
+    faceImage.ReceivesPointer = false;
     SceneObject& variants =
         Child(T(cell.GetSceneObject()), "VariantIcon", {1, 1}, {1, 1}, {-4, -4}, {40, 40}, {1, 1});
-    AddImage(variants, VariantMarker(), Color::White()).RaycastTarget = false;
+    AddImage(variants, VariantMarker(), Color::White()).ReceivesPointer = false;
     SceneObject& fresh =
         Child(T(cell.GetSceneObject()), "NewIcon", {0, 1}, {0, 1}, {2, -2}, {42, 42}, {0, 1});
-    AddImage(fresh, NewMarker(), Color::White()).RaycastTarget = false;
+    AddImage(fresh, NewMarker(), Color::White()).ReceivesPointer = false;
 
     auto& palette = area.AddComponent<DecorationPalette>();
     palette.Content = &content;
@@ -220,7 +220,7 @@ void BuildVariantSelector(SceneObject& appView, SceneObject& paletteArea)
     SceneObject& icon = FillChild(T(cell.GetSceneObject()), "Icon", 8.0f);
     Image& iconImage = AddImage(icon, nullptr, Color::White());
     iconImage.SetPreserveAspect(true);
-    iconImage.RaycastTarget = false;
+    iconImage.ReceivesPointer = false;
 
     auto& selector = root.AddComponent<VariantSelector>();
     selector.Content = &content;

@@ -154,14 +154,14 @@ void BuildCharacterSlotPalette(SceneObject& pickers)
     AddImage(slot, CellOff(), Color::White(), true);
     SceneObject& thumbFrame = FillChild(T(slot), "Thumbnail", 10.0f);
     auto& thumbnail = thumbFrame.AddComponent<platform::RawImage>();
-    thumbnail.RaycastTarget = false;
+    thumbnail.ReceivesPointer = false;
     SceneObject& number = Child(T(slot), "Index", {0, 1}, {0, 1}, {12, -8}, {64, 40}, {0, 1});
     auto& numberText = number.AddComponent<platform::Text>();
     numberText.SetFontSize(24.0f);
     numberText.SetColor(palette::Muted);
     numberText.SetAlignment(platform::TextAnchor::UpperLeft);
     numberText.SetFontStyle(platform::Text::FontStyle::Bold);
-    numberText.RaycastTarget = false;
+    numberText.ReceivesPointer = false;
     SceneObject& place = FillChild(T(slot), "LoadButton");
     Image& placeImage = AddImage(place, nullptr, {1, 1, 1, 0});
     auto& placeButton = place.AddComponent<platform::Button>();
@@ -192,7 +192,7 @@ void BuildCharacterSlotPalette(SceneObject& pickers)
                               {0, -(StripPadding + CellHeight * 0.5f)}, {600.0f, 170.0f});
     Image& hintPanel = AddImage(hint, RoundedRect(), palette::Panel);
     hintPanel.SetType(Image::Type::Sliced);
-    hintPanel.RaycastTarget = false;
+    hintPanel.ReceivesPointer = false;
     SceneObject& hintText = FillChild(T(hint), "Text", 20.0f);
     Label(T(hintText), "Label", Entry("CharacterSlotsEmpty"), 24.0f, palette::Muted);
     hint.SetActive(false);
@@ -212,13 +212,13 @@ void BuildPhotoScreen(SceneObject& top)
     // The backdrop covers the whole top view, the strip below the photo's room included.
     SceneObject& backdropObject = FillChild(T(screen), "EditableAreaOutsideBGColor");
     auto& backdrop = backdropObject.AddComponent<PhotoBackdrop>();
-    backdrop.RaycastTarget = false;
+    backdrop.ReceivesPointer = false;
     // The room for the photo; its pivot at the top keeps the strip it gives up at the bottom.
     SceneObject& root = Child(T(screen), "EditableAreaRoot", {0, 0}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1.0f});
     SceneObject& frame = Child(T(root), "EditableAreaFrame", {0.5f, 0.5f}, {0.5f, 0.5f});
     auto& frameImage = frame.AddComponent<PhotoBackdrop>();
     frameImage.SetColor(FrameColor);
-    frameImage.RaycastTarget = false;
+    frameImage.ReceivesPointer = false;
     SceneObject& area = Child(T(root), "EditableArea", {0.5f, 0.5f}, {0.5f, 0.5f});
     // A clear image: the surface the gestures hear the photo's pointer events on.
     AddImage(area, nullptr, {1, 1, 1, 0});
@@ -230,13 +230,13 @@ void BuildPhotoScreen(SceneObject& top)
     SceneObject& trashObject = FillChild(T(screen), "TrashTool");
     SceneObject& trashArea = Child(T(trashObject), "TrashArea", {0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1.0f});
     Image& trashImage = AddImage(trashArea, nullptr, TrashColor);
-    trashImage.RaycastTarget = false;
+    trashImage.ReceivesPointer = false;
     trashArea.AddComponent<platform::RectMask2D>(); // a closed zone shows nothing of its icon
     // The icon keeps its proportions inside the zone, so it grows and shrinks with it.
     SceneObject& trashIcon = FillChild(T(trashArea), "Icon", 16.0f);
     Image& trashIconImage = AddImage(trashIcon, IconSprite(Icon::Trash), Color::White());
     trashIconImage.SetPreserveAspect(true);
-    trashIconImage.RaycastTarget = false;
+    trashIconImage.ReceivesPointer = false;
     auto& trash = trashObject.AddComponent<TrashTool>();
     trash.TrashArea = trashArea.GetComponent<RectTransform>();
     trash.TrashAreaBaseHeight = TrashHeight;

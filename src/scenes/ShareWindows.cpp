@@ -55,10 +55,10 @@ SharePreviewUI& BuildSharePreview()
     SceneObject& frame = Child(T(panel.GetSceneObject()), "PreviewFrame", {0.5f, 1}, {0.5f, 1}, {0, -84},
                                {440.0f, 540.0f}, {0.5f, 1});
     platform::Image& background = AddImage(frame, nullptr, Color::White());
-    background.RaycastTarget = false;
+    background.ReceivesPointer = false;
     SceneObject& imageObject = Child(T(frame), "PreviewImage", {0.5f, 0.5f}, {0.5f, 0.5f});
     auto& image = imageObject.AddComponent<platform::RawImage>();
-    image.RaycastTarget = false;
+    image.ReceivesPointer = false;
 
     auto& preview = root.AddComponent<SharePreviewUI>();
     preview.PreviewUIRoot = &root;
@@ -107,7 +107,7 @@ void BuildShareNotice()
     path.SetFontSize(18.0f);
     path.SetColor(palette::Muted);
     path.SetAlignment(platform::TextAnchor::MiddleCenter);
-    path.RaycastTarget = false;
+    path.ReceivesPointer = false;
     platform::Button& open =
         PanelButton(panel, "OpenButton", "OpenShared", palette::Accept, {100, 28}, {170, 64});
     platform::Button& close = PanelButton(panel, "CloseButton", "Close", palette::Neutral, {-100, 28},
@@ -140,7 +140,7 @@ void BuildOpenNotice()
     file.SetFontSize(18.0f);
     file.SetColor(palette::Muted);
     file.SetAlignment(platform::TextAnchor::MiddleCenter);
-    file.RaycastTarget = false;
+    file.ReceivesPointer = false;
     platform::Button& close = PanelButton(panel, "OpenNoticeCloseButton", "Close", palette::Accept, {0, 28},
                                           {190, 64}, PredefinedSound::Cancel);
     auto& notice = root.AddComponent<OpenNoticeDialog>();

@@ -95,7 +95,7 @@ SceneObject& BuildSlotWindow(Transform* parent, SlotKind kind)
     AddImage(previewFrame, CellOff(), Color::White(), true);
     SceneObject& previewObject = FillChild(T(previewFrame), "PreviewImage", 6.0f);
     auto& preview = previewObject.AddComponent<platform::RawImage>();
-    preview.RaycastTarget = false;
+    preview.ReceivesPointer = false;
     platform::Button& reset = SmallButton(T(previewArea), "ResetButton", "ResetWork", palette::Neutral,
                                           {1, 0.5f}, {1, 0.5f}, {-40, 0}, {240, 76}, {1, 0.5f}, 26.0f);
 
@@ -124,14 +124,14 @@ SceneObject& BuildSlotWindow(Transform* parent, SlotKind kind)
         Child(T(slot), "Thumbnail", {0.5f, 0}, {0.5f, 0},
               {0, SlotButtonHeight + 18.0f + (thumbHeight - thumbSize.y) * 0.5f}, thumbSize, {0.5f, 0});
     auto& thumbnail = thumbFrame.AddComponent<platform::RawImage>();
-    thumbnail.RaycastTarget = false;
+    thumbnail.ReceivesPointer = false;
     SceneObject& number = Child(T(slot), "Index", {0, 1}, {0, 1}, {14, -10}, {64, 40}, {0, 1});
     auto& numberText = number.AddComponent<platform::Text>();
     numberText.SetFontSize(26.0f);
     numberText.SetColor(palette::Muted);
     numberText.SetAlignment(platform::TextAnchor::UpperLeft);
     numberText.SetFontStyle(platform::Text::FontStyle::Bold);
-    numberText.RaycastTarget = false;
+    numberText.ReceivesPointer = false;
     // Save, load and (for characters) edit share the slot's bottom edge.
     const float buttons = characters ? 3.0f : 2.0f;
     const float buttonWidth = (CellWidth - 16.0f - 6.0f * (buttons - 1.0f)) / buttons;
@@ -152,7 +152,7 @@ SceneObject& BuildSlotWindow(Transform* parent, SlotKind kind)
     AddImage(deleteObject, Disc(), palette::ControlDisc);
     SceneObject& deleteIcon = FillChild(T(deleteObject), "Icon", 9.0f);
     platform::Image& deleteImage = AddImage(deleteIcon, IconSprite(Icon::Trash), palette::Ink);
-    deleteImage.RaycastTarget = false;
+    deleteImage.ReceivesPointer = false;
     auto& erase = deleteObject.AddComponent<platform::Button>();
     erase.TargetGraphic = &deleteImage;
     erase.Colors.DisabledColor = {1.0f, 1.0f, 1.0f, 0.25f};

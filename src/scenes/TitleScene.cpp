@@ -105,7 +105,7 @@ platform::Slider& ProgressBar(Transform* parent)
     track.SetSprite(RoundedRect());
     track.SetType(platform::Image::Type::Sliced);
     track.SetColor(Track);
-    track.RaycastTarget = false;
+    track.ReceivesPointer = false;
     SceneObject& area = Child(T(bar), "FillArea");
     Fill(area);
     SceneObject& fill = Child(T(area), "Fill");
@@ -114,7 +114,7 @@ platform::Slider& ProgressBar(Transform* parent)
     fillImage.SetSprite(RoundedRect());
     fillImage.SetType(platform::Image::Type::Sliced);
     fillImage.SetColor(Rose);
-    fillImage.RaycastTarget = false;
+    fillImage.ReceivesPointer = false;
     auto& slider = bar.AddComponent<platform::Slider>();
     slider.FillRect = fill.GetComponent<platform::RectTransform>();
     slider.Interactable = false;
@@ -185,7 +185,7 @@ SceneObject& BuildAppAdDialog(Transform* parent)
     SceneObject& pictureObject = Child(T(frame.Panel->GetSceneObject()), "Image");
     Place(pictureObject, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -88.0f}, {396.0f, 300.0f}, {0.5f, 1.0f});
     auto& picture = pictureObject.AddComponent<platform::RawImage>();
-    picture.RaycastTarget = false;
+    picture.ReceivesPointer = false;
     // The one app we promote: its picture is a built-in resource and its name a localised line
     // under it. Without the picture there is nothing to show, so the dialog picks no entry.
     Line(*frame.Panel, "Caption", "AppAdWeb", 398.0f, 44.0f, 24.0f)
@@ -240,7 +240,7 @@ void BuildTitle()
     Fill(background);
     auto& paper = background.AddComponent<platform::Image>();
     paper.SetColor(Paper);
-    paper.RaycastTarget = false;
+    paper.ReceivesPointer = false;
 
     // The art is a built-in resource: it is on disk beside the executable, so waiting costs
     // a few milliseconds and the first title frame already has it.
@@ -252,7 +252,7 @@ void BuildTitle()
     artRect->SetAnchoredPosition({0.0f, -150.0f});
     auto& artImage = art.AddComponent<platform::Image>();
     artImage.SetPreserveAspect(true);
-    artImage.RaycastTarget = false;
+    artImage.ReceivesPointer = false;
     if (platform::AssetService::Exists())
     {
         auto sprite = platform::AssetService::Current().LoadAssetAsync<platform::Sprite>("title/Title");
@@ -292,21 +292,21 @@ void BuildTitle()
     percent.SetFontStyle(platform::Text::FontStyle::Bold);
     percent.SetColor(palette::Ink);
     percent.SetAlignment(platform::TextAnchor::MiddleCenter);
-    percent.RaycastTarget = false;
+    percent.ReceivesPointer = false;
     SceneObject& sizeObject = Child(T(progress), "DownloadSizeText");
     Place(sizeObject, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 224.0f}, {400.0f, 24.0f}, {0.5f, 0.0f});
     auto& sizeText = sizeObject.AddComponent<platform::Text>();
     sizeText.SetFontSize(17.0f);
     sizeText.SetColor(palette::Muted);
     sizeText.SetAlignment(platform::TextAnchor::MiddleCenter);
-    sizeText.RaycastTarget = false;
+    sizeText.ReceivesPointer = false;
     sizeObject.SetActive(false); // until the download has a size
 
     // The status line sits in its own rounded frame under the bar, shown while there is a status.
     platform::Image& frameImage = widgets::Panel(T(root), "StatusTextFrame", {420.0f, 52.0f}, palette::Panel);
     Place(frameImage.GetSceneObject(), {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 170.0f}, {420.0f, 52.0f},
           {0.5f, 0.0f});
-    frameImage.RaycastTarget = false;
+    frameImage.ReceivesPointer = false;
     LocalizedText& status = Label(T(frameImage.GetSceneObject()), "StatusText", {}, 20.0f, palette::Muted);
 
     auto& groups = root.AddComponent<ActiveGroupSet>();

@@ -114,7 +114,7 @@ SceneObject& BuildErrorDialog(Transform* parent)
     code.SetFontSize(16.0f);
     code.SetColor(palette::Muted);
     code.SetAlignment(platform::TextAnchor::MiddleCenter);
-    code.RaycastTarget = false;
+    code.ReceivesPointer = false;
 
     platform::Button& yes = widgets::Button(T(panel), "Yes", Entry("OK"), palette::Accept);
     auto& size = yes.GetSceneObject().AddComponent<platform::LayoutElement>();
@@ -193,7 +193,7 @@ SceneObject& BuildTutorial(Transform* parent)
     SceneObject& pictureObject = Child(T(panel), "Picture", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -84.0f},
                                        {396.0f, 242.0f}, {0.5f, 1.0f});
     auto& picture = pictureObject.AddComponent<platform::RawImage>();
-    picture.RaycastTarget = false;
+    picture.ReceivesPointer = false;
 
     LocalizedText& text = Message(*frame.Panel, 340.0f, 180.0f, 22.0f);
 
@@ -219,7 +219,7 @@ SceneObject& BuildTutorial(Transform* parent)
     pageNum.SetFontSize(24.0f);
     pageNum.SetColor(palette::Muted);
     pageNum.SetAlignment(platform::TextAnchor::MiddleCenter);
-    pageNum.RaycastTarget = false;
+    pageNum.ReceivesPointer = false;
 
     platform::Button& close = BottomButton(*frame.Panel, "No", "Close", palette::Accept, 0.0f);
     AddClickSound(close.GetSceneObject(), PredefinedSound::Cancel);
@@ -288,7 +288,7 @@ SceneObject& BuildLoadingIndicator(Transform* parent)
     auto& spinner = spinnerObject.AddComponent<platform::Image>();
     spinner.SetSprite(widgets::SpinnerDots());
     spinner.SetColor({1.0f, 0.98f, 0.95f, 1.0f});
-    spinner.RaycastTarget = false;
+    spinner.ReceivesPointer = false;
     spinnerObject.AddComponent<Spinner>();
     SceneObject& caption =
         Child(T(root), "Caption", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -60.0f}, {400.0f, 48.0f});
@@ -310,7 +310,7 @@ SceneObject& BuildFadeOverlay(Transform* parent)
     SceneObject& root = OverlayCanvas(parent, "FadeOverlay", FadeOrder);
     auto& image = root.AddComponent<platform::Image>();
     image.SetColor(platform::Color::Clear());
-    image.RaycastTarget = false;
+    image.ReceivesPointer = false;
     root.AddComponent<FadeOverlay>();
     return root;
 }

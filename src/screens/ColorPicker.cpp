@@ -92,7 +92,7 @@ Image& Layer(platform::Transform* parent, const std::string& name, std::shared_p
              const Color& color)
 {
     Image& image = AddImage(FillChild(parent, name), std::move(sprite), color);
-    image.RaycastTarget = false;
+    image.ReceivesPointer = false;
     return image;
 }
 

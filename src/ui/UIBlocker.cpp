@@ -26,7 +26,7 @@ void UIBlocker::OnCreate()
         canvas = &GetSceneObject().AddComponent<platform::Canvas>();
     canvas->SetRenderMode(platform::Canvas::RenderMode::ScreenSpaceOverlay);
     canvas->SetSortingOrder(SortingOrder);
-    RaycastTarget = true;
+    ReceivesPointer = true;
 }
 
 void UIBlocker::OnEnable()

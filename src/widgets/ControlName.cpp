@@ -88,7 +88,7 @@ ControlNameTooltip& BuildControlNameTooltip(platform::Transform* parent)
 {
     platform::SceneObject& object =
         Child(parent, "ControlName", {0, 0}, {0, 0}, {0, 0}, {TooltipMinWidth, TooltipHeight}, {0.5f, 0});
-    AddImage(object, CellOff(), TooltipColor, true).RaycastTarget = false;
+    AddImage(object, CellOff(), TooltipColor, true).ReceivesPointer = false;
     platform::SceneObject& label = FillChild(&object.GetTransform(), "Label", 6.0f);
     LocalizedText& text =
         Label(&label.GetTransform(), "Text", platform::LocalizedString(), 26.0f, platform::Color::White());

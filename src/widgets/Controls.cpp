@@ -26,7 +26,7 @@ RoundControlParts BuildRoundControl(platform::Transform* parent, const std::stri
     AddImage(object, Disc(), palette::ControlDisc);
     platform::SceneObject& iconObject = FillChild(&object.GetTransform(), "Icon", 16.0f);
     platform::Image& iconImage = AddImage(iconObject, IconSprite(icon), palette::Ink);
-    iconImage.RaycastTarget = false;
+    iconImage.ReceivesPointer = false;
     return {object, iconImage};
 }
 
@@ -78,7 +78,7 @@ ToggleButton& FlipToggle(platform::Transform* parent, glm::vec2 position)
     auto& flip = RoundControl<ToggleButton>(parent, "FlipButton", Icon::Flip, {0, 0}, position);
     platform::SceneObject& ring = FillChild(&flip.GetSceneObject().GetTransform(), "Ring");
     platform::Image& ringImage = AddImage(ring, RingOff(), platform::Color::White());
-    ringImage.RaycastTarget = false;
+    ringImage.ReceivesPointer = false;
     flip.On = RingOn();
     flip.Off = RingOff();
     flip.TargetGraphic = &ringImage;

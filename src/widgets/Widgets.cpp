@@ -102,7 +102,7 @@ LocalizedText& Label(platform::Transform* parent, const std::string& name,
     label.SetFontSize(fontSize);
     label.SetColor(color);
     label.SetAlignment(alignment);
-    label.RaycastTarget = false;
+    label.ReceivesPointer = false;
     label.SetStringReference(text);
     return label;
 }

@@ -65,7 +65,7 @@ public:
             SceneObject& textObject = SceneObject::Create("Text", &canvas.GetTransform());
             textObject.AddComponent<RectTransform>();
             dialog.Text = &textObject.AddComponent<LocalizedText>();
-            dialog.Text->RaycastTarget = false;
+            dialog.Text->ReceivesPointer = false;
             dialog.ButtonRoot = &buttons;
             dialog.CacheClearConfirmText = {"UI", "CacheClearConfirm"};
             dialog.CacheClearingText = {"UI", "CacheClearing"};

@@ -409,7 +409,7 @@ void Canvas::CollectRaycastCandidates(std::vector<RaycastCandidate>& candidates,
             ApplyGroups(object, alpha, blocks);
             const UIComponents& roles = UIComponents::Of(object);
             for (const Graphic* graphic : roles.Graphics)
-                if (graphic->IsActiveAndEnabled() && graphic->RaycastTarget)
+                if (graphic->IsActiveAndEnabled() && graphic->ReceivesPointer)
                     Candidates.push_back({graphic, blocks, clip});
             if (const RectMask2D* mask = roles.Mask; mask && mask->IsActiveAndEnabled())
             {

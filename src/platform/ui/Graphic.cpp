@@ -6,7 +6,7 @@
 namespace platform
 {
 Graphic::Graphic(const Graphic& other)
-    : RectComponent(other), RaycastTarget(other.RaycastTarget), m_Color(other.m_Color)
+    : RectComponent(other), ReceivesPointer(other.ReceivesPointer), m_Color(other.m_Color)
 {
 }
 

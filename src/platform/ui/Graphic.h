@@ -34,7 +34,7 @@ public:
     Color EffectiveColor() const;
 
     // Takes part in ray tests (pointer events) when true.
-    bool RaycastTarget = true;
+    bool ReceivesPointer = true;
 
     // The canvas that draws this graphic (the nearest one on this object or above), or null.
     Canvas* GetCanvas() const;

@@ -423,7 +423,7 @@ void FocusNavigator::UpdateRing()
         auto& rect = ring.AddComponent<RectTransform>();
         rect.SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
         rect.SetPivot({0.0f, 0.0f});
-        ring.AddComponent<FocusRing>().RaycastTarget = false;
+        ring.AddComponent<FocusRing>().ReceivesPointer = false;
         m_Ring = &ring;
     }
     SceneObject& ring = *m_Ring;

@@ -314,7 +314,7 @@ void BuildUIDemo(Scene&)
     fillImage.SetType(Image::Type::Sliced);
     fillImage.SetPixelsPerUnitMultiplier(2.0f);
     fillImage.SetColor(Accent);
-    fillImage.RaycastTarget = false;
+    fillImage.ReceivesPointer = false;
     auto& handleArea = Child("HandleArea", track.GetTransform());
     handleArea.SetOffsetMin({36, 0});
     handleArea.SetOffsetMax({-36, 0});
@@ -378,11 +378,11 @@ void BuildUIDemo(Scene&)
         iconImage.SetSprite(art.Icon);
         iconImage.SetPreserveAspect(true);
         iconImage.SetColor(tint);
-        iconImage.RaycastTarget = false;
+        iconImage.ReceivesPointer = false;
         auto& label = Child("Label", item.GetTransform());
         label.GetSceneObject().AddComponent<LayoutElement>().SetFlexibleWidth(1);
         AddText(label, fmt::format("Item {}  ·  アイテム {}", i, i), 44, TextAnchor::MiddleLeft)
-            .RaycastTarget = false;
+            .ReceivesPointer = false;
     }
 
     // The panel slides up from the bottom and fades in; the animator drives both.

@@ -110,7 +110,7 @@ TEST_F(Events, RayTestsFindTheFrontGraphicAcrossCanvases)
     Canvas& tie = MakeCanvas("Tie", 5); // same order, enabled later: in front of High
     MakeImage("tie", tie.GetTransform(), 230, 230, 100, 60);
     Image& hidden = MakeImage("not-a-target", tie.GetTransform(), 0, 250, 50, 50);
-    hidden.RaycastTarget = false;
+    hidden.ReceivesPointer = false;
     Frame();
 
     // Overlays are in front of camera canvases whatever their orders.

@@ -431,14 +431,14 @@ TEST_F(ScriptedScene, APressAtANamedObjectFailsAtOnceWhenSomethingElseInFrontWou
     m_Button->GetSceneObject().SetActive(true);
     Transform& canvas = Canvas::ActiveCanvases().front()->GetTransform();
     MakeImage("Icon", m_Button->GetTransform(), 80, 55, 40, 40); // from the button's corner
-    MakeImage("Label", m_Button->GetTransform(), 20, 10, 60, 20).RaycastTarget = false;
+    MakeImage("Label", m_Button->GetTransform(), 20, 10, 60, 20).ReceivesPointer = false;
     // Drawn after the button in its own canvas, over its centre, as a dialog's backdrop would be.
     SceneObject& badge = MakeImage("Badge", canvas, 50, 200, 100, 50).GetSceneObject();
     // A loading indicator's canvas in front of everything, and a decorative one that takes nothing.
     Canvas& indicator = MakeCanvas("Indicator", 10);
     MakeImage("Blocker", indicator.GetTransform(), 0, 0, 400, 300);
     Canvas& veil = MakeCanvas("Veil", 20);
-    MakeImage("Tint", veil.GetTransform(), 0, 0, 400, 300).RaycastTarget = false;
+    MakeImage("Tint", veil.GetTransform(), 0, 0, 400, 300).ReceivesPointer = false;
 
     const struct
     {
