@@ -9,7 +9,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/RawImage.h"
-#include "platform/ui/RectMask2D.h"
+#include "platform/ui/RectClip.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scenes/SlotWindows.h"
@@ -231,7 +231,7 @@ void BuildPhotoScreen(SceneObject& top)
     SceneObject& trashArea = Child(T(trashObject), "TrashArea", {0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1.0f});
     Image& trashImage = AddImage(trashArea, nullptr, TrashColor);
     trashImage.ReceivesPointer = false;
-    trashArea.AddComponent<platform::RectMask2D>(); // a closed zone shows nothing of its icon
+    trashArea.AddComponent<platform::RectClip>(); // a closed zone shows nothing of its icon
     // The icon keeps its proportions inside the zone, so it grows and shrinks with it.
     SceneObject& trashIcon = FillChild(T(trashArea), "Icon", 16.0f);
     Image& trashIconImage = AddImage(trashIcon, IconSprite(Icon::Trash), Color::White());

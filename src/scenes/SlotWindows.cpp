@@ -6,7 +6,7 @@
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
-#include "platform/ui/RectMask2D.h"
+#include "platform/ui/RectClip.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
@@ -50,7 +50,7 @@ platform::Button& SmallButton(Transform* parent, const std::string& name, const 
 SceneObject& VerticalScroll(SceneObject& parent)
 {
     SceneObject& viewport = FillChild(T(parent), "Viewport");
-    viewport.AddComponent<platform::RectMask2D>();
+    viewport.AddComponent<platform::RectClip>();
     AddImage(viewport, nullptr, {1, 1, 1, 0}); // catches drags between the slots
     SceneObject& content = Child(T(viewport), "Content", {0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1});
     content.AddComponent<platform::ContentSizeFitter>().VerticalFit =

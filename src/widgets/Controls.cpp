@@ -5,7 +5,7 @@
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectMask2D.h"
+#include "platform/ui/RectClip.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "ui/PlaySoundOnClick.h"
@@ -45,7 +45,7 @@ ToggleButton& CellToggle(platform::Transform* parent, const std::string& name)
 HorizontalStrip HorizontalScroll(platform::SceneObject& parent)
 {
     platform::SceneObject& viewport = FillChild(&parent.GetTransform(), "Viewport");
-    viewport.AddComponent<platform::RectMask2D>();
+    viewport.AddComponent<platform::RectClip>();
     // The mask's graphic catches drags between the buttons, so the whole strip scrolls.
     AddImage(viewport, nullptr, {1, 1, 1, 0});
     platform::SceneObject& content =

@@ -8,7 +8,7 @@
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/LayoutRebuilder.h"
-#include "platform/ui/RectMask2D.h"
+#include "platform/ui/RectClip.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIComponents.h"
 
@@ -365,7 +365,7 @@ void Canvas::BuildDrawList() const
                 Entries.push_back({graphic, graphic->ContentVersion(), localToWorld, alpha, clip});
             }
             if (rect)
-                if (const RectMask2D* mask = roles.Mask; mask && mask->IsActiveAndEnabled())
+                if (const RectClip* mask = roles.Mask; mask && mask->IsActiveAndEnabled())
                 {
                     Clips.push_back({Affine(transform.LocalToWorld()), rect->GetRect(), clip});
                     clip = static_cast<int>(Clips.size()) - 1;
@@ -411,7 +411,7 @@ void Canvas::CollectRaycastCandidates(std::vector<RaycastCandidate>& candidates,
             for (const Graphic* graphic : roles.Graphics)
                 if (graphic->IsActiveAndEnabled() && graphic->ReceivesPointer)
                     Candidates.push_back({graphic, blocks, clip});
-            if (const RectMask2D* mask = roles.Mask; mask && mask->IsActiveAndEnabled())
+            if (const RectClip* mask = roles.Mask; mask && mask->IsActiveAndEnabled())
             {
                 Masks.push_back({mask, clip});
                 clip = static_cast<int>(Masks.size()) - 1;

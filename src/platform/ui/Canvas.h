@@ -30,7 +30,7 @@
 namespace platform
 {
 class Graphic;
-class RectMask2D;
+class RectClip;
 
 class Canvas final : public RectComponent, public OverlayDrawable, public SceneDrawable
 {
@@ -94,7 +94,7 @@ public:
     };
     struct MaskNode
     {
-        const RectMask2D* Mask;
+        const RectClip* Mask;
         int Parent;
     };
     void CollectRaycastCandidates(std::vector<RaycastCandidate>& candidates,

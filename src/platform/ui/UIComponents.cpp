@@ -5,7 +5,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/ILayout.h"
-#include "platform/ui/RectMask2D.h"
+#include "platform/ui/RectClip.h"
 #include "platform/ui/RectTransform.h"
 
 #include <unordered_map>
@@ -65,7 +65,7 @@ void Build(Entry& entry, const SceneObject& object)
         if (!roles.OwnCanvas)
             roles.OwnCanvas = dynamic_cast<Canvas*>(&component);
         if (!roles.Mask)
-            roles.Mask = dynamic_cast<RectMask2D*>(&component);
+            roles.Mask = dynamic_cast<RectClip*>(&component);
         if (auto* graphic = dynamic_cast<Graphic*>(&component))
             roles.Graphics.push_back(graphic);
         if (auto* group = dynamic_cast<CanvasGroup*>(&component))

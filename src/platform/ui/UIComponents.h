@@ -21,7 +21,7 @@ class Graphic;
 class ILayoutController;
 class ILayoutElement;
 class ILayoutIgnorer;
-class RectMask2D;
+class RectClip;
 class RectTransform;
 class SceneObject;
 class RectComponent;
@@ -31,7 +31,7 @@ struct UIComponents
 {
     RectTransform* Rect = nullptr;
     Canvas* OwnCanvas = nullptr;
-    RectMask2D* Mask = nullptr;
+    RectClip* Mask = nullptr;
     std::vector<Graphic*> Graphics;
     std::vector<CanvasGroup*> Groups;
     std::vector<RectComponent*> Behaviours;

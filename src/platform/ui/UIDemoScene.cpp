@@ -19,7 +19,7 @@
 #include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutElement.h"
-#include "platform/ui/RectMask2D.h"
+#include "platform/ui/RectClip.h"
 #include "platform/ui/ScreenKeyboard.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
@@ -344,7 +344,7 @@ void BuildUIDemo(Scene&)
     auto& viewport = Child("Viewport", view.GetTransform());
     viewport.SetOffsetMin({8, 8});
     viewport.SetOffsetMax({-8, -8});
-    viewport.GetSceneObject().AddComponent<RectMask2D>();
+    viewport.GetSceneObject().AddComponent<RectClip>();
     auto& content = Child("Content", viewport.GetTransform(), {0, 1}, {1, 1});
     content.SetPivot({0.5f, 1});
     auto& contentLayout = content.GetSceneObject().AddComponent<VerticalLayoutGroup>();

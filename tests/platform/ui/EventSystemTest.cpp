@@ -2,7 +2,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
-#include "platform/ui/RectMask2D.h"
+#include "platform/ui/RectClip.h"
 #include "platform/ui/ScrollRect.h"
 
 #include <string>
@@ -142,7 +142,7 @@ TEST_F(Events, MasksClipAndGraphicsCanOverrideTheirRayTest)
     MakeEventSystem();
     Canvas& canvas = MakeCanvas();
     Image& viewport = MakeImage("viewport", canvas.GetTransform(), 100, 100, 100, 100);
-    viewport.GetSceneObject().AddComponent<RectMask2D>();
+    viewport.GetSceneObject().AddComponent<RectClip>();
     // Content reaching beyond the viewport only takes pointers inside it.
     MakeRect("content", viewport.GetTransform(), {0, 0}, {0, 0}, {0, 0}, {300, 50})
         .GetSceneObject()
@@ -265,7 +265,7 @@ TEST_F(Events, ButtonsInAScrollViewScrollInsteadOfClickingWhenDragged)
     MakeEventSystem();
     Canvas& canvas = MakeCanvas();
     Image& view = MakeImage("view", canvas.GetTransform(), 0, 0, 200, 100);
-    view.GetSceneObject().AddComponent<RectMask2D>();
+    view.GetSceneObject().AddComponent<RectClip>();
     auto& scroll = view.GetSceneObject().AddComponent<ScrollRect>();
     auto& content = MakeRect("content", view.GetTransform(), {0, 1}, {0, 1});
     content.SetPivot({0, 1});

@@ -6,7 +6,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
-#include "platform/ui/RectMask2D.h"
+#include "platform/ui/RectClip.h"
 #include "platform/ui/Text.h"
 
 #include <functional>
@@ -36,7 +36,7 @@ TEST_F(Redraw, EveryKindOfUIChangeDrawsTheFrameAgain)
     Transform& root = canvas.GetTransform();
     RectTransform& panel = MakeRect("Panel", root, {0.1f, 0.1f}, {0.9f, 0.9f});
     CanvasGroup& group = panel.GetSceneObject().AddComponent<CanvasGroup>();
-    panel.GetSceneObject().AddComponent<RectMask2D>();
+    panel.GetSceneObject().AddComponent<RectClip>();
     auto& row = panel.GetSceneObject().AddComponent<VerticalLayoutGroup>();
     Image& first = MakeImage("First", panel.GetTransform(), 0, 0, 60, 40);
     Image& second = MakeImage("Second", panel.GetTransform(), 0, 0, 60, 40);

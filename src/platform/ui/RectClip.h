@@ -10,7 +10,7 @@ namespace platform
 {
 class Camera;
 
-class RectMask2D final : public RectComponent
+class RectClip final : public RectComponent
 {
 public:
     // Whether a screen point lies inside the mask's rectangle (seen through `eventCamera`, null for

@@ -1,11 +1,11 @@
-#include "platform/ui/RectMask2D.h"
+#include "platform/ui/RectClip.h"
 
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
 
 namespace platform
 {
-bool RectMask2D::ContainsScreenPoint(glm::vec2 screenPoint, const Camera* eventCamera) const
+bool RectClip::ContainsScreenPoint(glm::vec2 screenPoint, const Camera* eventCamera) const
 {
     const RectTransform* rect = GetRectTransform();
     return !rect || RectTransformUtility::RectangleContainsScreenPoint(*rect, screenPoint, eventCamera);
