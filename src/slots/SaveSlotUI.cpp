@@ -9,7 +9,7 @@
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/LayoutGroup.h"
-#include "platform/ui/LayoutRebuilder.h"
+#include "platform/ui/LayoutPass.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -290,7 +290,7 @@ void SaveSlotUI::SetupSlots()
     else if (auto* rect = content->GetComponent<platform::RectTransform>())
     {
         // Another shape (a single row that grows sideways, all of it active): laid out once as it is.
-        platform::LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
+        platform::LayoutPass::ForceRebuildLayoutImmediate(*rect);
     }
     if (auto* fitter = content->GetComponent<platform::ContentSizeFitter>())
     {

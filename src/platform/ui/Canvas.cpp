@@ -7,7 +7,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Graphic.h"
-#include "platform/ui/LayoutRebuilder.h"
+#include "platform/ui/LayoutPass.h"
 #include "platform/ui/RectClip.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIComponents.h"
@@ -303,7 +303,7 @@ void Canvas::PrepareLayout() const
 {
     UpdateRootRect();
     if (RectTransform* rect = GetRectTransform())
-        LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
+        LayoutPass::ForceRebuildLayoutImmediate(*rect);
 }
 
 void Canvas::ForceUpdateCanvases()

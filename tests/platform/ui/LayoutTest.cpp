@@ -3,7 +3,7 @@
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "platform/ui/LayoutElement.h"
-#include "platform/ui/LayoutRebuilder.h"
+#include "platform/ui/LayoutPass.h"
 #include "platform/ui/Text.h"
 
 #include <array>
@@ -102,7 +102,7 @@ TEST_F(Layouts, GridFillsRowsOrColumnsFromItsStartCorner)
         grid.StartAxis = c.Axis;
         grid.StartCorner = c.Corner;
         const auto children = Children(group, 5);
-        LayoutRebuilder::ForceRebuildLayoutImmediate(group);
+        LayoutPass::ForceRebuildLayoutImmediate(group);
         for (size_t i = 0; i < children.size(); ++i)
         {
             EXPECT_EQ(TopLeft(group, *children[i]), c.Expected[i]) << c.Name << ", child " << i;
@@ -124,7 +124,7 @@ TEST_F(Layouts, FixedRowGridWithFitterGrowsSidewaysAndKeepsItsPlacementWhenRemov
     fitter.HorizontalFit = ContentSizeFitter::FitMode::PreferredSize;
     fitter.VerticalFit = ContentSizeFitter::FitMode::PreferredSize;
     const auto children = Children(group, 7);
-    LayoutRebuilder::ForceRebuildLayoutImmediate(group);
+    LayoutPass::ForceRebuildLayoutImmediate(group);
     // Seven cells in two rows need four columns: 4 x 20 + 3 x 5 wide, 2 x 10 + 2 high.
     EXPECT_EQ(group.GetRect().Size(), glm::vec2(95, 22));
     EXPECT_EQ(TopLeft(group, *children[6]), glm::vec2(75, 0));
@@ -161,7 +161,7 @@ TEST_F(Layouts, HorizontalGroupSharesSpaceByMinPreferredAndFlexibleSizes)
     element(2, 20, 40, 3);
 
     // 200 wide: 180 inside, 8 of spacing, 120 preferred; the 52 left go 1:3 to the flexible ones.
-    LayoutRebuilder::ForceRebuildLayoutImmediate(group);
+    LayoutPass::ForceRebuildLayoutImmediate(group);
     EXPECT_FLOAT_EQ(children[0]->GetRect().Width, 40);
     EXPECT_FLOAT_EQ(children[1]->GetRect().Width, 53);
     EXPECT_FLOAT_EQ(children[2]->GetRect().Width, 79);
@@ -171,7 +171,7 @@ TEST_F(Layouts, HorizontalGroupSharesSpaceByMinPreferredAndFlexibleSizes)
     // 98 wide: between the min total (88) and the preferred total (148), each child gets its min
     // plus the same share of the way to its preferred size.
     group.SetSizeDelta({98, 40});
-    LayoutRebuilder::ForceRebuildLayoutImmediate(group);
+    LayoutPass::ForceRebuildLayoutImmediate(group);
     for (RectTransform* child : children)
         EXPECT_NEAR(child->GetRect().Width, 20 + 20 * (10.0f / 60.0f), 1e-4f);
 }
@@ -191,7 +191,7 @@ TEST_F(Layouts, VerticalListWithTextFitsItsContent)
     auto& longText = children[1]->GetSceneObject().AddComponent<Text>();
     longText.SetText("A longer sentence that has to wrap inside one hundred and twenty units");
     longText.SetFontSize(12);
-    LayoutRebuilder::ForceRebuildLayoutImmediate(group);
+    LayoutPass::ForceRebuildLayoutImmediate(group);
 
     const float first = children[0]->GetRect().Height, second = children[1]->GetRect().Height;
     EXPECT_GT(first, 10.0f);

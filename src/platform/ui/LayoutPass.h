@@ -7,7 +7,7 @@ namespace platform
 {
 class RectTransform;
 
-struct LayoutRebuilder
+struct LayoutPass
 {
     static void ForceRebuildLayoutImmediate(RectTransform& root);
 };

@@ -1,4 +1,4 @@
-#include "platform/ui/LayoutRebuilder.h"
+#include "platform/ui/LayoutPass.h"
 
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/ILayout.h"
@@ -60,7 +60,7 @@ void Control(const Transform& transform, bool horizontal)
 }
 } // namespace
 
-void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& root)
+void LayoutPass::ForceRebuildLayoutImmediate(RectTransform& root)
 {
     const Transform& transform = root.GetTransform();
     CalculateInputs(transform, true);
