@@ -14,7 +14,7 @@
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/LayoutElement.h"
+#include "platform/ui/LayoutSize.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "scenes/BubbleTemplates.h"
@@ -100,7 +100,7 @@ void BuildToolbar(SceneObject& strip)
     SceneObject& hilit = FillChild(T(content), "Hilit");
     Image& hilitImage = AddImage(hilit, CellOn(), Color::White(), true);
     hilitImage.ReceivesPointer = false;
-    hilit.AddComponent<platform::LayoutElement>().SetIgnoreLayout(true);
+    hilit.AddComponent<platform::LayoutSize>().SetIgnoreLayout(true);
 
     // The name of the category under the mouse or the finger, over the top view's lower edge.
     SceneObject& tooltip = Child(T(strip), "Tooltip", {0, 1}, {0, 1}, {0, 0}, {320, 58}, {0.5f, 0});
@@ -233,7 +233,7 @@ void BuildVariantSelector(SceneObject& appView, SceneObject& paletteArea)
 SceneObject& LayoutChild(Transform* parent, const std::string& name, float preferredHeight, float flexible)
 {
     SceneObject& object = Child(parent, name, {0, 1}, {0, 1});
-    auto& element = object.AddComponent<platform::LayoutElement>();
+    auto& element = object.AddComponent<platform::LayoutSize>();
     if (preferredHeight >= 0.0f)
         element.SetPreferredHeight(preferredHeight);
     if (flexible > 0.0f)

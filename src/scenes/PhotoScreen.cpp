@@ -7,7 +7,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/LayoutElement.h"
+#include "platform/ui/LayoutSize.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectClip.h"
 #include "platform/ui/RectTransform.h"
@@ -134,11 +134,11 @@ void BuildCharacterSlotPalette(SceneObject& pickers)
 {
     constexpr float CellWidth = 170.0f, CellHeight = 330.0f;
     SceneObject& holder = Child(T(pickers), "CharacterSlots");
-    holder.AddComponent<platform::LayoutElement>().SetIgnoreLayout(true);
+    holder.AddComponent<platform::LayoutSize>().SetIgnoreLayout(true);
     auto& row = holder.AddComponent<CharacterSlotRow>();
 
     SceneObject& strip = Child(T(pickers), "CharacterPalette", {0, 1}, {0, 1});
-    strip.AddComponent<platform::LayoutElement>().SetFlexibleHeight(1.0f);
+    strip.AddComponent<platform::LayoutSize>().SetFlexibleHeight(1.0f);
     auto [content, scroll] = HorizontalScroll(strip);
     auto& grid = content.AddComponent<platform::GridLayoutGroup>();
     grid.CellSize = {CellWidth, CellHeight};

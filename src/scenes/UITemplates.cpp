@@ -9,7 +9,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/LayoutElement.h"
+#include "platform/ui/LayoutSize.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -117,13 +117,13 @@ SceneObject& BuildErrorDialog(Transform* parent)
     code.ReceivesPointer = false;
 
     platform::Button& yes = widgets::Button(T(panel), "Yes", Entry("OK"), palette::Accept);
-    auto& size = yes.GetSceneObject().AddComponent<platform::LayoutElement>();
+    auto& size = yes.GetSceneObject().AddComponent<platform::LayoutSize>();
     size.SetPreferredWidth(190.0f);
     size.SetPreferredHeight(64.0f);
     AddClickSound(yes.GetSceneObject(), PredefinedSound::Accept);
     // Under it, shown only when the error has somewhere to go back to.
     platform::Button& no = widgets::Button(T(panel), "No", Entry("Back"), palette::Neutral);
-    auto& noSize = no.GetSceneObject().AddComponent<platform::LayoutElement>();
+    auto& noSize = no.GetSceneObject().AddComponent<platform::LayoutSize>();
     noSize.SetPreferredWidth(190.0f);
     noSize.SetPreferredHeight(64.0f);
     AddClickSound(no.GetSceneObject(), PredefinedSound::Cancel);

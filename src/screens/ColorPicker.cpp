@@ -5,7 +5,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/KeyboardFocus.h"
-#include "platform/ui/LayoutElement.h"
+#include "platform/ui/LayoutSize.h"
 #include "platform/ui/PointerEvent.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
@@ -138,7 +138,7 @@ std::shared_ptr<platform::Sprite> ColorPicker::SwatchIcon()
 ColorPicker& ColorPicker::Build(platform::Transform* parent)
 {
     SceneObject& root = FillChild(parent, "ColorPicker");
-    root.AddComponent<platform::LayoutElement>().SetIgnoreLayout(true);
+    root.AddComponent<platform::LayoutSize>().SetIgnoreLayout(true);
     AddImage(root, nullptr, palette::Paper); // also keeps taps from the pickers underneath
 
     SceneObject& title =

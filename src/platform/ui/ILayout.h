@@ -9,10 +9,10 @@
 
 namespace platform
 {
-class ILayoutElement
+class ILayoutSizeSource
 {
 public:
-    virtual ~ILayoutElement() = default;
+    virtual ~ILayoutSizeSource() = default;
     virtual void CalculateLayoutInputHorizontal() {}
     virtual void CalculateLayoutInputVertical() {}
     virtual float MinWidth() const = 0;

@@ -15,7 +15,7 @@ namespace platform
 {
 class Sprite;
 
-class Image : public Graphic, public ILayoutElement
+class Image : public Graphic, public ILayoutSizeSource
 {
 public:
     enum class Type

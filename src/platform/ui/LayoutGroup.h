@@ -27,7 +27,7 @@ struct RectOffset
 
 // Watched: its settings are fields the scene writes directly, and they move every child.
 class LayoutGroup : public RectComponent,
-                    public ILayoutElement,
+                    public ILayoutSizeSource,
                     public ILayoutGroup,
                     public FrameChanges::Watched
 {

@@ -20,10 +20,10 @@ void CalculateInputs(const Transform& transform, bool horizontal)
     for (size_t i = 0; i < transform.ChildCount(); ++i)
         CalculateInputs(transform.GetChild(i), horizontal);
     const UIComponents& roles = UIComponents::Of(object);
-    if (roles.LayoutElements.empty())
+    if (roles.LayoutSizeSources.empty())
         return;
     // A copy: the elements' code may change the object's components.
-    const auto elements = roles.LayoutElements;
+    const auto elements = roles.LayoutSizeSources;
     for (const auto& [component, element] : elements)
     {
         if (!component->IsActiveAndEnabled())

@@ -12,7 +12,7 @@ template <class Getter> float LayoutProperty(const RectTransform& rect, Getter g
 {
     float value = fallback;
     int best = -2147483647;
-    for (const auto& [component, element] : UIComponents::Of(rect.GetSceneObject()).LayoutElements)
+    for (const auto& [component, element] : UIComponents::Of(rect.GetSceneObject()).LayoutSizeSources)
     {
         if (!component->IsActiveAndEnabled())
             continue;
@@ -35,18 +35,18 @@ template <class Getter> float LayoutProperty(const RectTransform& rect, Getter g
 float LayoutUtility::GetMinSize(const RectTransform& rect, int axis)
 {
     return axis == 0 ? LayoutProperty(
-                           rect, [](const ILayoutElement& e) { return e.MinWidth(); }, 0.0f)
+                           rect, [](const ILayoutSizeSource& e) { return e.MinWidth(); }, 0.0f)
                      : LayoutProperty(
-                           rect, [](const ILayoutElement& e) { return e.MinHeight(); }, 0.0f);
+                           rect, [](const ILayoutSizeSource& e) { return e.MinHeight(); }, 0.0f);
 }
 
 float LayoutUtility::GetPreferredSize(const RectTransform& rect, int axis)
 {
     const float preferred =
         axis == 0 ? LayoutProperty(
-                        rect, [](const ILayoutElement& e) { return e.PreferredWidth(); }, 0.0f)
+                        rect, [](const ILayoutSizeSource& e) { return e.PreferredWidth(); }, 0.0f)
                   : LayoutProperty(
-                        rect, [](const ILayoutElement& e) { return e.PreferredHeight(); }, 0.0f);
+                        rect, [](const ILayoutSizeSource& e) { return e.PreferredHeight(); }, 0.0f);
     const float min = GetMinSize(rect, axis);
     return preferred > min ? preferred : min;
 }
@@ -54,9 +54,9 @@ float LayoutUtility::GetPreferredSize(const RectTransform& rect, int axis)
 float LayoutUtility::GetFlexibleSize(const RectTransform& rect, int axis)
 {
     return axis == 0 ? LayoutProperty(
-                           rect, [](const ILayoutElement& e) { return e.FlexibleWidth(); }, 0.0f)
+                           rect, [](const ILayoutSizeSource& e) { return e.FlexibleWidth(); }, 0.0f)
                      : LayoutProperty(
-                           rect, [](const ILayoutElement& e) { return e.FlexibleHeight(); }, 0.0f);
+                           rect, [](const ILayoutSizeSource& e) { return e.FlexibleHeight(); }, 0.0f);
 }
 
 bool LayoutUtility::IsIgnored(const RectTransform& rect)

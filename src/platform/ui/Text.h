@@ -15,7 +15,7 @@
 
 namespace platform
 {
-class Text : public Graphic, public ILayoutElement
+class Text : public Graphic, public ILayoutSizeSource
 {
 public:
     enum class HorizontalWrapMode

@@ -72,8 +72,8 @@ void Build(Entry& entry, const SceneObject& object)
             roles.Groups.push_back(group);
         if (auto* behaviour = dynamic_cast<RectComponent*>(&component))
             roles.Behaviours.push_back(behaviour);
-        if (auto* element = dynamic_cast<ILayoutElement*>(&component))
-            roles.LayoutElements.emplace_back(&component, element);
+        if (auto* element = dynamic_cast<ILayoutSizeSource*>(&component))
+            roles.LayoutSizeSources.emplace_back(&component, element);
         if (auto* controller = dynamic_cast<ILayoutController*>(&component))
         {
             if (dynamic_cast<ILayoutSelfController*>(controller))

@@ -19,7 +19,7 @@ class CanvasGroup;
 class Component;
 class Graphic;
 class ILayoutController;
-class ILayoutElement;
+class ILayoutSizeSource;
 class ILayoutIgnorer;
 class RectClip;
 class RectTransform;
@@ -35,7 +35,7 @@ struct UIComponents
     std::vector<Graphic*> Graphics;
     std::vector<CanvasGroup*> Groups;
     std::vector<RectComponent*> Behaviours;
-    std::vector<std::pair<Component*, ILayoutElement*>> LayoutElements;
+    std::vector<std::pair<Component*, ILayoutSizeSource*>> LayoutSizeSources;
     // Self-controllers (size fitters) first, then the others, each in component order.
     std::vector<std::pair<Component*, ILayoutController*>> LayoutControllers;
     std::vector<std::pair<Component*, ILayoutIgnorer*>> Ignorers;

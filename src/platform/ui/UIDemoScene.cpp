@@ -18,7 +18,7 @@
 #include "platform/ui/HitTester.h"
 #include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/LayoutElement.h"
+#include "platform/ui/LayoutSize.h"
 #include "platform/ui/RectClip.h"
 #include "platform/ui/ScreenKeyboard.h"
 #include "platform/ui/ScrollRect.h"
@@ -134,7 +134,7 @@ Text& AddText(RectTransform& rect, const std::string& content, float size, TextA
 // buttons would grow with its buttons' own flexibility.
 void Height(RectTransform& rect, float preferred, float flexible = 0.0f)
 {
-    auto& element = rect.GetSceneObject().AddComponent<LayoutElement>();
+    auto& element = rect.GetSceneObject().AddComponent<LayoutSize>();
     element.SetPreferredHeight(preferred);
     element.SetFlexibleHeight(flexible);
 }
@@ -297,9 +297,9 @@ void BuildUIDemo(Scene&)
     sliderLayout.ChildForceExpandWidth = false;
     auto& volumeLabel = Child("VolumeLabel", sliderRow.GetTransform());
     demo.Volume = &AddText(volumeLabel, "", 44, TextAnchor::MiddleLeft);
-    volumeLabel.GetSceneObject().AddComponent<LayoutElement>().SetPreferredWidth(330);
+    volumeLabel.GetSceneObject().AddComponent<LayoutSize>().SetPreferredWidth(330);
     auto& track = Child("Slider", sliderRow.GetTransform());
-    track.GetSceneObject().AddComponent<LayoutElement>().SetFlexibleWidth(1);
+    track.GetSceneObject().AddComponent<LayoutSize>().SetFlexibleWidth(1);
     auto& trackImage = track.GetSceneObject().AddComponent<Image>();
     trackImage.SetSprite(art.Track);
     trackImage.SetType(Image::Type::Sliced);
@@ -373,14 +373,14 @@ void BuildUIDemo(Scene&)
         itemLayout.Spacing = 28;
         itemLayout.ChildForceExpandWidth = false;
         auto& icon = Child("Icon", item.GetTransform());
-        icon.GetSceneObject().AddComponent<LayoutElement>().SetPreferredWidth(96);
+        icon.GetSceneObject().AddComponent<LayoutSize>().SetPreferredWidth(96);
         auto& iconImage = icon.GetSceneObject().AddComponent<Image>();
         iconImage.SetSprite(art.Icon);
         iconImage.SetPreserveAspect(true);
         iconImage.SetColor(tint);
         iconImage.ReceivesPointer = false;
         auto& label = Child("Label", item.GetTransform());
-        label.GetSceneObject().AddComponent<LayoutElement>().SetFlexibleWidth(1);
+        label.GetSceneObject().AddComponent<LayoutSize>().SetFlexibleWidth(1);
         AddText(label, fmt::format("Item {}  ·  アイテム {}", i, i), 44, TextAnchor::MiddleLeft)
             .ReceivesPointer = false;
     }

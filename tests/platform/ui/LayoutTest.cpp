@@ -2,8 +2,8 @@
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
-#include "platform/ui/LayoutElement.h"
 #include "platform/ui/LayoutPass.h"
+#include "platform/ui/LayoutSize.h"
 #include "platform/ui/Text.h"
 
 #include <array>
@@ -150,7 +150,7 @@ TEST_F(Layouts, HorizontalGroupSharesSpaceByMinPreferredAndFlexibleSizes)
     const auto children = Children(group, 3);
     auto element = [&](int i, float min, float preferred, float flexible)
     {
-        auto& e = children[static_cast<size_t>(i)]->GetSceneObject().AddComponent<LayoutElement>();
+        auto& e = children[static_cast<size_t>(i)]->GetSceneObject().AddComponent<LayoutSize>();
         e.SetMinWidth(min);
         e.SetPreferredWidth(preferred);
         e.SetFlexibleWidth(flexible);

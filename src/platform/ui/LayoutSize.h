@@ -7,7 +7,7 @@
 
 namespace platform
 {
-class LayoutElement final : public RectComponent, public ILayoutElement, public ILayoutIgnorer
+class LayoutSize final : public RectComponent, public ILayoutSizeSource, public ILayoutIgnorer
 {
 public:
     float MinWidth() const override { return m_MinWidth; }
