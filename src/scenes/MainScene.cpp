@@ -12,9 +12,9 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/GridLayoutGroup.h"
-#include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutSize.h"
+#include "platform/ui/LinearLayout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "scenes/BubbleTemplates.h"
@@ -291,7 +291,7 @@ SceneObject& BuildScreenCanvas()
     // The pickers both editing screens fill, stacked; the colour strip drops out of the stack when
     // hidden. They stay up while the screens come and go.
     SceneObject& pickers = FillChild(T(bottom), "Pickers");
-    auto& stack = pickers.AddComponent<platform::VerticalLayoutGroup>();
+    auto& stack = pickers.AddComponent<platform::ColumnLayout>();
     stack.ChildControlHeight = true;
     stack.ChildControlWidth = true;
     stack.ChildForceExpandHeight = false;

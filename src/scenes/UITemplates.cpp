@@ -7,9 +7,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutSize.h"
+#include "platform/ui/LinearLayout.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -97,7 +97,7 @@ SceneObject& BuildErrorDialog(Transform* parent)
     // critical error has none) shrinks it instead of leaving a gap.
     DialogFrame frame = Frame(parent, "ErrorDialog", ErrorOrder, {460.0f, 0.0f}, {});
     SceneObject& panel = frame.Panel->GetSceneObject();
-    auto& column = panel.AddComponent<platform::VerticalLayoutGroup>();
+    auto& column = panel.AddComponent<platform::ColumnLayout>();
     column.Padding = {32, 32, 28, 32};
     column.Spacing = 20.0f;
     column.ChildAlignment = platform::TextAnchor::UpperCenter;

@@ -3,8 +3,8 @@
 #include "platform/render/Color.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/ContentSizeFitter.h"
-#include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LinearLayout.h"
 #include "platform/ui/RectClip.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
@@ -61,9 +61,9 @@ HorizontalStrip HorizontalScroll(platform::SceneObject& parent)
     return {content, scroll};
 }
 
-platform::HorizontalLayoutGroup& Row(platform::SceneObject& content, float spacing)
+platform::RowLayout& Row(platform::SceneObject& content, float spacing)
 {
-    auto& row = content.AddComponent<platform::HorizontalLayoutGroup>();
+    auto& row = content.AddComponent<platform::RowLayout>();
     row.Spacing = spacing;
     row.Padding = {StripPadding, StripPadding, 0, 0};
     row.ChildAlignment = platform::TextAnchor::MiddleLeft;

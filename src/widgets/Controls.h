@@ -14,7 +14,7 @@
 
 namespace platform
 {
-class HorizontalLayoutGroup;
+class RowLayout;
 class ScrollRect;
 } // namespace platform
 class ToggleButton;
@@ -73,5 +73,5 @@ struct HorizontalStrip
 HorizontalStrip HorizontalScroll(platform::SceneObject& parent);
 
 // Lays out `content`'s children in one left-aligned row at their own sizes, `spacing` apart.
-platform::HorizontalLayoutGroup& Row(platform::SceneObject& content, float spacing);
+platform::RowLayout& Row(platform::SceneObject& content, float spacing);
 } // namespace widgets

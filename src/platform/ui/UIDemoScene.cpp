@@ -16,9 +16,9 @@
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/HitTester.h"
-#include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutSize.h"
+#include "platform/ui/LinearLayout.h"
 #include "platform/ui/RectClip.h"
 #include "platform/ui/ScreenKeyboard.h"
 #include "platform/ui/ScrollRect.h"
@@ -263,7 +263,7 @@ void BuildUIDemo(Scene&)
     auto& column = Child("Column", root);
     column.SetOffsetMin({48, 48});
     column.SetOffsetMax({-48, -64});
-    auto& layout = column.GetSceneObject().AddComponent<VerticalLayoutGroup>();
+    auto& layout = column.GetSceneObject().AddComponent<ColumnLayout>();
     layout.Spacing = 28;
     layout.ChildForceExpandHeight = false;
 
@@ -280,7 +280,7 @@ void BuildUIDemo(Scene&)
 
     auto& buttons = Child("Buttons", column.GetTransform());
     Height(buttons, 150);
-    auto& row = buttons.GetSceneObject().AddComponent<HorizontalLayoutGroup>();
+    auto& row = buttons.GetSceneObject().AddComponent<RowLayout>();
     row.Spacing = 24;
     MakeButton(art, buttons.GetTransform(), "TapButton", "Tap me", {1.0f, 0.86f, 0.80f})
         .OnClick.AddListener([&demo] { demo.Tapped(); });
@@ -292,7 +292,7 @@ void BuildUIDemo(Scene&)
     // The slider: a track, a fill area and a handle that both follow the value.
     auto& sliderRow = Child("SliderRow", column.GetTransform());
     Height(sliderRow, 96);
-    auto& sliderLayout = sliderRow.GetSceneObject().AddComponent<HorizontalLayoutGroup>();
+    auto& sliderLayout = sliderRow.GetSceneObject().AddComponent<RowLayout>();
     sliderLayout.Spacing = 32;
     sliderLayout.ChildForceExpandWidth = false;
     auto& volumeLabel = Child("VolumeLabel", sliderRow.GetTransform());
@@ -347,7 +347,7 @@ void BuildUIDemo(Scene&)
     viewport.GetSceneObject().AddComponent<RectClip>();
     auto& content = Child("Content", viewport.GetTransform(), {0, 1}, {1, 1});
     content.SetPivot({0.5f, 1});
-    auto& contentLayout = content.GetSceneObject().AddComponent<VerticalLayoutGroup>();
+    auto& contentLayout = content.GetSceneObject().AddComponent<ColumnLayout>();
     contentLayout.Padding = {16, 16, 16, 16};
     contentLayout.Spacing = 12;
     contentLayout.ChildForceExpandHeight = false;
@@ -368,7 +368,7 @@ void BuildUIDemo(Scene&)
         itemImage.SetType(Image::Type::Sliced);
         auto& itemButton = item.GetSceneObject().AddComponent<Button>();
         itemButton.OnClick.AddListener([&demo, i] { demo.Picked(i); });
-        auto& itemLayout = item.GetSceneObject().AddComponent<HorizontalLayoutGroup>();
+        auto& itemLayout = item.GetSceneObject().AddComponent<RowLayout>();
         itemLayout.Padding = {20, 20, 12, 12};
         itemLayout.Spacing = 28;
         itemLayout.ChildForceExpandWidth = false;

@@ -1,9 +1,9 @@
 #include "UITestScene.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/GridLayoutGroup.h"
-#include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "platform/ui/LayoutPass.h"
 #include "platform/ui/LayoutSize.h"
+#include "platform/ui/LinearLayout.h"
 #include "platform/ui/Text.h"
 
 #include <array>
@@ -142,7 +142,7 @@ TEST_F(Layouts, FixedRowGridWithFitterGrowsSidewaysAndKeepsItsPlacementWhenRemov
 TEST_F(Layouts, HorizontalGroupSharesSpaceByMinPreferredAndFlexibleSizes)
 {
     RectTransform& group = Group({200, 40});
-    auto& row = group.GetSceneObject().AddComponent<HorizontalLayoutGroup>();
+    auto& row = group.GetSceneObject().AddComponent<RowLayout>();
     row.Padding = {10, 10, 5, 5};
     row.Spacing = 4;
     row.ChildForceExpandWidth = false;
@@ -179,7 +179,7 @@ TEST_F(Layouts, HorizontalGroupSharesSpaceByMinPreferredAndFlexibleSizes)
 TEST_F(Layouts, VerticalListWithTextFitsItsContent)
 {
     RectTransform& group = Group({120, 10});
-    auto& column = group.GetSceneObject().AddComponent<VerticalLayoutGroup>();
+    auto& column = group.GetSceneObject().AddComponent<ColumnLayout>();
     column.Spacing = 6;
     column.ChildForceExpandHeight = false;
     auto& fitter = group.GetSceneObject().AddComponent<ContentSizeFitter>();
@@ -209,7 +209,7 @@ TEST_F(Layouts, CanvasLaysOutItsTreeBeforeEveryDraw)
     auto& group = MakeRect("Row", canvas.GetTransform(), {0, 0}, {1, 0});
     group.SetPivot({0.5f, 0});
     group.SetSizeDelta({0, 50});
-    group.GetSceneObject().AddComponent<HorizontalLayoutGroup>();
+    group.GetSceneObject().AddComponent<RowLayout>();
     const auto children = Children(group, 4);
     canvas.Prepare();
     EXPECT_FLOAT_EQ(children[3]->GetRect().Width, 100);

@@ -5,7 +5,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasScaler.h"
-#include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
+#include "platform/ui/LinearLayout.h"
 #include "platform/ui/RectClip.h"
 #include "platform/ui/Text.h"
 
@@ -37,7 +37,7 @@ TEST_F(Redraw, EveryKindOfUIChangeDrawsTheFrameAgain)
     RectTransform& panel = MakeRect("Panel", root, {0.1f, 0.1f}, {0.9f, 0.9f});
     CanvasGroup& group = panel.GetSceneObject().AddComponent<CanvasGroup>();
     panel.GetSceneObject().AddComponent<RectClip>();
-    auto& row = panel.GetSceneObject().AddComponent<VerticalLayoutGroup>();
+    auto& row = panel.GetSceneObject().AddComponent<ColumnLayout>();
     Image& first = MakeImage("First", panel.GetTransform(), 0, 0, 60, 40);
     Image& second = MakeImage("Second", panel.GetTransform(), 0, 0, 60, 40);
     second.SetColor({0.2f, 0.4f, 0.9f, 1});

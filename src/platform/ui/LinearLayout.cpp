@@ -1,4 +1,4 @@
-#include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
+#include "platform/ui/LinearLayout.h"
 
 #include "platform/ui/LayoutUtility.h"
 #include "platform/ui/RectTransform.h"
@@ -7,9 +7,8 @@
 
 namespace platform
 {
-void HorizontalOrVerticalLayoutGroup::GetChildSizes(const RectTransform& child, int axis, bool controlSize,
-                                                    bool forceExpand, float& min, float& preferred,
-                                                    float& flexible) const
+void LinearLayout::GetChildSizes(const RectTransform& child, int axis, bool controlSize, bool forceExpand,
+                                 float& min, float& preferred, float& flexible) const
 {
     if (!controlSize)
     {
@@ -27,7 +26,7 @@ void HorizontalOrVerticalLayoutGroup::GetChildSizes(const RectTransform& child, 
         flexible = std::max(flexible, 1.0f);
 }
 
-void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical)
+void LinearLayout::CalcAlongAxis(int axis, bool isVertical)
 {
     const float padding = static_cast<float>(axis == 0 ? Padding.Horizontal() : Padding.Vertical());
     const bool controlSize = axis == 0 ? ChildControlWidth : ChildControlHeight;
@@ -60,7 +59,7 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical)
     SetLayoutInputForAxis(totalMin, totalPreferred, totalFlexible, axis);
 }
 
-void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVertical)
+void LinearLayout::SetChildrenAlongAxis(int axis, bool isVertical)
 {
     const float size = GroupSize(axis);
     const bool controlSize = axis == 0 ? ChildControlWidth : ChildControlHeight;

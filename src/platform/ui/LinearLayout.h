@@ -11,7 +11,7 @@
 
 namespace platform
 {
-class HorizontalOrVerticalLayoutGroup : public LayoutGroup
+class LinearLayout : public LayoutGroup
 {
 public:
     float Spacing = 0.0f;
@@ -37,7 +37,7 @@ private:
                        float& preferred, float& flexible) const;
 };
 
-class HorizontalLayoutGroup final : public HorizontalOrVerticalLayoutGroup
+class RowLayout final : public LinearLayout
 {
 public:
     void CalculateLayoutInputHorizontal() override
@@ -50,7 +50,7 @@ public:
     void SetLayoutVertical() override { SetChildrenAlongAxis(1, false); }
 };
 
-class VerticalLayoutGroup final : public HorizontalOrVerticalLayoutGroup
+class ColumnLayout final : public LinearLayout
 {
 public:
     void CalculateLayoutInputHorizontal() override
