@@ -13,7 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GraphicPainter.h"
-#include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/GridLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -89,11 +89,11 @@ struct Screenful
         auto& gridRect = SceneObject::Create("Grid", &root.GetTransform()).AddComponent<RectTransform>();
         gridRect.SetAnchors({0, 0}, {1, 1});
         gridRect.SetSizeDelta({0, 0});
-        auto& grid = gridRect.GetSceneObject().AddComponent<GridLayoutGroup>();
+        auto& grid = gridRect.GetSceneObject().AddComponent<GridLayout>();
         grid.CellSize = {125, 72};
         grid.Spacing = {10, 4};
         grid.Padding = {5, 5, 10, 10};
-        grid.ConstraintMode = GridLayoutGroup::Constraint::FixedColumnCount;
+        grid.ConstraintMode = GridLayout::Constraint::FixedColumnCount;
         grid.ConstraintCount = 8;
         for (int i = 0; i < Buttons; ++i)
         {

@@ -11,7 +11,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
-#include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/GridLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutSize.h"
 #include "platform/ui/LinearLayout.h"
@@ -156,13 +156,13 @@ void BuildDecorationPalette(SceneObject& area)
 {
     SceneObject& scrollArea = FillChild(T(area), "ScrollArea");
     auto [content, scroll] = HorizontalScroll(scrollArea);
-    auto& grid = content.AddComponent<platform::GridLayoutGroup>();
+    auto& grid = content.AddComponent<platform::GridLayout>();
     grid.CellSize = {CellSize, CellSize};
     grid.Spacing = {Spacing, Spacing};
     grid.Padding = {StripPadding, StripPadding, StripPadding, StripPadding};
-    grid.StartAxis = platform::GridLayoutGroup::Axis::Vertical;
+    grid.StartAxis = platform::GridLayout::Axis::Vertical;
     grid.ChildAlignment = platform::TextAnchor::UpperLeft;
-    grid.ConstraintMode = platform::GridLayoutGroup::Constraint::FixedRowCount;
+    grid.ConstraintMode = platform::GridLayout::Constraint::FixedRowCount;
     grid.ConstraintCount = 3;
 
     ToggleButton& remove = CellToggle(T(content), "RemoveButton");
@@ -209,7 +209,7 @@ void BuildVariantSelector(SceneObject& appView, SceneObject& paletteArea)
                                {-4.0f * StripPadding, TitleHeight}, {0.5f, 1});
     Label(T(title), "Label", Entry("VariantTitle"), 30.0f, palette::Soft);
     SceneObject& content = FillChild(T(background), "Content");
-    auto& grid = content.AddComponent<platform::GridLayoutGroup>();
+    auto& grid = content.AddComponent<platform::GridLayout>();
     grid.CellSize = {CellSize, CellSize};
     grid.Spacing = {Spacing, Spacing};
     grid.Padding = {StripPadding * 2, StripPadding * 2, StripPadding * 2 + int(TitleHeight),

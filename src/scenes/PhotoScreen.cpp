@@ -5,7 +5,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
-#include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/GridLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutSize.h"
 #include "platform/ui/RawImage.h"
@@ -140,13 +140,13 @@ void BuildCharacterSlotPalette(SceneObject& pickers)
     SceneObject& strip = Child(T(pickers), "CharacterPalette", {0, 1}, {0, 1});
     strip.AddComponent<platform::LayoutSize>().SetFlexibleHeight(1.0f);
     auto [content, scroll] = HorizontalScroll(strip);
-    auto& grid = content.AddComponent<platform::GridLayoutGroup>();
+    auto& grid = content.AddComponent<platform::GridLayout>();
     grid.CellSize = {CellWidth, CellHeight};
     grid.Spacing = {12.0f, 12.0f};
     grid.Padding = {StripPadding, StripPadding, StripPadding, StripPadding};
-    grid.StartAxis = platform::GridLayoutGroup::Axis::Vertical;
+    grid.StartAxis = platform::GridLayout::Axis::Vertical;
     grid.ChildAlignment = platform::TextAnchor::UpperLeft;
-    grid.ConstraintMode = platform::GridLayoutGroup::Constraint::FixedRowCount;
+    grid.ConstraintMode = platform::GridLayout::Constraint::FixedRowCount;
     grid.ConstraintCount = 1;
 
     // A slot: its thumbnail under a clear button over the whole cell, which places the character.

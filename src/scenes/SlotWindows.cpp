@@ -3,7 +3,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ContentSizeFitter.h"
-#include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/GridLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectClip.h"
@@ -104,14 +104,14 @@ SceneObject& BuildSlotWindow(Transform* parent, SlotKind kind)
     gridArea.GetComponent<platform::RectTransform>()->SetOffsetMax({0, -HeaderHeight - PreviewHeight});
     AddImage(gridArea, nullptr, palette::Band);
     SceneObject& content = VerticalScroll(gridArea);
-    auto& grid = content.AddComponent<platform::GridLayoutGroup>();
+    auto& grid = content.AddComponent<platform::GridLayout>();
     grid.CellSize = {CellWidth, CellHeight};
     grid.Spacing = {CellSpacing, CellSpacing};
     grid.Padding = {20, 20, 20, 20};
     grid.ChildAlignment = platform::TextAnchor::UpperCenter;
     // As many columns as the window's width takes: three on a phone held upright, more on a wide
     // window.
-    grid.ConstraintMode = platform::GridLayoutGroup::Constraint::Flexible;
+    grid.ConstraintMode = platform::GridLayout::Constraint::Flexible;
 
     SceneObject& slot = Child(T(content), "Slot", {0, 1}, {0, 1}, {0, 0}, {CellWidth, CellHeight}, {0, 1});
     AddImage(slot, CellOff(), Color::White(), true);

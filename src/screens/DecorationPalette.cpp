@@ -5,7 +5,7 @@
 #include "core/DecorationCatalog.h"
 #include "data/UserData.h"
 #include "platform/ui/ContentSizeFitter.h"
-#include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/GridLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/RectTransform.h"
@@ -147,7 +147,7 @@ void DecorationPalette::Hide()
 
 int DecorationPalette::Rows() const
 {
-    const auto* grid = GetSceneObject().GetComponentInChildren<platform::GridLayoutGroup>(true);
+    const auto* grid = GetSceneObject().GetComponentInChildren<platform::GridLayout>(true);
     return grid ? grid->ConstraintCount : 0;
 }
 
@@ -162,7 +162,7 @@ void DecorationPalette::UpdateGridRows()
     if (!rect)
         return;
     const glm::vec2 size = rect->Size();
-    auto* grid = GetSceneObject().GetComponentInChildren<platform::GridLayoutGroup>(true);
+    auto* grid = GetSceneObject().GetComponentInChildren<platform::GridLayout>(true);
     platform::ScrollRect* scroll = ContentScrollRect.Get();
     platform::RectTransform* content = scroll ? scroll->Content.Get() : nullptr;
     // Beside the stage the palette has a whole side of the screen: the grid reads in rows, as wide
@@ -177,10 +177,10 @@ void DecorationPalette::UpdateGridRows()
                                ? size.x - static_cast<float>(grid->Padding.Horizontal()) + grid->Spacing.x
                                : size.y - static_cast<float>(grid->Padding.Vertical()) + grid->Spacing.y;
         const float cell = downward ? grid->CellSize.x + grid->Spacing.x : grid->CellSize.y + grid->Spacing.y;
-        grid->ConstraintMode = downward ? platform::GridLayoutGroup::Constraint::FixedColumnCount
-                                        : platform::GridLayoutGroup::Constraint::FixedRowCount;
-        grid->StartAxis = downward ? platform::GridLayoutGroup::Axis::Horizontal
-                                   : platform::GridLayoutGroup::Axis::Vertical;
+        grid->ConstraintMode = downward ? platform::GridLayout::Constraint::FixedColumnCount
+                                        : platform::GridLayout::Constraint::FixedRowCount;
+        grid->StartAxis =
+            downward ? platform::GridLayout::Axis::Horizontal : platform::GridLayout::Axis::Vertical;
         grid->ConstraintCount = std::max(1, static_cast<int>(std::floor(room / cell)));
     }
     if (content && scroll)

@@ -7,7 +7,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ContentSizeFitter.h"
-#include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/GridLayout.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/LayoutPass.h"
 #include "platform/ui/RawImage.h"
@@ -265,9 +265,9 @@ void SaveSlotUI::SetupSlots()
     // (those near the view), so they give way to an arrangement by slot index, which also follows
     // the window's width when it is resized. They are switched off at once: destruction waits for
     // the end of the frame, and a layout pass before then would still run them.
-    auto* group = content->GetComponent<platform::GridLayoutGroup>();
-    if (group && group->StartAxis == platform::GridLayoutGroup::Axis::Horizontal &&
-        group->ConstraintMode != platform::GridLayoutGroup::Constraint::FixedRowCount)
+    auto* group = content->GetComponent<platform::GridLayout>();
+    if (group && group->StartAxis == platform::GridLayout::Axis::Horizontal &&
+        group->ConstraintMode != platform::GridLayout::Constraint::FixedRowCount)
     {
         SlotGridLayout& layout = content->GetComponent<SlotGridLayout>()
                                      ? *content->GetComponent<SlotGridLayout>()

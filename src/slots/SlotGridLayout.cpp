@@ -1,18 +1,18 @@
 #include "slots/SlotGridLayout.h"
 
-#include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/GridLayout.h"
 #include "platform/ui/RectTransform.h"
 
 #include <algorithm>
 #include <cmath>
 
-void SlotGridLayout::CopySettings(const platform::GridLayoutGroup& grid)
+void SlotGridLayout::CopySettings(const platform::GridLayout& grid)
 {
     CellSize = grid.CellSize;
     Spacing = grid.Spacing;
     Padding = grid.Padding;
     ChildAlignment = grid.ChildAlignment;
-    FixedColumns = grid.ConstraintMode == platform::GridLayoutGroup::Constraint::FixedColumnCount
+    FixedColumns = grid.ConstraintMode == platform::GridLayout::Constraint::FixedColumnCount
                        ? std::max(1, grid.ConstraintCount)
                        : 0;
     m_Arranged = false;

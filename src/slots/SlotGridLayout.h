@@ -18,7 +18,7 @@
 
 namespace platform
 {
-class GridLayoutGroup;
+class GridLayout;
 class RectTransform;
 } // namespace platform
 
@@ -36,7 +36,7 @@ public:
     std::function<void()> OnArranged;
 
     // Takes cell size, spacing, padding, alignment and a fixed column count from `grid`.
-    void CopySettings(const platform::GridLayoutGroup& grid);
+    void CopySettings(const platform::GridLayout& grid);
     // The slots in index order; the first `count` are placed, the rest left where they are.
     void SetSlots(std::vector<platform::Ref<platform::RectTransform>> slots);
     void SetCount(int count);

@@ -11,7 +11,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/GridLayout.h"
 #include "platform/ui/PointerEvent.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/MainScene.h"
@@ -226,7 +226,7 @@ TEST_F(PickerPoolTest, RefillsReuseButtonsAndMarkTheSelection)
 TEST_F(PickerPoolTest, GridRowsFollowThePaletteHeight)
 {
     DecorationPalette& palette = *DecorationPalette::Current();
-    auto* grid = palette.GetSceneObject().GetComponentInChildren<platform::GridLayoutGroup>(true);
+    auto* grid = palette.GetSceneObject().GetComponentInChildren<platform::GridLayout>(true);
     ASSERT_NE(grid, nullptr);
     grid->Padding = {10, 10, 10, 10};
     grid->Spacing = {20.0f, 20.0f};

@@ -1,6 +1,6 @@
 #include "UITestScene.h"
 #include "platform/ui/ContentSizeFitter.h"
-#include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/GridLayout.h"
 #include "platform/ui/LayoutPass.h"
 #include "platform/ui/LayoutSize.h"
 #include "platform/ui/LinearLayout.h"
@@ -57,43 +57,43 @@ TEST_F(Layouts, GridFillsRowsOrColumnsFromItsStartCorner)
     struct Case
     {
         const char* Name;
-        GridLayoutGroup::Constraint Constraint;
+        GridLayout::Constraint Constraint;
         int Count;
-        GridLayoutGroup::Axis Axis;
-        GridLayoutGroup::Corner Corner;
+        GridLayout::Axis Axis;
+        GridLayout::Corner Corner;
         std::vector<glm::vec2> Expected; // top-left of children 0..4
     };
     // Cells 20 x 10, spacing 5 x 2, padding 3 left / 4 top, group 100 wide.
     const Case cases[] = {
         {"flexible: as many columns as fit 100 (4)",
-         GridLayoutGroup::Constraint::Flexible,
+         GridLayout::Constraint::Flexible,
          0,
-         GridLayoutGroup::Axis::Horizontal,
-         GridLayoutGroup::Corner::UpperLeft,
+         GridLayout::Axis::Horizontal,
+         GridLayout::Corner::UpperLeft,
          {{3, 4}, {28, 4}, {53, 4}, {78, 4}, {3, 16}}},
         {"two fixed columns",
-         GridLayoutGroup::Constraint::FixedColumnCount,
+         GridLayout::Constraint::FixedColumnCount,
          2,
-         GridLayoutGroup::Axis::Horizontal,
-         GridLayoutGroup::Corner::UpperLeft,
+         GridLayout::Axis::Horizontal,
+         GridLayout::Corner::UpperLeft,
          {{3, 4}, {28, 4}, {3, 16}, {28, 16}, {3, 28}}},
         {"two fixed rows filled column by column (a sideways palette)",
-         GridLayoutGroup::Constraint::FixedRowCount,
+         GridLayout::Constraint::FixedRowCount,
          2,
-         GridLayoutGroup::Axis::Vertical,
-         GridLayoutGroup::Corner::UpperLeft,
+         GridLayout::Axis::Vertical,
+         GridLayout::Corner::UpperLeft,
          {{3, 4}, {3, 16}, {28, 4}, {28, 16}, {53, 4}}},
         {"two columns from the lower right",
-         GridLayoutGroup::Constraint::FixedColumnCount,
+         GridLayout::Constraint::FixedColumnCount,
          2,
-         GridLayoutGroup::Axis::Horizontal,
-         GridLayoutGroup::Corner::LowerRight,
+         GridLayout::Axis::Horizontal,
+         GridLayout::Corner::LowerRight,
          {{28, 28}, {3, 28}, {28, 16}, {3, 16}, {28, 4}}},
     };
     for (const Case& c : cases)
     {
         RectTransform& group = Group({100, 60});
-        auto& grid = group.GetSceneObject().AddComponent<GridLayoutGroup>();
+        auto& grid = group.GetSceneObject().AddComponent<GridLayout>();
         grid.CellSize = {20, 10};
         grid.Spacing = {5, 2};
         grid.Padding = {3, 0, 4, 0};
@@ -114,12 +114,12 @@ TEST_F(Layouts, GridFillsRowsOrColumnsFromItsStartCorner)
 TEST_F(Layouts, FixedRowGridWithFitterGrowsSidewaysAndKeepsItsPlacementWhenRemoved)
 {
     RectTransform& group = Group({10, 60});
-    auto& grid = group.GetSceneObject().AddComponent<GridLayoutGroup>();
+    auto& grid = group.GetSceneObject().AddComponent<GridLayout>();
     grid.CellSize = {20, 10};
     grid.Spacing = {5, 2};
-    grid.ConstraintMode = GridLayoutGroup::Constraint::FixedRowCount;
+    grid.ConstraintMode = GridLayout::Constraint::FixedRowCount;
     grid.ConstraintCount = 2;
-    grid.StartAxis = GridLayoutGroup::Axis::Vertical;
+    grid.StartAxis = GridLayout::Axis::Vertical;
     auto& fitter = group.GetSceneObject().AddComponent<ContentSizeFitter>();
     fitter.HorizontalFit = ContentSizeFitter::FitMode::PreferredSize;
     fitter.VerticalFit = ContentSizeFitter::FitMode::PreferredSize;

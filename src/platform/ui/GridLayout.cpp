@@ -1,4 +1,4 @@
-#include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/GridLayout.h"
 
 #include "platform/ui/RectTransform.h"
 
@@ -25,7 +25,7 @@ int CellsThatFit(float space, float cell, float spacing)
 }
 } // namespace
 
-void GridLayoutGroup::CalculateLayoutInputHorizontal()
+void GridLayout::CalculateLayoutInputHorizontal()
 {
     LayoutGroup::CalculateLayoutInputHorizontal();
     const int children = static_cast<int>(RectChildren().size());
@@ -49,7 +49,7 @@ void GridLayoutGroup::CalculateLayoutInputHorizontal()
         padding + (CellSize.x + Spacing.x) * static_cast<float>(preferredColumns) - Spacing.x, -1.0f, 0);
 }
 
-void GridLayoutGroup::CalculateLayoutInputVertical()
+void GridLayout::CalculateLayoutInputVertical()
 {
     const int children = static_cast<int>(RectChildren().size());
     int minRows = 1;
@@ -74,7 +74,7 @@ void GridLayoutGroup::CalculateLayoutInputVertical()
     SetLayoutInputForAxis(space, space, -1.0f, 1);
 }
 
-void GridLayoutGroup::SetCellsAlongAxis(int axis)
+void GridLayout::SetCellsAlongAxis(int axis)
 {
     const std::vector<RectTransform*>& children = RectChildren();
     // The horizontal pass only sizes the cells; the vertical pass, which comes after, places them.

@@ -9,7 +9,7 @@
 
 namespace platform
 {
-class GridLayoutGroup final : public LayoutGroup
+class GridLayout final : public LayoutGroup
 {
 public:
     enum class Corner
