@@ -2,7 +2,7 @@
 
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/FitToContent.h"
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
@@ -53,8 +53,8 @@ SceneObject& VerticalScroll(SceneObject& parent)
     viewport.AddComponent<platform::RectClip>();
     AddImage(viewport, nullptr, {1, 1, 1, 0}); // catches drags between the slots
     SceneObject& content = Child(T(viewport), "Content", {0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1});
-    content.AddComponent<platform::ContentSizeFitter>().VerticalFit =
-        platform::ContentSizeFitter::FitMode::PreferredSize;
+    content.AddComponent<platform::FitToContent>().VerticalFit =
+        platform::FitToContent::FitMode::PreferredSize;
     auto& scroll = parent.AddComponent<platform::ScrollRect>();
     scroll.Viewport = viewport.GetComponent<platform::RectTransform>();
     scroll.Content = content.GetComponent<platform::RectTransform>();

@@ -5,8 +5,8 @@
 #include "platform/render/Texture2D.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/FitToContent.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutSize.h"
 #include "platform/ui/LinearLayout.h"
@@ -103,8 +103,8 @@ SceneObject& BuildErrorDialog(Transform* parent)
     column.ChildAlignment = platform::TextAnchor::UpperCenter;
     column.ChildForceExpandWidth = false;
     column.ChildForceExpandHeight = false;
-    auto& fitter = panel.AddComponent<platform::ContentSizeFitter>();
-    fitter.VerticalFit = platform::ContentSizeFitter::FitMode::PreferredSize;
+    auto& fitter = panel.AddComponent<platform::FitToContent>();
+    fitter.VerticalFit = platform::FitToContent::FitMode::PreferredSize;
 
     Label(T(panel), "Title", Entry("ErrorTitle"), 30.0f).SetFontStyle(platform::Text::FontStyle::Bold);
     LocalizedText& message = Label(T(panel), "Message", {}, 24.0f);

@@ -4,7 +4,7 @@
 #include "core/DecorationAsset.h"
 #include "core/DecorationCatalog.h"
 #include "data/UserData.h"
-#include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/FitToContent.h"
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/KeyboardFocus.h"
@@ -187,9 +187,9 @@ void DecorationPalette::UpdateGridRows()
     {
         scroll->Horizontal = !downward;
         scroll->Vertical = downward;
-        if (auto* fitter = content->GetSceneObject().GetComponent<platform::ContentSizeFitter>())
+        if (auto* fitter = content->GetSceneObject().GetComponent<platform::FitToContent>())
         {
-            using Fit = platform::ContentSizeFitter::FitMode;
+            using Fit = platform::FitToContent::FitMode;
             fitter->HorizontalFit = downward ? Fit::Unconstrained : Fit::PreferredSize;
             fitter->VerticalFit = downward ? Fit::PreferredSize : Fit::Unconstrained;
         }

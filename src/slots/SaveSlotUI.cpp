@@ -6,7 +6,7 @@
 #include "platform/render/Texture2D.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/FitToContent.h"
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/LayoutPass.h"
@@ -292,7 +292,7 @@ void SaveSlotUI::SetupSlots()
         // Another shape (a single row that grows sideways, all of it active): laid out once as it is.
         platform::LayoutPass::ForceRebuildLayoutImmediate(*rect);
     }
-    if (auto* fitter = content->GetComponent<platform::ContentSizeFitter>())
+    if (auto* fitter = content->GetComponent<platform::FitToContent>())
     {
         fitter->SetEnabled(false);
         platform::SceneObject::Destroy(*fitter);

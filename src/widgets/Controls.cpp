@@ -2,7 +2,7 @@
 
 #include "platform/render/Color.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/FitToContent.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LinearLayout.h"
 #include "platform/ui/RectClip.h"
@@ -50,8 +50,8 @@ HorizontalStrip HorizontalScroll(platform::SceneObject& parent)
     AddImage(viewport, nullptr, {1, 1, 1, 0});
     platform::SceneObject& content =
         Child(&viewport.GetTransform(), "Content", {0, 0}, {0, 1}, {0, 0}, {0, 0}, {0, 0.5f});
-    content.AddComponent<platform::ContentSizeFitter>().HorizontalFit =
-        platform::ContentSizeFitter::FitMode::PreferredSize;
+    content.AddComponent<platform::FitToContent>().HorizontalFit =
+        platform::FitToContent::FitMode::PreferredSize;
     auto& scroll = parent.AddComponent<platform::ScrollRect>();
     scroll.Viewport = viewport.GetComponent<platform::RectTransform>();
     scroll.Content = content.GetComponent<platform::RectTransform>();

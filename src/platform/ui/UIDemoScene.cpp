@@ -13,8 +13,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasScaler.h"
-#include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/FitToContent.h"
 #include "platform/ui/HitTester.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutSize.h"
@@ -351,8 +351,7 @@ void BuildUIDemo(Scene&)
     contentLayout.Padding = {16, 16, 16, 16};
     contentLayout.Spacing = 12;
     contentLayout.ChildForceExpandHeight = false;
-    content.GetSceneObject().AddComponent<ContentSizeFitter>().VerticalFit =
-        ContentSizeFitter::FitMode::PreferredSize;
+    content.GetSceneObject().AddComponent<FitToContent>().VerticalFit = FitToContent::FitMode::PreferredSize;
     auto& scroll = view.GetSceneObject().AddComponent<ScrollRect>();
     scroll.Content = &content;
     scroll.Viewport = &viewport;

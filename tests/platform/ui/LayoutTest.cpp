@@ -1,5 +1,5 @@
 #include "UITestScene.h"
-#include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/FitToContent.h"
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/LayoutPass.h"
 #include "platform/ui/LayoutSize.h"
@@ -120,9 +120,9 @@ TEST_F(Layouts, FixedRowGridWithFitterGrowsSidewaysAndKeepsItsPlacementWhenRemov
     grid.ConstraintMode = GridLayout::Constraint::FixedRowCount;
     grid.ConstraintCount = 2;
     grid.StartAxis = GridLayout::Axis::Vertical;
-    auto& fitter = group.GetSceneObject().AddComponent<ContentSizeFitter>();
-    fitter.HorizontalFit = ContentSizeFitter::FitMode::PreferredSize;
-    fitter.VerticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    auto& fitter = group.GetSceneObject().AddComponent<FitToContent>();
+    fitter.HorizontalFit = FitToContent::FitMode::PreferredSize;
+    fitter.VerticalFit = FitToContent::FitMode::PreferredSize;
     const auto children = Children(group, 7);
     LayoutPass::ForceRebuildLayoutImmediate(group);
     // Seven cells in two rows need four columns: 4 x 20 + 3 x 5 wide, 2 x 10 + 2 high.
@@ -182,8 +182,8 @@ TEST_F(Layouts, VerticalListWithTextFitsItsContent)
     auto& column = group.GetSceneObject().AddComponent<ColumnLayout>();
     column.Spacing = 6;
     column.ChildForceExpandHeight = false;
-    auto& fitter = group.GetSceneObject().AddComponent<ContentSizeFitter>();
-    fitter.VerticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    auto& fitter = group.GetSceneObject().AddComponent<FitToContent>();
+    fitter.VerticalFit = FitToContent::FitMode::PreferredSize;
     const auto children = Children(group, 2);
     auto& shortText = children[0]->GetSceneObject().AddComponent<Text>();
     shortText.SetText("One line");

@@ -9,9 +9,7 @@
 namespace platform
 {
 // Watched: the fits are fields the scene writes directly.
-class ContentSizeFitter final : public RectComponent,
-                                public ILayoutSelfController,
-                                public FrameChanges::Watched
+class FitToContent final : public RectComponent, public ILayoutSelfController, public FrameChanges::Watched
 {
 public:
     enum class FitMode

@@ -1,11 +1,11 @@
-#include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/FitToContent.h"
 
 #include "platform/ui/LayoutUtility.h"
 #include "platform/ui/RectTransform.h"
 
 namespace platform
 {
-void ContentSizeFitter::Fit(int axis)
+void FitToContent::Fit(int axis)
 {
     const FitMode mode = axis == 0 ? HorizontalFit : VerticalFit;
     RectTransform* rect = GetRectTransform();
