@@ -10,7 +10,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/CanvasScale.h"
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutSize.h"
@@ -274,8 +274,8 @@ SceneObject& BuildScreenCanvas()
     root.AddComponent<RectTransform>();
     auto& canvas = root.AddComponent<platform::Canvas>();
     canvas.SetRenderMode(platform::Canvas::RenderMode::ScreenSpaceOverlay);
-    auto& scaler = root.AddComponent<platform::CanvasScaler>();
-    scaler.UIScaleMode = platform::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    auto& scaler = root.AddComponent<platform::CanvasScale>();
+    scaler.UIScaleMode = platform::CanvasScale::ScaleMode::ScaleWithScreenSize;
     scaler.ReferenceResolution = ScreenReferenceSize;
     root.AddComponent<MatchWidthOrHeight>();
 

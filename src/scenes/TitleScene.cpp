@@ -6,7 +6,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/CanvasScale.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
@@ -235,7 +235,7 @@ void BuildTitle()
     root.AddComponent<RootCanvas>();
     // Always 960 units tall: the art above and the controls below keep their places in a wide
     // window too, and the art shrinks to the width of a narrow one.
-    root.GetComponent<platform::CanvasScaler>()->MatchWidthOrHeight = 1.0f;
+    root.GetComponent<platform::CanvasScale>()->MatchWidthOrHeight = 1.0f;
     SceneObject& background = Child(T(root), "Background");
     Fill(background);
     auto& paper = background.AddComponent<platform::Image>();

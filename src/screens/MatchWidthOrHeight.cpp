@@ -1,7 +1,7 @@
 #include "screens/MatchWidthOrHeight.h"
 
 #include "platform/render/Screen.h"
-#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/CanvasScale.h"
 
 bool MatchWidthOrHeight::ShouldMatchHeight()
 {
@@ -13,6 +13,6 @@ bool MatchWidthOrHeight::ShouldMatchHeight()
 
 void MatchWidthOrHeight::Apply()
 {
-    if (auto* scaler = GetComponent<platform::CanvasScaler>())
+    if (auto* scaler = GetComponent<platform::CanvasScale>())
         scaler->MatchWidthOrHeight = ShouldMatchHeight() ? 1.0f : 0.0f;
 }

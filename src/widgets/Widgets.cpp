@@ -4,7 +4,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/CanvasScale.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/LocalizedText.h"
@@ -68,12 +68,12 @@ platform::SceneObject& OverlayCanvas(platform::Transform* parent, const std::str
     auto& canvas = root.AddComponent<platform::Canvas>();
     canvas.SetRenderMode(platform::Canvas::RenderMode::ScreenSpaceOverlay);
     canvas.SetSortingOrder(sortingOrder);
-    auto& scaler = root.AddComponent<platform::CanvasScaler>();
-    scaler.UIScaleMode = platform::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    auto& scaler = root.AddComponent<platform::CanvasScale>();
+    scaler.UIScaleMode = platform::CanvasScale::ScaleMode::ScaleWithScreenSize;
     scaler.ReferenceResolution = OverlayReferenceSize;
     // The whole reference area fits on every shape, so a dialog laid out for a tall phone is never
     // cut off in a wide window.
-    scaler.ScreenMatch = platform::CanvasScaler::ScreenMatchMode::Expand;
+    scaler.ScreenMatch = platform::CanvasScale::ScreenMatchMode::Expand;
     return root;
 }
 

@@ -5,7 +5,7 @@
 #include "platform/scene/FrameChanges.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/CanvasGroup.h"
-#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/CanvasScale.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/LayoutPass.h"
 #include "platform/ui/RectClip.h"
@@ -271,7 +271,7 @@ void Canvas::UpdateRootRect() const
         rotation = camera.GetTransform().Rotation();
         center = camera.GetTransform().Position() + rotation * glm::vec3(0.0f, 0.0f, PlaneDistance);
     }
-    const CanvasScaler* scaler = GetComponent<CanvasScaler>();
+    const CanvasScale* scaler = GetComponent<CanvasScale>();
     const float factor =
         scaler && scaler->IsActiveAndEnabled() ? scaler->ComputeScaleFactor(pixels) : m_ScaleFactor;
     m_ComputedScaleFactor = factor;

@@ -9,7 +9,7 @@
 //                       SortingOrder (speech bubbles)
 //
 // A root screen-space canvas sizes its own RectTransform to the screen (or viewport) divided by
-// the scale factor, which a CanvasScaler on the same object computes. A canvas below another one
+// the scale factor, which a CanvasScale on the same object computes. A canvas below another one
 // is part of its tree, unless it overrides sorting: then it draws its subtree itself with its own
 // sorting order (above or below the rest) and is ray-tested as a canvas of its own.
 //
@@ -63,7 +63,7 @@ public:
 
     // Screen pixels per canvas unit (screen-space canvases); the root's for a nested canvas.
     float ScaleFactor() const;
-    // Used when no CanvasScaler is on the root canvas's object.
+    // Used when no CanvasScale is on the root canvas's object.
     void SetScaleFactor(float factor);
 
     bool IsRootCanvas() const;

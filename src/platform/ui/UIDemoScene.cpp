@@ -12,7 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
-#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/CanvasScale.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/FitToContent.h"
 #include "platform/ui/HitTester.h"
@@ -249,8 +249,8 @@ void BuildUIDemo(Scene&)
     canvasObject.AddComponent<RectTransform>();
     canvasObject.AddComponent<Canvas>();
     canvasObject.AddComponent<HitTester>();
-    auto& scaler = canvasObject.AddComponent<CanvasScaler>();
-    scaler.UIScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    auto& scaler = canvasObject.AddComponent<CanvasScale>();
+    scaler.UIScaleMode = CanvasScale::ScaleMode::ScaleWithScreenSize;
     scaler.ReferenceResolution = {1080, 1920};
     // Narrow phones scale by width, wider screens by height.
     scaler.MatchWidthOrHeight =

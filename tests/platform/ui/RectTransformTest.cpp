@@ -1,5 +1,5 @@
 #include "UITestScene.h"
-#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/CanvasScale.h"
 #include "platform/ui/RectComponent.h"
 
 #include <array>
@@ -186,8 +186,8 @@ TEST_F(RectTransforms, DirectTransformMovesAndReparentingKeepTheLayout)
 TEST_F(RectTransforms, RootCanvasCoversTheScreenAtItsScaleFactor)
 {
     Canvas& canvas = MakeCanvas();
-    auto& scaler = canvas.GetSceneObject().AddComponent<CanvasScaler>();
-    scaler.UIScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    auto& scaler = canvas.GetSceneObject().AddComponent<CanvasScale>();
+    scaler.UIScaleMode = CanvasScale::ScaleMode::ScaleWithScreenSize;
     scaler.ReferenceResolution = {200, 100};
     scaler.MatchWidthOrHeight = 0.0f;
     Canvas::ForceUpdateCanvases();
@@ -205,11 +205,11 @@ TEST_F(RectTransforms, RootCanvasCoversTheScreenAtItsScaleFactor)
     EXPECT_EQ(rect.GetRect().Size(), glm::vec2(200, 75));
 }
 
-TEST(CanvasScalerFactor, MatchesWidthOrHeightByWeight)
+TEST(CanvasScaleFactor, MatchesWidthOrHeightByWeight)
 {
     struct Case
     {
-        CanvasScaler::ScreenMatchMode Mode;
+        CanvasScale::ScreenMatchMode Mode;
         float Match;
         glm::vec2 Screen;
         float Expected;
@@ -217,26 +217,26 @@ TEST(CanvasScalerFactor, MatchesWidthOrHeightByWeight)
     const glm::vec2 reference{1080, 1920};
     const Case cases[] = {
         // Portrait phone at the reference aspect: every mode agrees.
-        {CanvasScaler::ScreenMatchMode::MatchWidthOrHeight, 0.0f, {540, 960}, 0.5f},
-        {CanvasScaler::ScreenMatchMode::MatchWidthOrHeight, 1.0f, {540, 960}, 0.5f},
+        {CanvasScale::ScreenMatchMode::MatchWidthOrHeight, 0.0f, {540, 960}, 0.5f},
+        {CanvasScale::ScreenMatchMode::MatchWidthOrHeight, 1.0f, {540, 960}, 0.5f},
         // A squat tablet (600 x 1000, aspect 0.6): by width 0.556, by height 0.521, half way is
         // their geometric mean.
-        {CanvasScaler::ScreenMatchMode::MatchWidthOrHeight, 0.0f, {600, 1000}, 600.0f / 1080.0f},
-        {CanvasScaler::ScreenMatchMode::MatchWidthOrHeight, 1.0f, {600, 1000}, 1000.0f / 1920.0f},
-        {CanvasScaler::ScreenMatchMode::MatchWidthOrHeight,
+        {CanvasScale::ScreenMatchMode::MatchWidthOrHeight, 0.0f, {600, 1000}, 600.0f / 1080.0f},
+        {CanvasScale::ScreenMatchMode::MatchWidthOrHeight, 1.0f, {600, 1000}, 1000.0f / 1920.0f},
+        {CanvasScale::ScreenMatchMode::MatchWidthOrHeight,
          0.5f,
          {600, 1000},
          std::sqrt(600.0f / 1080.0f * 1000.0f / 1920.0f)},
-        {CanvasScaler::ScreenMatchMode::Expand, 0.0f, {600, 1000}, 1000.0f / 1920.0f},
-        {CanvasScaler::ScreenMatchMode::Shrink, 0.0f, {600, 1000}, 600.0f / 1080.0f},
+        {CanvasScale::ScreenMatchMode::Expand, 0.0f, {600, 1000}, 1000.0f / 1920.0f},
+        {CanvasScale::ScreenMatchMode::Shrink, 0.0f, {600, 1000}, 600.0f / 1080.0f},
         // Weights outside 0..1 are held at the ends; a degenerate screen keeps 1.
-        {CanvasScaler::ScreenMatchMode::MatchWidthOrHeight, 7.0f, {600, 1000}, 1000.0f / 1920.0f},
-        {CanvasScaler::ScreenMatchMode::MatchWidthOrHeight, 0.0f, {0, 1000}, 1.0f},
+        {CanvasScale::ScreenMatchMode::MatchWidthOrHeight, 7.0f, {600, 1000}, 1000.0f / 1920.0f},
+        {CanvasScale::ScreenMatchMode::MatchWidthOrHeight, 0.0f, {0, 1000}, 1.0f},
     };
     for (const Case& c : cases)
     {
-        CanvasScaler scaler;
-        scaler.UIScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+        CanvasScale scaler;
+        scaler.UIScaleMode = CanvasScale::ScaleMode::ScaleWithScreenSize;
         scaler.ReferenceResolution = reference;
         scaler.ScreenMatch = c.Mode;
         scaler.MatchWidthOrHeight = c.Match;

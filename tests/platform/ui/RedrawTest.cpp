@@ -4,7 +4,7 @@
 #include "UITestScene.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/CanvasGroup.h"
-#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/CanvasScale.h"
 #include "platform/ui/LinearLayout.h"
 #include "platform/ui/RectClip.h"
 #include "platform/ui/Text.h"
@@ -32,7 +32,7 @@ protected:
 TEST_F(Redraw, EveryKindOfUIChangeDrawsTheFrameAgain)
 {
     Canvas& canvas = MakeCanvas();
-    CanvasScaler& scaler = canvas.GetSceneObject().AddComponent<CanvasScaler>();
+    CanvasScale& scaler = canvas.GetSceneObject().AddComponent<CanvasScale>();
     Transform& root = canvas.GetTransform();
     RectTransform& panel = MakeRect("Panel", root, {0.1f, 0.1f}, {0.9f, 0.9f});
     CanvasGroup& group = panel.GetSceneObject().AddComponent<CanvasGroup>();

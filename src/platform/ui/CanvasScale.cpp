@@ -1,4 +1,4 @@
-#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/CanvasScale.h"
 
 #include "platform/render/Screen.h"
 
@@ -7,7 +7,7 @@
 
 namespace platform
 {
-float CanvasScaler::ComputeScaleFactor(glm::vec2 screenSize) const
+float CanvasScale::ComputeScaleFactor(glm::vec2 screenSize) const
 {
     float factor = 1.0f;
     switch (UIScaleMode)

@@ -12,7 +12,7 @@
 namespace platform
 {
 // Watched: its fields are written directly, and they size the whole canvas.
-class CanvasScaler final : public RectComponent, public FrameChanges::Watched
+class CanvasScale final : public RectComponent, public FrameChanges::Watched
 {
 public:
     enum class ScaleMode
