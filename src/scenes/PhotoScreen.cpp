@@ -4,7 +4,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/ControlGroup.h"
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutSize.h"
@@ -245,7 +245,7 @@ void BuildPhotoScreen(SceneObject& top)
     // could not be grabbed: the screen sizes this frame to the square and its gutters. Left, the
     // way out and the history; right, what acts on the selected piece.
     SceneObject& controls = Child(T(root), "PhotoControls", {0.5f, 0.5f}, {0.5f, 0.5f});
-    auto& group = controls.AddComponent<platform::CanvasGroup>();
+    auto& group = controls.AddComponent<platform::ControlGroup>();
     auto& dress = ColumnControl<platform::Button>(T(controls), "DressModeButton", Icon::Dress, false, 0);
     auto& save = ColumnControl<platform::Button>(T(controls), "SaveButton", Icon::Save, false, 1);
     auto& share = ColumnControl<platform::Button>(T(controls), "ShareButton", Icon::Share, false, 2);

@@ -12,7 +12,7 @@
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/ControlGroup.h"
 #include "platform/ui/GraphicPainter.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/KeyboardFocus.h"
@@ -790,7 +790,7 @@ void PhotoModeUI::SwitchFlipButtonOff()
 
 void PhotoModeUI::SetButtonVisibility(bool visible)
 {
-    if (platform::CanvasGroup* group = ButtonGroup.Get())
+    if (platform::ControlGroup* group = ButtonGroup.Get())
         group->Interactable = visible;
 }
 

@@ -30,7 +30,7 @@
 namespace platform
 {
 class Button;
-class CanvasGroup;
+class ControlGroup;
 class RectTransform;
 } // namespace platform
 class Character;
@@ -73,7 +73,7 @@ public:
     // The gestures on the photo's input surface, and the controls locked while a piece is dragged
     // (optional).
     platform::Ref<PhotoGestures> InputSurface;
-    platform::Ref<platform::CanvasGroup> ButtonGroup;
+    platform::Ref<platform::ControlGroup> ButtonGroup;
     // The controls' frame, a child of EditableAreaRoot (optional): sized to the square plus a
     // gutter of ControlGutter UI units on either side and the room's full height, so the control
     // columns stand beside the photo; the square leaves room for both gutters.

@@ -4,8 +4,8 @@
 #include "platform/render/Screen.h"
 #include "platform/scene/FrameChanges.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasScale.h"
+#include "platform/ui/ControlGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/LayoutPass.h"
 #include "platform/ui/RectClip.h"
@@ -49,19 +49,19 @@ bool IsSeparateCanvas(const SceneObject& object)
 // The combined effect of the canvas groups on one object on what comes from above.
 void ApplyGroups(const SceneObject& object, float& alpha, bool& blocks)
 {
-    for (const CanvasGroup* group : UIComponents::Of(object).Groups)
+    for (const ControlGroup* group : UIComponents::Of(object).Groups)
     {
         if (!group->IsActiveAndEnabled())
             continue;
         if (group->IgnoreParentGroups)
         {
             alpha = group->Alpha;
-            blocks = group->BlocksRaycasts;
+            blocks = group->BlocksPointer;
         }
         else
         {
             alpha *= group->Alpha;
-            blocks = blocks && group->BlocksRaycasts;
+            blocks = blocks && group->BlocksPointer;
         }
     }
 }
@@ -381,7 +381,7 @@ void Canvas::BuildDrawList() const
     float alpha = 1.0f;
     if (!IsRootCanvas())
         if (const Transform* parent = GetTransform().Parent())
-            alpha = CanvasGroup::Resolve(parent->GetSceneObject()).Alpha;
+            alpha = ControlGroup::Resolve(parent->GetSceneObject()).Alpha;
     if (const RectTransform* rect = GetRectTransform())
         rect->EnsureUpToDate(); // the walk brings the rest up to date, parents first
     walker.Visit(GetTransform(), alpha, -1, true);
@@ -425,7 +425,7 @@ void Canvas::CollectRaycastCandidates(std::vector<RaycastCandidate>& candidates,
     bool blocks = true;
     if (!IsRootCanvas())
         if (const Transform* parent = GetTransform().Parent())
-            blocks = CanvasGroup::Resolve(parent->GetSceneObject()).BlocksRaycasts;
+            blocks = ControlGroup::Resolve(parent->GetSceneObject()).BlocksPointer;
     Walker walker{candidates, masks};
     walker.Visit(GetTransform(), 1.0f, blocks, -1, true);
 }

@@ -89,7 +89,7 @@ public:
     struct RaycastCandidate
     {
         const Graphic* Target;
-        bool BlocksRaycasts;
+        bool BlocksPointer;
         int Clip; // index into masks, -1 for none
     };
     struct MaskNode

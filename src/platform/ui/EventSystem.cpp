@@ -172,7 +172,7 @@ void EventSystem::RaycastAll(glm::vec2 screenPosition, std::vector<PointerHit>& 
         canvas->CollectRaycastCandidates(candidates, masks);
         for (auto it = candidates.rbegin(); it != candidates.rend(); ++it)
         {
-            if (!it->BlocksRaycasts)
+            if (!it->BlocksPointer)
                 continue;
             const Graphic* graphic = it->Target;
             const RectTransform* rect = graphic->GetRectTransform();

@@ -1,7 +1,7 @@
 #include "platform/ui/Selectable.h"
 
 #include "platform/scene/SceneObject.h"
-#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/ControlGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/PointerEvent.h"
 
@@ -9,7 +9,7 @@ namespace platform
 {
 bool Selectable::IsInteractable() const
 {
-    return Interactable && CanvasGroup::Resolve(GetSceneObject()).Interactable;
+    return Interactable && ControlGroup::Resolve(GetSceneObject()).Interactable;
 }
 
 Selectable::SelectionState Selectable::CurrentSelectionState() const

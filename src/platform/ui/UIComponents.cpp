@@ -2,7 +2,7 @@
 
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/ControlGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/ILayout.h"
 #include "platform/ui/RectClip.h"
@@ -68,7 +68,7 @@ void Build(Entry& entry, const SceneObject& object)
             roles.Mask = dynamic_cast<RectClip*>(&component);
         if (auto* graphic = dynamic_cast<Graphic*>(&component))
             roles.Graphics.push_back(graphic);
-        if (auto* group = dynamic_cast<CanvasGroup*>(&component))
+        if (auto* group = dynamic_cast<ControlGroup*>(&component))
             roles.Groups.push_back(group);
         if (auto* behaviour = dynamic_cast<RectComponent*>(&component))
             roles.Behaviours.push_back(behaviour);

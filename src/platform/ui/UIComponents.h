@@ -15,7 +15,7 @@
 namespace platform
 {
 class Canvas;
-class CanvasGroup;
+class ControlGroup;
 class Component;
 class Graphic;
 class ILayoutController;
@@ -33,7 +33,7 @@ struct UIComponents
     Canvas* OwnCanvas = nullptr;
     RectClip* Mask = nullptr;
     std::vector<Graphic*> Graphics;
-    std::vector<CanvasGroup*> Groups;
+    std::vector<ControlGroup*> Groups;
     std::vector<RectComponent*> Behaviours;
     std::vector<std::pair<Component*, ILayoutSizeSource*>> LayoutSizeSources;
     // Self-controllers (size fitters) first, then the others, each in component order.

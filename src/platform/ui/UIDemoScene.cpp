@@ -11,8 +11,8 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasScale.h"
+#include "platform/ui/ControlGroup.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/FitToContent.h"
 #include "platform/ui/HitTester.h"
@@ -172,7 +172,7 @@ public:
     Ref<Text> Volume;
     Ref<Animator> PanelAnimator;
     Ref<RectTransform> Panel;
-    Ref<CanvasGroup> PanelGroup;
+    Ref<ControlGroup> PanelGroup;
     int Taps = 0;
     std::string CurrentName = "Alice";
 
@@ -204,10 +204,10 @@ protected:
                            {
                                if (RectTransform* panel = Panel.Get())
                                    panel->SetAnchoredPosition({0, -420.0f + 480.0f * rate});
-                               if (CanvasGroup* group = PanelGroup.Get())
+                               if (ControlGroup* group = PanelGroup.Get())
                                {
                                    group->Alpha = rate;
-                                   group->BlocksRaycasts = rate > 0.5f;
+                                   group->BlocksPointer = rate > 0.5f;
                                }
                            });
     }
@@ -404,7 +404,7 @@ void BuildUIDemo(Scene&)
     closeRect.SetAnchoredPosition({-36, 28});
     close.OnClick.AddListener([&demo] { demo.TogglePanel(); });
     demo.Panel = &panel;
-    demo.PanelGroup = &panel.GetSceneObject().AddComponent<CanvasGroup>();
+    demo.PanelGroup = &panel.GetSceneObject().AddComponent<ControlGroup>();
     auto& animator = panel.GetSceneObject().AddComponent<Animator>();
     animator.AddMotion("Open", "OpenRate", 0.0f, 1.0f, 0.3f);
     demo.PanelAnimator = &animator;

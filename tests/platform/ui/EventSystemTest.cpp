@@ -1,7 +1,7 @@
 #include "UITestScene.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/ControlGroup.h"
 #include "platform/ui/RectClip.h"
 #include "platform/ui/ScrollRect.h"
 
@@ -127,11 +127,11 @@ TEST_F(Events, RayTestsFindTheFrontGraphicAcrossCanvases)
     EXPECT_EQ(TopHit({240, 240}), "high");
 
     // A group that does not block ray tests hides its subtree from pointers.
-    auto& group = high.GetSceneObject().AddComponent<CanvasGroup>();
-    group.BlocksRaycasts = false;
+    auto& group = high.GetSceneObject().AddComponent<ControlGroup>();
+    group.BlocksPointer = false;
     EXPECT_EQ(TopHit({160, 160}), "low-back");
     // Raising the low canvas above the others brings it forward.
-    group.BlocksRaycasts = true;
+    group.BlocksPointer = true;
     EXPECT_EQ(TopHit({160, 160}), "high");
     low.SetSortingOrder(10);
     EXPECT_EQ(TopHit({160, 160}), "low-back");
@@ -434,7 +434,7 @@ TEST_F(Events, NonInteractableButtonsIgnoreClicksAndShowIt)
     auto& button = image.GetSceneObject().AddComponent<Button>();
     int clicks = 0;
     button.OnClick.AddListener([&] { ++clicks; });
-    auto& group = canvas.GetSceneObject().AddComponent<CanvasGroup>();
+    auto& group = canvas.GetSceneObject().AddComponent<ControlGroup>();
     group.Interactable = false;
     Tap({50, 50});
     EXPECT_EQ(clicks, 0);

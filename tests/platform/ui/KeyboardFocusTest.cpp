@@ -6,7 +6,7 @@
 
 #include "UITestScene.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/ControlGroup.h"
 
 #include <map>
 
@@ -107,7 +107,7 @@ TEST_F(KeyboardFocus, TabVisitsControlsAndGroupsArrowsMoveWithinAGroup)
     EXPECT_EQ(Clicks["B"], 1) << "the first key only shows where the focus is";
     EXPECT_TRUE(EventSystem::Current()->Focus().RingVisible());
     // Controls a canvas group disables are no stops.
-    grid.GetSceneObject().AddComponent<CanvasGroup>().Interactable = false;
+    grid.GetSceneObject().AddComponent<ControlGroup>().Interactable = false;
     Key(Input::Key::Tab);
     EXPECT_EQ(FocusedName(), "A");
     Key(Input::Key::Tab);

@@ -3,8 +3,8 @@
 
 #include "UITestScene.h"
 #include "platform/render/Renderer.h"
-#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasScale.h"
+#include "platform/ui/ControlGroup.h"
 #include "platform/ui/LinearLayout.h"
 #include "platform/ui/RectClip.h"
 #include "platform/ui/Text.h"
@@ -35,7 +35,7 @@ TEST_F(Redraw, EveryKindOfUIChangeDrawsTheFrameAgain)
     CanvasScale& scaler = canvas.GetSceneObject().AddComponent<CanvasScale>();
     Transform& root = canvas.GetTransform();
     RectTransform& panel = MakeRect("Panel", root, {0.1f, 0.1f}, {0.9f, 0.9f});
-    CanvasGroup& group = panel.GetSceneObject().AddComponent<CanvasGroup>();
+    ControlGroup& group = panel.GetSceneObject().AddComponent<ControlGroup>();
     panel.GetSceneObject().AddComponent<RectClip>();
     auto& row = panel.GetSceneObject().AddComponent<ColumnLayout>();
     Image& first = MakeImage("First", panel.GetTransform(), 0, 0, 60, 40);

@@ -1,4 +1,4 @@
-#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/ControlGroup.h"
 
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/UIComponents.h"
@@ -7,19 +7,19 @@
 
 namespace platform
 {
-CanvasGroup::Combined CanvasGroup::Resolve(const SceneObject& object)
+ControlGroup::Combined ControlGroup::Resolve(const SceneObject& object)
 {
     Combined combined;
     for (const Transform* at = &object.GetTransform(); at; at = at->Parent())
     {
         bool stop = false;
-        for (const CanvasGroup* group : UIComponents::Of(at->GetSceneObject()).Groups)
+        for (const ControlGroup* group : UIComponents::Of(at->GetSceneObject()).Groups)
         {
             if (!group->IsActiveAndEnabled())
                 continue;
             combined.Alpha *= group->Alpha;
             combined.Interactable = combined.Interactable && group->Interactable;
-            combined.BlocksRaycasts = combined.BlocksRaycasts && group->BlocksRaycasts;
+            combined.BlocksPointer = combined.BlocksPointer && group->BlocksPointer;
             stop = stop || group->IgnoreParentGroups;
         }
         if (stop)

@@ -9,14 +9,14 @@
 namespace platform
 {
 // Its fields are written directly (fades step Alpha every frame), so it is watched, not marked.
-class CanvasGroup final : public RectComponent, public FrameChanges::Watched
+class ControlGroup final : public RectComponent, public FrameChanges::Watched
 {
 public:
     float Alpha = 1.0f;
     // Controls below accept input.
     bool Interactable = true;
     // Graphics below take part in ray tests.
-    bool BlocksRaycasts = true;
+    bool BlocksPointer = true;
     // This group's values replace those of groups further up instead of combining with them.
     bool IgnoreParentGroups = false;
 
@@ -25,7 +25,7 @@ public:
     {
         float Alpha = 1.0f;
         bool Interactable = true;
-        bool BlocksRaycasts = true;
+        bool BlocksPointer = true;
     };
     static Combined Resolve(const class SceneObject& object);
 
