@@ -7,8 +7,8 @@
 #include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/LayoutSize.h"
 #include "platform/ui/PointerEvent.h"
+#include "platform/ui/RectGeometry.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/RectTransformUtility.h"
 #include "ui/LocalizedText.h"
 #include "ui/ScreenKeyboardWithUIBlocker.h"
 #include "widgets/ControlArt.h"
@@ -409,8 +409,8 @@ void ColorPicker::Area::Follow(const platform::PointerEvent& eventData)
     auto* rect = GetSceneObject().GetComponent<platform::RectTransform>();
     glm::vec2 local;
     if (!owner || !rect ||
-        !platform::RectTransformUtility::ScreenPointToLocalPointInRectangle(
-            *rect, eventData.Position, eventData.PressEventCamera(), local))
+        !platform::RectGeometry::ScreenPointToLocalPointInRectangle(*rect, eventData.Position,
+                                                                    eventData.PressEventCamera(), local))
         return;
     const platform::Rect area = rect->GetRect();
     if (area.Width <= 0.0f || area.Height <= 0.0f)

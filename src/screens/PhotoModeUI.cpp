@@ -16,8 +16,8 @@
 #include "platform/ui/GraphicPainter.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/KeyboardFocus.h"
+#include "platform/ui/RectGeometry.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/RectTransformUtility.h"
 #include "platform/ui/ScreenKeyboard.h"
 #include "screens/CharacterSlotPalette.h"
 #include "screens/ColorPalette.h"
@@ -106,7 +106,7 @@ bool PhotoBackdrop::IsRaycastLocationValid(glm::vec2 screenPoint, const platform
 {
     const platform::RectTransform* hole = Hole.Get();
     return !hole || !hole->GetSceneObject().ActiveInHierarchy() ||
-           !platform::RectTransformUtility::RectangleContainsScreenPoint(*hole, screenPoint, eventCamera);
+           !platform::RectGeometry::RectangleContainsScreenPoint(*hole, screenPoint, eventCamera);
 }
 
 // --- Life cycle ------------------------------------------------------------------------------------

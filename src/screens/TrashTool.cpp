@@ -2,8 +2,8 @@
 
 #include "platform/ui/Animator.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RectGeometry.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/RectTransformUtility.h"
 
 void TrashTool::OnCreate()
 {
@@ -45,5 +45,5 @@ bool TrashTool::IsPointInsideTrashArea(glm::vec2 screenPosition) const
         return false;
     const platform::Canvas* canvas = area->GetSceneObject().GetComponentInParent<platform::Canvas>();
     const platform::Camera* camera = canvas ? canvas->EventCamera() : nullptr;
-    return platform::RectTransformUtility::RectangleContainsScreenPoint(*area, screenPosition, camera);
+    return platform::RectGeometry::RectangleContainsScreenPoint(*area, screenPosition, camera);
 }

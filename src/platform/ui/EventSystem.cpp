@@ -7,8 +7,8 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/HitTester.h"
 #include "platform/ui/RectClip.h"
+#include "platform/ui/RectGeometry.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/RectTransformUtility.h"
 #include "platform/ui/ScreenKeyboard.h"
 
 #include <algorithm>
@@ -176,7 +176,7 @@ void EventSystem::RaycastAll(glm::vec2 screenPosition, std::vector<PointerHit>& 
                 continue;
             const Graphic* graphic = it->Target;
             const RectTransform* rect = graphic->GetRectTransform();
-            if (!rect || !RectTransformUtility::RectangleContainsScreenPoint(*rect, screenPosition, camera))
+            if (!rect || !RectGeometry::RectangleContainsScreenPoint(*rect, screenPosition, camera))
                 continue;
             bool clipped = false;
             for (int m = it->Clip; m >= 0 && !clipped; m = masks[static_cast<size_t>(m)].Parent)
@@ -189,7 +189,7 @@ void EventSystem::RaycastAll(glm::vec2 screenPosition, std::vector<PointerHit>& 
             hit.EventCamera = camera;
             hit.ScreenPosition = screenPosition;
             glm::vec2 local{0.0f};
-            RectTransformUtility::ScreenPointToLocalPointInRectangle(*rect, screenPosition, camera, local);
+            RectGeometry::ScreenPointToLocalPointInRectangle(*rect, screenPosition, camera, local);
             hit.WorldPosition = rect->GetTransform().TransformPoint({local, 0.0f});
             results.push_back(std::move(hit));
         }

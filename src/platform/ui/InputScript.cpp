@@ -9,8 +9,8 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/RectGeometry.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/RectTransformUtility.h"
 #include "platform/ui/ScreenKeyboard.h"
 
 #include <algorithm>
@@ -844,7 +844,7 @@ std::optional<glm::vec2> InputScript::ScreenCentre(const SceneObject& object)
     rect->GetWorldCorners(corners);
     glm::vec2 sum{0.0f};
     for (const glm::vec3& corner : corners)
-        sum += RectTransformUtility::WorldToScreenPoint(root ? root->EventCamera() : nullptr, corner);
+        sum += RectGeometry::WorldToScreenPoint(root ? root->EventCamera() : nullptr, corner);
     return sum * 0.25f;
 }
 

@@ -5,8 +5,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/PointerEvent.h"
+#include "platform/ui/RectGeometry.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/RectTransformUtility.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
 
@@ -68,7 +68,7 @@ ScreenRect ScreenRectOf(const Selectable& control)
     out.Max = glm::vec2(std::numeric_limits<float>::lowest());
     for (const glm::vec3& corner : corners)
     {
-        const glm::vec2 at = RectTransformUtility::WorldToScreenPoint(camera, corner);
+        const glm::vec2 at = RectGeometry::WorldToScreenPoint(camera, corner);
         out.Min = glm::min(out.Min, at);
         out.Max = glm::max(out.Max, at);
     }

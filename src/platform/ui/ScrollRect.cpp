@@ -4,8 +4,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/PointerEvent.h"
+#include "platform/ui/RectGeometry.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/RectTransformUtility.h"
 
 #include <algorithm>
 #include <array>
@@ -221,8 +221,8 @@ void ScrollRect::OnBeginDrag(PointerEvent& eventData)
     UpdateBounds();
     m_PointerStartLocal = {0.0f, 0.0f};
     // From the press, not from where the threshold was passed: the touched point stays under the finger.
-    RectTransformUtility::ScreenPointToLocalPointInRectangle(
-        *view, eventData.PressPosition, eventData.PressEventCamera(), m_PointerStartLocal);
+    RectGeometry::ScreenPointToLocalPointInRectangle(*view, eventData.PressPosition,
+                                                     eventData.PressEventCamera(), m_PointerStartLocal);
     m_ContentStartPosition = Content->AnchoredPosition();
     m_Dragging = true;
 }
@@ -234,8 +234,8 @@ void ScrollRect::OnDrag(PointerEvent& eventData)
         !view || !Content)
         return;
     glm::vec2 local;
-    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*view, eventData.Position,
-                                                                  eventData.PressEventCamera(), local))
+    if (!RectGeometry::ScreenPointToLocalPointInRectangle(*view, eventData.Position,
+                                                          eventData.PressEventCamera(), local))
         return;
     UpdateBounds();
     glm::vec2 position = m_ContentStartPosition + (local - m_PointerStartLocal);

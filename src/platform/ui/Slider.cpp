@@ -1,8 +1,8 @@
 #include "platform/ui/Slider.h"
 
 #include "platform/ui/PointerEvent.h"
+#include "platform/ui/RectGeometry.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/RectTransformUtility.h"
 
 #include <algorithm>
 #include <cmath>
@@ -114,8 +114,8 @@ void Slider::UpdateDrag(const PointerEvent& eventData)
     if (!area)
         return;
     glm::vec2 local;
-    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*area, eventData.Position,
-                                                                  eventData.PressEventCamera(), local))
+    if (!RectGeometry::ScreenPointToLocalPointInRectangle(*area, eventData.Position,
+                                                          eventData.PressEventCamera(), local))
         return;
     const Rect rect = area->GetRect();
     const int axis = AxisIndex();

@@ -10,7 +10,7 @@ namespace platform
 class Camera;
 class RectTransform;
 
-struct RectTransformUtility
+struct RectGeometry
 {
     // The point in the rectangle's local space (its plane, origin at the pivot) under a screen
     // point. False when the camera looks along the plane (no single point).

@@ -1,4 +1,4 @@
-#include "platform/ui/RectTransformUtility.h"
+#include "platform/ui/RectGeometry.h"
 
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneObject.h"
@@ -8,9 +8,8 @@
 
 namespace platform
 {
-bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform& rect,
-                                                              glm::vec2 screenPoint, const Camera* camera,
-                                                              glm::vec2& localPoint)
+bool RectGeometry::ScreenPointToLocalPointInRectangle(const RectTransform& rect, glm::vec2 screenPoint,
+                                                      const Camera* camera, glm::vec2& localPoint)
 {
     rect.EnsureUpToDate();
     const Transform& transform = rect.GetTransform();
@@ -34,8 +33,8 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransfor
     return true;
 }
 
-bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform& rect, glm::vec2 screenPoint,
-                                                        const Camera* camera)
+bool RectGeometry::RectangleContainsScreenPoint(const RectTransform& rect, glm::vec2 screenPoint,
+                                                const Camera* camera)
 {
     glm::vec2 local;
     if (!ScreenPointToLocalPointInRectangle(rect, screenPoint, camera, local))
@@ -45,7 +44,7 @@ bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform& rec
     return local.x >= r.XMin() && local.x <= r.XMax() && local.y >= r.YMin() && local.y <= r.YMax();
 }
 
-glm::vec2 RectTransformUtility::WorldToScreenPoint(const Camera* camera, const glm::vec3& world)
+glm::vec2 RectGeometry::WorldToScreenPoint(const Camera* camera, const glm::vec3& world)
 {
     if (!camera)
         return {world.x, world.y};
