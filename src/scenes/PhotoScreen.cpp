@@ -8,10 +8,10 @@
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutSize.h"
-#include "platform/ui/RawImage.h"
 #include "platform/ui/RectClip.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextureImage.h"
 #include "scenes/SlotWindows.h"
 #include "screens/CharacterSlotPalette.h"
 #include "screens/PhotoGestures.h"
@@ -153,7 +153,7 @@ void BuildCharacterSlotPalette(SceneObject& pickers)
     SceneObject& slot = Child(T(content), "Slot", {0, 1}, {0, 1}, {0, 0}, {CellWidth, CellHeight}, {0, 1});
     AddImage(slot, CellOff(), Color::White(), true);
     SceneObject& thumbFrame = FillChild(T(slot), "Thumbnail", 10.0f);
-    auto& thumbnail = thumbFrame.AddComponent<platform::RawImage>();
+    auto& thumbnail = thumbFrame.AddComponent<platform::TextureImage>();
     thumbnail.ReceivesPointer = false;
     SceneObject& number = Child(T(slot), "Index", {0, 1}, {0, 1}, {12, -8}, {64, 40}, {0, 1});
     auto& numberText = number.AddComponent<platform::Text>();

@@ -4,8 +4,8 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RawImage.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextureImage.h"
 #include "scenes/UITemplates.h"
 #include "slots/ShareCapture.h"
 #include "slots/ShareOpener.h"
@@ -57,7 +57,7 @@ SharePreviewUI& BuildSharePreview()
     platform::Image& background = AddImage(frame, nullptr, Color::White());
     background.ReceivesPointer = false;
     SceneObject& imageObject = Child(T(frame), "PreviewImage", {0.5f, 0.5f}, {0.5f, 0.5f});
-    auto& image = imageObject.AddComponent<platform::RawImage>();
+    auto& image = imageObject.AddComponent<platform::TextureImage>();
     image.ReceivesPointer = false;
 
     auto& preview = root.AddComponent<SharePreviewUI>();

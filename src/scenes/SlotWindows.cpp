@@ -5,11 +5,11 @@
 #include "platform/ui/FitToContent.h"
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RawImage.h"
 #include "platform/ui/RectClip.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextureImage.h"
 #include "scenes/ShareWindows.h"
 #include "scenes/UITemplates.h"
 #include "slots/SaveManagementUI.h"
@@ -94,7 +94,7 @@ SceneObject& BuildSlotWindow(Transform* parent, SlotKind kind)
                                       {characters ? 160.0f : 300.0f, 300.0f}, {0, 0.5f});
     AddImage(previewFrame, CellOff(), Color::White(), true);
     SceneObject& previewObject = FillChild(T(previewFrame), "PreviewImage", 6.0f);
-    auto& preview = previewObject.AddComponent<platform::RawImage>();
+    auto& preview = previewObject.AddComponent<platform::TextureImage>();
     preview.ReceivesPointer = false;
     platform::Button& reset = SmallButton(T(previewArea), "ResetButton", "ResetWork", palette::Neutral,
                                           {1, 0.5f}, {1, 0.5f}, {-40, 0}, {240, 76}, {1, 0.5f}, 26.0f);
@@ -123,7 +123,7 @@ SceneObject& BuildSlotWindow(Transform* parent, SlotKind kind)
     SceneObject& thumbFrame =
         Child(T(slot), "Thumbnail", {0.5f, 0}, {0.5f, 0},
               {0, SlotButtonHeight + 18.0f + (thumbHeight - thumbSize.y) * 0.5f}, thumbSize, {0.5f, 0});
-    auto& thumbnail = thumbFrame.AddComponent<platform::RawImage>();
+    auto& thumbnail = thumbFrame.AddComponent<platform::TextureImage>();
     thumbnail.ReceivesPointer = false;
     SceneObject& number = Child(T(slot), "Index", {0, 1}, {0, 1}, {14, -10}, {64, 40}, {0, 1});
     auto& numberText = number.AddComponent<platform::Text>();

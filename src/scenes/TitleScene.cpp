@@ -8,10 +8,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasScale.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextureImage.h"
 #include "scenes/UITemplates.h"
 #include "startup/TitleUI.h"
 #include "ui/ActiveGroupSet.h"
@@ -184,7 +184,7 @@ SceneObject& BuildAppAdDialog(Transform* parent)
     DialogFrame frame = Frame(parent, "AppAdDialog", {460.0f, 570.0f}, "AppAdTitle");
     SceneObject& pictureObject = Child(T(frame.Panel->GetSceneObject()), "Image");
     Place(pictureObject, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -88.0f}, {396.0f, 300.0f}, {0.5f, 1.0f});
-    auto& picture = pictureObject.AddComponent<platform::RawImage>();
+    auto& picture = pictureObject.AddComponent<platform::TextureImage>();
     picture.ReceivesPointer = false;
     // The one app we promote: its picture is a built-in resource and its name a localised line
     // under it. Without the picture there is nothing to show, so the dialog picks no entry.

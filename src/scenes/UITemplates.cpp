@@ -10,9 +10,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutSize.h"
 #include "platform/ui/LinearLayout.h"
-#include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextureImage.h"
 #include "ui/ErrorDialog.h"
 #include "ui/FadeOverlay.h"
 #include "ui/LoadingIndicator.h"
@@ -192,7 +192,7 @@ SceneObject& BuildTutorial(Transform* parent)
 
     SceneObject& pictureObject = Child(T(panel), "Picture", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -84.0f},
                                        {396.0f, 242.0f}, {0.5f, 1.0f});
-    auto& picture = pictureObject.AddComponent<platform::RawImage>();
+    auto& picture = pictureObject.AddComponent<platform::TextureImage>();
     picture.ReceivesPointer = false;
 
     LocalizedText& text = Message(*frame.Panel, 340.0f, 180.0f, 22.0f);

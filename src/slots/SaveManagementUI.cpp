@@ -5,8 +5,8 @@
 #include "app/AppSubsystem.h"
 #include "platform/scene/Task.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/TextureImage.h"
 #include "slots/SaveSlotUI.h"
 #include "slots/SceneCaptureRequest.h"
 #include "ui/DialogBox.h"
@@ -103,7 +103,7 @@ void SaveManagementUI::UpdatePreview()
     if (!m_Provider)
         return;
     const ThumbnailCaptureDesc desc = m_Provider->GetThumbnailCaptureDesc();
-    platform::RawImage* image = PreviewImage.Get();
+    platform::TextureImage* image = PreviewImage.Get();
     if (!image || desc.Width <= 0 || desc.Height <= 0)
         return;
     if (!m_PreviewRT)
@@ -126,7 +126,7 @@ void SaveManagementUI::ReleasePreview()
 {
     if (!m_PreviewRT)
         return;
-    if (platform::RawImage* image = PreviewImage.Get(); image && image->GetTexture() == m_PreviewRT)
+    if (platform::TextureImage* image = PreviewImage.Get(); image && image->GetTexture() == m_PreviewRT)
         image->SetTexture(nullptr);
     platform::RenderTexture::ReleaseTemporary(m_PreviewRT);
     m_PreviewRT.reset();

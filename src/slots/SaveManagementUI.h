@@ -21,7 +21,7 @@
 namespace platform
 {
 class Button;
-class RawImage;
+class TextureImage;
 } // namespace platform
 
 class SaveManagementUI final : public platform::Component,
@@ -31,7 +31,7 @@ class SaveManagementUI final : public platform::Component,
 public:
     platform::Ref<platform::Button> CloseButton;
     platform::Ref<platform::Button> ResetButton;
-    platform::Ref<platform::RawImage> PreviewImage; // optional
+    platform::Ref<platform::TextureImage> PreviewImage; // optional
     int32_t ResetDialogID = 0;
     // Called when the user closes the window (the mode that opened it sets it).
     std::function<void()> OnClose;

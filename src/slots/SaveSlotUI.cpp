@@ -10,9 +10,9 @@
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/LayoutPass.h"
-#include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextureImage.h"
 #include "slots/SaveSlotThumbnail.h"
 #include "slots/SlotGridLayout.h"
 #include "slots/ThumbnailFile.h"
@@ -126,7 +126,7 @@ void SaveSlotUI::PrepareTemplate()
     slot->SlotImage = SlotImage.Get();
     m_SlotTemplate = slot;
     // A slot's picture shows once a thumbnail has been read into it.
-    if (platform::RawImage* image = SlotImage.Get(); image && !image->GetTexture())
+    if (platform::TextureImage* image = SlotImage.Get(); image && !image->GetTexture())
         image->GetSceneObject().SetActive(false);
     slotTemplate->SetActive(false);
 }
@@ -378,7 +378,7 @@ void SaveSlotUI::LoadThumbnailImage(int32_t index)
     SaveSlot* slot = SlotAt(index);
     if (!slot || !m_DataProvider)
         return;
-    platform::RawImage* image = slot->SlotImage.Get();
+    platform::TextureImage* image = slot->SlotImage.Get();
     if (!image)
         return;
     const std::string path = m_DataProvider->GetThumbnailPath(index);
@@ -544,7 +544,7 @@ void SaveSlotUI::DeleteNow(int32_t index)
         return;
     slot->Empty = true;
     slot->UpdateButtonState();
-    if (platform::RawImage* image = slot->SlotImage.Get())
+    if (platform::TextureImage* image = slot->SlotImage.Get())
     {
         if (const auto texture = image->GetTexture())
             std::erase_if(m_ThumbnailTextures, [&](const auto& own) { return own == texture; });

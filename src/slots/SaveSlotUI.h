@@ -29,7 +29,7 @@ namespace platform
 {
 class Button;
 class RectTransform;
-class RawImage;
+class TextureImage;
 class Text;
 class Texture2D;
 } // namespace platform
@@ -44,7 +44,7 @@ public:
         platform::Ref<platform::Button> SaveButton;
         platform::Ref<platform::Button> LoadButton;
         platform::Ref<platform::Text> IndexText;
-        platform::Ref<platform::RawImage> SlotImage;
+        platform::Ref<platform::TextureImage> SlotImage;
         platform::Ref<platform::Button> EditButton;   // optional
         platform::Ref<platform::Button> DeleteButton; // optional
         int32_t Index = 0;
@@ -62,7 +62,7 @@ public:
     platform::Ref<platform::Button> SlotEditButton;   // optional
     platform::Ref<platform::Button> SlotDeleteButton; // optional
     platform::Ref<platform::Text> SlotIndexText;
-    platform::Ref<platform::RawImage> SlotImage;
+    platform::Ref<platform::TextureImage> SlotImage;
     // The scroll view's visible rectangle (optional). With it only the slots within a view's
     // height of it are kept active, so a window of a hundred slots walks, lays out and draws the
     // dozen or two near the view, not all of them.

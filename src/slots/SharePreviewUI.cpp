@@ -4,8 +4,8 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/TextureImage.h"
 #include "slots/SceneCaptureRequest.h"
 #include "ui/LocalizedText.h"
 #include "widgets/Widgets.h"
@@ -51,7 +51,7 @@ void SharePreviewUI::Initialize(int32_t width, int32_t height, glm::vec2 center,
         platform::RenderTexture::ReleaseTemporary(m_PreviewTex);
     m_PreviewTex = platform::RenderTexture::GetTemporary(width, height);
     m_ShareSize = {width, height};
-    if (platform::RawImage* image = PreviewImage.Get())
+    if (platform::TextureImage* image = PreviewImage.Get())
     {
         image->SetTexture(m_PreviewTex);
         // The picture keeps its own shape, as large as its frame holds: one panel previews tall

@@ -26,7 +26,7 @@ namespace platform
 class Button;
 class Camera;
 class Image;
-class RawImage;
+class TextureImage;
 } // namespace platform
 
 class SharePreviewUI final : public platform::Component
@@ -34,7 +34,7 @@ class SharePreviewUI final : public platform::Component
 public:
     platform::Ref<platform::Camera> PreviewCamera;
     platform::Ref<platform::Image> Background; // coloured like the main camera's background
-    platform::Ref<platform::RawImage> PreviewImage;
+    platform::Ref<platform::TextureImage> PreviewImage;
     platform::Ref<platform::SceneObject> PreviewUIRoot;
     platform::Ref<platform::Button> ToggleButton;
     platform::Ref<platform::Button> ShareButton;

@@ -5,7 +5,7 @@
 
 #include "platform/render/Texture.h"
 #include "platform/scene/Ref.h"
-#include "platform/ui/RawImage.h"
+#include "platform/ui/TextureImage.h"
 #include "ui/DialogBox.h"
 
 #include <cstdint>
@@ -30,7 +30,7 @@ public:
     AppAdDialog(const AppAdDialog& other) : DialogBox(other), Image(other.Image), Entries(other.Entries) {}
 
     // Optional; without it (or without entries) nothing is picked and accepting only closes.
-    platform::Ref<platform::RawImage> Image;
+    platform::Ref<platform::TextureImage> Image;
     std::vector<EntryData> Entries;
 
     // The entry shown, −1 when none was picked.

@@ -3,8 +3,8 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RawImage.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextureImage.h"
 #include "ui/LocalizedText.h"
 
 #include <algorithm>

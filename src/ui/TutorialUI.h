@@ -7,8 +7,8 @@
 #include "platform/render/Texture.h"
 #include "platform/text/LocalizedString.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RawImage.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextureImage.h"
 #include "ui/DialogBox.h"
 #include "ui/LocalizedText.h"
 
@@ -33,7 +33,7 @@ public:
     }
 
     platform::Ref<LocalizedText> Text;
-    platform::Ref<platform::RawImage> Image;
+    platform::Ref<platform::TextureImage> Image;
     // Both required.
     platform::Ref<platform::Button> PrevButton;
     platform::Ref<platform::Button> NextButton;

@@ -9,9 +9,9 @@
 #include "platform/render/PngCodec.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextureImage.h"
 #include "slots/SaveManagementUI.h"
 #include "slots/ShareCapture.h"
 #include "slots/SharePreviewUI.h"
@@ -64,8 +64,8 @@ template <class Provider> Window MakeWindow(bool withEdit = true)
     platform::Button* edit =
         withEdit ? &Rect(&slot.GetTransform(), "EditButton").AddComponent<platform::Button>() : nullptr;
     auto& label = Rect(&slot.GetTransform(), "Index").AddComponent<platform::Text>();
-    auto& image = Rect(&slot.GetTransform(), "Thumbnail", {100, 200}).AddComponent<platform::RawImage>();
-    auto& preview = Rect(&root.GetTransform(), "Preview", {100, 200}).AddComponent<platform::RawImage>();
+    auto& image = Rect(&slot.GetTransform(), "Thumbnail", {100, 200}).AddComponent<platform::TextureImage>();
+    auto& preview = Rect(&root.GetTransform(), "Preview", {100, 200}).AddComponent<platform::TextureImage>();
 
     SceneObject& gridObject = Rect(&root.GetTransform(), "Grid");
     gridObject.AddComponent<Provider>();
@@ -108,7 +108,7 @@ protected:
         file.resize(file.size() + 4 * 8 * 3, 0x80);
         return file;
     }
-    static platform::RawImage& Image(const Window& window, int32_t index)
+    static platform::TextureImage& Image(const Window& window, int32_t index)
     {
         return *window.Grid->Slots()[static_cast<size_t>(index)]->SlotImage;
     }
@@ -451,7 +451,7 @@ TEST_F(SlotWindowTest, SharePreviewStartsHiddenTakesTheBackgroundWhenShownAndSha
     auto& preview = root.AddComponent<SharePreviewUI>();
     SceneObject& panel = Rect(&root.GetTransform(), "Panel");
     preview.PreviewUIRoot = &panel;
-    preview.PreviewImage = &Rect(&panel.GetTransform(), "Image").AddComponent<platform::RawImage>();
+    preview.PreviewImage = &Rect(&panel.GetTransform(), "Image").AddComponent<platform::TextureImage>();
     preview.Background = &Rect(&panel.GetTransform(), "Background").AddComponent<platform::Image>();
     preview.ShareButton = &Rect(&panel.GetTransform(), "Share").AddComponent<platform::Button>();
     preview.PreviewCamera = &SceneObject::Create("PreviewCamera").AddComponent<platform::Camera>();

@@ -10,7 +10,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RawImage.h"
+#include "platform/ui/TextureImage.h"
 #include "slots/ShareCapture.h"
 #include "slots/ShareOpener.h"
 #include "slots/SharePreviewUI.h"
@@ -175,7 +175,7 @@ TEST_F(ShareTest, ThePreviewSharesWithTheChosenOptionsAndKeepsThemForTheNextShar
     auto& preview = root.AddComponent<SharePreviewUI>();
     preview.PreviewUIRoot = &root;
     preview.PreviewImage =
-        &SceneObject::Create("Image", &root.GetTransform()).AddComponent<platform::RawImage>();
+        &SceneObject::Create("Image", &root.GetTransform()).AddComponent<platform::TextureImage>();
     preview.PreviewCamera = &SceneObject::Create("PreviewCamera").AddComponent<platform::Camera>();
     for (size_t i = 0; i < preview.ShareScaleButtons.size(); ++i)
     {

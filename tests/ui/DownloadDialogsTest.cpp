@@ -5,7 +5,7 @@
 #include "platform/device/Random.h"
 #include "platform/device/UrlOpener.h"
 #include "platform/render/Texture2D.h"
-#include "platform/ui/RawImage.h"
+#include "platform/ui/TextureImage.h"
 #include "ui/AppAdDialog.h"
 #include "ui/CacheClearDialog.h"
 #include "ui/DownloadConfirmDialog.h"
@@ -153,7 +153,7 @@ TEST_F(TitleDialogsTest, PromotionShowsARandomEntryAndAcceptingOpensItsLink)
 
     SceneObject& picture = SceneObject::Create("Image", &dialog.GetTransform());
     picture.AddComponent<RectTransform>();
-    dialog.Image = &picture.AddComponent<RawImage>();
+    dialog.Image = &picture.AddComponent<TextureImage>();
     platform::SeedRandom(7);
     std::set<int32_t> seen;
     for (int i = 0; i < 30; ++i)

@@ -10,7 +10,7 @@ namespace platform
 {
 class Texture;
 
-class RawImage final : public Graphic
+class TextureImage final : public Graphic
 {
 public:
     const std::shared_ptr<Texture>& GetTexture() const { return m_Texture; }

@@ -1,4 +1,4 @@
-#include "platform/ui/RawImage.h"
+#include "platform/ui/TextureImage.h"
 
 #include "platform/render/Texture.h"
 #include "platform/ui/GraphicPainter.h"
@@ -8,7 +8,7 @@
 
 namespace platform
 {
-void RawImage::SetTexture(std::shared_ptr<Texture> texture)
+void TextureImage::SetTexture(std::shared_ptr<Texture> texture)
 {
     if (texture == m_Texture)
         return;
@@ -16,7 +16,7 @@ void RawImage::SetTexture(std::shared_ptr<Texture> texture)
     SetVerticesDirty();
 }
 
-void RawImage::SetUVRect(const Rect& uv)
+void TextureImage::SetUVRect(const Rect& uv)
 {
     if (uv == m_UVRect)
         return;
@@ -24,7 +24,7 @@ void RawImage::SetUVRect(const Rect& uv)
     SetVerticesDirty();
 }
 
-uint64_t RawImage::ContentVersion() const
+uint64_t TextureImage::ContentVersion() const
 {
     uint64_t version = m_Version;
     if (m_Texture)
@@ -32,7 +32,7 @@ uint64_t RawImage::ContentVersion() const
     return version;
 }
 
-void RawImage::Draw(cairo_t* cr, const cairo_matrix_t& localToPixels, float alpha) const
+void TextureImage::Draw(cairo_t* cr, const cairo_matrix_t& localToPixels, float alpha) const
 {
     const RectTransform* rect = GetRectTransform();
     if (!m_Texture || !rect || m_UVRect.Width <= 0.0f || m_UVRect.Height <= 0.0f)
