@@ -119,11 +119,11 @@ BENCHMARK(BM_CharacterLoadSync)->Name("LoadSync/15/Character")->Unit(benchmark::
 void BM_SpritesOnly(benchmark::State& state)
 {
     World& world = World::Get();
-    std::vector<platform::SpriteRenderer*> renderers;
+    std::vector<platform::SpriteDrawer*> renderers;
     platform::SceneObject& root = platform::SceneObject::Create("Baseline");
     for (int i = 0; i < Decorations; ++i)
         renderers.push_back(&platform::SceneObject::Create("Sprite", &root.GetTransform())
-                                 .AddComponent<platform::SpriteRenderer>());
+                                 .AddComponent<platform::SpriteDrawer>());
     std::vector<platform::AssetHandle<platform::Sprite>> handles(Decorations);
     for (auto _ : state)
     {

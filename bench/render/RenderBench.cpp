@@ -14,8 +14,8 @@
 #include "platform/render/PngCodec.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/ScaledSpriteCache.h"
+#include "platform/render/SpriteDrawer.h"
 #include "platform/render/SpriteRaster.h"
-#include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture2D.h"
 #include "platform/render/TileWorkers.h"
 #include "platform/scene/Engine.h"
@@ -120,7 +120,7 @@ struct PhotoScene
             for (int l = 0; l < Layers; ++l)
             {
                 SceneObject& layer = SceneObject::Create("Layer", &figure.GetTransform());
-                auto& renderer = layer.AddComponent<SpriteRenderer>();
+                auto& renderer = layer.AddComponent<SpriteDrawer>();
                 renderer.SetSprite(art[(f * 5 + l) % DistinctArt]);
                 renderer.SetSortingOrder(order++);
                 renderer.SetFlipX((f + l) % 4 == 0);
@@ -136,7 +136,7 @@ void SetTints(PhotoScene& scene, bool on)
 {
     for (size_t f = 0; f < scene.FigureLayers.size(); ++f)
         for (size_t l = 1; l < scene.FigureLayers[f].size(); l += 4)
-            scene.FigureLayers[f][l]->GetComponent<SpriteRenderer>()->SetColor(
+            scene.FigureLayers[f][l]->GetComponent<SpriteDrawer>()->SetColor(
                 on ? Color{0.95f, 0.8f - 0.02f * static_cast<float>(f % 5), 0.7f, 1.0f} : Color{1, 1, 1, 1});
 }
 
@@ -153,11 +153,11 @@ void DrawDirect(const Surface& target, cairo_filter_t filter, int mode = 1)
     cairo_t* cr = cairo_create(target.Get());
     cairo_set_source_rgb(cr, 0.9, 0.88, 0.8);
     cairo_paint(cr);
-    std::vector<SpriteRenderer*> live(SpriteRenderer::Live().begin(), SpriteRenderer::Live().end());
+    std::vector<SpriteDrawer*> live(SpriteDrawer::Live().begin(), SpriteDrawer::Live().end());
     std::sort(live.begin(), live.end(),
               [](auto* a, auto* b) { return a->SortingOrder() < b->SortingOrder(); });
     const glm::mat4 view = scene.View->WorldToCamera();
-    for (SpriteRenderer* renderer : live)
+    for (SpriteDrawer* renderer : live)
     {
         const Sprite& sprite = *renderer->GetSprite();
         const glm::mat4 vm = view * renderer->GetTransform().LocalToWorld();
@@ -284,12 +284,12 @@ struct PlainPiece
 std::vector<PlainPiece> PlainPieces(PhotoScene& scene, double& drawn)
 {
     std::vector<PlainPiece> pieces;
-    std::vector<SpriteRenderer*> live(SpriteRenderer::Live().begin(), SpriteRenderer::Live().end());
+    std::vector<SpriteDrawer*> live(SpriteDrawer::Live().begin(), SpriteDrawer::Live().end());
     std::sort(live.begin(), live.end(),
               [](auto* a, auto* b) { return a->SortingOrder() < b->SortingOrder(); });
     const glm::mat4 view = scene.View->WorldToCamera();
     drawn = 0;
-    for (SpriteRenderer* renderer : live)
+    for (SpriteDrawer* renderer : live)
     {
         const Sprite& sprite = *renderer->GetSprite();
         const glm::mat4 vm = view * renderer->GetTransform().LocalToWorld();
@@ -508,7 +508,7 @@ void BM_DressFrame(benchmark::State& state)
 {
     PhotoScene& scene = Scene(); // keeps the one engine and renderer of this program
     std::vector<SceneObject*> hidden;
-    for (SpriteRenderer* renderer : std::vector<SpriteRenderer*>(SpriteRenderer::Live()))
+    for (SpriteDrawer* renderer : std::vector<SpriteDrawer*>(SpriteDrawer::Live()))
     {
         hidden.push_back(&renderer->GetSceneObject());
         renderer->GetSceneObject().SetActive(false);
@@ -518,13 +518,13 @@ void BM_DressFrame(benchmark::State& state)
     scene.View->SetOrthographicSize(960);
     SceneObject& root = SceneObject::Create("Dress");
     SceneObject& back = SceneObject::Create("Background", &root.GetTransform());
-    auto& background = back.AddComponent<SpriteRenderer>();
+    auto& background = back.AddComponent<SpriteDrawer>();
     background.SetSprite(Sprite::Create(LayerArt(99), 1.0f));
     back.GetTransform().SetLocalScale({3.6f, 3.2f, 1});
     for (int l = 0; l < 16; ++l)
     {
         SceneObject& layer = SceneObject::Create("Layer", &root.GetTransform());
-        auto& renderer = layer.AddComponent<SpriteRenderer>();
+        auto& renderer = layer.AddComponent<SpriteDrawer>();
         renderer.SetSprite(Sprite::Create(LayerArt(l), 1.0f));
         renderer.SetSortingOrder(l + 1);
         layer.GetTransform().SetLocalScale(glm::vec3(1.4f));

@@ -11,7 +11,7 @@
 #include "platform/device/Paths.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
-#include "platform/render/SpriteRenderer.h"
+#include "platform/render/SpriteDrawer.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
@@ -181,12 +181,12 @@ void BM_UnchangedFrame(benchmark::State& state)
     renderer.SetTrustChangeMarks(state.range(0) != 1);
     for (int i = 0; i < 3; ++i)
         scene.Frame();
-    if (platform::SpriteRenderer::Live().empty())
+    if (platform::SpriteDrawer::Live().empty())
     {
         state.SkipWithError("no sprite on the dress screen");
         return;
     }
-    platform::Transform& moved = platform::SpriteRenderer::Live().front()->GetTransform();
+    platform::Transform& moved = platform::SpriteDrawer::Live().front()->GetTransform();
     const glm::vec3 home = moved.LocalPosition();
     bool away = false;
     const platform::Renderer::Stats before = renderer.GetStats();

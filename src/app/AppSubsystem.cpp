@@ -226,7 +226,7 @@ void AppSubsystem::ClearCharacters()
 void AppSubsystem::SelectCharacter(Character* character)
 {
     m_SelectedCharacter = character;
-    platform::SpriteRenderer* frame = SelectionFrame.Get();
+    platform::SpriteDrawer* frame = SelectionFrame.Get();
     PD_ASSERT(frame, "AppSubsystem::SelectCharacter: set SelectionFrame in the main scene");
     // The frame draws over every piece, so the selection shows even behind a piece in front.
     if (character)
@@ -264,7 +264,7 @@ bool AppSubsystem::IsCharacterLoading() const
 
 void AppSubsystem::PlaceSelectionFrame()
 {
-    platform::SpriteRenderer* frame = SelectionFrame.Get();
+    platform::SpriteDrawer* frame = SelectionFrame.Get();
     if (!m_SelectedCharacter || !frame)
         return;
     const platform::Bounds b = m_SelectedCharacter->GetLocalBounds();
@@ -283,7 +283,7 @@ void AppSubsystem::SortPass()
         return;
     m_SortCharacters = false;
     int order = 0;
-    platform::SpriteRenderer* frame = SelectionFrame.Get();
+    platform::SpriteDrawer* frame = SelectionFrame.Get();
     for (Character* character : m_ActiveCharacters)
         character->SortLayers(order);
     if (frame)

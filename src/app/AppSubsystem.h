@@ -25,7 +25,7 @@
 #include "data/CharacterData.h"
 #include "data/PhotoData.h"
 #include "data/UndoBuffer.h"
-#include "platform/render/SpriteRenderer.h"
+#include "platform/render/SpriteDrawer.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
 
@@ -42,9 +42,9 @@ public:
     static constexpr const char* AppDataKey = "APPDATA";
 
     // Configuration set in the scene.
-    StringTableEntryRef TextPlaceholder;                    // text of a bubble without text
-    platform::Ref<platform::SpriteRenderer> SelectionFrame; // nine-slice, pivot top-left
-    float SelectionFramePadding = 0.0f;                     // in the character's local units
+    StringTableEntryRef TextPlaceholder;                  // text of a bubble without text
+    platform::Ref<platform::SpriteDrawer> SelectionFrame; // nine-slice, pivot top-left
+    float SelectionFramePadding = 0.0f;                   // in the character's local units
     platform::Ref<platform::SceneObject> TextAttachmentTemplate;
     int32_t MaxUndoCount = 10; // unless the configuration sets its own
     int32_t ReviewDialogID = ReviewPrompt::DialogID;

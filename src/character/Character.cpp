@@ -216,7 +216,7 @@ Character::ImageLayer& Character::AddLayer()
     {
         platform::SceneObject& object = platform::SceneObject::Create("Sprite", &GetTransform());
         auto& layer = object.AddComponent<ImageLayer>();
-        layer.Renderer = &object.AddComponent<platform::SpriteRenderer>();
+        layer.Renderer = &object.AddComponent<platform::SpriteDrawer>();
         const AppDataSet* app = AppData();
         if (app && app->DefaultMaterial)
             layer.Renderer->SetSharedMaterial(app->DefaultMaterial);
@@ -456,7 +456,7 @@ void Character::UpdateFlipState(DecorationData& decoration)
     const bool expand = m_Decorations.size() > 1 && category->IsExpand;
     for (ImageLayer* layer : decoration.Layers)
     {
-        platform::SpriteRenderer& renderer = *layer->Renderer;
+        platform::SpriteDrawer& renderer = *layer->Renderer;
         platform::Transform& transform = layer->GetTransform();
         float s = 1.0f;
         if (expand)
@@ -483,7 +483,7 @@ void Character::UpdateFlipState(DecorationData& decoration)
     }
 }
 
-void Character::ExpandSprite(platform::SpriteRenderer& renderer, float baseScale)
+void Character::ExpandSprite(platform::SpriteDrawer& renderer, float baseScale)
 {
     const glm::vec2 view = CharacterStage::Current().TopViewSize();
     const platform::Sprite* sprite = renderer.GetSprite().get();
@@ -542,7 +542,7 @@ platform::Bounds Character::GetLocalBounds() const
     for (int i = 0; i < m_NumActiveLayers; ++i)
     {
         const ImageLayer& layer = *m_Layers[static_cast<size_t>(i)];
-        const platform::SpriteRenderer* renderer = layer.Renderer;
+        const platform::SpriteDrawer* renderer = layer.Renderer;
         if (!renderer || !renderer->GetSprite())
             continue;
         platform::Bounds b = renderer->GetSprite()->LocalBounds();
@@ -635,7 +635,7 @@ void Character::LayoutTextAttachment()
     const platform::Bounds bounds = GetLocalBounds();
     if (first.Layers.empty() || !first.Layers.front()->Renderer->GetSprite())
         return;
-    const platform::SpriteRenderer& renderer = *first.Layers.front()->Renderer;
+    const platform::SpriteDrawer& renderer = *first.Layers.front()->Renderer;
     const platform::Sprite& sprite = *renderer.GetSprite();
     float left, bottom, right, top;
     if (first.Asset->IsTextAreaSizeUsedSpriteBounds)

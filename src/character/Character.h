@@ -16,7 +16,7 @@
 #include "core/DecorationAsset.h"
 #include "core/DecorationCategory.h"
 #include "platform/render/Bounds.h"
-#include "platform/render/SpriteRenderer.h"
+#include "platform/render/SpriteDrawer.h"
 #include "platform/scene/Component.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -36,8 +36,8 @@ public:
     class ImageLayer final : public platform::Component
     {
     public:
-        platform::SpriteRenderer* Renderer = nullptr; // on the same object
-        int Priority = 0;                             // layer index * 256 + ordinal within the image set
+        platform::SpriteDrawer* Renderer = nullptr; // on the same object
+        int Priority = 0;                           // layer index * 256 + ordinal within the image set
     };
 
     // One requested image. Dropping the request releases it.
@@ -151,7 +151,7 @@ private:
     void UpdateColors(const DecorationData* target);
     void UpdateMasks();
     void UpdateFlipState(DecorationData& decoration);
-    void ExpandSprite(platform::SpriteRenderer& renderer, float baseScale);
+    void ExpandSprite(platform::SpriteDrawer& renderer, float baseScale);
     void LayoutTextAttachment();
     DecorationData* FirstOfCategory(const DecorationCategory* category) const;
 

@@ -5,7 +5,7 @@
 #include "app/ServiceContent.h"
 #include "platform/assets/AssetService.h"
 #include "platform/render/Camera.h"
-#include "platform/render/SpriteRenderer.h"
+#include "platform/render/SpriteDrawer.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
@@ -396,13 +396,13 @@ void RegisterMainScene()
             BuildScreenCanvas();
 
             auto& frame = SceneObject::Create("SelectionFrame");
-            auto& frameRenderer = frame.AddComponent<platform::SpriteRenderer>();
+            auto& frameRenderer = frame.AddComponent<platform::SpriteDrawer>();
             frameRenderer.SetSprite(widgets::SelectionFrame());
-            frameRenderer.SetDrawMode(platform::SpriteRenderer::DrawMode::Sliced);
+            frameRenderer.SetDrawMode(platform::SpriteDrawer::DrawMode::Sliced);
             SceneObject& object = SceneObject::Create("AppSubsystem");
             object.SetActive(false);
             auto& app = object.AddComponent<AppSubsystem>();
-            app.SelectionFrame = frame.GetComponent<platform::SpriteRenderer>();
+            app.SelectionFrame = frame.GetComponent<platform::SpriteDrawer>();
             app.SelectionFramePadding = 6.0f;
             app.TextAttachmentTemplate = &BuildTextAttachmentTemplate();
             app.TextPlaceholder = {"UI", "TextPlaceholder"};

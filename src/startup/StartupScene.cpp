@@ -5,7 +5,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Sprite.h"
-#include "platform/render/SpriteRenderer.h"
+#include "platform/render/SpriteDrawer.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 
@@ -31,7 +31,7 @@ void StartupFlow::OnCreate()
             if (handle.Status() != platform::AssetStatus::Succeeded || m_Stage == Stage::Staged)
                 return;
             auto& title = platform::SceneObject::Create("Title");
-            title.AddComponent<platform::SpriteRenderer>().SetSprite(handle.Result());
+            title.AddComponent<platform::SpriteDrawer>().SetSprite(handle.Result());
             m_TitleObject = &title;
         });
 }

@@ -60,7 +60,7 @@ protected:
     SeamRegistration m_ScreenRegistration = ModeScreen::Register<DressMode>(m_DressScreen);
     std::filesystem::path m_Dir;
     AppSubsystem* m_App = nullptr;
-    platform::SpriteRenderer* m_Frame = nullptr;
+    platform::SpriteDrawer* m_Frame = nullptr;
     platform::SceneObject* m_Bubble = nullptr;
     LoadingIndicator* m_Loading = nullptr;
 
@@ -87,8 +87,8 @@ protected:
         m_Loading = &platform::SceneObject::Create("Loading").AddComponent<LoadingIndicator>();
 
         platform::SceneObject& frame = platform::SceneObject::Create("SelectionFrame");
-        m_Frame = &frame.AddComponent<platform::SpriteRenderer>();
-        m_Frame->SetDrawMode(platform::SpriteRenderer::DrawMode::Sliced);
+        m_Frame = &frame.AddComponent<platform::SpriteDrawer>();
+        m_Frame->SetDrawMode(platform::SpriteDrawer::DrawMode::Sliced);
         m_Bubble = &platform::SceneObject::Create("BubbleTemplate");
         m_Bubble->AddComponent<TextAttachment>();
         StartApp();

@@ -103,11 +103,11 @@ protected:
         camera.SetMainCamera(true);
 
         platform::SceneObject& frame = platform::SceneObject::Create("SelectionFrame");
-        frame.AddComponent<platform::SpriteRenderer>();
+        frame.AddComponent<platform::SpriteDrawer>();
         platform::SceneObject& object = platform::SceneObject::Create("App");
         object.SetActive(false);
         m_App = &object.AddComponent<AppSubsystem>();
-        m_App->SelectionFrame = frame.GetComponent<platform::SpriteRenderer>();
+        m_App->SelectionFrame = frame.GetComponent<platform::SpriteDrawer>();
         m_App->TextAttachmentTemplate = &scenes::BuildTextAttachmentTemplate();
         m_App->TextPlaceholder = {"UI", "TextPlaceholder"};
         object.SetActive(true);

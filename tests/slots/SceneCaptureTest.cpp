@@ -1,7 +1,7 @@
 #include "platform/render/AsyncGpuReadback.h"
 #include "platform/render/Bc1.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/SpriteRenderer.h"
+#include "platform/render/SpriteDrawer.h"
 #include "platform/render/Texture2D.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/MainThreadQueue.h"
@@ -40,7 +40,7 @@ protected:
         texture->Apply();
         platform::SceneObject& square = platform::SceneObject::Create("Square");
         square.GetTransform().SetPosition({0, 128, 0});
-        square.AddComponent<platform::SpriteRenderer>().SetSprite(platform::Sprite::Create(texture, 1.0f));
+        square.AddComponent<platform::SpriteDrawer>().SetSprite(platform::Sprite::Create(texture, 1.0f));
     }
     ~CaptureScene() override
     {

@@ -44,8 +44,7 @@ protected:
         platform::SetShareFolder(m_Shares);
         m_Notice = &SceneObject::Create("ShareNotice").AddComponent<ShareNoticeDialog>();
         m_OpenNotice = &SceneObject::Create("OpenNotice").AddComponent<OpenNoticeDialog>();
-        m_App->SelectionFrame =
-            &SceneObject::Create("SelectionFrame").AddComponent<platform::SpriteRenderer>();
+        m_App->SelectionFrame = &SceneObject::Create("SelectionFrame").AddComponent<platform::SpriteDrawer>();
         m_App->ClearCharacterDataBuffer(Figure());
         m_App->SetMode<DressMode>();
         Frame();

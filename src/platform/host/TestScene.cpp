@@ -3,7 +3,7 @@
 #include "platform/render/CairoPaint.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
-#include "platform/render/SpriteRenderer.h"
+#include "platform/render/SpriteDrawer.h"
 #include "platform/render/Texture2D.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
@@ -132,12 +132,12 @@ std::shared_ptr<Texture2D> Panel()
                         });
 }
 
-SpriteRenderer& Piece(const char* name, const std::shared_ptr<Texture2D>& texture, glm::vec2 position,
-                      int order, glm::vec2 pivot = {0.5f, 0.5f}, glm::vec4 border = glm::vec4(0.0f))
+SpriteDrawer& Piece(const char* name, const std::shared_ptr<Texture2D>& texture, glm::vec2 position,
+                    int order, glm::vec2 pivot = {0.5f, 0.5f}, glm::vec4 border = glm::vec4(0.0f))
 {
     SceneObject& object = SceneObject::Create(name);
     object.GetTransform().SetPosition(glm::vec3(position, 0.0f));
-    auto& renderer = object.AddComponent<SpriteRenderer>();
+    auto& renderer = object.AddComponent<SpriteDrawer>();
     const Rect rect(0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height()));
     renderer.SetSprite(Sprite::Create(texture, rect, pivot, 1.0f, border, name));
     renderer.SetSortingOrder(order);
@@ -164,7 +164,7 @@ void BuildRenderTestScene()
 
     // A nine-sliced frame around the middle; its corners stay round whatever its size.
     auto& frame = Piece("Frame", panel, {-230, 300}, -10, {0, 1}, glm::vec4(16));
-    frame.SetDrawMode(SpriteRenderer::DrawMode::Sliced);
+    frame.SetDrawMode(SpriteDrawer::DrawMode::Sliced);
     frame.SetSize({460, 560});
 
     // Two figures, the right one mirrored with tinted hair.

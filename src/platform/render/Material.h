@@ -2,7 +2,7 @@
 // A material: a kind of drawing plus named vector properties. The one kind the renderer knows is the
 // default sprite material, which adds its "_ColorOffset" (r, g, b) to each pixel's straight colour,
 // clamped, leaving alpha alone. Materials are shared (std::shared_ptr): a renderer's shared material
-// may serve many renderers; SpriteRenderer::GetMaterial makes the renderer its own copy.
+// may serve many renderers; SpriteDrawer::GetMaterial makes the renderer its own copy.
 
 #include <glm/glm.hpp>
 #include <memory>

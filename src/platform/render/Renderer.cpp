@@ -8,8 +8,8 @@
 #include "platform/render/RenderTexture.h"
 #include "platform/render/ScaledSpriteCache.h"
 #include "platform/render/Screen.h"
+#include "platform/render/SpriteDrawer.h"
 #include "platform/render/SpriteRaster.h"
-#include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextureResidency.h"
 #include "platform/render/TileWorkers.h"
 #include "platform/scene/Engine.h"
@@ -170,7 +170,7 @@ void AddItem(Renderer::Pass& pass, DrawItem&& item)
 // What every piece of one sprite renderer shares: order, alpha, tint, and the sprite's region.
 struct SpriteSource
 {
-    const SpriteRenderer* Renderer = nullptr;
+    const SpriteDrawer* Renderer = nullptr;
     const Texture* Pixels = nullptr;
     RectInt Region;               // in surface coordinates (rows from the top)
     double Width = 0, Height = 0; // sprite pixels
@@ -183,7 +183,7 @@ struct SpriteSource
 };
 
 // Fills `source` for a renderer that the camera draws; false when there is nothing to draw.
-bool ReadSprite(const SpriteRenderer& renderer, uint32_t mask, const PixelMapping& mapping,
+bool ReadSprite(const SpriteDrawer& renderer, uint32_t mask, const PixelMapping& mapping,
                 SpriteSource& source)
 {
     const std::shared_ptr<Sprite>& sprite = renderer.GetSprite();
@@ -242,14 +242,14 @@ DrawItem ItemFrom(const SpriteSource& source, const ScaledSpriteCache::Image& im
 // A simple sprite, or a sliced one without borders (the whole sprite stretched to its size).
 void AddWholeSprite(Renderer::Pass& pass, const SpriteSource& source)
 {
-    const SpriteRenderer& renderer = *source.Renderer;
+    const SpriteDrawer& renderer = *source.Renderer;
     const double w = source.Width, h = source.Height, ppu = source.PixelsPerUnit;
     const glm::vec2 pivot = renderer.GetSprite()->Pivot();
     // Sprite pixels (rows down) -> local units about the pivot, mirrored by the flip.
     cairo_matrix_t local;
     cairo_matrix_init(&local, source.Flip / ppu, 0, 0, -1.0 / ppu, -source.Flip * pivot.x / ppu,
                       (h - pivot.y) / ppu);
-    if (renderer.GetDrawMode() == SpriteRenderer::DrawMode::Sliced)
+    if (renderer.GetDrawMode() == SpriteDrawer::DrawMode::Sliced)
     {
         const glm::vec2 size = renderer.Size();
         cairo_matrix_t stretch;
@@ -279,7 +279,7 @@ void AddWholeSprite(Renderer::Pass& pass, const SpriteSource& source)
 // A sliced sprite with borders: nine pieces, each cut hard where it meets a neighbour.
 void AddSlicedSprite(Renderer::Pass& pass, const SpriteSource& source)
 {
-    const SpriteRenderer& renderer = *source.Renderer;
+    const SpriteDrawer& renderer = *source.Renderer;
     const Sprite& sprite = *renderer.GetSprite();
     const double w = source.Width, h = source.Height, ppu = source.PixelsPerUnit;
     const glm::vec2 size = renderer.Size();
@@ -331,12 +331,11 @@ void AddSprites(Renderer::Pass& pass, const PixelMapping& mapping, uint32_t mask
 {
     SpriteSource source;
     source.StandIns = pass.StandIns;
-    for (SpriteRenderer* renderer : SpriteRenderer::Live())
+    for (SpriteDrawer* renderer : SpriteDrawer::Live())
     {
         if (!ReadSprite(*renderer, mask, mapping, source))
             continue;
-        if (renderer->GetDrawMode() == SpriteRenderer::DrawMode::Simple ||
-            !renderer->GetSprite()->HasBorder())
+        if (renderer->GetDrawMode() == SpriteDrawer::DrawMode::Simple || !renderer->GetSprite()->HasBorder())
             AddWholeSprite(pass, source);
         else
             AddSlicedSprite(pass, source);

@@ -7,7 +7,7 @@
 #include "platform/render/PngCodec.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
-#include "platform/render/SpriteRenderer.h"
+#include "platform/render/SpriteDrawer.h"
 #include "platform/render/Texture2D.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/MainThreadQueue.h"
@@ -235,7 +235,7 @@ protected:
         auto texture = std::make_shared<Texture2D>(16, 16, TextureFormat::RGBA32);
         texture->LoadRawTextureData(std::vector<uint8_t>(16 * 16 * 4, 200));
         texture->Apply();
-        SceneObject::Create("Sprite").AddComponent<SpriteRenderer>().SetSprite(
+        SceneObject::Create("Sprite").AddComponent<SpriteDrawer>().SetSprite(
             Sprite::Create(texture, Rect(0, 0, 16, 16), {0.5f, 0.5f}, 0.1f));
     }
     Engine m_Engine;

@@ -6,7 +6,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/ScaledSpriteCache.h"
 #include "platform/render/Screen.h"
-#include "platform/render/SpriteRenderer.h"
+#include "platform/render/SpriteDrawer.h"
 #include "platform/render/Texture2D.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
@@ -72,13 +72,13 @@ protected:
         return settings;
     }
 
-    platform::SpriteRenderer& AddSprite(std::shared_ptr<platform::Texture> texture, glm::vec3 position,
-                                        int order = 0, glm::vec2 pivot = {0.5f, 0.5f},
-                                        glm::vec4 border = glm::vec4(0.0f))
+    platform::SpriteDrawer& AddSprite(std::shared_ptr<platform::Texture> texture, glm::vec3 position,
+                                      int order = 0, glm::vec2 pivot = {0.5f, 0.5f},
+                                      glm::vec4 border = glm::vec4(0.0f))
     {
         platform::SceneObject& object = platform::SceneObject::Create("Sprite");
         object.GetTransform().SetPosition(position);
-        auto& renderer = object.AddComponent<platform::SpriteRenderer>();
+        auto& renderer = object.AddComponent<platform::SpriteDrawer>();
         const platform::Rect rect(0, 0, static_cast<float>(texture->Width()),
                                   static_cast<float>(texture->Height()));
         renderer.SetSprite(platform::Sprite::Create(std::move(texture), rect, pivot, 1.0f, border));

@@ -73,7 +73,7 @@ TEST_F(RenderScene, SlicedSpritesKeepTheirCornersAndStretchTheMiddle)
 {
     // 12 x 12 with a 4-pixel border: corners are the quadrant colours, the middle a mix.
     auto& sliced = AddSprite(Quadrants(12, 12), {0, 0, 0}, 0, {0, 1}, glm::vec4(4));
-    sliced.SetDrawMode(SpriteRenderer::DrawMode::Sliced);
+    sliced.SetDrawMode(SpriteDrawer::DrawMode::Sliced);
     sliced.SetSize({40, 20});
     sliced.GetTransform().SetPosition({-20, 10, 0}); // pivot top-left: spans x -20..20, y -10..10
     const Surface& frame = RenderFrame();
@@ -458,7 +458,7 @@ TEST_F(RenderScene, PreScaledCopiesStayWithinTheMemoryBudget)
     // under it once the frame is over (copies in use during the frame are not torn away).
     ScaledSpriteCache& cache = ScaledSpriteCache::Instance();
     auto texture = Quadrants(64, 64);
-    std::vector<SpriteRenderer*> sprites;
+    std::vector<SpriteDrawer*> sprites;
     for (float scale : {0.8f, 0.6f, 0.4f, 0.25f})
     {
         sprites.push_back(&AddSprite(texture, {0, 0, 0}));
@@ -468,13 +468,13 @@ TEST_F(RenderScene, PreScaledCopiesStayWithinTheMemoryBudget)
     const size_t all = cache.Bytes();
     EXPECT_EQ(cache.Count(), 4u);
     cache.SetBudget(all / 2);
-    for (SpriteRenderer* sprite : sprites)
+    for (SpriteDrawer* sprite : sprites)
         sprite->GetSceneObject().SetActive(sprite == sprites[0]);
     RenderFrame();
     EXPECT_LE(cache.Bytes(), all / 2);
     EXPECT_GE(cache.Count(), 1u);
     // Destroying the texture drops its copies at once.
-    for (SpriteRenderer* sprite : sprites)
+    for (SpriteDrawer* sprite : sprites)
         sprite->SetSprite(nullptr);
     texture.reset();
     EXPECT_EQ(cache.Count(), 0u);
@@ -502,19 +502,19 @@ TEST_F(RenderScene, APinchDrawsANearbyCopyUntilTheExactOneArrivesThenMatchesACol
         raw[i] = static_cast<uint8_t>(((i / 3) % 96 % 3 == 0 ? 250 : 20) + (i % 3) * 2);
     texture->LoadRawTextureData(raw);
     texture->Apply();
-    std::vector<SpriteRenderer*> sprites;
+    std::vector<SpriteDrawer*> sprites;
     sprites.push_back(&AddSprite(texture, {-18, 12, 0}));
     sprites.push_back(&AddSprite(texture, {18, 12, 0}));
     sprites.back()->SetColor({0.9f, 0.5f, 1.0f, 1.0f});
     sprites.back()->GetMaterial().SetVector(Material::ColorOffsetId(), {0.1f, 0, -0.2f, 0});
     sprites.push_back(&AddSprite(texture, {0, -14, 0}));
     sprites.back()->SetSprite(Sprite::Create(texture, Rect(8, 8, 64, 48), {0.5f, 0.5f}, 1.0f));
-    for (SpriteRenderer* sprite : sprites)
+    for (SpriteDrawer* sprite : sprites)
         sprite->GetTransform().SetLocalScale(glm::vec3(0.4f));
     ScaledSpriteCache& cache = ScaledSpriteCache::Instance();
     RenderFrame();
 
-    for (SpriteRenderer* sprite : sprites)
+    for (SpriteDrawer* sprite : sprites)
         sprite->GetTransform().SetLocalScale(glm::vec3(0.22f));
     const auto before = cache.GetStats();
     const Surface during = RenderFrame().Clone();

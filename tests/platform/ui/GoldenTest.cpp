@@ -7,7 +7,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/ScaledSpriteCache.h"
 #include "platform/render/Sprite.h"
-#include "platform/render/SpriteRenderer.h"
+#include "platform/render/SpriteDrawer.h"
 #include "platform/render/Texture2D.h"
 #include "platform/ui/Text.h"
 #include "render/GoldenImage.h"
@@ -155,7 +155,7 @@ TEST_F(Golden, CanvasesSortAmongSpritesAndNestedCanvasesByTheirOwnOrder)
     camera.SetBackgroundColor(Color::White());
     auto square = [](const char* name, glm::vec2 at, int order, Color color)
     {
-        auto& sprite = SceneObject::Create(name).AddComponent<SpriteRenderer>();
+        auto& sprite = SceneObject::Create(name).AddComponent<SpriteDrawer>();
         Surface pixels(40, 40);
         pixels.Fill(Color::ToByte(color.R), Color::ToByte(color.G), Color::ToByte(color.B), 255);
         sprite.SetSprite(

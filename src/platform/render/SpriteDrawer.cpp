@@ -1,4 +1,4 @@
-#include "platform/render/SpriteRenderer.h"
+#include "platform/render/SpriteDrawer.h"
 
 #include "platform/render/DrawOrder.h"
 #include "platform/scene/SceneObject.h"
@@ -10,9 +10,9 @@ namespace platform
 {
 namespace
 {
-std::vector<SpriteRenderer*>& LiveList()
+std::vector<SpriteDrawer*>& LiveList()
 {
-    static std::vector<SpriteRenderer*> live;
+    static std::vector<SpriteDrawer*> live;
     return live;
 }
 std::atomic<uint64_t> g_NextSequence{1};
@@ -23,24 +23,24 @@ uint64_t NextDrawSequence()
     return g_NextSequence.fetch_add(1);
 }
 
-SpriteRenderer::SpriteRenderer() : m_Material(Material::DefaultSprite()), m_Sequence(NextDrawSequence()) {}
+SpriteDrawer::SpriteDrawer() : m_Material(Material::DefaultSprite()), m_Sequence(NextDrawSequence()) {}
 
 // A clone shares the original's material; its first GetMaterial makes its own copy, so editing the
 // clone never changes the template.
-SpriteRenderer::SpriteRenderer(const SpriteRenderer& other)
+SpriteDrawer::SpriteDrawer(const SpriteDrawer& other)
     : Component(other), m_Sprite(other.m_Sprite), m_Material(other.m_Material), m_OwnsMaterial(false),
       m_SortingOrder(other.m_SortingOrder), m_FlipX(other.m_FlipX), m_DrawMode(other.m_DrawMode),
       m_Size(other.m_Size), m_Color(other.m_Color), m_Sequence(NextDrawSequence())
 {
 }
 
-SpriteRenderer::~SpriteRenderer()
+SpriteDrawer::~SpriteDrawer()
 {
     if (m_LiveIndex != static_cast<size_t>(-1))
         OnDisable();
 }
 
-void SpriteRenderer::SetDrawMode(DrawMode mode)
+void SpriteDrawer::SetDrawMode(DrawMode mode)
 {
     if (mode == DrawMode::Sliced && m_DrawMode != DrawMode::Sliced && m_Size == glm::vec2(0.0f) && m_Sprite)
         m_Size = glm::vec2(m_Sprite->PixelRect().Size()) / m_Sprite->PixelsPerUnit();
@@ -48,21 +48,21 @@ void SpriteRenderer::SetDrawMode(DrawMode mode)
     FrameChanges::Mark();
 }
 
-glm::vec2 SpriteRenderer::Size() const
+glm::vec2 SpriteDrawer::Size() const
 {
     if (m_DrawMode == DrawMode::Sliced)
         return m_Size;
     return m_Sprite ? glm::vec2(m_Sprite->PixelRect().Size()) / m_Sprite->PixelsPerUnit() : glm::vec2(0.0f);
 }
 
-void SpriteRenderer::SetSharedMaterial(std::shared_ptr<Material> material)
+void SpriteDrawer::SetSharedMaterial(std::shared_ptr<Material> material)
 {
     m_Material = material ? std::move(material) : Material::DefaultSprite();
     m_OwnsMaterial = false;
     FrameChanges::Mark();
 }
 
-Material& SpriteRenderer::GetMaterial()
+Material& SpriteDrawer::GetMaterial()
 {
     if (!m_OwnsMaterial)
     {
@@ -73,7 +73,7 @@ Material& SpriteRenderer::GetMaterial()
     return *m_Material;
 }
 
-Bounds SpriteRenderer::LocalBounds() const
+Bounds SpriteDrawer::LocalBounds() const
 {
     if (!m_Sprite)
         return {};
@@ -100,7 +100,7 @@ Bounds SpriteRenderer::LocalBounds() const
     return Bounds::FromMinMax(min, max);
 }
 
-Bounds SpriteRenderer::WorldBounds() const
+Bounds SpriteDrawer::WorldBounds() const
 {
     const Bounds local = LocalBounds();
     const glm::mat4& m = GetTransform().LocalToWorld();
@@ -112,19 +112,19 @@ Bounds SpriteRenderer::WorldBounds() const
     return world;
 }
 
-const std::vector<SpriteRenderer*>& SpriteRenderer::Live()
+const std::vector<SpriteDrawer*>& SpriteDrawer::Live()
 {
     return LiveList();
 }
 
-void SpriteRenderer::OnEnable()
+void SpriteDrawer::OnEnable()
 {
     auto& live = LiveList();
     m_LiveIndex = live.size();
     live.push_back(this);
 }
 
-void SpriteRenderer::OnDisable()
+void SpriteDrawer::OnDisable()
 {
     auto& live = LiveList();
     if (m_LiveIndex >= live.size() || live[m_LiveIndex] != this)

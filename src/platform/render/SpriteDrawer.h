@@ -18,7 +18,7 @@
 
 namespace platform
 {
-class SpriteRenderer final : public Component
+class SpriteDrawer final : public Component
 {
 public:
     enum class DrawMode
@@ -27,9 +27,9 @@ public:
         Sliced
     };
 
-    SpriteRenderer();
-    SpriteRenderer(const SpriteRenderer& other);
-    ~SpriteRenderer() override;
+    SpriteDrawer();
+    SpriteDrawer(const SpriteDrawer& other);
+    ~SpriteDrawer() override;
 
     const std::shared_ptr<Sprite>& GetSprite() const { return m_Sprite; }
     void SetSprite(std::shared_ptr<Sprite> sprite)
@@ -83,7 +83,7 @@ public:
     uint64_t DrawSequence() const { return m_Sequence; }
 
     // Renderers that are active and enabled, in no particular order.
-    static const std::vector<SpriteRenderer*>& Live();
+    static const std::vector<SpriteDrawer*>& Live();
 
 protected:
     void OnEnable() override;
