@@ -6,11 +6,11 @@
 //   defaults; BC1 of a 256 x 512 thumbnail against stb_dxt's own block loop, its PSNR against libsquish's;
 //   the share pipeline.
 
-#include "platform/render/AsyncGpuReadback.h"
 #include "platform/render/Bc1.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/PixelConvert.h"
+#include "platform/render/PixelReadback.h"
 #include "platform/render/PngCodec.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/ScaledSpriteCache.h"
@@ -790,8 +790,8 @@ void BM_SharePipeline(benchmark::State& state)
         scene.View->Render();
         auto t1 = Clock::now();
         std::vector<uint8_t> rgb;
-        AsyncGpuReadback::Request(
-            target, [&](AsyncGpuReadback::Result& result) { rgb = result.TakeData(); }, TextureFormat::RGB24);
+        PixelReadback::Request(
+            target, [&](PixelReadback::Result& result) { rgb = result.TakeData(); }, TextureFormat::RGB24);
         MainThreadQueue::Instance().Drain();
         auto t2 = Clock::now();
         Texture2D capture(1280, 1790, TextureFormat::RGB24);

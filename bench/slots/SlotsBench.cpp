@@ -17,10 +17,10 @@
 #include "platform/assets/AssetService.h"
 #include "platform/device/Log.h"
 #include "platform/device/Paths.h"
-#include "platform/render/AsyncGpuReadback.h"
 #include "platform/render/Bc1.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/PixelConvert.h"
+#include "platform/render/PixelReadback.h"
 #include "platform/render/PngCodec.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
@@ -221,9 +221,9 @@ void BM_Share(benchmark::State& state)
         const auto t1 = Clock::now();
         std::vector<uint8_t> rgb;
         Surface snapshot;
-        AsyncGpuReadback::Request(
+        PixelReadback::Request(
             target,
-            [&](AsyncGpuReadback::Result& result)
+            [&](PixelReadback::Result& result)
             {
                 if (old)
                     rgb = result.TakeData();
@@ -340,8 +340,7 @@ void BM_ThumbnailSteps(benchmark::State& state)
         camera.SetOrthographicSize(256.0f);
         camera.Render();
         std::vector<uint8_t> rgba;
-        AsyncGpuReadback::Request(target,
-                                  [&](AsyncGpuReadback::Result& result) { rgba = result.TakeData(); });
+        PixelReadback::Request(target, [&](PixelReadback::Result& result) { rgba = result.TakeData(); });
         MainThreadQueue::Instance().Drain();
         const auto t1 = Clock::now();
         const std::vector<uint8_t> blocks = bc1::Compress(rgba, TextureFormat::RGBA32, 256, 512);

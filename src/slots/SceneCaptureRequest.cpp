@@ -1,11 +1,11 @@
 #include "slots/SceneCaptureRequest.h"
 
 #include "platform/device/Log.h"
-#include "platform/render/AsyncGpuReadback.h"
 #include "platform/render/Bc1.h"
 #include "platform/render/CommandBuffer.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/PixelConvert.h"
+#include "platform/render/PixelReadback.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
@@ -149,7 +149,7 @@ void SceneCaptureRequest::StartReadback()
     commands.Clear();
     commands.RequestAsyncReadback(
         m_RenderTexture,
-        [self = platform::Ref<SceneCaptureRequest>(this)](platform::AsyncGpuReadback::Result& result)
+        [self = platform::Ref<SceneCaptureRequest>(this)](platform::PixelReadback::Result& result)
         {
             SceneCaptureRequest* request = self.Get();
             if (self.IsNullOrDestroyed() || !request)

@@ -1,5 +1,5 @@
-#include "platform/render/AsyncGpuReadback.h"
 #include "platform/render/Bc1.h"
+#include "platform/render/PixelReadback.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteDrawer.h"
 #include "platform/render/Texture2D.h"
@@ -145,7 +145,7 @@ TEST_F(CaptureScene, PreviewCompletesInItsSecondFrameWithoutBytes)
     EXPECT_TRUE(request.IsDone());
     EXPECT_EQ(request.Progress(), State::Complete);
     EXPECT_TRUE(request.Bytes().empty());
-    EXPECT_EQ(platform::AsyncGpuReadback::InFlight(), 0) << "nothing read back";
+    EXPECT_EQ(platform::PixelReadback::InFlight(), 0) << "nothing read back";
     EXPECT_EQ(target.use_count(), 2) << "the caller's target is not the pool's";
 }
 
@@ -156,12 +156,12 @@ TEST_F(CaptureScene, ALateResultOfADestroyedRequestIsIgnored)
         256, 512, {0, 0}, ~0u, 1.0f, false, [&](SceneCaptureRequest&) { ++calls; }, 0.0f);
     Frame();
     Frame(); // readback on its way
-    ASSERT_EQ(platform::AsyncGpuReadback::InFlight(), 1);
+    ASSERT_EQ(platform::PixelReadback::InFlight(), 1);
     // Destruction is only requested here; the result arrives first, at the start of the next frame,
     // and must already be ignored.
     platform::SceneObject::Destroy(request.GetSceneObject());
     Frame();
-    EXPECT_EQ(platform::AsyncGpuReadback::InFlight(), 0);
+    EXPECT_EQ(platform::PixelReadback::InFlight(), 0);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(RenderTexture::TemporaryPoolStats().InUse, 0u);
 }

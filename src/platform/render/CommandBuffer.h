@@ -2,7 +2,7 @@
 // A list of rendering commands recorded now and executed together by Graphics::ExecuteCommandBuffer,
 // in recording order. Executing does not clear the list.
 
-#include "platform/render/AsyncGpuReadback.h"
+#include "platform/render/PixelReadback.h"
 #include "platform/render/RenderTexture.h"
 
 #include <functional>
@@ -23,7 +23,7 @@ public:
     void Clear() { m_Commands.clear(); }
     size_t Size() const { return m_Commands.size(); }
 
-    void RequestAsyncReadback(std::shared_ptr<RenderTexture> texture, AsyncGpuReadback::Callback callback);
+    void RequestAsyncReadback(std::shared_ptr<RenderTexture> texture, PixelReadback::Callback callback);
     void Blit(std::shared_ptr<Texture> source, std::shared_ptr<RenderTexture> destination);
     void SetActiveRenderTarget(std::shared_ptr<RenderTexture> target);
 

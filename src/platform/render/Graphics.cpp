@@ -87,10 +87,10 @@ void Graphics::ExecuteCommandBuffer(const CommandBuffer& commands)
 }
 
 void CommandBuffer::RequestAsyncReadback(std::shared_ptr<RenderTexture> texture,
-                                         AsyncGpuReadback::Callback callback)
+                                         PixelReadback::Callback callback)
 {
     m_Commands.push_back([texture = std::move(texture), callback = std::move(callback)]
-                         { AsyncGpuReadback::Request(texture, callback); });
+                         { PixelReadback::Request(texture, callback); });
 }
 
 void CommandBuffer::Blit(std::shared_ptr<Texture> source, std::shared_ptr<RenderTexture> destination)

@@ -1,8 +1,8 @@
 #include "GoldenImage.h"
 #include "RenderTestScene.h"
-#include "platform/render/AsyncGpuReadback.h"
 #include "platform/render/CommandBuffer.h"
 #include "platform/render/Graphics.h"
+#include "platform/render/PixelReadback.h"
 #include "platform/render/RenderTexture.h"
 
 #include <cmath>
@@ -186,7 +186,7 @@ TEST_F(RenderScene, RenderTextureCaptureReadsBackBottomRowFirstInALaterFrame)
     // Through a command buffer, as captures record it; executing it starts the readback.
     CommandBuffer commands;
     commands.RequestAsyncReadback(target,
-                                  [&](const AsyncGpuReadback::Result& result)
+                                  [&](const PixelReadback::Result& result)
                                   {
                                       ++calls;
                                       ASSERT_FALSE(result.HasError());
@@ -213,8 +213,8 @@ TEST_F(RenderScene, RenderTextureCaptureReadsBackBottomRowFirstInALaterFrame)
 
     // A texture that never had pixels reports an error, also in the next frame.
     bool failed = false;
-    AsyncGpuReadback::Request(std::make_shared<RenderTexture>(4, 4),
-                              [&](const auto& r) { failed = r.HasError(); });
+    PixelReadback::Request(std::make_shared<RenderTexture>(4, 4),
+                           [&](const auto& r) { failed = r.HasError(); });
     RenderFrame();
     EXPECT_TRUE(failed);
 }

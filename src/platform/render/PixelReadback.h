@@ -21,7 +21,7 @@
 
 namespace platform
 {
-class AsyncGpuReadback
+class PixelReadback
 {
 public:
     class Result
@@ -40,7 +40,7 @@ public:
         const Surface& Pixels() const { return m_Snapshot; }
 
     private:
-        friend class AsyncGpuReadback;
+        friend class PixelReadback;
         void Convert() const;
 
         bool m_Error = false;

@@ -1,4 +1,4 @@
-#include "platform/render/AsyncGpuReadback.h"
+#include "platform/render/PixelReadback.h"
 
 #include "platform/device/Assert.h"
 #include "platform/render/PixelConvert.h"
@@ -13,7 +13,7 @@ namespace
 std::atomic<int> g_InFlight{0};
 }
 
-void AsyncGpuReadback::Result::Convert() const
+void PixelReadback::Result::Convert() const
 {
     if (m_Converted)
         return;
@@ -28,23 +28,23 @@ void AsyncGpuReadback::Result::Convert() const
                          static_cast<size_t>(m_Width) * channels);
 }
 
-std::span<const uint8_t> AsyncGpuReadback::Result::GetData() const
+std::span<const uint8_t> PixelReadback::Result::GetData() const
 {
     Convert();
     return m_Data;
 }
 
-std::vector<uint8_t> AsyncGpuReadback::Result::TakeData()
+std::vector<uint8_t> PixelReadback::Result::TakeData()
 {
     Convert();
     return std::move(m_Data);
 }
 
-void AsyncGpuReadback::Request(const std::shared_ptr<RenderTexture>& texture, Callback callback,
-                               TextureFormat format)
+void PixelReadback::Request(const std::shared_ptr<RenderTexture>& texture, Callback callback,
+                            TextureFormat format)
 {
     PD_ASSERT(format == TextureFormat::RGBA32 || format == TextureFormat::RGB24,
-              "AsyncGpuReadback::Request: read back as RGBA32 or RGB24");
+              "PixelReadback::Request: read back as RGBA32 or RGB24");
     auto result = std::make_shared<Result>();
     result->m_Format = format;
     if (!texture || !texture->IsCreated())
@@ -68,7 +68,7 @@ void AsyncGpuReadback::Request(const std::shared_ptr<RenderTexture>& texture, Ca
         });
 }
 
-int AsyncGpuReadback::InFlight()
+int PixelReadback::InFlight()
 {
     return g_InFlight.load();
 }
