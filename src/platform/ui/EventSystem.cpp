@@ -96,7 +96,7 @@ const PointerEvent* EventSystem::GetPointerEvent(int pointerId) const
     return it == m_Pointers.end() ? nullptr : &it->second;
 }
 
-bool EventSystem::IsPointerOverGameObject(int pointerId) const
+bool EventSystem::IsPointerOverUI(int pointerId) const
 {
     const PointerEvent* data = GetPointerEvent(pointerId);
     return data && data->PointerEnter;

@@ -48,7 +48,7 @@ public:
     // Every hit under a screen point, front first.
     void RaycastAll(glm::vec2 screenPosition, std::vector<PointerHit>& results) const;
     // Whether the pointer is over a UI graphic.
-    bool IsPointerOverGameObject(int pointerId = Input::MousePointerId) const;
+    bool IsPointerOverUI(int pointerId = Input::MousePointerId) const;
     // The pointer's data, or null when the pointer is not known.
     const PointerEvent* GetPointerEvent(int pointerId) const;
 
