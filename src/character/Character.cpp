@@ -379,9 +379,9 @@ void Character::UpdateColors(const DecorationData* target)
     if (!app)
         return;
     const glm::vec3 hair =
-        custom_color::ResolveOffset(app->HairColors, app->BaseHairColor, m_HairColor).ToVector3();
+        character::ResolveOffset(app->HairColors, app->BaseHairColor, m_HairColor).ToVector3();
     const glm::vec3 skin =
-        custom_color::ResolveOffset(app->SkinColors, app->BaseSkinColor, m_SkinColor).ToVector3();
+        character::ResolveOffset(app->SkinColors, app->BaseSkinColor, m_SkinColor).ToVector3();
     const int colorOffsetId = platform::Material::ColorOffsetId();
     for (const auto& decoration : m_Decorations)
     {

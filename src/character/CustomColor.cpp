@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace custom_color
+namespace character
 {
 namespace
 {
@@ -96,4 +96,4 @@ ColorOffset ResolveOffset(const ColorTable& table, const glm::vec4& base, const 
         return OffsetFor(base, *ParseDigits(std::string_view(id).substr(1)));
     return table.GetOffset(id);
 }
-} // namespace custom_color
+} // namespace character

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace custom_color
+namespace character
 {
 using Rgb = std::array<std::uint8_t, 3>;
 
@@ -33,4 +33,4 @@ Rgb ColorOf(const glm::vec4& base, const ColorOffset& offset);
 // Where a colour ID becomes a tint: a table entry first (so table IDs always win), then the custom
 // form, then the table's own fallback for unknown IDs.
 ColorOffset ResolveOffset(const ColorTable& table, const glm::vec4& base, const std::string& id);
-} // namespace custom_color
+} // namespace character

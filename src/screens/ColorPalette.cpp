@@ -98,13 +98,13 @@ void ColorPalette::Fill()
         const auto& recent = m_Recent.Colors();
         const bool inTable = std::any_of(m_Table->Colors.begin(), m_Table->Colors.end(),
                                          [this](const ColorData& color) { return color.ID == m_Selection; });
-        if (!inTable && custom_color::IsCustomId(m_Selection) &&
+        if (!inTable && character::IsCustomId(m_Selection) &&
             std::find(recent.begin(), recent.end(), m_Selection) == recent.end())
             add(m_Selection,
-                SwatchColor(m_BaseColor, custom_color::ResolveOffset(*m_Table, m_BaseColor, m_Selection)),
+                SwatchColor(m_BaseColor, character::ResolveOffset(*m_Table, m_BaseColor, m_Selection)),
                 false);
         for (const std::string& id : recent)
-            add(id, SwatchColor(m_BaseColor, custom_color::ResolveOffset(*m_Table, m_BaseColor, id)), false);
+            add(id, SwatchColor(m_BaseColor, character::ResolveOffset(*m_Table, m_BaseColor, id)), false);
     }
     m_Buttons.HideSurplus();
 }
@@ -126,8 +126,8 @@ void ColorPalette::UpdateSelection(const std::string& selection)
             group->SetPreferred(selected);
     // An undo while the picker is open moves it too, so its next pick starts from what is worn.
     if (ColorPicker* picker = m_Picker.Get(); picker && picker->IsOpen() && m_Table)
-        picker->Sync(custom_color::ColorOf(m_BaseColor,
-                                           custom_color::ResolveOffset(*m_Table, m_BaseColor, selection)));
+        picker->Sync(
+            character::ColorOf(m_BaseColor, character::ResolveOffset(*m_Table, m_BaseColor, selection)));
 }
 
 void ColorPalette::OpenPicker()
@@ -136,8 +136,8 @@ void ColorPalette::OpenPicker()
     if (!picker || !m_Table)
         return;
     m_PickedInPicker = false;
-    const custom_color::Rgb worn =
-        custom_color::ColorOf(m_BaseColor, custom_color::ResolveOffset(*m_Table, m_BaseColor, m_Selection));
+    const character::Rgb worn =
+        character::ColorOf(m_BaseColor, character::ResolveOffset(*m_Table, m_BaseColor, m_Selection));
     picker->Open(
         worn,
         [this](const std::string& id)
@@ -175,7 +175,7 @@ void ColorPalette::OnPick(const std::string& id)
 void ColorPalette::OnPickerClosed(const std::string&)
 {
     // Looking at the picker and closing it is not a pick; a pick keeps its final colour at hand.
-    if (!m_PickedInPicker || !custom_color::IsCustomId(m_Selection))
+    if (!m_PickedInPicker || !character::IsCustomId(m_Selection))
         return;
     m_Recent.Add(m_Selection);
     Fill();

@@ -322,7 +322,7 @@ void ColorPicker::Sync(const Rgb& rgb)
 
 bool ColorPicker::ApplyHex(const std::string& text)
 {
-    const std::optional<Rgb> rgb = custom_color::ParseHex(text);
+    const std::optional<Rgb> rgb = character::ParseHex(text);
     ShowHexError(!rgb);
     if (!rgb)
         return false;

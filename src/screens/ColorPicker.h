@@ -30,7 +30,7 @@ class LocalizedText;
 class ColorPicker final : public platform::Component
 {
 public:
-    using Rgb = custom_color::Rgb;
+    using Rgb = character::Rgb;
     using ColorAction = std::function<void(const std::string& colorId)>;
 
     // Takes pointer presses and drags on the square or the bar.
@@ -75,7 +75,7 @@ public:
     bool IsOpen() const;
 
     Rgb Current() const;
-    std::string CurrentId() const { return custom_color::FormatHex(Current()); }
+    std::string CurrentId() const { return character::FormatHex(Current()); }
     // Hue in 0..1 (a full turn), saturation and value in 0..1; clamped.
     void SetHsv(float hue, float saturation, float value);
     // Applies a typed code and commits it; false (and nothing changes but the message that says

@@ -443,11 +443,9 @@ void DressModeUI::UpdateIconColors()
     if (!data || !character)
         return;
     const glm::vec3 hair =
-        custom_color::ResolveOffset(data->HairColors, data->BaseHairColor, character->HairColor())
-            .ToVector3();
+        character::ResolveOffset(data->HairColors, data->BaseHairColor, character->HairColor()).ToVector3();
     const glm::vec3 skin =
-        custom_color::ResolveOffset(data->SkinColors, data->BaseSkinColor, character->SkinColor())
-            .ToVector3();
+        character::ResolveOffset(data->SkinColors, data->BaseSkinColor, character->SkinColor()).ToVector3();
     if (DecorationPalette* palette = DecorationPalette::Current())
         palette->SetColorOffsets(hair, skin);
     if (VariantSelector* selector = VariantSelector::Current())

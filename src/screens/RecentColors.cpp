@@ -44,7 +44,7 @@ void RecentColors::Load()
         {
             std::string id;
             reader.Serialize(id);
-            if (!custom_color::IsCustomId(id))
+            if (!character::IsCustomId(id))
                 throw ArchiveFormatError("not a colour: \"" + id + "\"");
             if (std::find(colors.begin(), colors.end(), id) == colors.end())
                 colors.push_back(std::move(id));
@@ -66,7 +66,7 @@ void RecentColors::Load()
 
 bool RecentColors::Add(const std::string& id)
 {
-    if (!custom_color::IsCustomId(id))
+    if (!character::IsCustomId(id))
         return false;
     std::string canonical = id;
     std::transform(canonical.begin(), canonical.end(), canonical.begin(),

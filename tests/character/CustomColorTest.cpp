@@ -8,7 +8,7 @@
 #include "platform/render/Material.h"
 
 using namespace stage_test;
-using custom_color::Rgb;
+using character::Rgb;
 
 TEST(CustomColor, HexEntryParsing)
 {
@@ -33,13 +33,13 @@ TEST(CustomColor, HexEntryParsing)
         {"-12345", std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(custom_color::ParseHex(c.text), c.expected) << '"' << c.text << '"';
+        EXPECT_EQ(character::ParseHex(c.text), c.expected) << '"' << c.text << '"';
 
-    EXPECT_EQ(custom_color::FormatHex({0x0A, 0xB0, 0xFF}), "#0AB0FF");
+    EXPECT_EQ(character::FormatHex({0x0A, 0xB0, 0xFF}), "#0AB0FF");
     // Only the canonical seven characters are an ID; what a user may type is not.
-    EXPECT_TRUE(custom_color::IsCustomId("#0ab0ff"));
+    EXPECT_TRUE(character::IsCustomId("#0ab0ff"));
     for (const char* notAnId : {"0AB0FF", "#FFF", " #0AB0FF", "#0AB0FG", "Brown"})
-        EXPECT_FALSE(custom_color::IsCustomId(notAnId)) << notAnId;
+        EXPECT_FALSE(character::IsCustomId(notAnId)) << notAnId;
 }
 
 TEST(CustomColor, OffsetTintsTheBaseToTheColourAndBack)
@@ -47,10 +47,10 @@ TEST(CustomColor, OffsetTintsTheBaseToTheColourAndBack)
     const glm::vec4 base(0.5f, 0.25f, 1.0f, 0.3f);
     for (const Rgb& rgb : {Rgb{0, 0, 0}, Rgb{255, 255, 255}, Rgb{0x12, 0xAB, 0x3F}})
     {
-        const ColorOffset offset = custom_color::OffsetFor(base, rgb);
-        EXPECT_EQ(custom_color::ColorOf(base, offset), rgb);
+        const ColorOffset offset = character::OffsetFor(base, rgb);
+        EXPECT_EQ(character::ColorOf(base, offset), rgb);
     }
-    EXPECT_EQ(custom_color::OffsetFor(base, {0, 0, 0}), (ColorOffset{-128, -64, -255}));
+    EXPECT_EQ(character::OffsetFor(base, {0, 0, 0}), (ColorOffset{-128, -64, -255}));
 }
 
 namespace
@@ -98,7 +98,7 @@ TEST_F(CustomColorCharacterTest, CustomColourSurvivesTheRecordAndTintsHairAndSki
     loaded.Load(read, true);
     Frame();
     ASSERT_EQ(loaded.Decorations().size(), 2u);
-    const glm::vec4 hair = TintOf(custom_color::OffsetFor(m_Stage.Data.BaseHairColor, {0x12, 0xAB, 0x3F}));
+    const glm::vec4 hair = TintOf(character::OffsetFor(m_Stage.Data.BaseHairColor, {0x12, 0xAB, 0x3F}));
     EXPECT_EQ(Tint(loaded.Decorations()[0]->Layers[0]), hair);
     EXPECT_EQ(Tint(loaded.Decorations()[0]->Layers[1]), hair);
     EXPECT_EQ(Tint(loaded.Decorations()[1]->Layers[0]), TintOf({-40, -60, -80})) << "table colours unchanged";
@@ -113,9 +113,9 @@ TEST_F(CustomColorCharacterTest, TableIdsWinAndUnknownIdsStillFallBackToTheFirst
     table.Colors = {{"Brown", {7, 8, 9}}, {"#000000", {1, 2, 3}}};
     const glm::vec4 base(0.5f);
     // A table entry that happens to look like a custom colour keeps its authored offset.
-    EXPECT_EQ(custom_color::ResolveOffset(table, base, "#000000"), (ColorOffset{1, 2, 3}));
+    EXPECT_EQ(character::ResolveOffset(table, base, "#000000"), (ColorOffset{1, 2, 3}));
     for (const char* unknown : {"Purple", "", "#12345", "#FFF", "12AB3F"})
-        EXPECT_EQ(custom_color::ResolveOffset(table, base, unknown), (ColorOffset{7, 8, 9})) << unknown;
+        EXPECT_EQ(character::ResolveOffset(table, base, unknown), (ColorOffset{7, 8, 9})) << unknown;
 
     // A reader that knows only the tables meets a custom ID as any unknown ID: the first colour.
     EXPECT_EQ(table.GetOffset("#12AB3F"), (ColorOffset{7, 8, 9}));

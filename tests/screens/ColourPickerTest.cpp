@@ -85,7 +85,7 @@ TEST_F(ColourPickerTest, ADragIsOnePickShownLiveAndUndoneInOneStep)
     EXPECT_GT(distinct.size(), 10u) << "the hair follows the drag";
     EXPECT_EQ(Records(), records + 1) << "40 frames of drag are one step";
     const std::string picked = Hair();
-    EXPECT_TRUE(custom_color::IsCustomId(picked)) << picked;
+    EXPECT_TRUE(character::IsCustomId(picked)) << picked;
     EXPECT_EQ(picked, Picker().CurrentId());
 
     // A typed code is a pick of its own; one that is not a colour changes nothing.
@@ -121,8 +121,8 @@ TEST_F(ColourPickerTest, LookingWithoutPickingRecordsAndKeepsNothing)
     m_Scene.Frame();
     // The picker opens on the colour worn, so a tap right on it changes nothing.
     EXPECT_EQ(
-        custom_color::OffsetFor(DressScene::Data().BaseHairColor, Picker().Current()),
-        custom_color::ResolveOffset(DressScene::Data().HairColors, DressScene::Data().BaseHairColor, before));
+        character::OffsetFor(DressScene::Data().BaseHairColor, Picker().Current()),
+        character::ResolveOffset(DressScene::Data().HairColors, DressScene::Data().BaseHairColor, before));
     m_Scene.Tap(*Picker().DoneButton);
     EXPECT_EQ(Hair(), before);
     EXPECT_EQ(Records(), records);

@@ -12,7 +12,7 @@ namespace
 {
 std::string Colour(int i)
 {
-    return custom_color::FormatHex({static_cast<std::uint8_t>(i), 0x20, 0x30});
+    return character::FormatHex({static_cast<std::uint8_t>(i), 0x20, 0x30});
 }
 
 void WriteFile(const std::filesystem::path& path, const ByteVector& bytes)
