@@ -102,7 +102,7 @@ void DressModeUI::OnCreate()
 
 void DressModeUI::OnUpdate()
 {
-    history_controls::HandleKeys(
+    screens::HandleKeys(
         GetSceneObject(), UndoButton.Get(), RedoButton.Get(), [this] { OnUndo(); }, [this] { OnRedo(); });
 }
 
@@ -463,8 +463,7 @@ void DressModeUI::RecordModification()
 void DressModeUI::UpdateUndoButton()
 {
     AppSubsystem* app = AppSubsystem::Current();
-    history_controls::UpdateButtons(app ? &app->CharacterDataBuffer() : nullptr, UndoButton.Get(),
-                                    RedoButton.Get());
+    screens::UpdateButtons(app ? &app->CharacterDataBuffer() : nullptr, UndoButton.Get(), RedoButton.Get());
 }
 
 void DressModeUI::UpdateFlipButtonVisibility()

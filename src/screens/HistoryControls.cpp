@@ -5,7 +5,7 @@
 
 #include <cctype>
 
-namespace history_controls
+namespace screens
 {
 void HandleKeys(const platform::SceneObject& screen, const platform::Button* undo,
                 const platform::Button* redo, const std::function<void()>& onUndo,
@@ -32,4 +32,4 @@ void HandleKeys(const platform::SceneObject& screen, const platform::Button* und
             step();
     }
 }
-} // namespace history_controls
+} // namespace screens

@@ -13,7 +13,7 @@ namespace platform
 class SceneObject;
 }
 
-namespace history_controls
+namespace screens
 {
 // Undo only while there is an older record, redo only while something was undone.
 template <class T>
@@ -31,4 +31,4 @@ void UpdateButtons(const UndoBuffer<T>* history, platform::Button* undo, platfor
 void HandleKeys(const platform::SceneObject& screen, const platform::Button* undo,
                 const platform::Button* redo, const std::function<void()>& onUndo,
                 const std::function<void()>& onRedo);
-} // namespace history_controls
+} // namespace screens

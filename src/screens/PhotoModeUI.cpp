@@ -285,7 +285,7 @@ void PhotoModeUI::OnUpdate()
 
     // While a bubble's text is typed, the keys are the text's.
     if (!m_KeyboardTarget)
-        history_controls::HandleKeys(
+        screens::HandleKeys(
             GetSceneObject(), UndoButton.Get(), RedoButton.Get(), [this] { OnUndo(); }, [this] { OnRedo(); });
 }
 
@@ -772,8 +772,7 @@ void PhotoModeUI::UpdateSaveButton()
 void PhotoModeUI::UpdateUndoButton()
 {
     AppSubsystem* app = AppSubsystem::Current();
-    history_controls::UpdateButtons(app ? &app->PhotoDataBuffer() : nullptr, UndoButton.Get(),
-                                    RedoButton.Get());
+    screens::UpdateButtons(app ? &app->PhotoDataBuffer() : nullptr, UndoButton.Get(), RedoButton.Get());
 }
 
 void PhotoModeUI::UpdateFlipButtonState(Character& lastSelected)
