@@ -311,10 +311,10 @@ void BuildTitle()
 
     auto& groups = root.AddComponent<ActiveGroupSet>();
     groups.Objects = {&start.GetSceneObject(), &clear.GetSceneObject(), &progress};
-    groups.Groups = {{HashName("Init"), 0b000},
-                     {HashName("Title"), 0b011},
-                     {HashName("Download"), 0b100},
-                     {HashName("Ad"), 0b100}};
+    groups.Groups = {{ui::HashName("Init"), 0b000},
+                     {ui::HashName("Title"), 0b011},
+                     {ui::HashName("Download"), 0b100},
+                     {ui::HashName("Ad"), 0b100}};
 
     auto& title = root.AddComponent<TitleUI>();
     title.DownloadProgressBar = &bar;
@@ -325,10 +325,10 @@ void BuildTitle()
     title.NetworkErrorText = Entry("NetworkError");
     title.StartButton = &start;
     title.ClearCacheButton = &clear;
-    title.InitState = HashName("Init");
-    title.DownloadState = HashName("Download");
-    title.AdState = HashName("Ad");
-    title.TitleState = HashName("Title");
+    title.InitState = ui::HashName("Init");
+    title.DownloadState = ui::HashName("Download");
+    title.AdState = ui::HashName("Ad");
+    title.TitleState = ui::HashName("Title");
     title.UpdateStatusText = Entry("CheckingUpdates");
     title.DownloadStatusText = Entry("Downloading");
     title.NextSceneName = "Main";

@@ -5,7 +5,7 @@
 
 void ActiveGroupSet::SetGroup(std::string_view group)
 {
-    SetGroup(HashName(group));
+    SetGroup(ui::HashName(group));
 }
 
 void ActiveGroupSet::SetGroup(int32_t nameHash)

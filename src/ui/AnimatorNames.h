@@ -12,7 +12,7 @@ template <class Kind> class AnimatorName
 public:
     constexpr AnimatorName() = default;
     constexpr explicit AnimatorName(int32_t hash) : m_Hash(hash) {}
-    static AnimatorName FromName(std::string_view name) { return AnimatorName(HashName(name)); }
+    static AnimatorName FromName(std::string_view name) { return AnimatorName(ui::HashName(name)); }
 
     constexpr operator int32_t() const { return m_Hash; }
     constexpr explicit operator bool() const { return m_Hash != 0; }

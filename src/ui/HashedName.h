@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <string_view>
 
+namespace ui
+{
 int32_t HashName(std::string_view name);
+} // namespace ui
 
 // Marks an integer field that holds a name hash, for the scene tools; it does nothing at run time.
 // Usage: `HashedName<int32_t> TitleGroup;` reads and writes as the plain integer.

@@ -34,7 +34,8 @@ public:
 TEST_F(ActiveGroupSetTest, GroupsSwitchByNameAndMaskBitsBeyond31)
 {
     ActiveGroupSet& set = MakeSet(41);
-    set.Groups = {{HashName("Title"), 0b101}, {HashName("Far"), (uint64_t(1) << 40) | (uint64_t(1) << 63)}};
+    set.Groups = {{ui::HashName("Title"), 0b101},
+                  {ui::HashName("Far"), (uint64_t(1) << 40) | (uint64_t(1) << 63)}};
 
     set.SetGroup("Title");
     EXPECT_EQ(States(set), "101" + std::string(38, '0'));
