@@ -28,7 +28,7 @@ platform::Task<void> PrepareWhileHidden(platform::Ref<SaveManagementUI> window)
         co_return;
     if (SaveSlotUI* grid = alive->GetSceneObject().GetComponentInChildren<SaveSlotUI>(true))
         grid->BuildSlots();
-    WarmTextFonts(alive->GetSceneObject());
+    slots::WarmTextFonts(alive->GetSceneObject());
 }
 } // namespace
 
@@ -112,7 +112,7 @@ void SaveManagementUI::UpdatePreview()
         if (auto* rect = image->GetSceneObject().GetComponent<platform::RectTransform>())
             size = rect->Size();
         image->SetUVRect(
-            FitThumbnailUV(float(desc.Width) / float(desc.Height), size.x / std::max(size.y, 1e-6f)));
+            slots::FitThumbnailUV(float(desc.Width) / float(desc.Height), size.x / std::max(size.y, 1e-6f)));
         m_PreviewRT = platform::RenderTexture::GetTemporary(desc.Width, desc.Height);
         image->SetTexture(m_PreviewRT);
     }

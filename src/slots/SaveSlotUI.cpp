@@ -45,7 +45,7 @@ void SetInteractable(platform::Button* button, bool interactable)
 }
 } // namespace
 
-platform::Rect FitThumbnailUV(float imageAspect, float controlAspect)
+platform::Rect slots::FitThumbnailUV(float imageAspect, float controlAspect)
 {
     if (!(imageAspect > 0.0f) || !(controlAspect > 0.0f))
         return {0.0f, 0.0f, 1.0f, 1.0f};
@@ -57,7 +57,7 @@ platform::Rect FitThumbnailUV(float imageAspect, float controlAspect)
 // otherwise cost; done while the window is hidden, the font and glyph caches have them when it
 // shows. A label whose localized text has not been delivered yet (its object was never active)
 // is laid out with the text the tables give now.
-void WarmTextFonts(const platform::SceneObject& root)
+void slots::WarmTextFonts(const platform::SceneObject& root)
 {
     std::set<std::string> done;
     const auto quantise = [](double s) { return std::round(s * 1024.0) / 1024.0; };
@@ -414,8 +414,8 @@ void SaveSlotUI::LoadThumbnailImage(int32_t index)
     const glm::vec2 size = image->GetSceneObject().GetComponent<platform::RectTransform>()
                                ? image->GetSceneObject().GetComponent<platform::RectTransform>()->Size()
                                : glm::vec2(1.0f, 1.0f);
-    image->SetUVRect(FitThumbnailUV(float(file.Width) / float(std::max(file.Height, 1)),
-                                    size.x / std::max(size.y, 1e-6f)));
+    image->SetUVRect(slots::FitThumbnailUV(float(file.Width) / float(std::max(file.Height, 1)),
+                                           size.x / std::max(size.y, 1e-6f)));
     if (!image->GetSceneObject().ActiveSelf())
         image->GetSceneObject().SetActive(true);
 }

@@ -149,6 +149,8 @@ private:
     std::vector<uint32_t> m_Generations;
 };
 
+namespace slots
+{
 // The UV rectangle that fits an image of aspect `imageAspect` (width / height) to a control of
 // aspect `controlAspect`: full width, centred vertically.
 platform::Rect FitThumbnailUV(float imageAspect, float controlAspect);
@@ -156,3 +158,4 @@ platform::Rect FitThumbnailUV(float imageAspect, float controlAspect);
 // Lays out every label under `root` (active or not) once, at the scale a screen-space canvas
 // draws it, so fonts are matched and glyphs cached before `root` first shows.
 void WarmTextFonts(const platform::SceneObject& root);
+} // namespace slots

@@ -225,7 +225,7 @@ TEST_F(SlotWindowTest, ThumbnailFitKeepsTheWholeWidthAndCentresVertically)
     };
     for (const Case& c : cases)
     {
-        const platform::Rect uv = FitThumbnailUV(c.Image, c.Control);
+        const platform::Rect uv = slots::FitThumbnailUV(c.Image, c.Control);
         EXPECT_FLOAT_EQ(uv.Y, c.Expected.Y) << c.Image << " in " << c.Control;
         EXPECT_FLOAT_EQ(uv.Height, c.Expected.Height) << c.Image << " in " << c.Control;
         EXPECT_FLOAT_EQ(uv.Width, 1.0f);
