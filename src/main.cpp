@@ -331,7 +331,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options)
 // The app's scenes and the developer scenes; false when `first` is none of them.
 bool RegisterScenes(const std::string& first)
 {
-    RegisterStartupScene();
+    startup::RegisterStartupScene();
     scenes::RegisterTitleScene();
     scenes::RegisterMainScene();
     scenes::RegisterUIScene();
@@ -625,7 +625,7 @@ int main(int argc, char** argv)
     renderSettings.ResampleInBackground = !options.Headless;
     platform::Renderer renderer(renderSettings);
     platform::Screen::SetSize(options.Width, options.Height);
-    RegisterConfigurationTypes(assets);
+    core::RegisterConfigurationTypes(assets);
     UseContentRoot(assets, options.ContentRoot);
 
     auto& localization = platform::LocalizationService::Current();

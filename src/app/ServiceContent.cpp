@@ -36,7 +36,7 @@ private:
 
 ServiceContent::ServiceContent(platform::AssetService& service) : m_Service(service)
 {
-    RegisterConfigurationTypes(service);
+    core::RegisterConfigurationTypes(service);
 }
 
 std::shared_ptr<const AppDataSet> ServiceContent::LoadAppData(const std::string& key)

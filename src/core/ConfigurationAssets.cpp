@@ -31,7 +31,7 @@ ConfigurationLoader LoaderFor(platform::AssetResolver& resolver)
 }
 } // namespace
 
-void RegisterConfigurationTypes(platform::AssetService& service)
+void core::RegisterConfigurationTypes(platform::AssetService& service)
 {
     service.RegisterConfigType<AppDataSet>(
         "AppDataSet",

@@ -9,4 +9,7 @@ namespace platform
 class AssetService;
 }
 
+namespace core
+{
 void RegisterConfigurationTypes(platform::AssetService& service);
+} // namespace core

@@ -96,7 +96,7 @@ void StartupFlow::OnDestroy()
     m_Title.Release();
 }
 
-void RegisterStartupScene()
+void startup::RegisterStartupScene()
 {
     platform::SceneManager::Register(
         "Startup",

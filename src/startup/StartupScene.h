@@ -42,4 +42,7 @@ private:
 };
 
 // Registers "Startup". Needs an AssetService, a Renderer and the localisation service.
+namespace startup
+{
 void RegisterStartupScene();
+} // namespace startup
