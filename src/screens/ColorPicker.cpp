@@ -410,7 +410,7 @@ void ColorPicker::Area::Follow(const platform::PointerEvent& eventData)
     glm::vec2 local;
     if (!owner || !rect ||
         !platform::RectGeometry::ScreenPointToLocalPointInRectangle(*rect, eventData.Position,
-                                                                    eventData.PressEventCamera(), local))
+                                                                    eventData.PressCamera(), local))
         return;
     const platform::Rect area = rect->GetRect();
     if (area.Width <= 0.0f || area.Height <= 0.0f)

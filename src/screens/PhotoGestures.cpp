@@ -100,7 +100,7 @@ const AppDataSet* PhotoGestures::Host::AppData() const
     return CharacterStage::Current().AppData();
 }
 
-platform::Camera* PhotoGestures::Host::EventCamera() const
+platform::Camera* PhotoGestures::Host::HitCamera() const
 {
     return platform::Camera::Main();
 }
@@ -189,7 +189,7 @@ int PhotoGestures::GetHoldingPointers(const Character* character, std::vector<Po
 
 bool PhotoGestures::WorldPoint(glm::vec2 screenPosition, glm::vec3& world) const
 {
-    const platform::Camera* camera = m_Host ? m_Host->EventCamera() : nullptr;
+    const platform::Camera* camera = m_Host ? m_Host->HitCamera() : nullptr;
     if (!camera)
         return false;
     world = camera->ScreenToWorldPoint(glm::vec3(screenPosition, 0.0f));
@@ -429,7 +429,7 @@ void PhotoGestures::Step(float deltaTime)
     }
     if (m_TouchingCharacters.empty() || !m_Host)
         return;
-    const platform::Camera* camera = m_Host->EventCamera();
+    const platform::Camera* camera = m_Host->HitCamera();
     if (!camera)
         return;
     const AppDataSet& config = Configuration(*m_Host);

@@ -85,7 +85,7 @@ public:
         // The configuration (tap time, scale limits, keep-in-view share); defaults without one.
         virtual const AppDataSet* AppData() const;
         // The camera the photo is seen through; the gestures do nothing without one.
-        virtual platform::Camera* EventCamera() const;
+        virtual platform::Camera* HitCamera() const;
         virtual TrashTool* Trash() const;
 
         virtual void RecordModification() {}

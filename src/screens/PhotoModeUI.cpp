@@ -102,11 +102,11 @@ void PhotoBackdrop::Draw(cairo_t* cr, const cairo_matrix_t& localToPixels, float
         platform::GraphicPainter::FillRect(cr, localToPixels, band, color, alpha);
 }
 
-bool PhotoBackdrop::IsRaycastLocationValid(glm::vec2 screenPoint, const platform::Camera* eventCamera) const
+bool PhotoBackdrop::AcceptsHitAt(glm::vec2 screenPoint, const platform::Camera* hitCamera) const
 {
     const platform::RectTransform* hole = Hole.Get();
     return !hole || !hole->GetSceneObject().ActiveInHierarchy() ||
-           !platform::RectGeometry::RectangleContainsScreenPoint(*hole, screenPoint, eventCamera);
+           !platform::RectGeometry::RectangleContainsScreenPoint(*hole, screenPoint, hitCamera);
 }
 
 // --- Life cycle ------------------------------------------------------------------------------------

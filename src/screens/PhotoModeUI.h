@@ -47,7 +47,7 @@ public:
     bool HasContent() const override { return true; }
     void Draw(cairo_t* cr, const cairo_matrix_t& localToPixels, float alpha) const override;
     // The photo square sits exactly on its hole, so taps on it go to the gestures below.
-    bool IsRaycastLocationValid(glm::vec2 screenPoint, const platform::Camera* eventCamera) const override;
+    bool AcceptsHitAt(glm::vec2 screenPoint, const platform::Camera* hitCamera) const override;
 };
 
 class PhotoModeUI final : public ModeUI<PhotoModeUI>, public ModeScreen, public PhotoGestures::Host

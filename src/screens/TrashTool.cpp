@@ -44,6 +44,6 @@ bool TrashTool::IsPointInsideTrashArea(glm::vec2 screenPosition) const
     if (!area || area->GetRect().Height <= 0.0f)
         return false;
     const platform::Canvas* canvas = area->GetSceneObject().GetComponentInParent<platform::Canvas>();
-    const platform::Camera* camera = canvas ? canvas->EventCamera() : nullptr;
+    const platform::Camera* camera = canvas ? canvas->HitCamera() : nullptr;
     return platform::RectGeometry::RectangleContainsScreenPoint(*area, screenPosition, camera);
 }

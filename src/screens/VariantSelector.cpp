@@ -112,7 +112,6 @@ void VariantSelector::OnPointerClick(platform::PointerEvent& eventData)
 {
     // Clicks on the panel between the buttons bubble up to here too; only the backdrop closes.
     const platform::SceneObject* self = &GetSceneObject();
-    if (eventData.PointerPressRaycast.Object.Get() == self &&
-        eventData.PointerCurrentRaycast.Object.Get() == self)
+    if (eventData.PressHit.Object.Get() == self && eventData.CurrentHit.Object.Get() == self)
         Hide();
 }

@@ -13,7 +13,7 @@ void UIBlocker::Block()
         m_Instances.front()->m_ShouldBlock = true;
 }
 
-bool UIBlocker::IsRaycastLocationValid(glm::vec2, const platform::Camera*) const
+bool UIBlocker::AcceptsHitAt(glm::vec2, const platform::Camera*) const
 {
     return m_ShouldBlock;
 }

@@ -27,7 +27,7 @@ public:
 
     bool IsBlocking() const { return m_ShouldBlock; }
 
-    bool IsRaycastLocationValid(glm::vec2 screenPoint, const platform::Camera* eventCamera) const override;
+    bool AcceptsHitAt(glm::vec2 screenPoint, const platform::Camera* hitCamera) const override;
     bool HasContent() const override { return false; }
 
 protected:

@@ -49,7 +49,7 @@ platform::SceneObject* FindNamed(platform::Transform& root, const std::string& n
 platform::SceneObject* HitAt(glm::vec2 at)
 {
     std::vector<platform::PointerHit> hits;
-    platform::EventSystem::Current()->RaycastAll(at, hits);
+    platform::EventSystem::Current()->HitTestAll(at, hits);
     return hits.empty() ? nullptr : hits.front().Object.Get();
 }
 

@@ -65,7 +65,7 @@ public:
             Selected = nullptr;
     }
     const AppDataSet* AppData() const override { return Data; }
-    platform::Camera* EventCamera() const override { return Camera; }
+    platform::Camera* HitCamera() const override { return Camera; }
     TrashTool* Trash() const override { return TrashBin; }
     void RecordModification() override { ++Records; }
     void OpenKeyboard(Character& bubble, const std::string& text, int32_t limit) override

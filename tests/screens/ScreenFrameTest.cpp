@@ -254,12 +254,12 @@ TEST_F(PickerPoolTest, VariantSelectorBackgroundClosesWithoutAPick)
     EXPECT_TRUE(selector.IsShown()) << "the screen closes it once the variant is applied";
     // A click on the panel bubbles up to the pop-up too, but only one on the backdrop closes it.
     platform::PointerEvent click;
-    click.PointerPressRaycast.Object = &selector.SelectorBgRect->GetSceneObject();
-    click.PointerCurrentRaycast.Object = click.PointerPressRaycast.Object;
+    click.PressHit.Object = &selector.SelectorBgRect->GetSceneObject();
+    click.CurrentHit.Object = click.PressHit.Object;
     selector.OnPointerClick(click);
     EXPECT_TRUE(selector.IsShown());
-    click.PointerPressRaycast.Object = &selector.GetSceneObject();
-    click.PointerCurrentRaycast.Object = click.PointerPressRaycast.Object;
+    click.PressHit.Object = &selector.GetSceneObject();
+    click.CurrentHit.Object = click.PressHit.Object;
     selector.OnPointerClick(click);
     EXPECT_FALSE(selector.IsShown());
     // Its background covers exactly the palette area of the app area.

@@ -204,7 +204,7 @@ Canvas::RenderMode Canvas::EffectiveRenderMode() const
     return root->m_RenderMode;
 }
 
-Camera* Canvas::EventCamera() const
+Camera* Canvas::HitCamera() const
 {
     const Canvas* root = RootCanvas();
     switch (EffectiveRenderMode())
@@ -393,12 +393,11 @@ void Canvas::BuildDrawList() const
     }
 }
 
-void Canvas::CollectRaycastCandidates(std::vector<RaycastCandidate>& candidates,
-                                      std::vector<MaskNode>& masks) const
+void Canvas::CollectHitCandidates(std::vector<HitCandidate>& candidates, std::vector<MaskNode>& masks) const
 {
     struct Walker
     {
-        std::vector<RaycastCandidate>& Candidates;
+        std::vector<HitCandidate>& Candidates;
         std::vector<MaskNode>& Masks;
 
         void Visit(const Transform& transform, float alpha, bool blocks, int clip, bool isRoot)

@@ -73,7 +73,7 @@ public:
     bool DrawsItself() const;
     // The camera screen points reach this canvas through: null for overlays, the world camera for
     // camera canvases, the world camera or the main camera for world canvases.
-    Camera* EventCamera() const;
+    Camera* HitCamera() const;
 
     // Sizes the root rectangle, runs the layout of the tree and rebuilds the draw list.
     void Prepare() const;
@@ -86,7 +86,7 @@ public:
     uint64_t EnableSequence() const { return m_EnableSequence; }
 
     // What the canvas ray-tests: its graphics in drawing order with the masks that clip them.
-    struct RaycastCandidate
+    struct HitCandidate
     {
         const Graphic* Target;
         bool BlocksPointer;
@@ -97,8 +97,7 @@ public:
         const RectClip* Mask;
         int Parent;
     };
-    void CollectRaycastCandidates(std::vector<RaycastCandidate>& candidates,
-                                  std::vector<MaskNode>& masks) const;
+    void CollectHitCandidates(std::vector<HitCandidate>& candidates, std::vector<MaskNode>& masks) const;
 
     // Draw interfaces (the renderer calls these).
     int OverlaySortingOrder() const override { return m_SortingOrder; }

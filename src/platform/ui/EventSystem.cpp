@@ -99,7 +99,7 @@ const PointerEvent* EventSystem::GetPointerEvent(int pointerId) const
 bool EventSystem::IsPointerOverUI(int pointerId) const
 {
     const PointerEvent* data = GetPointerEvent(pointerId);
-    return data && data->PointerEnter;
+    return data && data->HoverObject;
 }
 
 PointerEvent& EventSystem::Pointer(int pointerId)
@@ -120,7 +120,7 @@ void EventSystem::UpdatePosition(PointerEvent& data, glm::vec2 position)
     data.Position = position;
 }
 
-void EventSystem::RaycastAll(glm::vec2 screenPosition, std::vector<PointerHit>& results) const
+void EventSystem::HitTestAll(glm::vec2 screenPosition, std::vector<PointerHit>& results) const
 {
     results.clear();
     std::vector<Canvas*> canvases;
@@ -139,7 +139,7 @@ void EventSystem::RaycastAll(glm::vec2 screenPosition, std::vector<PointerHit>& 
     auto keyOf = [](const Canvas* canvas)
     {
         const bool overlay = canvas->EffectiveRenderMode() == Canvas::RenderMode::ScreenSpaceOverlay;
-        const Camera* camera = overlay ? nullptr : canvas->EventCamera();
+        const Camera* camera = overlay ? nullptr : canvas->HitCamera();
         return Key{overlay, camera ? camera->Depth() : 0.0f, canvas->SortingOrder(),
                    canvas->EnableSequence()};
     };
@@ -156,11 +156,11 @@ void EventSystem::RaycastAll(glm::vec2 screenPosition, std::vector<PointerHit>& 
                          return ka.Sequence > kb.Sequence;
                      });
 
-    std::vector<Canvas::RaycastCandidate> candidates;
+    std::vector<Canvas::HitCandidate> candidates;
     std::vector<Canvas::MaskNode> masks;
     for (const Canvas* canvas : canvases)
     {
-        Camera* camera = canvas->EventCamera();
+        Camera* camera = canvas->HitCamera();
         const Canvas::RenderMode mode = canvas->EffectiveRenderMode();
         if (mode != Canvas::RenderMode::ScreenSpaceOverlay)
         {
@@ -169,7 +169,7 @@ void EventSystem::RaycastAll(glm::vec2 screenPosition, std::vector<PointerHit>& 
         }
         candidates.clear();
         masks.clear();
-        canvas->CollectRaycastCandidates(candidates, masks);
+        canvas->CollectHitCandidates(candidates, masks);
         for (auto it = candidates.rbegin(); it != candidates.rend(); ++it)
         {
             if (!it->BlocksPointer)
@@ -181,12 +181,12 @@ void EventSystem::RaycastAll(glm::vec2 screenPosition, std::vector<PointerHit>& 
             bool clipped = false;
             for (int m = it->Clip; m >= 0 && !clipped; m = masks[static_cast<size_t>(m)].Parent)
                 clipped = !masks[static_cast<size_t>(m)].Mask->ContainsScreenPoint(screenPosition, camera);
-            if (clipped || !graphic->IsRaycastLocationValid(screenPosition, camera))
+            if (clipped || !graphic->AcceptsHitAt(screenPosition, camera))
                 continue;
             PointerHit hit;
             hit.Object = &graphic->GetSceneObject();
             hit.Target = const_cast<Graphic*>(graphic);
-            hit.EventCamera = camera;
+            hit.HitCamera = camera;
             hit.ScreenPosition = screenPosition;
             glm::vec2 local{0.0f};
             RectGeometry::ScreenPointToLocalPointInRectangle(*rect, screenPosition, camera, local);
@@ -196,10 +196,10 @@ void EventSystem::RaycastAll(glm::vec2 screenPosition, std::vector<PointerHit>& 
     }
 }
 
-PointerHit EventSystem::RaycastFirst(glm::vec2 position) const
+PointerHit EventSystem::HitTestFirst(glm::vec2 position) const
 {
     std::vector<PointerHit> results;
-    RaycastAll(position, results);
+    HitTestAll(position, results);
     return results.empty() ? PointerHit{} : results.front();
 }
 
@@ -233,10 +233,10 @@ void EventSystem::Process()
             data.Synthetic = event.Synthetic;
             data.Modifiers = event.Modifiers;
             UpdatePosition(data, event.Position);
-            data.PointerCurrentRaycast = RaycastFirst(event.Position);
+            data.CurrentHit = HitTestFirst(event.Position);
             ProcessPress(data);
             if (!event.Synthetic)
-                m_Focus.OnPointerPress(data.PointerCurrentRaycast.Object.Get());
+                m_Focus.OnPointerPress(data.CurrentHit.Object.Get());
             break;
         }
         case Input::Event::Type::PointerMove:
@@ -248,7 +248,7 @@ void EventSystem::Process()
                 break;
             PointerEvent& data = Pointer(event.PointerId);
             UpdatePosition(data, event.Position);
-            data.PointerCurrentRaycast = RaycastFirst(event.Position);
+            data.CurrentHit = HitTestFirst(event.Position);
             ProcessMove(data);
             ProcessDrag(data);
             break;
@@ -265,7 +265,7 @@ void EventSystem::Process()
                 break;
             PointerEvent& data = Pointer(event.PointerId);
             UpdatePosition(data, event.Position);
-            data.PointerCurrentRaycast = RaycastFirst(event.Position);
+            data.CurrentHit = HitTestFirst(event.Position);
             ProcessRelease(data, true);
             if (!IsMouse(event.PointerId))
             {
@@ -306,8 +306,8 @@ void EventSystem::ProcessPress(PointerEvent& data)
     data.Dragging = false;
     data.UseDragThreshold = true;
     data.PressPosition = data.Position;
-    data.PointerPressRaycast = data.PointerCurrentRaycast;
-    SceneObject* over = data.PointerCurrentRaycast.Object.Get();
+    data.PressHit = data.CurrentHit;
+    SceneObject* over = data.CurrentHit.Object.Get();
     HandleEnterExit(data, over);
 
     SceneObject* pressed = ExecuteHierarchy<IPointerDownHandler>(
@@ -320,19 +320,19 @@ void EventSystem::ProcessPress(PointerEvent& data)
     else
         data.ClickCount = 1;
     data.ClickTime = now;
-    data.PointerPress = pressed;
-    data.RawPointerPress = over;
+    data.PressObject = pressed;
+    data.PressRayObject = over;
 
-    data.PointerDrag = GetEventHandler<IDragHandler>(over);
-    if (SceneObject* drag = data.PointerDrag.Get())
+    data.DragObject = GetEventHandler<IDragHandler>(over);
+    if (SceneObject* drag = data.DragObject.Get())
         Execute<IInitializePotentialDragHandler>(
             drag, data, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(data); });
 }
 
 void EventSystem::ProcessRelease(PointerEvent& data, bool allowClick)
 {
-    SceneObject* over = data.PointerCurrentRaycast.Object.Get();
-    SceneObject* pressed = data.PointerPress.Get();
+    SceneObject* over = data.CurrentHit.Object.Get();
+    SceneObject* pressed = data.PressObject.Get();
     if (pressed)
         Execute<IPointerUpHandler>(pressed, data, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
     // Synthetic fingers never click: the desktop gesture must not press the buttons it passes.
@@ -340,26 +340,26 @@ void EventSystem::ProcessRelease(PointerEvent& data, bool allowClick)
         GetEventHandler<IPointerClickHandler>(over) == pressed)
         Execute<IPointerClickHandler>(pressed, data,
                                       [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
-    SceneObject* drag = data.PointerDrag.Get();
+    SceneObject* drag = data.DragObject.Get();
     if (drag && data.Dragging)
         ExecuteHierarchy<IDropHandler>(over, data, [&](IDropHandler& h) { h.OnDrop(data); });
     data.EligibleForClick = false;
     data.LastPress = pressed;
-    data.PointerPress = nullptr;
-    data.RawPointerPress = nullptr;
+    data.PressObject = nullptr;
+    data.PressRayObject = nullptr;
     data.IsDown = false;
-    drag = data.PointerDrag.Get();
+    drag = data.DragObject.Get();
     if (drag && data.Dragging)
         Execute<IEndDragHandler>(drag, data, [&](IEndDragHandler& h) { h.OnEndDrag(data); });
     data.Dragging = false;
-    data.PointerDrag = nullptr;
+    data.DragObject = nullptr;
     if (IsMouse(data.PointerId))
         HandleEnterExit(data, over);
 }
 
 void EventSystem::ProcessMove(PointerEvent& data)
 {
-    SceneObject* over = data.PointerCurrentRaycast.Object.Get();
+    SceneObject* over = data.CurrentHit.Object.Get();
     HandleEnterExit(data, over);
     if (over)
         ExecuteHierarchy<IPointerMoveHandler>(over, data,
@@ -368,7 +368,7 @@ void EventSystem::ProcessMove(PointerEvent& data)
 
 void EventSystem::ProcessDrag(PointerEvent& data)
 {
-    SceneObject* drag = data.PointerDrag.Get();
+    SceneObject* drag = data.DragObject.Get();
     if (!data.IsDown || !drag)
         return;
     if (!data.Dragging)
@@ -381,15 +381,15 @@ void EventSystem::ProcessDrag(PointerEvent& data)
         data.Dragging = true;
         // A drag is not a click; a pressed object other than the dragged one hears its release now.
         data.EligibleForClick = false;
-        SceneObject* pressed = data.PointerPress.Get();
+        SceneObject* pressed = data.PressObject.Get();
         if (pressed && pressed != drag)
         {
             Execute<IPointerUpHandler>(pressed, data, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
-            data.PointerPress = nullptr;
-            data.RawPointerPress = nullptr;
+            data.PressObject = nullptr;
+            data.PressRayObject = nullptr;
         }
     }
-    if ((drag = data.PointerDrag.Get()))
+    if ((drag = data.DragObject.Get()))
         Execute<IDragHandler>(drag, data, [&](IDragHandler& h) { h.OnDrag(data); });
 }
 
@@ -399,8 +399,8 @@ void EventSystem::ProcessWheel(const Input::Event& event)
     UpdatePosition(data, event.Position);
     data.ScrollDelta = event.Scroll;
     data.Modifiers = event.Modifiers;
-    data.PointerCurrentRaycast = RaycastFirst(event.Position);
-    SceneObject* over = data.PointerCurrentRaycast.Object.Get();
+    data.CurrentHit = HitTestFirst(event.Position);
+    SceneObject* over = data.CurrentHit.Object.Get();
     HandleEnterExit(data, over);
     const SceneObject* handler =
         ExecuteHierarchy<IScrollHandler>(over, data, [&](IScrollHandler& h) { h.OnScroll(data); });
@@ -410,14 +410,14 @@ void EventSystem::ProcessWheel(const Input::Event& event)
         return;
     // Something that drags (the photo's pieces) is what a two-finger gesture is for.
     const bool dragTarget =
-        (data.IsDown && data.PointerDrag) || GetEventHandler<IDragHandler>(over) != nullptr;
+        (data.IsDown && data.DragObject) || GetEventHandler<IDragHandler>(over) != nullptr;
     if (dragTarget || Input::Instance().GestureActive())
         Input::Instance().SynthesizeWheelGesture(event);
 }
 
 void EventSystem::HandleEnterExit(PointerEvent& data, SceneObject* entered)
 {
-    SceneObject* previous = data.PointerEnter.Get();
+    SceneObject* previous = data.HoverObject.Get();
     if (previous == entered)
         return;
     // Exit from the old object up to (not including) the first ancestor shared with the new one.
@@ -427,7 +427,7 @@ void EventSystem::HandleEnterExit(PointerEvent& data, SceneObject* entered)
         Transform* parent = at->GetTransform().Parent();
         at = parent ? &parent->GetSceneObject() : nullptr;
     }
-    data.PointerEnter = entered;
+    data.HoverObject = entered;
     for (SceneObject* at = entered; at && !IsInSubtree(previous, at);)
     {
         Execute<IPointerEnterHandler>(at, data, [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });

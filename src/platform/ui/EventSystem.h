@@ -46,7 +46,7 @@ public:
     float DragThreshold() const;
 
     // Every hit under a screen point, front first.
-    void RaycastAll(glm::vec2 screenPosition, std::vector<PointerHit>& results) const;
+    void HitTestAll(glm::vec2 screenPosition, std::vector<PointerHit>& results) const;
     // Whether the pointer is over a UI graphic.
     bool IsPointerOverUI(int pointerId = Input::MousePointerId) const;
     // The pointer's data, or null when the pointer is not known.
@@ -74,7 +74,7 @@ protected:
 private:
     PointerEvent& Pointer(int pointerId);
     void UpdatePosition(PointerEvent& data, glm::vec2 position);
-    PointerHit RaycastFirst(glm::vec2 position) const;
+    PointerHit HitTestFirst(glm::vec2 position) const;
     void ProcessPress(PointerEvent& data);
     void ProcessRelease(PointerEvent& data, bool allowClick);
     void ProcessMove(PointerEvent& data);

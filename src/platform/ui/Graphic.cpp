@@ -36,7 +36,7 @@ Canvas* Graphic::GetCanvas() const
     return GetSceneObject().GetComponentInParent<Canvas>();
 }
 
-bool Graphic::IsRaycastLocationValid(glm::vec2, const Camera*) const
+bool Graphic::AcceptsHitAt(glm::vec2, const Camera*) const
 {
     return true;
 }

@@ -48,7 +48,7 @@ public:
 
     // After the rectangle test passed: whether a pointer at this screen point hits the graphic.
     // Overrides refine (or replace) the hit, e.g. a blocker that hits only while it blocks.
-    virtual bool IsRaycastLocationValid(glm::vec2 screenPoint, const Camera* eventCamera) const;
+    virtual bool AcceptsHitAt(glm::vec2 screenPoint, const Camera* hitCamera) const;
 
     // Whether Draw puts anything on screen (graphics that only catch pointers draw nothing).
     virtual bool HasContent() const { return false; }

@@ -844,7 +844,7 @@ std::optional<glm::vec2> InputScript::ScreenCentre(const SceneObject& object)
     rect->GetWorldCorners(corners);
     glm::vec2 sum{0.0f};
     for (const glm::vec3& corner : corners)
-        sum += RectGeometry::WorldToScreenPoint(root ? root->EventCamera() : nullptr, corner);
+        sum += RectGeometry::WorldToScreenPoint(root ? root->HitCamera() : nullptr, corner);
     return sum * 0.25f;
 }
 
@@ -1068,7 +1068,7 @@ bool InputScript::CheckPressLands(const Step& step, glm::vec2 position)
     if (!events || !target || ScreenKeyboard::OverlayContains(position))
         return true;
     std::vector<PointerHit> hits;
-    events->RaycastAll(position, hits);
+    events->HitTestAll(position, hits);
     const SceneObject* hit = hits.empty() ? nullptr : hits.front().Object.Get();
     if (!hit || IsWithin(*hit, *target) || IsWithin(*target, *hit))
         return true;

@@ -61,7 +61,7 @@ ScreenRect ScreenRectOf(const Selectable& control)
     if (!rect)
         return out;
     const Canvas* canvas = control.GetSceneObject().GetComponentInParent<Canvas>();
-    const Camera* camera = canvas ? canvas->EventCamera() : nullptr;
+    const Camera* camera = canvas ? canvas->HitCamera() : nullptr;
     std::array<glm::vec3, 4> corners;
     rect->GetWorldCorners(corners);
     out.Min = glm::vec2(std::numeric_limits<float>::max());
@@ -148,8 +148,8 @@ void FocusNavigator::Press(Selectable& control)
 {
     PointerEvent data;
     data.Button = PointerEvent::InputButton::Left;
-    data.PointerPress = &control.GetSceneObject();
-    data.RawPointerPress = &control.GetSceneObject();
+    data.PressObject = &control.GetSceneObject();
+    data.PressRayObject = &control.GetSceneObject();
     EventSystem::Execute<IPointerClickHandler>(&control.GetSceneObject(), data,
                                                [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
 }

@@ -18,7 +18,7 @@ struct PointerHit
 {
     Ref<SceneObject> Object;
     Ref<Graphic> Target;
-    Ref<Camera> EventCamera; // null for screen overlays
+    Ref<Camera> HitCamera; // null for screen overlays
     glm::vec2 ScreenPosition{0.0f};
     glm::vec3 WorldPosition{0.0f};
     bool IsValid() const { return static_cast<bool>(Object); }
@@ -46,14 +46,14 @@ public:
 
     // The object under the pointer now (hovered), the one that took the press, the object the
     // press ray hit (even without a handler) and the one receiving the drag.
-    Ref<SceneObject> PointerEnter;
-    Ref<SceneObject> PointerPress;
-    Ref<SceneObject> RawPointerPress;
-    Ref<SceneObject> PointerDrag;
+    Ref<SceneObject> HoverObject;
+    Ref<SceneObject> PressObject;
+    Ref<SceneObject> PressRayObject;
+    Ref<SceneObject> DragObject;
     // The object that took the previous press (for counting double clicks).
     Ref<SceneObject> LastPress;
-    PointerHit PointerCurrentRaycast;
-    PointerHit PointerPressRaycast;
+    PointerHit CurrentHit;
+    PointerHit PressHit;
 
     bool EligibleForClick = false;
     bool Dragging = false;
@@ -62,8 +62,8 @@ public:
     int ClickCount = 0;
     double ClickTime = -1.0;
 
-    Camera* PressEventCamera() const { return PointerPressRaycast.EventCamera.Get(); }
-    Camera* EnterEventCamera() const { return PointerCurrentRaycast.EventCamera.Get(); }
+    Camera* PressCamera() const { return PressHit.HitCamera.Get(); }
+    Camera* HoverCamera() const { return CurrentHit.HitCamera.Get(); }
 
     void Use() { m_Used = true; }
     bool Used() const { return m_Used; }

@@ -5,9 +5,9 @@
 
 namespace platform
 {
-bool RectClip::ContainsScreenPoint(glm::vec2 screenPoint, const Camera* eventCamera) const
+bool RectClip::ContainsScreenPoint(glm::vec2 screenPoint, const Camera* hitCamera) const
 {
     const RectTransform* rect = GetRectTransform();
-    return !rect || RectGeometry::RectangleContainsScreenPoint(*rect, screenPoint, eventCamera);
+    return !rect || RectGeometry::RectangleContainsScreenPoint(*rect, screenPoint, hitCamera);
 }
 } // namespace platform

@@ -13,8 +13,8 @@ class Camera;
 class RectClip final : public RectComponent
 {
 public:
-    // Whether a screen point lies inside the mask's rectangle (seen through `eventCamera`, null for
+    // Whether a screen point lies inside the mask's rectangle (seen through `hitCamera`, null for
     // screen overlays).
-    bool ContainsScreenPoint(glm::vec2 screenPoint, const Camera* eventCamera) const;
+    bool ContainsScreenPoint(glm::vec2 screenPoint, const Camera* hitCamera) const;
 };
 } // namespace platform

@@ -221,8 +221,8 @@ void ScrollRect::OnBeginDrag(PointerEvent& eventData)
     UpdateBounds();
     m_PointerStartLocal = {0.0f, 0.0f};
     // From the press, not from where the threshold was passed: the touched point stays under the finger.
-    RectGeometry::ScreenPointToLocalPointInRectangle(*view, eventData.PressPosition,
-                                                     eventData.PressEventCamera(), m_PointerStartLocal);
+    RectGeometry::ScreenPointToLocalPointInRectangle(*view, eventData.PressPosition, eventData.PressCamera(),
+                                                     m_PointerStartLocal);
     m_ContentStartPosition = Content->AnchoredPosition();
     m_Dragging = true;
 }
@@ -234,8 +234,8 @@ void ScrollRect::OnDrag(PointerEvent& eventData)
         !view || !Content)
         return;
     glm::vec2 local;
-    if (!RectGeometry::ScreenPointToLocalPointInRectangle(*view, eventData.Position,
-                                                          eventData.PressEventCamera(), local))
+    if (!RectGeometry::ScreenPointToLocalPointInRectangle(*view, eventData.Position, eventData.PressCamera(),
+                                                          local))
         return;
     UpdateBounds();
     glm::vec2 position = m_ContentStartPosition + (local - m_PointerStartLocal);

@@ -114,8 +114,8 @@ void Slider::UpdateDrag(const PointerEvent& eventData)
     if (!area)
         return;
     glm::vec2 local;
-    if (!RectGeometry::ScreenPointToLocalPointInRectangle(*area, eventData.Position,
-                                                          eventData.PressEventCamera(), local))
+    if (!RectGeometry::ScreenPointToLocalPointInRectangle(*area, eventData.Position, eventData.PressCamera(),
+                                                          local))
         return;
     const Rect rect = area->GetRect();
     const int axis = AxisIndex();

@@ -59,7 +59,7 @@ class Blocker : public Graphic
 {
 public:
     bool Blocking = false;
-    bool IsRaycastLocationValid(glm::vec2, const Camera*) const override { return Blocking; }
+    bool AcceptsHitAt(glm::vec2, const Camera*) const override { return Blocking; }
 };
 
 class Events : public ui_test::UITestScene
@@ -77,7 +77,7 @@ protected:
     std::string TopHit(glm::vec2 at)
     {
         std::vector<PointerHit> hits;
-        EventSystem::Current()->RaycastAll(at, hits);
+        EventSystem::Current()->HitTestAll(at, hits);
         return hits.empty() ? std::string("none") : hits.front().Object->Name();
     }
 
