@@ -3,6 +3,6 @@
 // platform's own (ray tests and pointer event delivery), so the app adds nothing but the name the
 // scenes use.
 
-#include "platform/ui/EventSystem.h"
+#include "platform/ui/UIEventRouter.h"
 
-using AppEventSystem = platform::EventSystem;
+using AppEventSystem = platform::UIEventRouter;

@@ -5,7 +5,6 @@
 #include "platform/render/Texture2D.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/EventSystem.h"
 #include "platform/ui/FitToContent.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutSize.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextureImage.h"
+#include "platform/ui/UIEventRouter.h"
 #include "ui/ErrorDialog.h"
 #include "ui/FadeOverlay.h"
 #include "ui/LoadingIndicator.h"
@@ -317,10 +317,10 @@ SceneObject& BuildFadeOverlay(Transform* parent)
 
 void BuildPersistentOverlays()
 {
-    if (!platform::EventSystem::Current())
+    if (!platform::UIEventRouter::Current())
     {
-        SceneObject& events = SceneObject::Create("EventSystem");
-        events.AddComponent<platform::EventSystem>();
+        SceneObject& events = SceneObject::Create("UIEventRouter");
+        events.AddComponent<platform::UIEventRouter>();
         events.KeepAcrossSceneLoads();
     }
     if (UIBlocker::Instances().empty())

@@ -8,9 +8,9 @@
 #include "platform/device/UrlOpener.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollRect.h"
+#include "platform/ui/UIEventRouter.h"
 #include "scenes/UITemplates.h"
 #include "screens/AppView.h"
 #include "screens/ColorPalette.h"
@@ -49,7 +49,7 @@ platform::SceneObject* FindNamed(platform::Transform& root, const std::string& n
 platform::SceneObject* HitAt(glm::vec2 at)
 {
     std::vector<platform::PointerHit> hits;
-    platform::EventSystem::Current()->HitTestAll(at, hits);
+    platform::UIEventRouter::Current()->HitTestAll(at, hits);
     return hits.empty() ? nullptr : hits.front().Object.Get();
 }
 
@@ -393,7 +393,7 @@ protected:
         Input::Instance().KeyDown(key, modifiers, std::move(character));
         m_Scene.Frame();
     }
-    static platform::Selectable* Focused() { return platform::EventSystem::Current()->Focus().Focused(); }
+    static platform::Selectable* Focused() { return platform::UIEventRouter::Current()->Focus().Focused(); }
     // Tabs until `control` has the focus; false when a whole round never reaches it.
     bool TabTo(const platform::Selectable* control)
     {

@@ -7,12 +7,12 @@
 #include "platform/render/Screen.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/EventSystem.h"
 #include "platform/ui/HitTester.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/PointerEvent.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UIEventRouter.h"
 #include "screens/TrashTool.h"
 
 #include <algorithm>
@@ -597,7 +597,7 @@ protected:
     PhotoDesktopTest()
     {
         In().Reset();
-        platform::SceneObject::Create("EventSystem").AddComponent<platform::EventSystem>();
+        platform::SceneObject::Create("UIEventRouter").AddComponent<platform::UIEventRouter>();
         platform::SceneObject& canvas = platform::SceneObject::Create("Canvas");
         canvas.AddComponent<platform::RectTransform>();
         canvas.AddComponent<platform::Canvas>();

@@ -7,10 +7,10 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UIEventRouter.h"
 #include "ui/UIBlocker.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ public:
         platform::Screen::SetSize(540, 960);
         platform::Screen::SetDpi(160.0f);
         platform::Screen::ResetSafeArea();
-        platform::SceneObject::Create("EventSystem").AddComponent<platform::EventSystem>();
+        platform::SceneObject::Create("UIEventRouter").AddComponent<platform::UIEventRouter>();
         platform::SceneObject& blocker = platform::SceneObject::Create("UIBlocker");
         blocker.AddComponent<platform::RectTransform>();
         m_Blocker = &blocker.AddComponent<UIBlocker>();

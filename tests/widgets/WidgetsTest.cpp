@@ -45,7 +45,7 @@ public:
 
 TEST_F(Kit, ButtonPoolClonesOnlyWhatAFillNeedsAndHandsClicksToTheOwner)
 {
-    MakeEventSystem();
+    MakeEventRouter();
     Button& templateButton = MakeButton("Template");
     ButtonPool<Entry> pool;
     pool.Prepare(templateButton.GetSceneObject()).Button = &templateButton;
@@ -86,7 +86,7 @@ TEST_F(Kit, ButtonPoolClonesOnlyWhatAFillNeedsAndHandsClicksToTheOwner)
 
 TEST_F(Kit, ToggleButtonShowsItsStateButOnlyTheOwnerChangesIt)
 {
-    MakeEventSystem();
+    MakeEventRouter();
     Image& image = MakeImage("Toggle", MakeCanvas().GetTransform(), 0, 0, 50, 50);
     auto& toggle = image.GetSceneObject().AddComponent<ToggleButton>();
     toggle.On = widgets::RingOn();

@@ -8,10 +8,10 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/EventSystem.h"
 #include "platform/ui/RectGeometry.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScreenKeyboard.h"
+#include "platform/ui/UIEventRouter.h"
 
 #include <algorithm>
 #include <array>
@@ -1063,7 +1063,7 @@ bool InputScript::CheckPressLands(const Step& step, glm::vec2 position)
     // it. A hit on the object, inside it or on what holds it reaches the object; a hit on anything
     // else (a loading indicator, a dialog's backdrop) means the script raced the app, and the wait
     // after the tap would only time out much later, naming the wrong line.
-    const EventSystem* events = EventSystem::Current();
+    const UIEventRouter* events = UIEventRouter::Current();
     const SceneObject* target = FindActive(step.Target);
     if (!events || !target || ScreenKeyboard::OverlayContains(position))
         return true;

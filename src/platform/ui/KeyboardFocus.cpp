@@ -3,12 +3,12 @@
 #include "platform/render/Screen.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/EventSystem.h"
 #include "platform/ui/PointerEvent.h"
 #include "platform/ui/RectGeometry.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/UIEventRouter.h"
 
 #include <algorithm>
 #include <array>
@@ -150,8 +150,8 @@ void FocusNavigator::Press(Selectable& control)
     data.Button = PointerEvent::InputButton::Left;
     data.PressObject = &control.GetSceneObject();
     data.PressRayObject = &control.GetSceneObject();
-    EventSystem::Execute<IPointerClickHandler>(&control.GetSceneObject(), data,
-                                               [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+    UIEventRouter::Deliver<IPointerClickHandler>(&control.GetSceneObject(), data,
+                                                 [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
 }
 
 Selectable* FocusNavigator::Focused() const
@@ -462,7 +462,7 @@ void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
 
 void FocusRing::OnLateUpdate()
 {
-    if (EventSystem* events = EventSystem::Current())
+    if (UIEventRouter* events = UIEventRouter::Current())
         events->Focus().Refresh();
 }
 

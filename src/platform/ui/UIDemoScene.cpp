@@ -13,7 +13,6 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScale.h"
 #include "platform/ui/ControlGroup.h"
-#include "platform/ui/EventSystem.h"
 #include "platform/ui/FitToContent.h"
 #include "platform/ui/HitTester.h"
 #include "platform/ui/Image.h"
@@ -24,6 +23,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIEventRouter.h"
 
 #include <cmath>
 #include <fmt/format.h>
@@ -243,7 +243,7 @@ void BuildUIDemo(Scene&)
     auto& camera = cameraObject.AddComponent<Camera>();
     camera.SetMainCamera(true);
     camera.SetBackgroundColor(Paper);
-    SceneObject::Create("EventSystem").AddComponent<EventSystem>();
+    SceneObject::Create("UIEventRouter").AddComponent<UIEventRouter>();
 
     auto& canvasObject = SceneObject::Create("Canvas");
     canvasObject.AddComponent<RectTransform>();

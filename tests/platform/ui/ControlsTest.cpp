@@ -12,7 +12,7 @@ class Controls : public ui_test::UITestScene
 
 TEST_F(Controls, SliderFollowsThePointerAndShowsItsValueAsAFill)
 {
-    MakeEventSystem();
+    MakeEventRouter();
     Canvas& canvas = MakeCanvas();
     Image& background = MakeImage("slider", canvas.GetTransform(), 100, 100, 200, 20);
     auto& slider = background.GetSceneObject().AddComponent<Slider>();
@@ -50,7 +50,7 @@ TEST_F(Controls, SliderFollowsThePointerAndShowsItsValueAsAFill)
 
 TEST_F(Controls, ScrollViewKeepsGoingAfterAFlingAndComesBackFromBeyondItsEnd)
 {
-    MakeEventSystem();
+    MakeEventRouter();
     Canvas& canvas = MakeCanvas();
     Image& view = MakeImage("view", canvas.GetTransform(), 0, 0, 100, 100);
     auto& scroll = view.GetSceneObject().AddComponent<ScrollRect>();

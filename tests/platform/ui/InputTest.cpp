@@ -181,7 +181,7 @@ TEST(InputScriptParse, ExpandsDragsAndKeepsFramesInOrder)
 
 TEST_F(HostInput, AScriptTapsAButtonAtItsFrameInFrameImagePixels)
 {
-    MakeEventSystem();
+    MakeEventRouter();
     Canvas& canvas = MakeCanvas();
     // The button covers the top-left quarter of the 400 x 300 frame image.
     auto& button =
@@ -212,7 +212,7 @@ TEST_F(HostInput, WaitSettledHoldsOnceAFrameDrewNothingNewAndNothingLoads)
                           settings.TileThreads = 0;
                           return settings;
                       }()};
-    MakeEventSystem(); // which reads the frame's input, and with it the script's
+    MakeEventRouter(); // which reads the frame's input, and with it the script's
     Image& image = MakeImage("Changing", MakeCanvas().GetTransform(), 0, 0, 100, 100);
     for (const uint64_t stopsChanging : {6u, 1000u})
     {
@@ -251,7 +251,7 @@ TEST_F(HostInput, WaitSettledHoldsOnceAFrameDrewNothingNewAndNothingLoads)
 TEST_F(HostInput, InAWindowAWaitsFrameLimitAlsoGivesItThatManySixtiethsOfASecond)
 {
     std::string error;
-    MakeEventSystem();
+    MakeEventRouter();
     auto script = InputScript::Parse("1 wait scene Elsewhere 3\n", error, "s");
     ASSERT_TRUE(script) << error;
     script->SetRealTimeLimits(true);
@@ -270,7 +270,7 @@ class ScriptedScene : public HostInput
 protected:
     void SetUp() override
     {
-        MakeEventSystem();
+        MakeEventRouter();
         Canvas& canvas = MakeCanvas();
         m_Button = &MakeImage("Button", canvas.GetTransform(), 0, 150, 200, 150)
                         .GetSceneObject()

@@ -17,7 +17,7 @@ namespace
 class KeyboardFocus : public ui_test::UITestScene
 {
 protected:
-    KeyboardFocus() : UITestScene(400, 300) { MakeEventSystem(); }
+    KeyboardFocus() : UITestScene(400, 300) { MakeEventRouter(); }
 
     Button& MakeButton(const std::string& name, Transform& parent, float x, float y)
     {
@@ -35,7 +35,7 @@ protected:
 
     std::string FocusedName() const
     {
-        const Selectable* focused = EventSystem::Current()->Focus().Focused();
+        const Selectable* focused = UIEventRouter::Current()->Focus().Focused();
         return focused ? focused->GetSceneObject().Name() : "-";
     }
 
@@ -59,7 +59,7 @@ TEST_F(KeyboardFocus, TabVisitsControlsAndGroupsArrowsMoveWithinAGroup)
     MakeButton("B", canvas.GetTransform(), 300, 10);
     Frame();
 
-    EXPECT_FALSE(EventSystem::Current()->Focus().RingVisible()) << "no ring before a key";
+    EXPECT_FALSE(UIEventRouter::Current()->Focus().RingVisible()) << "no ring before a key";
     struct Step
     {
         Input::Key Key;
@@ -85,7 +85,7 @@ TEST_F(KeyboardFocus, TabVisitsControlsAndGroupsArrowsMoveWithinAGroup)
         Key(step.Key, step.Modifiers);
         EXPECT_EQ(FocusedName(), step.Focused) << "after key " << static_cast<int>(step.Key);
     }
-    EXPECT_TRUE(EventSystem::Current()->Focus().RingVisible());
+    EXPECT_TRUE(UIEventRouter::Current()->Focus().RingVisible());
 
     // The picker's selection is where Tab enters once it changes.
     grid.GetSceneObject().GetComponent<FocusGroup>()->SetPreferred(&g10);
@@ -101,11 +101,11 @@ TEST_F(KeyboardFocus, TabVisitsControlsAndGroupsArrowsMoveWithinAGroup)
     In().PointerUp(Input::MousePointerId, {320, 25});
     Frame();
     EXPECT_EQ(Clicks["B"], 1);
-    EXPECT_FALSE(EventSystem::Current()->Focus().RingVisible());
+    EXPECT_FALSE(UIEventRouter::Current()->Focus().RingVisible());
     EXPECT_EQ(FocusedName(), "B");
     Key(Input::Key::Enter);
     EXPECT_EQ(Clicks["B"], 1) << "the first key only shows where the focus is";
-    EXPECT_TRUE(EventSystem::Current()->Focus().RingVisible());
+    EXPECT_TRUE(UIEventRouter::Current()->Focus().RingVisible());
     // Controls a canvas group disables are no stops.
     grid.GetSceneObject().AddComponent<ControlGroup>().Interactable = false;
     Key(Input::Key::Tab);

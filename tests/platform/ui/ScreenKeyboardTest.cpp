@@ -128,7 +128,7 @@ TEST_F(Keyboard, EditingKeysWorkOnWholeCharactersAndTheImeOwnsKeysWhileComposing
 
 TEST_F(Keyboard, PressesOnTheOverlayStayWithTheKeyboard)
 {
-    MakeEventSystem();
+    MakeEventRouter();
     Canvas& canvas = MakeCanvas();
     auto& button = MakeImage("behind", canvas.GetTransform(), 0, 0, 400, 300).GetSceneObject();
     struct Counter : RectComponent, IPointerDownHandler

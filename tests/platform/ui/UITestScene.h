@@ -6,11 +6,11 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/EventSystem.h"
 #include "platform/ui/HitTester.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UIEventRouter.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -40,9 +40,9 @@ protected:
         return canvas;
     }
 
-    platform::EventSystem& MakeEventSystem()
+    platform::UIEventRouter& MakeEventRouter()
     {
-        return platform::SceneObject::Create("EventSystem").AddComponent<platform::EventSystem>();
+        return platform::SceneObject::Create("UIEventRouter").AddComponent<platform::UIEventRouter>();
     }
 
     // A rectangle under `parent` placed by anchors and offsets (pixels from the anchors).

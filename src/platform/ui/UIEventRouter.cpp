@@ -1,4 +1,4 @@
-#include "platform/ui/EventSystem.h"
+#include "platform/ui/UIEventRouter.h"
 
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
@@ -17,7 +17,7 @@ namespace platform
 {
 namespace
 {
-EventSystem* g_Current = nullptr;
+UIEventRouter* g_Current = nullptr;
 
 // Presses within this time on the same object count as a double (or triple) click.
 constexpr double MultiClickSeconds = 0.3;
@@ -46,28 +46,28 @@ bool IsInSubtree(const SceneObject* object, const SceneObject* ancestor)
 }
 } // namespace
 
-EventSystem::EventSystem(const EventSystem& other)
+UIEventRouter::UIEventRouter(const UIEventRouter& other)
     : Component(other), PixelDragThreshold(other.PixelDragThreshold)
 {
 }
 
-EventSystem::~EventSystem()
+UIEventRouter::~UIEventRouter()
 {
     if (g_Current == this)
         g_Current = nullptr;
 }
 
-EventSystem* EventSystem::Current()
+UIEventRouter* UIEventRouter::Current()
 {
     return g_Current;
 }
 
-float EventSystem::DragThreshold() const
+float UIEventRouter::DragThreshold() const
 {
     return static_cast<float>(PixelDragThreshold) * Screen::Density();
 }
 
-void EventSystem::OnEnable()
+void UIEventRouter::OnEnable()
 {
     if (!g_Current)
         g_Current = this;
@@ -77,7 +77,7 @@ void EventSystem::OnEnable()
     m_Hook = Engine::Current().AddHook(FramePhase::Input, [this] { Process(); });
 }
 
-void EventSystem::OnDisable()
+void UIEventRouter::OnDisable()
 {
     if (m_Hook)
         Engine::Current().RemoveHook(m_Hook);
@@ -90,19 +90,19 @@ void EventSystem::OnDisable()
         g_Current = nullptr;
 }
 
-const PointerEvent* EventSystem::GetPointerEvent(int pointerId) const
+const PointerEvent* UIEventRouter::GetPointerEvent(int pointerId) const
 {
     auto it = m_Pointers.find(pointerId);
     return it == m_Pointers.end() ? nullptr : &it->second;
 }
 
-bool EventSystem::IsPointerOverUI(int pointerId) const
+bool UIEventRouter::IsPointerOverUI(int pointerId) const
 {
     const PointerEvent* data = GetPointerEvent(pointerId);
     return data && data->HoverObject;
 }
 
-PointerEvent& EventSystem::Pointer(int pointerId)
+PointerEvent& UIEventRouter::Pointer(int pointerId)
 {
     auto [it, inserted] = m_Pointers.try_emplace(pointerId);
     if (inserted)
@@ -114,13 +114,13 @@ PointerEvent& EventSystem::Pointer(int pointerId)
     return it->second;
 }
 
-void EventSystem::UpdatePosition(PointerEvent& data, glm::vec2 position)
+void UIEventRouter::UpdatePosition(PointerEvent& data, glm::vec2 position)
 {
     data.Delta = position - data.Position;
     data.Position = position;
 }
 
-void EventSystem::HitTestAll(glm::vec2 screenPosition, std::vector<PointerHit>& results) const
+void UIEventRouter::HitTestAll(glm::vec2 screenPosition, std::vector<PointerHit>& results) const
 {
     results.clear();
     std::vector<Canvas*> canvases;
@@ -196,14 +196,14 @@ void EventSystem::HitTestAll(glm::vec2 screenPosition, std::vector<PointerHit>& 
     }
 }
 
-PointerHit EventSystem::HitTestFirst(glm::vec2 position) const
+PointerHit UIEventRouter::HitTestFirst(glm::vec2 position) const
 {
     std::vector<PointerHit> results;
     HitTestAll(position, results);
     return results.empty() ? PointerHit{} : results.front();
 }
 
-void EventSystem::Process()
+void UIEventRouter::Process()
 {
     struct ProcessingScope
     {
@@ -298,7 +298,7 @@ void EventSystem::Process()
     m_Focus.Refresh();
 }
 
-void EventSystem::ProcessPress(PointerEvent& data)
+void UIEventRouter::ProcessPress(PointerEvent& data)
 {
     data.IsDown = true;
     data.EligibleForClick = true;
@@ -310,10 +310,10 @@ void EventSystem::ProcessPress(PointerEvent& data)
     SceneObject* over = data.CurrentHit.Object.Get();
     HandleEnterExit(data, over);
 
-    SceneObject* pressed = ExecuteHierarchy<IPointerDownHandler>(
+    SceneObject* pressed = DeliverUpward<IPointerDownHandler>(
         over, data, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
     if (!pressed)
-        pressed = GetEventHandler<IPointerClickHandler>(over);
+        pressed = FindHandler<IPointerClickHandler>(over);
     const double now = Engine::Exists() ? Engine::Current().TimeSinceStart() : 0.0;
     if (pressed && pressed == data.LastPress.Get() && now - data.ClickTime < MultiClickSeconds)
         ++data.ClickCount;
@@ -323,26 +323,26 @@ void EventSystem::ProcessPress(PointerEvent& data)
     data.PressObject = pressed;
     data.PressRayObject = over;
 
-    data.DragObject = GetEventHandler<IDragHandler>(over);
+    data.DragObject = FindHandler<IDragHandler>(over);
     if (SceneObject* drag = data.DragObject.Get())
-        Execute<IInitializePotentialDragHandler>(
+        Deliver<IInitializePotentialDragHandler>(
             drag, data, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(data); });
 }
 
-void EventSystem::ProcessRelease(PointerEvent& data, bool allowClick)
+void UIEventRouter::ProcessRelease(PointerEvent& data, bool allowClick)
 {
     SceneObject* over = data.CurrentHit.Object.Get();
     SceneObject* pressed = data.PressObject.Get();
     if (pressed)
-        Execute<IPointerUpHandler>(pressed, data, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+        Deliver<IPointerUpHandler>(pressed, data, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
     // Synthetic fingers never click: the desktop gesture must not press the buttons it passes.
     if (pressed && allowClick && data.EligibleForClick && !data.Synthetic &&
-        GetEventHandler<IPointerClickHandler>(over) == pressed)
-        Execute<IPointerClickHandler>(pressed, data,
+        FindHandler<IPointerClickHandler>(over) == pressed)
+        Deliver<IPointerClickHandler>(pressed, data,
                                       [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
     SceneObject* drag = data.DragObject.Get();
     if (drag && data.Dragging)
-        ExecuteHierarchy<IDropHandler>(over, data, [&](IDropHandler& h) { h.OnDrop(data); });
+        DeliverUpward<IDropHandler>(over, data, [&](IDropHandler& h) { h.OnDrop(data); });
     data.EligibleForClick = false;
     data.LastPress = pressed;
     data.PressObject = nullptr;
@@ -350,23 +350,23 @@ void EventSystem::ProcessRelease(PointerEvent& data, bool allowClick)
     data.IsDown = false;
     drag = data.DragObject.Get();
     if (drag && data.Dragging)
-        Execute<IEndDragHandler>(drag, data, [&](IEndDragHandler& h) { h.OnEndDrag(data); });
+        Deliver<IEndDragHandler>(drag, data, [&](IEndDragHandler& h) { h.OnEndDrag(data); });
     data.Dragging = false;
     data.DragObject = nullptr;
     if (IsMouse(data.PointerId))
         HandleEnterExit(data, over);
 }
 
-void EventSystem::ProcessMove(PointerEvent& data)
+void UIEventRouter::ProcessMove(PointerEvent& data)
 {
     SceneObject* over = data.CurrentHit.Object.Get();
     HandleEnterExit(data, over);
     if (over)
-        ExecuteHierarchy<IPointerMoveHandler>(over, data,
-                                              [&](IPointerMoveHandler& h) { h.OnPointerMove(data); });
+        DeliverUpward<IPointerMoveHandler>(over, data,
+                                           [&](IPointerMoveHandler& h) { h.OnPointerMove(data); });
 }
 
-void EventSystem::ProcessDrag(PointerEvent& data)
+void UIEventRouter::ProcessDrag(PointerEvent& data)
 {
     SceneObject* drag = data.DragObject.Get();
     if (!data.IsDown || !drag)
@@ -377,23 +377,23 @@ void EventSystem::ProcessDrag(PointerEvent& data)
         const glm::vec2 moved = data.Position - data.PressPosition;
         if (data.UseDragThreshold && glm::dot(moved, moved) < threshold * threshold)
             return;
-        Execute<IBeginDragHandler>(drag, data, [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
+        Deliver<IBeginDragHandler>(drag, data, [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
         data.Dragging = true;
         // A drag is not a click; a pressed object other than the dragged one hears its release now.
         data.EligibleForClick = false;
         SceneObject* pressed = data.PressObject.Get();
         if (pressed && pressed != drag)
         {
-            Execute<IPointerUpHandler>(pressed, data, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+            Deliver<IPointerUpHandler>(pressed, data, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
             data.PressObject = nullptr;
             data.PressRayObject = nullptr;
         }
     }
     if ((drag = data.DragObject.Get()))
-        Execute<IDragHandler>(drag, data, [&](IDragHandler& h) { h.OnDrag(data); });
+        Deliver<IDragHandler>(drag, data, [&](IDragHandler& h) { h.OnDrag(data); });
 }
 
-void EventSystem::ProcessWheel(const Input::Event& event)
+void UIEventRouter::ProcessWheel(const Input::Event& event)
 {
     PointerEvent& data = Pointer(Input::MousePointerId);
     UpdatePosition(data, event.Position);
@@ -403,19 +403,18 @@ void EventSystem::ProcessWheel(const Input::Event& event)
     SceneObject* over = data.CurrentHit.Object.Get();
     HandleEnterExit(data, over);
     const SceneObject* handler =
-        ExecuteHierarchy<IScrollHandler>(over, data, [&](IScrollHandler& h) { h.OnScroll(data); });
+        DeliverUpward<IScrollHandler>(over, data, [&](IScrollHandler& h) { h.OnScroll(data); });
     const bool used = handler && data.Used();
     data.ScrollDelta = {0.0f, 0.0f};
     if (used)
         return;
     // Something that drags (the photo's pieces) is what a two-finger gesture is for.
-    const bool dragTarget =
-        (data.IsDown && data.DragObject) || GetEventHandler<IDragHandler>(over) != nullptr;
+    const bool dragTarget = (data.IsDown && data.DragObject) || FindHandler<IDragHandler>(over) != nullptr;
     if (dragTarget || Input::Instance().GestureActive())
         Input::Instance().SynthesizeWheelGesture(event);
 }
 
-void EventSystem::HandleEnterExit(PointerEvent& data, SceneObject* entered)
+void UIEventRouter::HandleEnterExit(PointerEvent& data, SceneObject* entered)
 {
     SceneObject* previous = data.HoverObject.Get();
     if (previous == entered)
@@ -423,20 +422,20 @@ void EventSystem::HandleEnterExit(PointerEvent& data, SceneObject* entered)
     // Exit from the old object up to (not including) the first ancestor shared with the new one.
     for (SceneObject* at = previous; at && !IsInSubtree(entered, at);)
     {
-        Execute<IPointerExitHandler>(at, data, [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
+        Deliver<IPointerExitHandler>(at, data, [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
         Transform* parent = at->GetTransform().Parent();
         at = parent ? &parent->GetSceneObject() : nullptr;
     }
     data.HoverObject = entered;
     for (SceneObject* at = entered; at && !IsInSubtree(previous, at);)
     {
-        Execute<IPointerEnterHandler>(at, data, [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
+        Deliver<IPointerEnterHandler>(at, data, [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
         Transform* parent = at->GetTransform().Parent();
         at = parent ? &parent->GetSceneObject() : nullptr;
     }
 }
 
-void EventSystem::CancelPressedPointers()
+void UIEventRouter::CancelPressedPointers()
 {
     for (auto& [id, data] : m_Pointers)
         if (data.IsDown)

@@ -77,7 +77,7 @@ protected:
     std::string TopHit(glm::vec2 at)
     {
         std::vector<PointerHit> hits;
-        EventSystem::Current()->HitTestAll(at, hits);
+        UIEventRouter::Current()->HitTestAll(at, hits);
         return hits.empty() ? std::string("none") : hits.front().Object->Name();
     }
 
@@ -91,7 +91,7 @@ protected:
 
 TEST_F(Events, RayTestsFindTheFrontGraphicAcrossCanvases)
 {
-    MakeEventSystem();
+    MakeEventRouter();
     Camera& camera = SceneObject::Create("Camera").AddComponent<Camera>();
     camera.GetTransform().SetPosition({0, 0, -10});
     camera.SetOrthographicSize(150);
@@ -139,7 +139,7 @@ TEST_F(Events, RayTestsFindTheFrontGraphicAcrossCanvases)
 
 TEST_F(Events, MasksClipAndGraphicsCanOverrideTheirRayTest)
 {
-    MakeEventSystem();
+    MakeEventRouter();
     Canvas& canvas = MakeCanvas();
     Image& viewport = MakeImage("viewport", canvas.GetTransform(), 100, 100, 100, 100);
     viewport.GetSceneObject().AddComponent<RectClip>();
@@ -159,7 +159,7 @@ TEST_F(Events, MasksClipAndGraphicsCanOverrideTheirRayTest)
 
 TEST_F(Events, ClickNeedsPressAndReleaseOnTheSameObjectWithoutADrag)
 {
-    MakeEventSystem();
+    MakeEventRouter();
     Canvas& canvas = MakeCanvas();
     Image& a = MakeImage("a", canvas.GetTransform(), 0, 0, 100, 100);
     Image& b = MakeImage("b", canvas.GetTransform(), 200, 0, 100, 100);
@@ -198,7 +198,7 @@ TEST_F(Events, ClickNeedsPressAndReleaseOnTheSameObjectWithoutADrag)
 
 TEST_F(Events, DragThresholdScalesWithScreenDensity)
 {
-    EventSystem& events = MakeEventSystem();
+    UIEventRouter& events = MakeEventRouter();
     Screen::SetDpi(320.0f);
     EXPECT_FLOAT_EQ(events.DragThreshold(), 20.0f);
     Canvas& canvas = MakeCanvas();
@@ -212,7 +212,7 @@ TEST_F(Events, DragThresholdScalesWithScreenDensity)
 
 TEST_F(Events, EventsBubbleToTheNearestHandlerAndStopWhenUsed)
 {
-    MakeEventSystem();
+    MakeEventRouter();
     Canvas& canvas = MakeCanvas();
     Image& parent = MakeImage("parent", canvas.GetTransform(), 0, 0, 200, 200);
     Image& child = MakeImage("child", parent.GetTransform(), 0, 0, 50, 50);
@@ -237,7 +237,7 @@ TEST_F(Events, EventsBubbleToTheNearestHandlerAndStopWhenUsed)
 
 TEST_F(Events, PointersAreIndependent)
 {
-    MakeEventSystem();
+    MakeEventRouter();
     Canvas& canvas = MakeCanvas();
     AddRecorder(MakeImage("a", canvas.GetTransform(), 0, 0, 100, 100), "a").WithIds = true;
     AddRecorder(MakeImage("b", canvas.GetTransform(), 200, 0, 100, 100), "b").WithIds = true;
@@ -257,12 +257,12 @@ TEST_F(Events, PointersAreIndependent)
                                                 "a.begin#2", "a.drag#2", "a.up#0", "a.click#0", "a.up#2",
                                                 "a.end#2"}));
     // Lifted fingers are forgotten; the mouse stays known.
-    EXPECT_EQ(EventSystem::Current()->GetPointerEvent(0), nullptr);
+    EXPECT_EQ(UIEventRouter::Current()->GetPointerEvent(0), nullptr);
 }
 
 TEST_F(Events, ButtonsInAScrollViewScrollInsteadOfClickingWhenDragged)
 {
-    MakeEventSystem();
+    MakeEventRouter();
     Canvas& canvas = MakeCanvas();
     Image& view = MakeImage("view", canvas.GetTransform(), 0, 0, 200, 100);
     view.GetSceneObject().AddComponent<RectClip>();
@@ -306,7 +306,7 @@ TEST_F(Events, ButtonsInAScrollViewScrollInsteadOfClickingWhenDragged)
 
 TEST_F(Events, TheWheelMovesAScrollViewOnTowardsWhatComesNext)
 {
-    MakeEventSystem();
+    MakeEventRouter();
     Canvas& canvas = MakeCanvas();
     struct Case
     {
@@ -372,7 +372,7 @@ public:
 
 TEST_F(Events, WheelOverADragSurfaceBecomesATwoFingerGesture)
 {
-    MakeEventSystem();
+    MakeEventRouter();
     Canvas& canvas = MakeCanvas();
     auto& surface = MakeImage("surface", canvas.GetTransform(), 0, 0, 400, 300)
                         .GetSceneObject()
@@ -404,7 +404,7 @@ TEST_F(Events, WheelOverADragSurfaceBecomesATwoFingerGesture)
 
 TEST_F(Events, WheelWithTheMouseHeldAddsOneFingerThatLiftsWithTheButton)
 {
-    MakeEventSystem();
+    MakeEventRouter();
     Canvas& canvas = MakeCanvas();
     auto& surface = MakeImage("surface", canvas.GetTransform(), 0, 0, 400, 300)
                         .GetSceneObject()
@@ -428,7 +428,7 @@ TEST_F(Events, WheelWithTheMouseHeldAddsOneFingerThatLiftsWithTheButton)
 
 TEST_F(Events, NonInteractableButtonsIgnoreClicksAndShowIt)
 {
-    MakeEventSystem();
+    MakeEventRouter();
     Canvas& canvas = MakeCanvas();
     Image& image = MakeImage("button", canvas.GetTransform(), 0, 0, 100, 100);
     auto& button = image.GetSceneObject().AddComponent<Button>();

@@ -30,15 +30,15 @@
 
 namespace platform
 {
-class EventSystem final : public Component
+class UIEventRouter final : public Component
 {
 public:
-    EventSystem() = default;
-    EventSystem(const EventSystem& other);
-    ~EventSystem() override;
+    UIEventRouter() = default;
+    UIEventRouter(const UIEventRouter& other);
+    ~UIEventRouter() override;
 
     // The enabled event system, or null.
-    static EventSystem* Current();
+    static UIEventRouter* Current();
 
     // Pixels a pressed pointer must move before a drag begins, at density 1.
     int PixelDragThreshold = 10;
@@ -59,13 +59,13 @@ public:
     FocusNavigator& Focus() { return m_Focus; }
 
     // The nearest object from `start` up whose enabled components implement H, or null.
-    template <class H> static SceneObject* GetEventHandler(SceneObject* start);
+    template <class H> static SceneObject* FindHandler(SceneObject* start);
     // Calls `call(handler)` on the handlers H of `target`, in component order, until one marks the
     // event used. False when `target` has none.
-    template <class H, class F> static bool Execute(SceneObject* target, PointerEvent& data, F call);
-    // Execute on the nearest object up from `start` that has a handler H; returns that object.
+    template <class H, class F> static bool Deliver(SceneObject* target, PointerEvent& data, F call);
+    // Deliver on the nearest object up from `start` that has a handler H; returns that object.
     template <class H, class F>
-    static SceneObject* ExecuteHierarchy(SceneObject* start, PointerEvent& data, F call);
+    static SceneObject* DeliverUpward(SceneObject* start, PointerEvent& data, F call);
 
 protected:
     void OnEnable() override;
@@ -91,7 +91,7 @@ private:
     FocusNavigator m_Focus;
 };
 
-template <class H> SceneObject* EventSystem::GetEventHandler(SceneObject* start)
+template <class H> SceneObject* UIEventRouter::FindHandler(SceneObject* start)
 {
     for (SceneObject* at = start; at;)
     {
@@ -107,7 +107,7 @@ template <class H> SceneObject* EventSystem::GetEventHandler(SceneObject* start)
     return nullptr;
 }
 
-template <class H, class F> bool EventSystem::Execute(SceneObject* target, PointerEvent& data, F call)
+template <class H, class F> bool UIEventRouter::Deliver(SceneObject* target, PointerEvent& data, F call)
 {
     if (!target)
         return false;
@@ -133,11 +133,11 @@ template <class H, class F> bool EventSystem::Execute(SceneObject* target, Point
 }
 
 template <class H, class F>
-SceneObject* EventSystem::ExecuteHierarchy(SceneObject* start, PointerEvent& data, F call)
+SceneObject* UIEventRouter::DeliverUpward(SceneObject* start, PointerEvent& data, F call)
 {
-    SceneObject* target = GetEventHandler<H>(start);
+    SceneObject* target = FindHandler<H>(start);
     if (target)
-        Execute<H>(target, data, call);
+        Deliver<H>(target, data, call);
     return target;
 }
 } // namespace platform
