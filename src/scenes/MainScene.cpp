@@ -90,9 +90,9 @@ void BuildToolbar(SceneObject& strip)
     lockToggle.OnColor = palette::Accept;
     lockToggle.OffColor = palette::Soft;
     lockToggle.TargetGraphic = &lockImage;
-    lockToggle.TransitionMode = platform::Selectable::Transition::None;
+    lockToggle.TransitionMode = platform::ControlBase::Transition::None;
     // Off the arrow keys' path along the strip, which goes from category to category.
-    lockToggle.Navigation = platform::Selectable::NavigationMode::None;
+    lockToggle.Navigation = platform::ControlBase::NavigationMode::None;
     AddClickSound(lock);
     lock.SetActive(false);
     auto& hold = button.AddComponent<PointerHold>();
@@ -142,7 +142,7 @@ void BuildColorPalette(SceneObject& strip)
     toggle.On = RingOn();
     toggle.Off = RingOff();
     toggle.TargetGraphic = &ringImage;
-    toggle.TransitionMode = platform::Selectable::Transition::None;
+    toggle.TransitionMode = platform::ControlBase::Transition::None;
     AddClickSound(swatch);
 
     auto& palette = strip.AddComponent<ColorPalette>();

@@ -36,7 +36,7 @@ platform::Button& BackdropButton(platform::Image& backdrop)
 {
     auto& button = backdrop.GetSceneObject().AddComponent<platform::Button>();
     button.TargetGraphic = &backdrop;
-    button.TransitionMode = platform::Selectable::Transition::None;
+    button.TransitionMode = platform::ControlBase::Transition::None;
     return button;
 }
 

@@ -115,7 +115,7 @@ void DecorationPalette::SetCategory(const DecorationCatalog& catalog, const Deco
 
 void DecorationPalette::Select(const DecorationAsset* selection)
 {
-    platform::Selectable* selected = nullptr;
+    platform::ControlBase* selected = nullptr;
     if (ToggleButton* remove = RemoveButton.Get())
     {
         remove->SetIsOn(selection == nullptr);

@@ -27,7 +27,7 @@ void DialogBox::OnCreate()
                 platform::FocusNavigator::Press(*backdrop);
         });
     if (platform::Button* backdrop = Background.Get())
-        backdrop->Navigation = platform::Selectable::NavigationMode::None;
+        backdrop->Navigation = platform::ControlBase::NavigationMode::None;
 }
 
 void DialogBox::OnDestroy()

@@ -393,9 +393,9 @@ protected:
         Input::Instance().KeyDown(key, modifiers, std::move(character));
         m_Scene.Frame();
     }
-    static platform::Selectable* Focused() { return platform::UIEventRouter::Current()->Focus().Focused(); }
+    static platform::ControlBase* Focused() { return platform::UIEventRouter::Current()->Focus().Focused(); }
     // Tabs until `control` has the focus; false when a whole round never reaches it.
-    bool TabTo(const platform::Selectable* control)
+    bool TabTo(const platform::ControlBase* control)
     {
         for (int i = 0; i < 40; ++i)
         {
@@ -431,7 +431,7 @@ TEST_F(DressScreenKeyboardTest, APickerAndThePopUpWorkFromTheKeyboard)
             withVariants = palette.ButtonAt(i);
     ASSERT_NE(withVariants, nullptr);
     // Tab enters the grid at the worn asset; the arrows go on from there as the tiles lie.
-    const platform::Selectable* entry = nullptr;
+    const platform::ControlBase* entry = nullptr;
     for (int i = 0; i < palette.NumActiveButtons(); ++i)
         if (palette.ButtonAt(i)->Button->IsOn())
             entry = palette.ButtonAt(i)->Button.Get();

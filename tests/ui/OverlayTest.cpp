@@ -159,7 +159,7 @@ TEST_F(LoadingIndicatorTest, WhileShownKeysDoNotReachTheScreenAndTabGoesOnAfterw
     };
     auto focused = []
     {
-        const Selectable* control = UIEventRouter::Current()->Focus().Focused();
+        const ControlBase* control = UIEventRouter::Current()->Focus().Focused();
         return control ? control->GetSceneObject().Name() : std::string("-");
     };
     Frame(1, Dt);

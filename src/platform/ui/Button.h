@@ -2,12 +2,12 @@
 // A control that raises OnClick when it is pressed and released with the left button (or a
 // finger) over it, without a drag, while interactable.
 
-#include "platform/ui/Selectable.h"
+#include "platform/ui/ControlBase.h"
 #include "platform/ui/UIEvent.h"
 
 namespace platform
 {
-class Button : public Selectable, public IPointerClickHandler
+class Button : public ControlBase, public IPointerClickHandler
 {
 public:
     UIEvent<> OnClick;

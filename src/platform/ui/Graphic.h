@@ -28,7 +28,7 @@ public:
 
     const Color& GetColor() const { return m_Color; }
     void SetColor(const Color& color);
-    // Multiplies the colour while drawing; selectable controls show their states with it.
+    // Multiplies the colour while drawing; controlBase controls show their states with it.
     const Color& TintColor() const { return m_Tint; }
     void SetTintColor(const Color& tint);
     Color EffectiveColor() const;

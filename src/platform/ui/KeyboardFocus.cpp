@@ -3,11 +3,11 @@
 #include "platform/render/Screen.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ControlBase.h"
 #include "platform/ui/PointerEvent.h"
 #include "platform/ui/RectGeometry.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
-#include "platform/ui/Selectable.h"
 #include "platform/ui/UIEventRouter.h"
 
 #include <algorithm>
@@ -54,7 +54,7 @@ struct ScreenRect
     glm::vec2 Centre() const { return (Min + Max) * 0.5f; }
 };
 
-ScreenRect ScreenRectOf(const Selectable& control)
+ScreenRect ScreenRectOf(const ControlBase& control)
 {
     ScreenRect out;
     const RectTransform* rect = control.GetRectTransform();
@@ -75,15 +75,15 @@ ScreenRect ScreenRectOf(const Selectable& control)
     return out;
 }
 
-void CollectSelectables(const Transform& at, std::vector<Selectable*>& out)
+void CollectControls(const Transform& at, std::vector<ControlBase*>& out)
 {
     const SceneObject& object = at.GetSceneObject();
     if (!object.ActiveInHierarchy())
         return;
-    if (auto* control = object.GetComponent<Selectable>())
+    if (auto* control = object.GetComponent<ControlBase>())
         out.push_back(control);
     for (size_t i = 0; i < at.ChildCount(); ++i)
-        CollectSelectables(at.GetChild(i), out);
+        CollectControls(at.GetChild(i), out);
 }
 } // namespace
 
@@ -116,7 +116,7 @@ void FocusScope::OnDisable()
 
 // --- FocusGroup --------------------------------------------------------------------------------
 
-void FocusGroup::SetPreferred(Selectable* control)
+void FocusGroup::SetPreferred(ControlBase* control)
 {
     m_Preferred = control;
     // A new selection is where the picker is entered next, not the control last passed over.
@@ -144,7 +144,7 @@ bool FocusNavigator::ReachesKeys(const SceneObject& object)
     return ScopeOf(object) == FrontScope();
 }
 
-void FocusNavigator::Press(Selectable& control)
+void FocusNavigator::Press(ControlBase& control)
 {
     PointerEvent data;
     data.Button = PointerEvent::InputButton::Left;
@@ -154,15 +154,15 @@ void FocusNavigator::Press(Selectable& control)
                                                  [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
 }
 
-Selectable* FocusNavigator::Focused() const
+ControlBase* FocusNavigator::Focused() const
 {
     return m_Focused.Get();
 }
 
-bool FocusNavigator::IsCandidate(const Selectable& control, const FocusScope* scope) const
+bool FocusNavigator::IsCandidate(const ControlBase& control, const FocusScope* scope) const
 {
     if (!control.IsActiveAndEnabled() || !control.IsInteractable() ||
-        control.Navigation == Selectable::NavigationMode::None)
+        control.Navigation == ControlBase::NavigationMode::None)
         return false;
     const RectTransform* rect = control.GetRectTransform();
     if (!rect || rect->GetRect().Width <= 0.0f || rect->GetRect().Height <= 0.0f)
@@ -170,7 +170,7 @@ bool FocusNavigator::IsCandidate(const Selectable& control, const FocusScope* sc
     return ScopeOf(control.GetSceneObject()) == scope;
 }
 
-std::vector<Selectable*> FocusNavigator::Candidates(const FocusScope* scope) const
+std::vector<ControlBase*> FocusNavigator::Candidates(const FocusScope* scope) const
 {
     std::vector<Canvas*> roots;
     for (Canvas* canvas : Canvas::ActiveCanvases())
@@ -183,17 +183,17 @@ std::vector<Selectable*> FocusNavigator::Candidates(const FocusScope* scope) con
                              return a->SortingOrder() < b->SortingOrder();
                          return a->EnableSequence() < b->EnableSequence();
                      });
-    std::vector<Selectable*> all;
+    std::vector<ControlBase*> all;
     for (const Canvas* root : roots)
-        CollectSelectables(root->GetTransform(), all);
-    std::vector<Selectable*> out;
-    for (Selectable* control : all)
+        CollectControls(root->GetTransform(), all);
+    std::vector<ControlBase*> out;
+    for (ControlBase* control : all)
         if (IsCandidate(*control, scope))
             out.push_back(control);
     return out;
 }
 
-void FocusNavigator::SetFocus(Selectable* control, bool visible)
+void FocusNavigator::SetFocus(ControlBase* control, bool visible)
 {
     m_Focused = control;
     m_Visible = visible && control;
@@ -216,7 +216,7 @@ void FocusNavigator::SetFocus(Selectable* control, bool visible)
 void FocusNavigator::OnPointerPress(SceneObject* object)
 {
     m_Visible = false;
-    if (Selectable* control = object ? object->GetComponentInParent<Selectable>() : nullptr;
+    if (ControlBase* control = object ? object->GetComponentInParent<ControlBase>() : nullptr;
         control && IsCandidate(*control, FrontScope()))
         SetFocus(control, false);
     else
@@ -226,7 +226,7 @@ void FocusNavigator::OnPointerPress(SceneObject* object)
 void FocusNavigator::MoveTab(bool backwards)
 {
     const FocusScope* scope = FrontScope();
-    const std::vector<Selectable*> candidates = Candidates(scope);
+    const std::vector<ControlBase*> candidates = Candidates(scope);
     if (candidates.empty())
     {
         SetFocus(nullptr, false);
@@ -236,10 +236,10 @@ void FocusNavigator::MoveTab(bool backwards)
     struct Stop
     {
         FocusGroup* Group;
-        std::vector<Selectable*> Controls;
+        std::vector<ControlBase*> Controls;
     };
     std::vector<Stop> stops;
-    for (Selectable* control : candidates)
+    for (ControlBase* control : candidates)
     {
         FocusGroup* group = GroupOf(control->GetSceneObject());
         auto it =
@@ -250,7 +250,7 @@ void FocusNavigator::MoveTab(bool backwards)
         else
             it->Controls.push_back(control);
     }
-    const Selectable* current = Focused();
+    const ControlBase* current = Focused();
     int at = -1;
     if (current && IsCandidate(*current, scope))
         for (size_t i = 0; i < stops.size() && at < 0; ++i)
@@ -260,19 +260,19 @@ void FocusNavigator::MoveTab(bool backwards)
     const int n = static_cast<int>(stops.size());
     const int next = at < 0 ? (backwards ? n - 1 : 0) : ((at + (backwards ? n - 1 : 1)) % n);
     const Stop& stop = stops[static_cast<size_t>(next)];
-    Selectable* target = stop.Controls.front();
+    ControlBase* target = stop.Controls.front();
     if (stop.Group)
     {
-        auto member = [&](const Ref<Selectable>& ref)
+        auto member = [&](const Ref<ControlBase>& ref)
         {
-            Selectable* s = ref.Get();
+            ControlBase* s = ref.Get();
             return s && std::find(stop.Controls.begin(), stop.Controls.end(), s) != stop.Controls.end()
                        ? s
                        : nullptr;
         };
-        if (Selectable* last = member(stop.Group->m_LastFocused))
+        if (ControlBase* last = member(stop.Group->m_LastFocused))
             target = last;
-        else if (Selectable* preferred = member(stop.Group->m_Preferred))
+        else if (ControlBase* preferred = member(stop.Group->m_Preferred))
             target = preferred;
     }
     SetFocus(target, true);
@@ -281,7 +281,7 @@ void FocusNavigator::MoveTab(bool backwards)
 void FocusNavigator::MoveArrow(glm::vec2 direction)
 {
     const FocusScope* scope = FrontScope();
-    Selectable* current = Focused();
+    ControlBase* current = Focused();
     if (!current || !IsCandidate(*current, scope))
     {
         MoveTab(false);
@@ -289,9 +289,9 @@ void FocusNavigator::MoveArrow(glm::vec2 direction)
     }
     const FocusGroup* group = GroupOf(current->GetSceneObject());
     const glm::vec2 from = ScreenRectOf(*current).Centre();
-    Selectable* best = nullptr;
+    ControlBase* best = nullptr;
     float bestScore = std::numeric_limits<float>::max();
-    for (Selectable* control : Candidates(scope))
+    for (ControlBase* control : Candidates(scope))
     {
         if (control == current || GroupOf(control->GetSceneObject()) != group)
             continue;
@@ -311,15 +311,15 @@ void FocusNavigator::MoveArrow(glm::vec2 direction)
 void FocusNavigator::MoveToEnd(bool last)
 {
     const FocusScope* scope = FrontScope();
-    Selectable* current = Focused();
+    ControlBase* current = Focused();
     if (!current || !IsCandidate(*current, scope))
     {
         MoveTab(last);
         return;
     }
     const FocusGroup* group = GroupOf(current->GetSceneObject());
-    Selectable* end = nullptr;
-    for (Selectable* control : Candidates(scope))
+    ControlBase* end = nullptr;
+    for (ControlBase* control : Candidates(scope))
         if (GroupOf(control->GetSceneObject()) == group && (last || !end))
             end = control;
     SetFocus(end ? end : current, true);
@@ -356,7 +356,7 @@ bool FocusNavigator::HandleKey(const Input::Event& key)
     case Input::Key::Enter:
     case Input::Key::Space:
     {
-        Selectable* current = Focused();
+        ControlBase* current = Focused();
         if (!current || !IsCandidate(*current, FrontScope()))
             return false;
         if (!m_Visible)
@@ -390,10 +390,10 @@ void FocusNavigator::Refresh()
     {
         m_SeenScope = front;
         m_SeenBase = front == nullptr;
-        Selectable* current = Focused();
+        ControlBase* current = Focused();
         if (!current || !IsCandidate(*current, front))
         {
-            Selectable* remembered = front ? front->m_LastFocused.Get() : m_BaseLastFocused.Get();
+            ControlBase* remembered = front ? front->m_LastFocused.Get() : m_BaseLastFocused.Get();
             if (remembered && IsCandidate(*remembered, front))
                 SetFocus(remembered, m_Visible);
             else if (m_Visible)
@@ -407,7 +407,7 @@ void FocusNavigator::Refresh()
 
 void FocusNavigator::UpdateRing()
 {
-    Selectable* focused = Focused();
+    ControlBase* focused = Focused();
     const bool show = m_Visible && focused && IsCandidate(*focused, FrontScope());
     if (!m_Ring)
     {

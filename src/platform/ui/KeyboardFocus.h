@@ -24,10 +24,10 @@
 #include "platform/render/Color.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/ControlBase.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/RectComponent.h"
-#include "platform/ui/Selectable.h"
 #include "platform/ui/UIEvent.h"
 
 #include <cstdint>
@@ -53,7 +53,7 @@ protected:
 
 private:
     friend class FocusNavigator;
-    Ref<Selectable> m_LastFocused;
+    Ref<ControlBase> m_LastFocused;
     uint64_t m_EnableSequence = 0;
 };
 
@@ -62,12 +62,12 @@ class FocusGroup final : public RectComponent
 {
 public:
     // Where Tab enters when the group has no remembered control (the picker's selection).
-    void SetPreferred(Selectable* control);
+    void SetPreferred(ControlBase* control);
 
 private:
     friend class FocusNavigator;
-    Ref<Selectable> m_Preferred;
-    Ref<Selectable> m_LastFocused;
+    Ref<ControlBase> m_Preferred;
+    Ref<ControlBase> m_LastFocused;
 };
 
 class FocusNavigator
@@ -78,33 +78,33 @@ public:
     // A press landed on `object`: the focus follows it unseen.
     void OnPointerPress(SceneObject* object);
 
-    Selectable* Focused() const;
+    ControlBase* Focused() const;
     bool RingVisible() const { return m_Visible && Focused(); }
     // Moves the focus (null clears it); `visible` shows the ring.
-    void SetFocus(Selectable* control, bool visible);
+    void SetFocus(ControlBase* control, bool visible);
 
     // The front-most active scope; null for the base scope.
     static FocusScope* FrontScope();
     // Whether keys meant for `object` reach it: it lies in the front-most scope.
     static bool ReachesKeys(const SceneObject& object);
     // Runs a control's click handlers as a tap on it would.
-    static void Press(Selectable& control);
+    static void Press(ControlBase& control);
 
     // Keeps the focus inside the front-most scope and the ring over the focused control; once a
     // frame while the ring shows.
     void Refresh();
 
 private:
-    std::vector<Selectable*> Candidates(const FocusScope* scope) const;
-    bool IsCandidate(const Selectable& control, const FocusScope* scope) const;
+    std::vector<ControlBase*> Candidates(const FocusScope* scope) const;
+    bool IsCandidate(const ControlBase& control, const FocusScope* scope) const;
     void MoveTab(bool backwards);
     void MoveArrow(glm::vec2 direction);
     void MoveToEnd(bool last);
     void UpdateRing();
 
-    Ref<Selectable> m_Focused;
+    Ref<ControlBase> m_Focused;
     bool m_Visible = false;
-    Ref<Selectable> m_BaseLastFocused;
+    Ref<ControlBase> m_BaseLastFocused;
     Ref<FocusScope> m_SeenScope;
     bool m_SeenBase = true;
     Ref<SceneObject> m_Ring;

@@ -87,14 +87,14 @@ void Slider::UpdateVisuals()
 
 void Slider::OnEnable()
 {
-    Selectable::OnEnable();
+    ControlBase::OnEnable();
     m_Value = ClampValue(m_Value);
     UpdateVisuals();
 }
 
 void Slider::OnLateUpdate()
 {
-    Selectable::OnLateUpdate();
+    ControlBase::OnLateUpdate();
     // A range changed through the fields shows at once.
     m_Value = ClampValue(m_Value);
     UpdateVisuals();
@@ -130,7 +130,7 @@ void Slider::UpdateDrag(const PointerEvent& eventData)
 
 void Slider::OnPointerDown(PointerEvent& eventData)
 {
-    Selectable::OnPointerDown(eventData);
+    ControlBase::OnPointerDown(eventData);
     if (eventData.Button != PointerEvent::InputButton::Left || !IsActiveAndEnabled() || !IsInteractable())
         return;
     UpdateDrag(eventData);

@@ -4,13 +4,13 @@
 // anchored at that share). Dragging starts at once, without a threshold.
 
 #include "platform/scene/Ref.h"
+#include "platform/ui/ControlBase.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/Selectable.h"
 #include "platform/ui/UIEvent.h"
 
 namespace platform
 {
-class Slider final : public Selectable, public IDragHandler, public IInitializePotentialDragHandler
+class Slider final : public ControlBase, public IDragHandler, public IInitializePotentialDragHandler
 {
 public:
     enum class Direction

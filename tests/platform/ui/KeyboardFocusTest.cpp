@@ -35,7 +35,7 @@ protected:
 
     std::string FocusedName() const
     {
-        const Selectable* focused = UIEventRouter::Current()->Focus().Focused();
+        const ControlBase* focused = UIEventRouter::Current()->Focus().Focused();
         return focused ? focused->GetSceneObject().Name() : "-";
     }
 

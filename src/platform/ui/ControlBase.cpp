@@ -1,4 +1,4 @@
-#include "platform/ui/Selectable.h"
+#include "platform/ui/ControlBase.h"
 
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/ControlGroup.h"
@@ -7,12 +7,12 @@
 
 namespace platform
 {
-bool Selectable::IsInteractable() const
+bool ControlBase::IsInteractable() const
 {
     return Interactable && ControlGroup::Resolve(GetSceneObject()).Interactable;
 }
 
-Selectable::SelectionState Selectable::CurrentSelectionState() const
+ControlBase::SelectionState ControlBase::CurrentSelectionState() const
 {
     if (!IsInteractable())
         return SelectionState::Disabled;
@@ -23,18 +23,18 @@ Selectable::SelectionState Selectable::CurrentSelectionState() const
     return SelectionState::Normal;
 }
 
-void Selectable::OnCreate()
+void ControlBase::OnCreate()
 {
     if (!TargetGraphic)
         TargetGraphic = GetComponent<Graphic>();
 }
 
-void Selectable::OnEnable()
+void ControlBase::OnEnable()
 {
     RefreshState();
 }
 
-void Selectable::OnDisable()
+void ControlBase::OnDisable()
 {
     m_Pressed = false;
     m_Hovered = false;
@@ -42,18 +42,18 @@ void Selectable::OnDisable()
         target->SetTintColor(Color::White());
 }
 
-void Selectable::OnLateUpdate()
+void ControlBase::OnLateUpdate()
 {
     // Canvas groups and the Interactable field change without telling anyone; look once a frame.
     RefreshState();
 }
 
-void Selectable::RefreshState()
+void ControlBase::RefreshState()
 {
     DoStateTransition(CurrentSelectionState());
 }
 
-void Selectable::DoStateTransition(SelectionState state)
+void ControlBase::DoStateTransition(SelectionState state)
 {
     Graphic* target = TargetGraphic.Get();
     if (!target || TransitionMode != Transition::ColorTint)
@@ -78,7 +78,7 @@ void Selectable::DoStateTransition(SelectionState state)
     target->SetTintColor({tint.R * k, tint.G * k, tint.B * k, tint.A * k});
 }
 
-void Selectable::OnPointerDown(PointerEvent& eventData)
+void ControlBase::OnPointerDown(PointerEvent& eventData)
 {
     if (eventData.Button != PointerEvent::InputButton::Left || !IsInteractable())
         return;
@@ -87,7 +87,7 @@ void Selectable::OnPointerDown(PointerEvent& eventData)
     RefreshState();
 }
 
-void Selectable::OnPointerUp(PointerEvent& eventData)
+void ControlBase::OnPointerUp(PointerEvent& eventData)
 {
     if (eventData.Button != PointerEvent::InputButton::Left)
         return;
@@ -95,13 +95,13 @@ void Selectable::OnPointerUp(PointerEvent& eventData)
     RefreshState();
 }
 
-void Selectable::OnPointerEnter(PointerEvent&)
+void ControlBase::OnPointerEnter(PointerEvent&)
 {
     m_Hovered = true;
     RefreshState();
 }
 
-void Selectable::OnPointerExit(PointerEvent&)
+void ControlBase::OnPointerExit(PointerEvent&)
 {
     m_Hovered = false;
     RefreshState();

@@ -11,11 +11,11 @@
 
 namespace platform
 {
-class Selectable : public RectComponent,
-                   public IPointerDownHandler,
-                   public IPointerUpHandler,
-                   public IPointerEnterHandler,
-                   public IPointerExitHandler
+class ControlBase : public RectComponent,
+                    public IPointerDownHandler,
+                    public IPointerUpHandler,
+                    public IPointerEnterHandler,
+                    public IPointerExitHandler
 {
 public:
     enum class Transition
