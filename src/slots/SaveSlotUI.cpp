@@ -6,9 +6,9 @@
 #include "platform/render/Texture2D.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ChildLayout.h"
 #include "platform/ui/FitToContent.h"
 #include "platform/ui/GridLayout.h"
-#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/LayoutPass.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -297,10 +297,10 @@ void SaveSlotUI::SetupSlots()
         fitter->SetEnabled(false);
         platform::SceneObject::Destroy(*fitter);
     }
-    if (auto* layoutGroup = content->GetComponent<platform::LayoutGroup>())
+    if (auto* childLayout = content->GetComponent<platform::ChildLayout>())
     {
-        layoutGroup->SetEnabled(false);
-        platform::SceneObject::Destroy(*layoutGroup);
+        childLayout->SetEnabled(false);
+        platform::SceneObject::Destroy(*childLayout);
     }
 }
 

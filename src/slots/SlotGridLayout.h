@@ -7,8 +7,8 @@
 // an unchanged frame costs one comparison.
 
 #include "platform/scene/Ref.h"
+#include "platform/ui/ChildLayout.h"
 #include "platform/ui/ILayout.h"
-#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectComponent.h"
 #include "platform/ui/TextAnchor.h"
 
@@ -22,7 +22,7 @@ class GridLayout;
 class RectTransform;
 } // namespace platform
 
-class SlotGridLayout final : public platform::RectComponent, public platform::ILayoutGroup
+class SlotGridLayout final : public platform::RectComponent, public platform::ILaysOutChildren
 {
 public:
     glm::vec2 CellSize{100.0f, 100.0f};

@@ -9,7 +9,7 @@
 namespace platform
 {
 // Watched: the fits are fields the scene writes directly.
-class FitToContent final : public RectComponent, public ILayoutSelfController, public FrameChanges::Watched
+class FitToContent final : public RectComponent, public ILaysOutSelf, public FrameChanges::Watched
 {
 public:
     enum class FitMode

@@ -27,7 +27,7 @@ int CellsThatFit(float space, float cell, float spacing)
 
 void GridLayout::CalculateLayoutInputHorizontal()
 {
-    LayoutGroup::CalculateLayoutInputHorizontal();
+    ChildLayout::CalculateLayoutInputHorizontal();
     const int children = static_cast<int>(RectChildren().size());
     int minColumns = 1, preferredColumns = 1;
     switch (ConstraintMode)

@@ -3,13 +3,13 @@
 // number of columns (or rows) is either fixed by the constraint or as many as fit the group's
 // width (or height); the group's own layout size is what the grid needs.
 
-#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/ChildLayout.h"
 
 #include <glm/glm.hpp>
 
 namespace platform
 {
-class GridLayout final : public LayoutGroup
+class GridLayout final : public ChildLayout
 {
 public:
     enum class Corner
@@ -41,7 +41,7 @@ public:
 
     uint64_t Hash() const override
     {
-        uint64_t hash = FrameChanges::HashValue(LayoutGroup::Hash(), StartCorner);
+        uint64_t hash = FrameChanges::HashValue(ChildLayout::Hash(), StartCorner);
         hash = FrameChanges::HashValue(hash, StartAxis);
         hash = FrameChanges::HashValue(hash, CellSize);
         hash = FrameChanges::HashValue(hash, Spacing);

@@ -25,29 +25,29 @@ public:
     virtual int LayoutPriority() const { return 0; }
 };
 
-class ILayoutController
+class ILayoutSetter
 {
 public:
-    virtual ~ILayoutController() = default;
+    virtual ~ILayoutSetter() = default;
     virtual void SetLayoutHorizontal() = 0;
     virtual void SetLayoutVertical() = 0;
 };
 
 // Controls its children (runs after the self-controllers of its object).
-class ILayoutGroup : public ILayoutController
+class ILaysOutChildren : public ILayoutSetter
 {
 };
 
 // Controls its own object's rectangle.
-class ILayoutSelfController : public ILayoutController
+class ILaysOutSelf : public ILayoutSetter
 {
 };
 
 // An object that layout groups leave out.
-class ILayoutIgnorer
+class ILayoutOptOut
 {
 public:
-    virtual ~ILayoutIgnorer() = default;
+    virtual ~ILayoutOptOut() = default;
     virtual bool IgnoreLayout() const = 0;
 };
 } // namespace platform

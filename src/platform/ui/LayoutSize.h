@@ -7,7 +7,7 @@
 
 namespace platform
 {
-class LayoutSize final : public RectComponent, public ILayoutSizeSource, public ILayoutIgnorer
+class LayoutSize final : public RectComponent, public ILayoutSizeSource, public ILayoutOptOut
 {
 public:
     float MinWidth() const override { return m_MinWidth; }

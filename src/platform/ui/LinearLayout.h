@@ -7,11 +7,11 @@
 // With ChildControl* off a child keeps its own size on that axis and is only placed. ChildForceExpand*
 // treats every child as flexible (at least 1) on that axis.
 
-#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/ChildLayout.h"
 
 namespace platform
 {
-class LinearLayout : public LayoutGroup
+class LinearLayout : public ChildLayout
 {
 public:
     float Spacing = 0.0f;
@@ -22,7 +22,7 @@ public:
 
     uint64_t Hash() const override
     {
-        uint64_t hash = FrameChanges::HashValue(LayoutGroup::Hash(), Spacing);
+        uint64_t hash = FrameChanges::HashValue(ChildLayout::Hash(), Spacing);
         const bool flags[4] = {ChildForceExpandWidth, ChildForceExpandHeight, ChildControlWidth,
                                ChildControlHeight};
         return FrameChanges::HashValue(hash, flags);
@@ -42,7 +42,7 @@ class RowLayout final : public LinearLayout
 public:
     void CalculateLayoutInputHorizontal() override
     {
-        LayoutGroup::CalculateLayoutInputHorizontal();
+        ChildLayout::CalculateLayoutInputHorizontal();
         CalcAlongAxis(0, false);
     }
     void CalculateLayoutInputVertical() override { CalcAlongAxis(1, false); }
@@ -55,7 +55,7 @@ class ColumnLayout final : public LinearLayout
 public:
     void CalculateLayoutInputHorizontal() override
     {
-        LayoutGroup::CalculateLayoutInputHorizontal();
+        ChildLayout::CalculateLayoutInputHorizontal();
         CalcAlongAxis(0, true);
     }
     void CalculateLayoutInputVertical() override { CalcAlongAxis(1, true); }

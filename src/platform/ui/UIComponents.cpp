@@ -55,7 +55,7 @@ void Build(Entry& entry, const SceneObject& object)
     entry.Seen.clear();
     entry.Roles = UIComponents{};
     UIComponents& roles = entry.Roles;
-    std::vector<std::pair<Component*, ILayoutController*>> others;
+    std::vector<std::pair<Component*, ILayoutSetter*>> others;
     for (size_t i = 0; i < object.ComponentCount(); ++i)
     {
         Component& component = object.GetComponentAt(i);
@@ -74,14 +74,14 @@ void Build(Entry& entry, const SceneObject& object)
             roles.Behaviours.push_back(behaviour);
         if (auto* element = dynamic_cast<ILayoutSizeSource*>(&component))
             roles.LayoutSizeSources.emplace_back(&component, element);
-        if (auto* controller = dynamic_cast<ILayoutController*>(&component))
+        if (auto* controller = dynamic_cast<ILayoutSetter*>(&component))
         {
-            if (dynamic_cast<ILayoutSelfController*>(controller))
+            if (dynamic_cast<ILaysOutSelf*>(controller))
                 roles.LayoutControllers.emplace_back(&component, controller);
             else
                 others.emplace_back(&component, controller);
         }
-        if (auto* ignorer = dynamic_cast<ILayoutIgnorer*>(&component))
+        if (auto* ignorer = dynamic_cast<ILayoutOptOut*>(&component))
             roles.Ignorers.emplace_back(&component, ignorer);
     }
     roles.LayoutControllers.insert(roles.LayoutControllers.end(), others.begin(), others.end());

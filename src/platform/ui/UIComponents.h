@@ -18,9 +18,9 @@ class Canvas;
 class ControlGroup;
 class Component;
 class Graphic;
-class ILayoutController;
+class ILayoutSetter;
 class ILayoutSizeSource;
-class ILayoutIgnorer;
+class ILayoutOptOut;
 class RectClip;
 class RectTransform;
 class SceneObject;
@@ -37,8 +37,8 @@ struct UIComponents
     std::vector<RectComponent*> Behaviours;
     std::vector<std::pair<Component*, ILayoutSizeSource*>> LayoutSizeSources;
     // Self-controllers (size fitters) first, then the others, each in component order.
-    std::vector<std::pair<Component*, ILayoutController*>> LayoutControllers;
-    std::vector<std::pair<Component*, ILayoutIgnorer*>> Ignorers;
+    std::vector<std::pair<Component*, ILayoutSetter*>> LayoutControllers;
+    std::vector<std::pair<Component*, ILayoutOptOut*>> Ignorers;
 
     static const UIComponents& Of(const SceneObject& object);
 };

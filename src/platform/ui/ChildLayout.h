@@ -1,7 +1,7 @@
 #pragma once
-// The base of the layout groups: collects the active, non-ignored child rectangles, keeps the
-// group's own layout sizes (the sums its subclass computes) and places children by their inset
-// from the group's left or top edge.
+// The base of the layouts that place their children: collects the active, non-ignored child
+// rectangles, keeps the group's own layout sizes (the sums its subclass computes) and places
+// children by their inset from the group's left or top edge.
 
 #include "platform/scene/FrameChanges.h"
 #include "platform/ui/ILayout.h"
@@ -26,9 +26,9 @@ struct RectOffset
 };
 
 // Watched: its settings are fields the scene writes directly, and they move every child.
-class LayoutGroup : public RectComponent,
+class ChildLayout : public RectComponent,
                     public ILayoutSizeSource,
-                    public ILayoutGroup,
+                    public ILaysOutChildren,
                     public FrameChanges::Watched
 {
 public:

@@ -1,4 +1,4 @@
-#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/ChildLayout.h"
 
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/LayoutUtility.h"
@@ -7,7 +7,7 @@
 
 namespace platform
 {
-void LayoutGroup::CalculateLayoutInputHorizontal()
+void ChildLayout::CalculateLayoutInputHorizontal()
 {
     m_RectChildren.clear();
     const Transform& transform = GetTransform();
@@ -22,38 +22,38 @@ void LayoutGroup::CalculateLayoutInputHorizontal()
     }
 }
 
-void LayoutGroup::SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis)
+void ChildLayout::SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis)
 {
     m_TotalMin[axis] = totalMin;
     m_TotalPreferred[axis] = totalPreferred;
     m_TotalFlexible[axis] = totalFlexible;
 }
 
-float LayoutGroup::GroupSize(int axis) const
+float ChildLayout::GroupSize(int axis) const
 {
     const RectTransform* rect = GetRectTransform();
     return rect ? rect->GetRect().Size()[axis] : 0.0f;
 }
 
-float LayoutGroup::GetAlignmentOnAxis(int axis) const
+float ChildLayout::GetAlignmentOnAxis(int axis) const
 {
     return axis == 0 ? HorizontalAlignment(ChildAlignment) : VerticalAlignment(ChildAlignment);
 }
 
-float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) const
+float ChildLayout::GetStartOffset(int axis, float requiredSpaceWithoutPadding) const
 {
     const float padding = static_cast<float>(axis == 0 ? Padding.Horizontal() : Padding.Vertical());
     const float surplus = GroupSize(axis) - (requiredSpaceWithoutPadding + padding);
     return static_cast<float>(axis == 0 ? Padding.Left : Padding.Top) + surplus * GetAlignmentOnAxis(axis);
 }
 
-void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float position, float size)
+void ChildLayout::SetChildAlongAxis(RectTransform& child, int axis, float position, float size)
 {
     child.SetInsetAndSizeFromParentEdge(axis == 0 ? RectTransform::Edge::Left : RectTransform::Edge::Top,
                                         position, size);
 }
 
-void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float position)
+void ChildLayout::SetChildAlongAxis(RectTransform& child, int axis, float position)
 {
     SetChildAlongAxis(child, axis, position, child.SizeDelta()[axis]);
 }
