@@ -1,7 +1,7 @@
 #include "platform/ui/ChildLayout.h"
 
 #include "platform/scene/SceneObject.h"
-#include "platform/ui/LayoutUtility.h"
+#include "platform/ui/LayoutQuery.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIComponents.h"
 
@@ -17,7 +17,7 @@ void ChildLayout::CalculateLayoutInputHorizontal()
         if (!child.ActiveInHierarchy())
             continue;
         RectTransform* rect = UIComponents::Of(child).Rect;
-        if (rect && !LayoutUtility::IsIgnored(*rect))
+        if (rect && !LayoutQuery::IsIgnored(*rect))
             m_RectChildren.push_back(rect);
     }
 }

@@ -1,6 +1,6 @@
 #include "platform/ui/FitToContent.h"
 
-#include "platform/ui/LayoutUtility.h"
+#include "platform/ui/LayoutQuery.h"
 #include "platform/ui/RectTransform.h"
 
 namespace platform
@@ -11,8 +11,8 @@ void FitToContent::Fit(int axis)
     RectTransform* rect = GetRectTransform();
     if (mode == FitMode::Unconstrained || !rect)
         return;
-    const float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(*rect, axis)
-                                                : LayoutUtility::GetPreferredSize(*rect, axis);
+    const float size = mode == FitMode::MinSize ? LayoutQuery::GetMinSize(*rect, axis)
+                                                : LayoutQuery::GetPreferredSize(*rect, axis);
     rect->SetSizeWithCurrentAnchors(
         axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical, size);
 }

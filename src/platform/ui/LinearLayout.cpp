@@ -1,6 +1,6 @@
 #include "platform/ui/LinearLayout.h"
 
-#include "platform/ui/LayoutUtility.h"
+#include "platform/ui/LayoutQuery.h"
 #include "platform/ui/RectTransform.h"
 
 #include <algorithm>
@@ -18,9 +18,9 @@ void LinearLayout::GetChildSizes(const RectTransform& child, int axis, bool cont
     }
     else
     {
-        min = LayoutUtility::GetMinSize(child, axis);
-        preferred = LayoutUtility::GetPreferredSize(child, axis);
-        flexible = LayoutUtility::GetFlexibleSize(child, axis);
+        min = LayoutQuery::GetMinSize(child, axis);
+        preferred = LayoutQuery::GetPreferredSize(child, axis);
+        flexible = LayoutQuery::GetFlexibleSize(child, axis);
     }
     if (forceExpand)
         flexible = std::max(flexible, 1.0f);

@@ -1,4 +1,4 @@
-#include "platform/ui/LayoutUtility.h"
+#include "platform/ui/LayoutQuery.h"
 
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/ILayout.h"
@@ -32,7 +32,7 @@ template <class Getter> float LayoutProperty(const RectTransform& rect, Getter g
 }
 } // namespace
 
-float LayoutUtility::GetMinSize(const RectTransform& rect, int axis)
+float LayoutQuery::GetMinSize(const RectTransform& rect, int axis)
 {
     return axis == 0 ? LayoutProperty(
                            rect, [](const ILayoutSizeSource& e) { return e.MinWidth(); }, 0.0f)
@@ -40,7 +40,7 @@ float LayoutUtility::GetMinSize(const RectTransform& rect, int axis)
                            rect, [](const ILayoutSizeSource& e) { return e.MinHeight(); }, 0.0f);
 }
 
-float LayoutUtility::GetPreferredSize(const RectTransform& rect, int axis)
+float LayoutQuery::GetPreferredSize(const RectTransform& rect, int axis)
 {
     const float preferred =
         axis == 0 ? LayoutProperty(
@@ -51,7 +51,7 @@ float LayoutUtility::GetPreferredSize(const RectTransform& rect, int axis)
     return preferred > min ? preferred : min;
 }
 
-float LayoutUtility::GetFlexibleSize(const RectTransform& rect, int axis)
+float LayoutQuery::GetFlexibleSize(const RectTransform& rect, int axis)
 {
     return axis == 0 ? LayoutProperty(
                            rect, [](const ILayoutSizeSource& e) { return e.FlexibleWidth(); }, 0.0f)
@@ -59,7 +59,7 @@ float LayoutUtility::GetFlexibleSize(const RectTransform& rect, int axis)
                            rect, [](const ILayoutSizeSource& e) { return e.FlexibleHeight(); }, 0.0f);
 }
 
-bool LayoutUtility::IsIgnored(const RectTransform& rect)
+bool LayoutQuery::IsIgnored(const RectTransform& rect)
 {
     for (const auto& [component, ignorer] : UIComponents::Of(rect.GetSceneObject()).Ignorers)
         if (component->IsActiveAndEnabled() && ignorer->IgnoreLayout())

@@ -7,7 +7,7 @@
 
 namespace platform
 {
-struct LayoutUtility
+struct LayoutQuery
 {
     static float GetMinSize(const RectTransform& rect, int axis);
     static float GetPreferredSize(const RectTransform& rect, int axis);
