@@ -1,5 +1,6 @@
 #include "platform/device/DataFolderLock.h"
 
+#include "platform/device/FileDescriptor.h"
 #include "platform/device/RegularFile.h"
 
 #include <cerrno>
@@ -18,24 +19,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd = -1) : m_Fd(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor()
-    {
-        if (m_Fd >= 0)
-            ::close(m_Fd);
-    }
-    int Get() const { return m_Fd; }
-    int Release() { return std::exchange(m_Fd, -1); }
-
-private:
-    int m_Fd;
-};
-
 // Opens the lock file inside the folder's descriptor without following a link at its name: a link
 // planted there is removed (the link, not what it points to) and the file created afresh.
 int OpenLockFile(int folder, int flags)
@@ -97,11 +80,11 @@ std::optional<DataFolderLock> DataFolderLock::TryAcquire(const fs::path& folder,
             *whyNot = reason;
         return std::nullopt;
     };
-    const Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.Get() < 0)
         return refuse(
             fmt::format("Cannot open the folder \"{}\": {}", folder.string(), std::strerror(errno)));
-    Descriptor file(OpenLockFile(dir.Get(), O_RDWR | O_CREAT));
+    FileDescriptor file(OpenLockFile(dir.Get(), O_RDWR | O_CREAT));
     if (file.Get() < 0)
         return refuse(fmt::format("Cannot open the file \"{}\": {}", LockFilePath(folder).string(),
                                   std::strerror(errno)));
@@ -132,10 +115,10 @@ std::optional<DataFolderLock> DataFolderLock::TryAcquire(const fs::path& folder,
 
 bool DataFolderLock::IsHeldByAnother(const fs::path& folder)
 {
-    const Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.Get() < 0)
         return false;
-    const Descriptor file(OpenLockFile(dir.Get(), O_RDONLY));
+    const FileDescriptor file(OpenLockFile(dir.Get(), O_RDONLY));
     if (file.Get() < 0)
         return false;
     // A shared lock is refused exactly while someone holds the exclusive one; taking it changes

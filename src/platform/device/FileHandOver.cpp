@@ -1,5 +1,6 @@
 #include "platform/device/FileHandOver.h"
 
+#include "platform/device/FileDescriptor.h"
 #include "platform/device/Log.h"
 
 #include <cerrno>
@@ -21,24 +22,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd = -1) : m_Fd(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor()
-    {
-        if (m_Fd >= 0)
-            ::close(m_Fd);
-    }
-    int Get() const { return m_Fd; }
-    int Release() { return std::exchange(m_Fd, -1); }
-
-private:
-    int m_Fd;
-};
-
 // The socket's address through the folder's descriptor (/proc/self/fd/N/HANDOVER): a data folder
 // may be deeper than the 108 bytes a socket address holds, and the name then resolves inside the
 // folder that was opened, not wherever its path leads later.
@@ -124,7 +107,7 @@ std::unique_ptr<FileHandOver> FileHandOver::Listen(const fs::path& folder, Recei
         return nullptr;
     };
     const fs::path socketPath = folder / SocketName;
-    const Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.Get() < 0)
         return refuse(
             fmt::format("Cannot open the folder \"{}\": {}", folder.string(), std::strerror(errno)));
@@ -141,7 +124,7 @@ std::unique_ptr<FileHandOver> FileHandOver::Listen(const fs::path& folder, Recei
         if (::unlinkat(dir.Get(), SocketName, 0) != 0)
             return refuse(fmt::format("Cannot remove \"{}\": {}", socketPath.string(), std::strerror(errno)));
     }
-    Descriptor listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    FileDescriptor listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     sockaddr_un address{};
     if (listener.Get() < 0 || !AddressIn(dir.Get(), address))
         return refuse(fmt::format("Cannot make a socket: {}", std::strerror(errno)));
@@ -155,7 +138,7 @@ std::unique_ptr<FileHandOver> FileHandOver::Listen(const fs::path& folder, Recei
         ::unlinkat(dir.Get(), SocketName, 0);
         return refuse(fmt::format("Cannot listen on \"{}\": {}", socketPath.string(), reason));
     }
-    Descriptor stop(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    FileDescriptor stop(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     if (stop.Get() < 0)
     {
         const std::string reason = std::strerror(errno);
@@ -204,7 +187,7 @@ void FileHandOver::Serve()
         }
         if (waits[1].revents)
             return;
-        const Descriptor connection(::accept4(m_Socket, nullptr, nullptr, SOCK_CLOEXEC));
+        const FileDescriptor connection(::accept4(m_Socket, nullptr, nullptr, SOCK_CLOEXEC));
         if (connection.Get() >= 0)
             Answer(connection.Get());
     }
@@ -249,7 +232,7 @@ bool FileHandOver::Send(const fs::path& folder, const fs::path& path, std::strin
     if (text.size() > MaxPathBytes || text.find('\n') != std::string::npos ||
         text.find('\0') != std::string::npos)
         return refuse(fmt::format("\"{}\" cannot be handed over (too long, or a line break in it)", text));
-    const Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     sockaddr_un address{};
     if (dir.Get() < 0 || !AddressIn(dir.Get(), address))
         return refuse(
@@ -261,7 +244,7 @@ bool FileHandOver::Send(const fs::path& folder, const fs::path& path, std::strin
     if (::fstatat(dir.Get(), SocketName, &there, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISSOCK(there.st_mode) ||
         there.st_uid != ::getuid())
         return refuse("the open Paperdoll does not take files from other starts");
-    const Descriptor connection(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    const FileDescriptor connection(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (connection.Get() < 0)
         return refuse(fmt::format("Cannot make a socket: {}", std::strerror(errno)));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

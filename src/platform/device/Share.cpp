@@ -1,6 +1,7 @@
 #include "platform/device/Share.h"
 
 #include "platform/device/AtomicFile.h"
+#include "platform/device/FileDescriptor.h"
 #include "platform/device/Log.h"
 #include "platform/device/TemporaryFiles.h"
 
@@ -36,25 +37,6 @@ fs::path g_Override;
 
 constexpr uint8_t PngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd = -1) : m_Fd(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() { Close(); }
-    int Get() const { return m_Fd; }
-    bool Close()
-    {
-        if (m_Fd < 0)
-            return true;
-        return ::close(std::exchange(m_Fd, -1)) == 0;
-    }
-
-private:
-    int m_Fd;
-};
-
 // The first line that `xdg-user-dir PICTURES` prints, or empty. Bounded in time: a broken helper
 // must not hang the share.
 std::string AskXdgPicturesDir()
@@ -62,8 +44,8 @@ std::string AskXdgPicturesDir()
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
         return {};
-    Descriptor readEnd(pipeFds[0]);
-    Descriptor writeEnd(pipeFds[1]);
+    FileDescriptor readEnd(pipeFds[0]);
+    FileDescriptor writeEnd(pipeFds[1]);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, writeEnd.Get(), STDOUT_FILENO);
