@@ -387,30 +387,30 @@ void ColorPicker::StopListening()
     m_KeyboardListener = 0;
 }
 
-void ColorPicker::Area::OnPointerDown(platform::PointerEvent& eventData)
+void ColorPicker::Area::OnPress(platform::PointerEvent& pointerEvent)
 {
-    Follow(eventData);
+    Follow(pointerEvent);
 }
 
-void ColorPicker::Area::OnDrag(platform::PointerEvent& eventData)
+void ColorPicker::Area::OnDragMove(platform::PointerEvent& pointerEvent)
 {
-    Follow(eventData);
+    Follow(pointerEvent);
 }
 
-void ColorPicker::Area::OnPointerUp(platform::PointerEvent&)
+void ColorPicker::Area::OnReleased(platform::PointerEvent&)
 {
     if (ColorPicker* owner = Owner.Get())
         owner->CommitPick();
 }
 
-void ColorPicker::Area::Follow(const platform::PointerEvent& eventData)
+void ColorPicker::Area::Follow(const platform::PointerEvent& pointerEvent)
 {
     ColorPicker* owner = Owner.Get();
     auto* rect = GetSceneObject().GetComponent<platform::RectTransform>();
     glm::vec2 local;
     if (!owner || !rect ||
-        !platform::RectGeometry::ScreenPointToLocalPointInRectangle(*rect, eventData.Position,
-                                                                    eventData.PressCamera(), local))
+        !platform::RectGeometry::ScreenPointToLocalPointInRectangle(*rect, pointerEvent.Position,
+                                                                    pointerEvent.PressCamera(), local))
         return;
     const platform::Rect area = rect->GetRect();
     if (area.Width <= 0.0f || area.Height <= 0.0f)

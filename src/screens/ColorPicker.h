@@ -11,7 +11,7 @@
 #include "character/CustomColor.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
-#include "platform/ui/EventHandlers.h"
+#include "platform/ui/PointerTargets.h"
 
 #include <functional>
 #include <memory>
@@ -35,19 +35,19 @@ public:
 
     // Takes pointer presses and drags on the square or the bar.
     class Area final : public platform::Component,
-                       public platform::IPointerDownHandler,
-                       public platform::IDragHandler,
-                       public platform::IPointerUpHandler
+                       public platform::IPressTarget,
+                       public platform::IDragMoveTarget,
+                       public platform::IReleaseTarget
     {
     public:
         platform::Ref<ColorPicker> Owner;
         bool IsHueBar = false;
-        void OnPointerDown(platform::PointerEvent& eventData) override;
-        void OnDrag(platform::PointerEvent& eventData) override;
-        void OnPointerUp(platform::PointerEvent& eventData) override;
+        void OnPress(platform::PointerEvent& pointerEvent) override;
+        void OnDragMove(platform::PointerEvent& pointerEvent) override;
+        void OnReleased(platform::PointerEvent& pointerEvent) override;
 
     private:
-        void Follow(const platform::PointerEvent& eventData);
+        void Follow(const platform::PointerEvent& pointerEvent);
     };
 
     platform::Ref<Area> SquareArea, HueArea;

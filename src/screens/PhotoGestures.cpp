@@ -206,15 +206,15 @@ bool PhotoGestures::IsOnStage(const Character* character) const
 
 // --- Events ----------------------------------------------------------------------------------------
 
-void PhotoGestures::OnPointerDown(platform::PointerEvent& eventData)
+void PhotoGestures::OnPress(platform::PointerEvent& pointerEvent)
 {
     glm::vec3 world;
-    if (!WorldPoint(eventData.Position, world))
+    if (!WorldPoint(pointerEvent.Position, world))
         return;
     // The desktop's made-up fingers sit a fixed span apart around the cursor: they take the piece
     // under the cursor, which a small prop would otherwise leave between them.
     glm::vec3 pick = world;
-    if (eventData.Synthetic)
+    if (pointerEvent.Synthetic)
         WorldPoint(platform::Input::Instance().MousePosition(), pick);
     Host& host = *m_Host;
     const std::vector<Character*>& stage = host.Characters();
@@ -240,7 +240,7 @@ void PhotoGestures::OnPointerDown(platform::PointerEvent& eventData)
         if (picked.x < min.x || picked.x > max.x || picked.y < min.y || picked.y > max.y)
             continue;
 
-        const int index = GetOrAddPointer(eventData.PointerId);
+        const int index = GetOrAddPointer(pointerEvent.PointerId);
         if (index >= 0)
         {
             PointerState& entry = m_Pointers[static_cast<size_t>(index)];
@@ -255,7 +255,7 @@ void PhotoGestures::OnPointerDown(platform::PointerEvent& eventData)
             if (MakeSelectionTopMost && host.MoveCharacter(piece, ToFront))
                 m_GestureChanged = true;
         }
-        eventData.Use();
+        pointerEvent.Use();
         return;
     }
 
@@ -263,47 +263,47 @@ void PhotoGestures::OnPointerDown(platform::PointerEvent& eventData)
     if (m_NumPointers == 0)
     {
         ClearSelection();
-        eventData.Use();
+        pointerEvent.Use();
     }
 }
 
-void PhotoGestures::UpdatePointerPosition(platform::PointerEvent& eventData)
+void PhotoGestures::UpdatePointerPosition(platform::PointerEvent& pointerEvent)
 {
-    const int index = GetPointer(eventData.PointerId);
+    const int index = GetPointer(pointerEvent.PointerId);
     if (index < 0)
         return;
     glm::vec3 world;
-    if (!WorldPoint(eventData.Position, world))
+    if (!WorldPoint(pointerEvent.Position, world))
         return;
     m_Pointers[static_cast<size_t>(index)].CurrentPosWS = world;
-    eventData.Use();
+    pointerEvent.Use();
 }
 
-void PhotoGestures::OnPointerMove(platform::PointerEvent& eventData)
+void PhotoGestures::OnPointerMoved(platform::PointerEvent& pointerEvent)
 {
-    UpdatePointerPosition(eventData);
+    UpdatePointerPosition(pointerEvent);
 }
 
-void PhotoGestures::OnDrag(platform::PointerEvent& eventData)
+void PhotoGestures::OnDragMove(platform::PointerEvent& pointerEvent)
 {
-    UpdatePointerPosition(eventData);
+    UpdatePointerPosition(pointerEvent);
 }
 
-void PhotoGestures::OnBeginDrag(platform::PointerEvent& eventData)
+void PhotoGestures::OnDragStart(platform::PointerEvent& pointerEvent)
 {
-    if (!m_Host || GetPointer(eventData.PointerId) < 0)
+    if (!m_Host || GetPointer(pointerEvent.PointerId) < 0)
         return;
     if (TrashTool* trash = m_Host->Trash())
         trash->SetVisibility(true);
     m_Host->SetButtonVisibility(false);
-    eventData.Use();
+    pointerEvent.Use();
 }
 
-void PhotoGestures::OnEndDrag(platform::PointerEvent& eventData)
+void PhotoGestures::OnDragEnd(platform::PointerEvent& pointerEvent)
 {
     // The release does the rest.
-    if (GetPointer(eventData.PointerId) >= 0)
-        eventData.Use();
+    if (GetPointer(pointerEvent.PointerId) >= 0)
+        pointerEvent.Use();
 }
 
 bool PhotoGestures::IsTextContainer(const Character& piece)
@@ -313,15 +313,15 @@ bool PhotoGestures::IsTextContainer(const Character& piece)
            decorations.front()->Asset->IsTextContainer;
 }
 
-void PhotoGestures::OnPointerUp(platform::PointerEvent& eventData)
+void PhotoGestures::OnReleased(platform::PointerEvent& pointerEvent)
 {
-    const int index = GetPointer(eventData.PointerId);
+    const int index = GetPointer(pointerEvent.PointerId);
     if (index < 0 || !m_Host)
         return;
     Host& host = *m_Host;
     // A release can arrive in the frame of the finger's last moves (a quick flick, a host that
     // delivers a burst of events at once): the pieces take those moves before the finger goes.
-    UpdatePointerPosition(eventData);
+    UpdatePointerPosition(pointerEvent);
     Step(0.0f);
     const PointerState entry = m_Pointers[static_cast<size_t>(index)];
     Character* piece = entry.SelectedCharacter.Get();
@@ -341,9 +341,9 @@ void PhotoGestures::OnPointerUp(platform::PointerEvent& eventData)
     TrashTool* trash = host.Trash();
     const bool thrown = piece && trash && IsOnStage(piece) &&
                         GetHoldingPointers(piece, m_SelectedPointers) == 1 &&
-                        trash->IsPointInsideTrashArea(eventData.Position);
+                        trash->IsPointInsideTrashArea(pointerEvent.Position);
 
-    RemovePointer(eventData.PointerId);
+    RemovePointer(pointerEvent.PointerId);
 
     if (thrown)
     {
@@ -383,7 +383,7 @@ void PhotoGestures::OnPointerUp(platform::PointerEvent& eventData)
         host.SetButtonVisibility(true);
         FinishGesture();
     }
-    eventData.Use();
+    pointerEvent.Use();
 }
 
 void PhotoGestures::FinishGesture()

@@ -30,7 +30,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Ref.h"
-#include "platform/ui/EventHandlers.h"
+#include "platform/ui/PointerTargets.h"
 
 #include <array>
 #include <cstdint>
@@ -48,12 +48,12 @@ class TrashTool;
 struct AppDataSet;
 
 class PhotoGestures final : public platform::Component,
-                            public platform::IPointerDownHandler,
-                            public platform::IPointerUpHandler,
-                            public platform::IPointerMoveHandler,
-                            public platform::IBeginDragHandler,
-                            public platform::IDragHandler,
-                            public platform::IEndDragHandler
+                            public platform::IPressTarget,
+                            public platform::IReleaseTarget,
+                            public platform::IPointerMoveTarget,
+                            public platform::IDragStartTarget,
+                            public platform::IDragMoveTarget,
+                            public platform::IDragEndTarget
 {
 public:
     static constexpr int MaxPointers = 4;
@@ -142,12 +142,12 @@ public:
     int GetHoldingPointers(const Character* character, std::vector<PointerState>& result) const;
 
     // Pointer events of the input surface.
-    void OnPointerDown(platform::PointerEvent& eventData) override;
-    void OnPointerUp(platform::PointerEvent& eventData) override;
-    void OnPointerMove(platform::PointerEvent& eventData) override;
-    void OnBeginDrag(platform::PointerEvent& eventData) override;
-    void OnDrag(platform::PointerEvent& eventData) override;
-    void OnEndDrag(platform::PointerEvent& eventData) override;
+    void OnPress(platform::PointerEvent& pointerEvent) override;
+    void OnReleased(platform::PointerEvent& pointerEvent) override;
+    void OnPointerMoved(platform::PointerEvent& pointerEvent) override;
+    void OnDragStart(platform::PointerEvent& pointerEvent) override;
+    void OnDragMove(platform::PointerEvent& pointerEvent) override;
+    void OnDragEnd(platform::PointerEvent& pointerEvent) override;
 
     // Moves, turns and scales the held pieces after `deltaTime` seconds. While enabled, the
     // engine's late-update hook runs it with the frame time, after every component's updates.
@@ -158,7 +158,7 @@ protected:
     void OnDisable() override;
 
 private:
-    void UpdatePointerPosition(platform::PointerEvent& eventData);
+    void UpdatePointerPosition(platform::PointerEvent& pointerEvent);
     bool WorldPoint(glm::vec2 screenPosition, glm::vec3& world) const;
     bool IsOnStage(const Character* character) const;
     void TwoFingerStep(Character& piece, const PointerState& p0, const PointerState& p1) const;

@@ -108,10 +108,10 @@ bool VariantSelector::IsShown() const
     return GetSceneObject().ActiveSelf();
 }
 
-void VariantSelector::OnPointerClick(platform::PointerEvent& eventData)
+void VariantSelector::OnTap(platform::PointerEvent& pointerEvent)
 {
     // Clicks on the panel between the buttons bubble up to here too; only the backdrop closes.
     const platform::SceneObject* self = &GetSceneObject();
-    if (eventData.PressHit.Object.Get() == self && eventData.CurrentHit.Object.Get() == self)
+    if (pointerEvent.PressHit.Object.Get() == self && pointerEvent.CurrentHit.Object.Get() == self)
         Hide();
 }

@@ -9,7 +9,7 @@
 
 #include "core/PersistentBehaviour.h"
 #include "platform/scene/Ref.h"
-#include "platform/ui/EventHandlers.h"
+#include "platform/ui/PointerTargets.h"
 #include "widgets/ButtonPool.h"
 
 #include <functional>
@@ -25,8 +25,7 @@ class SceneObject;
 struct DecorationAsset;
 class ToggleButton;
 
-class VariantSelector final : public PersistentBehaviour<VariantSelector>,
-                              public platform::IPointerClickHandler
+class VariantSelector final : public PersistentBehaviour<VariantSelector>, public platform::ITapTarget
 {
 public:
     using Action = std::function<void(int variantIndex)>;
@@ -60,7 +59,7 @@ public:
     int NumActiveButtons() const { return m_Buttons.NumActive(); }
     VariantButton* ButtonAt(int index) const { return m_Buttons.At(index); }
 
-    void OnPointerClick(platform::PointerEvent& eventData) override;
+    void OnTap(platform::PointerEvent& pointerEvent) override;
 
 protected:
     void OnCreate() override;

@@ -66,7 +66,7 @@ void ScreenKeyboardWithUIBlocker::UnregisterStatusChangeCallback(CallbackId id)
     std::erase_if(m_OnStatusChanged, [id](const auto& entry) { return entry.first == id; });
 }
 
-void ScreenKeyboardWithUIBlocker::OnPointerDown(platform::PointerEvent&)
+void ScreenKeyboardWithUIBlocker::OnPress(platform::PointerEvent&)
 {
     if (Now() - m_OpenedAt >= OpeningGraceSeconds)
         Close();

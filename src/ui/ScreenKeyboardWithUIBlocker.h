@@ -14,7 +14,7 @@
 
 #include "core/PersistentBehaviour.h"
 #include "platform/scene/Ref.h"
-#include "platform/ui/EventHandlers.h"
+#include "platform/ui/PointerTargets.h"
 #include "platform/ui/ScreenKeyboard.h"
 
 #include <cstdint>
@@ -30,7 +30,7 @@ class SceneObject;
 }
 
 class ScreenKeyboardWithUIBlocker final : public PersistentBehaviour<ScreenKeyboardWithUIBlocker>,
-                                          public platform::IPointerDownHandler
+                                          public platform::IPressTarget
 {
 public:
     using Status = platform::ScreenKeyboard::Status;
@@ -56,7 +56,7 @@ public:
     void UnregisterStatusChangeCallback(CallbackId id);
 
     // A press on the blocking image ends the editing (unless it follows the opening at once).
-    void OnPointerDown(platform::PointerEvent& eventData) override;
+    void OnPress(platform::PointerEvent& pointerEvent) override;
 
 protected:
     void OnCreate() override;

@@ -13,38 +13,38 @@ bool PointerHold::ConsumeHold()
     return held;
 }
 
-void PointerHold::OnPointerDown(PointerEvent& eventData)
+void PointerHold::OnPress(PointerEvent& pointerEvent)
 {
-    if (eventData.Button != PointerEvent::InputButton::Left)
+    if (pointerEvent.Button != PointerEvent::InputButton::Left)
         return;
     m_Pressed = true;
     m_Held = false;
     m_PressTime = 0.0f;
 }
 
-void PointerHold::OnPointerUp(PointerEvent& eventData)
+void PointerHold::OnReleased(PointerEvent& pointerEvent)
 {
-    if (eventData.Button != PointerEvent::InputButton::Left)
+    if (pointerEvent.Button != PointerEvent::InputButton::Left)
         return;
     m_Pressed = false;
     if (m_Held && !ClickAfterHold)
-        eventData.EligibleForClick = false;
+        pointerEvent.EligibleForClick = false;
     // A hover stays up while the mouse rests; a hold ends with its press.
     if (m_Showing && !(m_Hovered && m_Inside))
         End();
 }
 
-void PointerHold::OnPointerEnter(PointerEvent& eventData)
+void PointerHold::OnHoverEnter(PointerEvent& pointerEvent)
 {
-    if (eventData.PointerId != platform::Input::MousePointerId)
+    if (pointerEvent.PointerId != platform::Input::MousePointerId)
         return;
     m_Inside = true;
     m_HoverTime = 0.0f;
 }
 
-void PointerHold::OnPointerExit(PointerEvent& eventData)
+void PointerHold::OnHoverExit(PointerEvent& pointerEvent)
 {
-    if (eventData.PointerId != platform::Input::MousePointerId)
+    if (pointerEvent.PointerId != platform::Input::MousePointerId)
         return;
     m_Inside = false;
     m_Hovered = false;
@@ -52,15 +52,15 @@ void PointerHold::OnPointerExit(PointerEvent& eventData)
         End();
 }
 
-void PointerHold::OnPointerClick(PointerEvent& eventData)
+void PointerHold::OnTap(PointerEvent& pointerEvent)
 {
-    if (eventData.Button != PointerEvent::InputButton::Right || !IsActiveAndEnabled())
+    if (pointerEvent.Button != PointerEvent::InputButton::Right || !IsActiveAndEnabled())
         return;
     if (OnHold)
         OnHold();
 }
 
-void PointerHold::OnBeginDrag(PointerEvent&)
+void PointerHold::OnDragStart(PointerEvent&)
 {
     m_Pressed = false;
     if (m_Showing)

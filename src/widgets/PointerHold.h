@@ -8,17 +8,17 @@
 // owners that clone set them per copy.
 
 #include "platform/scene/Component.h"
-#include "platform/ui/EventHandlers.h"
+#include "platform/ui/PointerTargets.h"
 
 #include <functional>
 
 class PointerHold final : public platform::Component,
-                          public platform::IPointerDownHandler,
-                          public platform::IPointerUpHandler,
-                          public platform::IPointerEnterHandler,
-                          public platform::IPointerExitHandler,
-                          public platform::IPointerClickHandler,
-                          public platform::IBeginDragHandler
+                          public platform::IPressTarget,
+                          public platform::IReleaseTarget,
+                          public platform::IHoverEnterTarget,
+                          public platform::IHoverExitTarget,
+                          public platform::ITapTarget,
+                          public platform::IDragStartTarget
 {
 public:
     float HoldSeconds = 0.5f;      // a press held this long is a hold
@@ -33,13 +33,13 @@ public:
     bool ConsumeHold();
     bool IsHovering() const { return m_Hovered; }
 
-    void OnPointerDown(platform::PointerEvent& eventData) override;
-    void OnPointerUp(platform::PointerEvent& eventData) override;
-    void OnPointerEnter(platform::PointerEvent& eventData) override;
-    void OnPointerExit(platform::PointerEvent& eventData) override;
-    void OnPointerClick(platform::PointerEvent& eventData) override;
+    void OnPress(platform::PointerEvent& pointerEvent) override;
+    void OnReleased(platform::PointerEvent& pointerEvent) override;
+    void OnHoverEnter(platform::PointerEvent& pointerEvent) override;
+    void OnHoverExit(platform::PointerEvent& pointerEvent) override;
+    void OnTap(platform::PointerEvent& pointerEvent) override;
     // A press that turns into a drag (scrolling the strip) is no hold.
-    void OnBeginDrag(platform::PointerEvent& eventData) override;
+    void OnDragStart(platform::PointerEvent& pointerEvent) override;
 
 protected:
     void OnUpdate() override;

@@ -160,7 +160,7 @@ protected:
     bool Press(int id, glm::vec2 world)
     {
         auto& data = Event(id, world);
-        m_Gestures->OnPointerDown(data);
+        m_Gestures->OnPress(data);
         return data.Used();
     }
     bool Drag(int id, glm::vec2 world)
@@ -169,20 +169,20 @@ protected:
         if (!data.Dragging)
         {
             data.Dragging = true;
-            m_Gestures->OnBeginDrag(data);
+            m_Gestures->OnDragStart(data);
         }
         data.ResetUsed();
-        m_Gestures->OnDrag(data);
+        m_Gestures->OnDragMove(data);
         return data.Used();
     }
     bool Release(int id, glm::vec2 world)
     {
         auto& data = Event(id, world);
         if (data.Dragging)
-            m_Gestures->OnEndDrag(data);
+            m_Gestures->OnDragEnd(data);
         data.Dragging = false;
         data.ResetUsed();
-        m_Gestures->OnPointerUp(data);
+        m_Gestures->OnReleased(data);
         return data.Used();
     }
     void Frames(int count)

@@ -256,11 +256,11 @@ TEST_F(PickerPoolTest, VariantSelectorBackgroundClosesWithoutAPick)
     platform::PointerEvent click;
     click.PressHit.Object = &selector.SelectorBgRect->GetSceneObject();
     click.CurrentHit.Object = click.PressHit.Object;
-    selector.OnPointerClick(click);
+    selector.OnTap(click);
     EXPECT_TRUE(selector.IsShown());
     click.PressHit.Object = &selector.GetSceneObject();
     click.CurrentHit.Object = click.PressHit.Object;
-    selector.OnPointerClick(click);
+    selector.OnTap(click);
     EXPECT_FALSE(selector.IsShown());
     // Its background covers exactly the palette area of the app area.
     selector.Show(m_Assets[1], -1, [](int) {});

@@ -4,9 +4,9 @@
 
 namespace platform
 {
-void Button::OnPointerClick(PointerEvent& eventData)
+void Button::OnTap(PointerEvent& pointerEvent)
 {
-    if (eventData.Button != PointerEvent::InputButton::Left || !IsActiveAndEnabled() || !IsInteractable())
+    if (pointerEvent.Button != PointerEvent::InputButton::Left || !IsActiveAndEnabled() || !IsInteractable())
         return;
     OnClick.Invoke();
 }

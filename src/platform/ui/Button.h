@@ -7,11 +7,11 @@
 
 namespace platform
 {
-class Button : public ControlBase, public IPointerClickHandler
+class Button : public ControlBase, public ITapTarget
 {
 public:
     UIEvent<> OnClick;
 
-    void OnPointerClick(PointerEvent& eventData) override;
+    void OnTap(PointerEvent& pointerEvent) override;
 };
 } // namespace platform

@@ -78,30 +78,30 @@ void ControlBase::DoStateTransition(SelectionState state)
     target->SetTintColor({tint.R * k, tint.G * k, tint.B * k, tint.A * k});
 }
 
-void ControlBase::OnPointerDown(PointerEvent& eventData)
+void ControlBase::OnPress(PointerEvent& pointerEvent)
 {
-    if (eventData.Button != PointerEvent::InputButton::Left || !IsInteractable())
+    if (pointerEvent.Button != PointerEvent::InputButton::Left || !IsInteractable())
         return;
     m_Pressed = true;
     m_Hovered = true;
     RefreshState();
 }
 
-void ControlBase::OnPointerUp(PointerEvent& eventData)
+void ControlBase::OnReleased(PointerEvent& pointerEvent)
 {
-    if (eventData.Button != PointerEvent::InputButton::Left)
+    if (pointerEvent.Button != PointerEvent::InputButton::Left)
         return;
     m_Pressed = false;
     RefreshState();
 }
 
-void ControlBase::OnPointerEnter(PointerEvent&)
+void ControlBase::OnHoverEnter(PointerEvent&)
 {
     m_Hovered = true;
     RefreshState();
 }
 
-void ControlBase::OnPointerExit(PointerEvent&)
+void ControlBase::OnHoverExit(PointerEvent&)
 {
     m_Hovered = false;
     RefreshState();

@@ -5,17 +5,17 @@
 
 #include "platform/render/Color.h"
 #include "platform/scene/Ref.h"
-#include "platform/ui/EventHandlers.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/PointerTargets.h"
 #include "platform/ui/RectComponent.h"
 
 namespace platform
 {
 class ControlBase : public RectComponent,
-                    public IPointerDownHandler,
-                    public IPointerUpHandler,
-                    public IPointerEnterHandler,
-                    public IPointerExitHandler
+                    public IPressTarget,
+                    public IReleaseTarget,
+                    public IHoverEnterTarget,
+                    public IHoverExitTarget
 {
 public:
     enum class Transition
@@ -57,10 +57,10 @@ public:
     SelectionState CurrentSelectionState() const;
     bool IsPressed() const { return m_Pressed && m_Hovered; }
 
-    void OnPointerDown(PointerEvent& eventData) override;
-    void OnPointerUp(PointerEvent& eventData) override;
-    void OnPointerEnter(PointerEvent& eventData) override;
-    void OnPointerExit(PointerEvent& eventData) override;
+    void OnPress(PointerEvent& pointerEvent) override;
+    void OnReleased(PointerEvent& pointerEvent) override;
+    void OnHoverEnter(PointerEvent& pointerEvent) override;
+    void OnHoverExit(PointerEvent& pointerEvent) override;
 
 protected:
     void OnCreate() override;

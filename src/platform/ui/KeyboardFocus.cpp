@@ -150,8 +150,8 @@ void FocusNavigator::Press(ControlBase& control)
     data.Button = PointerEvent::InputButton::Left;
     data.PressObject = &control.GetSceneObject();
     data.PressRayObject = &control.GetSceneObject();
-    UIEventRouter::Deliver<IPointerClickHandler>(&control.GetSceneObject(), data,
-                                                 [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+    UIEventRouter::Deliver<ITapTarget>(&control.GetSceneObject(), data,
+                                       [&](ITapTarget& h) { h.OnTap(data); });
 }
 
 ControlBase* FocusNavigator::Focused() const

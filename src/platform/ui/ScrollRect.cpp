@@ -207,35 +207,35 @@ void ScrollRect::ScrollIntoView(const RectTransform& target)
     SetContentAnchoredPosition(position);
 }
 
-void ScrollRect::OnInitializePotentialDrag(PointerEvent& eventData)
+void ScrollRect::OnDragArmed(PointerEvent& pointerEvent)
 {
-    if (eventData.Button == PointerEvent::InputButton::Left)
+    if (pointerEvent.Button == PointerEvent::InputButton::Left)
         m_Velocity = {0.0f, 0.0f};
 }
 
-void ScrollRect::OnBeginDrag(PointerEvent& eventData)
+void ScrollRect::OnDragStart(PointerEvent& pointerEvent)
 {
     const RectTransform* view = ViewRect();
-    if (eventData.Button != PointerEvent::InputButton::Left || !IsActiveAndEnabled() || !view || !Content)
+    if (pointerEvent.Button != PointerEvent::InputButton::Left || !IsActiveAndEnabled() || !view || !Content)
         return;
     UpdateBounds();
     m_PointerStartLocal = {0.0f, 0.0f};
     // From the press, not from where the threshold was passed: the touched point stays under the finger.
-    RectGeometry::ScreenPointToLocalPointInRectangle(*view, eventData.PressPosition, eventData.PressCamera(),
-                                                     m_PointerStartLocal);
+    RectGeometry::ScreenPointToLocalPointInRectangle(*view, pointerEvent.PressPosition,
+                                                     pointerEvent.PressCamera(), m_PointerStartLocal);
     m_ContentStartPosition = Content->AnchoredPosition();
     m_Dragging = true;
 }
 
-void ScrollRect::OnDrag(PointerEvent& eventData)
+void ScrollRect::OnDragMove(PointerEvent& pointerEvent)
 {
     const RectTransform* view = ViewRect();
-    if (!m_Dragging || eventData.Button != PointerEvent::InputButton::Left || !IsActiveAndEnabled() ||
+    if (!m_Dragging || pointerEvent.Button != PointerEvent::InputButton::Left || !IsActiveAndEnabled() ||
         !view || !Content)
         return;
     glm::vec2 local;
-    if (!RectGeometry::ScreenPointToLocalPointInRectangle(*view, eventData.Position, eventData.PressCamera(),
-                                                          local))
+    if (!RectGeometry::ScreenPointToLocalPointInRectangle(*view, pointerEvent.Position,
+                                                          pointerEvent.PressCamera(), local))
         return;
     UpdateBounds();
     glm::vec2 position = m_ContentStartPosition + (local - m_PointerStartLocal);
@@ -248,13 +248,13 @@ void ScrollRect::OnDrag(PointerEvent& eventData)
     SetContentAnchoredPosition(position);
 }
 
-void ScrollRect::OnEndDrag(PointerEvent& eventData)
+void ScrollRect::OnDragEnd(PointerEvent& pointerEvent)
 {
-    if (eventData.Button == PointerEvent::InputButton::Left)
+    if (pointerEvent.Button == PointerEvent::InputButton::Left)
         m_Dragging = false;
 }
 
-void ScrollRect::OnScroll(PointerEvent& eventData)
+void ScrollRect::OnWheel(PointerEvent& pointerEvent)
 {
     if (!IsActiveAndEnabled() || !Content)
         return;
@@ -262,8 +262,8 @@ void ScrollRect::OnScroll(PointerEvent& eventData)
     // Content motion per step. The wheel turned towards the user, or tilted right, moves on to what
     // comes next: below in a vertical view, to the right in a horizontal one (the content moves up
     // or left). A view that scrolls one way only takes either turn of the wheel for that way.
-    const glm::vec2 wheel = eventData.ScrollDelta;
-    const bool shift = (eventData.Modifiers & Input::Shift) != 0;
+    const glm::vec2 wheel = pointerEvent.ScrollDelta;
+    const bool shift = (pointerEvent.Modifiers & Input::Shift) != 0;
     glm::vec2 delta{-wheel.x, -wheel.y};
     if (Horizontal && (!Vertical || shift) && wheel.y != 0.0f)
         delta = {wheel.y, 0.0f};
@@ -273,7 +273,7 @@ void ScrollRect::OnScroll(PointerEvent& eventData)
     if (Movement != MovementType::Unrestricted)
         position += CalculateOffset(position - Content->AnchoredPosition());
     SetContentAnchoredPosition(position);
-    eventData.Use();
+    pointerEvent.Use();
 }
 
 void ScrollRect::OnDisable()

@@ -9,7 +9,7 @@
 // scrolls both ways.
 
 #include "platform/scene/Ref.h"
-#include "platform/ui/EventHandlers.h"
+#include "platform/ui/PointerTargets.h"
 #include "platform/ui/RectComponent.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIEvent.h"
@@ -19,11 +19,11 @@
 namespace platform
 {
 class ScrollRect final : public RectComponent,
-                         public IInitializePotentialDragHandler,
-                         public IBeginDragHandler,
-                         public IDragHandler,
-                         public IEndDragHandler,
-                         public IScrollHandler
+                         public IDragArmTarget,
+                         public IDragStartTarget,
+                         public IDragMoveTarget,
+                         public IDragEndTarget,
+                         public IWheelTarget
 {
 public:
     enum class MovementType
@@ -61,11 +61,11 @@ public:
     // the content reaches.
     void ScrollIntoView(const RectTransform& target);
 
-    void OnInitializePotentialDrag(PointerEvent& eventData) override;
-    void OnBeginDrag(PointerEvent& eventData) override;
-    void OnDrag(PointerEvent& eventData) override;
-    void OnEndDrag(PointerEvent& eventData) override;
-    void OnScroll(PointerEvent& eventData) override;
+    void OnDragArmed(PointerEvent& pointerEvent) override;
+    void OnDragStart(PointerEvent& pointerEvent) override;
+    void OnDragMove(PointerEvent& pointerEvent) override;
+    void OnDragEnd(PointerEvent& pointerEvent) override;
+    void OnWheel(PointerEvent& pointerEvent) override;
 
 protected:
     void OnDisable() override;

@@ -100,7 +100,7 @@ void Slider::OnLateUpdate()
     UpdateVisuals();
 }
 
-void Slider::UpdateDrag(const PointerEvent& eventData)
+void Slider::UpdateDrag(const PointerEvent& pointerEvent)
 {
     // The value follows the pointer over the area the handle (or the fill) moves in.
     const RectTransform* area = nullptr;
@@ -114,8 +114,8 @@ void Slider::UpdateDrag(const PointerEvent& eventData)
     if (!area)
         return;
     glm::vec2 local;
-    if (!RectGeometry::ScreenPointToLocalPointInRectangle(*area, eventData.Position, eventData.PressCamera(),
-                                                          local))
+    if (!RectGeometry::ScreenPointToLocalPointInRectangle(*area, pointerEvent.Position,
+                                                          pointerEvent.PressCamera(), local))
         return;
     const Rect rect = area->GetRect();
     const int axis = AxisIndex();
@@ -128,23 +128,23 @@ void Slider::UpdateDrag(const PointerEvent& eventData)
     SetNormalizedValue(n);
 }
 
-void Slider::OnPointerDown(PointerEvent& eventData)
+void Slider::OnPress(PointerEvent& pointerEvent)
 {
-    ControlBase::OnPointerDown(eventData);
-    if (eventData.Button != PointerEvent::InputButton::Left || !IsActiveAndEnabled() || !IsInteractable())
+    ControlBase::OnPress(pointerEvent);
+    if (pointerEvent.Button != PointerEvent::InputButton::Left || !IsActiveAndEnabled() || !IsInteractable())
         return;
-    UpdateDrag(eventData);
+    UpdateDrag(pointerEvent);
 }
 
-void Slider::OnDrag(PointerEvent& eventData)
+void Slider::OnDragMove(PointerEvent& pointerEvent)
 {
-    if (eventData.Button != PointerEvent::InputButton::Left || !IsActiveAndEnabled() || !IsInteractable())
+    if (pointerEvent.Button != PointerEvent::InputButton::Left || !IsActiveAndEnabled() || !IsInteractable())
         return;
-    UpdateDrag(eventData);
+    UpdateDrag(pointerEvent);
 }
 
-void Slider::OnInitializePotentialDrag(PointerEvent& eventData)
+void Slider::OnDragArmed(PointerEvent& pointerEvent)
 {
-    eventData.UseDragThreshold = false;
+    pointerEvent.UseDragThreshold = false;
 }
 } // namespace platform

@@ -10,7 +10,7 @@
 
 namespace platform
 {
-class Slider final : public ControlBase, public IDragHandler, public IInitializePotentialDragHandler
+class Slider final : public ControlBase, public IDragMoveTarget, public IDragArmTarget
 {
 public:
     enum class Direction
@@ -37,9 +37,9 @@ public:
     float NormalizedValue() const;
     void SetNormalizedValue(float value);
 
-    void OnPointerDown(PointerEvent& eventData) override;
-    void OnDrag(PointerEvent& eventData) override;
-    void OnInitializePotentialDrag(PointerEvent& eventData) override;
+    void OnPress(PointerEvent& pointerEvent) override;
+    void OnDragMove(PointerEvent& pointerEvent) override;
+    void OnDragArmed(PointerEvent& pointerEvent) override;
 
 protected:
     void OnEnable() override;
@@ -49,7 +49,7 @@ private:
     void Set(float value, bool notify);
     float ClampValue(float value) const;
     void UpdateVisuals();
-    void UpdateDrag(const PointerEvent& eventData);
+    void UpdateDrag(const PointerEvent& pointerEvent);
     int AxisIndex() const;
     bool Reversed() const;
 

@@ -310,10 +310,9 @@ void UIEventRouter::ProcessPress(PointerEvent& data)
     SceneObject* over = data.CurrentHit.Object.Get();
     HandleEnterExit(data, over);
 
-    SceneObject* pressed = DeliverUpward<IPointerDownHandler>(
-        over, data, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+    SceneObject* pressed = DeliverUpward<IPressTarget>(over, data, [&](IPressTarget& h) { h.OnPress(data); });
     if (!pressed)
-        pressed = FindHandler<IPointerClickHandler>(over);
+        pressed = FindTarget<ITapTarget>(over);
     const double now = Engine::Exists() ? Engine::Current().TimeSinceStart() : 0.0;
     if (pressed && pressed == data.LastPress.Get() && now - data.ClickTime < MultiClickSeconds)
         ++data.ClickCount;
@@ -323,10 +322,9 @@ void UIEventRouter::ProcessPress(PointerEvent& data)
     data.PressObject = pressed;
     data.PressRayObject = over;
 
-    data.DragObject = FindHandler<IDragHandler>(over);
+    data.DragObject = FindTarget<IDragMoveTarget>(over);
     if (SceneObject* drag = data.DragObject.Get())
-        Deliver<IInitializePotentialDragHandler>(
-            drag, data, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(data); });
+        Deliver<IDragArmTarget>(drag, data, [&](IDragArmTarget& h) { h.OnDragArmed(data); });
 }
 
 void UIEventRouter::ProcessRelease(PointerEvent& data, bool allowClick)
@@ -334,15 +332,14 @@ void UIEventRouter::ProcessRelease(PointerEvent& data, bool allowClick)
     SceneObject* over = data.CurrentHit.Object.Get();
     SceneObject* pressed = data.PressObject.Get();
     if (pressed)
-        Deliver<IPointerUpHandler>(pressed, data, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+        Deliver<IReleaseTarget>(pressed, data, [&](IReleaseTarget& h) { h.OnReleased(data); });
     // Synthetic fingers never click: the desktop gesture must not press the buttons it passes.
     if (pressed && allowClick && data.EligibleForClick && !data.Synthetic &&
-        FindHandler<IPointerClickHandler>(over) == pressed)
-        Deliver<IPointerClickHandler>(pressed, data,
-                                      [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+        FindTarget<ITapTarget>(over) == pressed)
+        Deliver<ITapTarget>(pressed, data, [&](ITapTarget& h) { h.OnTap(data); });
     SceneObject* drag = data.DragObject.Get();
     if (drag && data.Dragging)
-        DeliverUpward<IDropHandler>(over, data, [&](IDropHandler& h) { h.OnDrop(data); });
+        DeliverUpward<IDropReceiver>(over, data, [&](IDropReceiver& h) { h.OnDropReceived(data); });
     data.EligibleForClick = false;
     data.LastPress = pressed;
     data.PressObject = nullptr;
@@ -350,7 +347,7 @@ void UIEventRouter::ProcessRelease(PointerEvent& data, bool allowClick)
     data.IsDown = false;
     drag = data.DragObject.Get();
     if (drag && data.Dragging)
-        Deliver<IEndDragHandler>(drag, data, [&](IEndDragHandler& h) { h.OnEndDrag(data); });
+        Deliver<IDragEndTarget>(drag, data, [&](IDragEndTarget& h) { h.OnDragEnd(data); });
     data.Dragging = false;
     data.DragObject = nullptr;
     if (IsMouse(data.PointerId))
@@ -362,8 +359,7 @@ void UIEventRouter::ProcessMove(PointerEvent& data)
     SceneObject* over = data.CurrentHit.Object.Get();
     HandleEnterExit(data, over);
     if (over)
-        DeliverUpward<IPointerMoveHandler>(over, data,
-                                           [&](IPointerMoveHandler& h) { h.OnPointerMove(data); });
+        DeliverUpward<IPointerMoveTarget>(over, data, [&](IPointerMoveTarget& h) { h.OnPointerMoved(data); });
 }
 
 void UIEventRouter::ProcessDrag(PointerEvent& data)
@@ -377,20 +373,20 @@ void UIEventRouter::ProcessDrag(PointerEvent& data)
         const glm::vec2 moved = data.Position - data.PressPosition;
         if (data.UseDragThreshold && glm::dot(moved, moved) < threshold * threshold)
             return;
-        Deliver<IBeginDragHandler>(drag, data, [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
+        Deliver<IDragStartTarget>(drag, data, [&](IDragStartTarget& h) { h.OnDragStart(data); });
         data.Dragging = true;
         // A drag is not a click; a pressed object other than the dragged one hears its release now.
         data.EligibleForClick = false;
         SceneObject* pressed = data.PressObject.Get();
         if (pressed && pressed != drag)
         {
-            Deliver<IPointerUpHandler>(pressed, data, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+            Deliver<IReleaseTarget>(pressed, data, [&](IReleaseTarget& h) { h.OnReleased(data); });
             data.PressObject = nullptr;
             data.PressRayObject = nullptr;
         }
     }
     if ((drag = data.DragObject.Get()))
-        Deliver<IDragHandler>(drag, data, [&](IDragHandler& h) { h.OnDrag(data); });
+        Deliver<IDragMoveTarget>(drag, data, [&](IDragMoveTarget& h) { h.OnDragMove(data); });
 }
 
 void UIEventRouter::ProcessWheel(const Input::Event& event)
@@ -403,13 +399,13 @@ void UIEventRouter::ProcessWheel(const Input::Event& event)
     SceneObject* over = data.CurrentHit.Object.Get();
     HandleEnterExit(data, over);
     const SceneObject* handler =
-        DeliverUpward<IScrollHandler>(over, data, [&](IScrollHandler& h) { h.OnScroll(data); });
+        DeliverUpward<IWheelTarget>(over, data, [&](IWheelTarget& h) { h.OnWheel(data); });
     const bool used = handler && data.Used();
     data.ScrollDelta = {0.0f, 0.0f};
     if (used)
         return;
     // Something that drags (the photo's pieces) is what a two-finger gesture is for.
-    const bool dragTarget = (data.IsDown && data.DragObject) || FindHandler<IDragHandler>(over) != nullptr;
+    const bool dragTarget = (data.IsDown && data.DragObject) || FindTarget<IDragMoveTarget>(over) != nullptr;
     if (dragTarget || Input::Instance().GestureActive())
         Input::Instance().SynthesizeWheelGesture(event);
 }
@@ -422,14 +418,14 @@ void UIEventRouter::HandleEnterExit(PointerEvent& data, SceneObject* entered)
     // Exit from the old object up to (not including) the first ancestor shared with the new one.
     for (SceneObject* at = previous; at && !IsInSubtree(entered, at);)
     {
-        Deliver<IPointerExitHandler>(at, data, [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
+        Deliver<IHoverExitTarget>(at, data, [&](IHoverExitTarget& h) { h.OnHoverExit(data); });
         Transform* parent = at->GetTransform().Parent();
         at = parent ? &parent->GetSceneObject() : nullptr;
     }
     data.HoverObject = entered;
     for (SceneObject* at = entered; at && !IsInSubtree(previous, at);)
     {
-        Deliver<IPointerEnterHandler>(at, data, [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
+        Deliver<IHoverEnterTarget>(at, data, [&](IHoverEnterTarget& h) { h.OnHoverEnter(data); });
         Transform* parent = at->GetTransform().Parent();
         at = parent ? &parent->GetSceneObject() : nullptr;
     }

@@ -20,10 +20,10 @@
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Engine.h"
-#include "platform/ui/EventHandlers.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/PointerEvent.h"
+#include "platform/ui/PointerTargets.h"
 
 #include <map>
 #include <vector>
@@ -59,7 +59,7 @@ public:
     FocusNavigator& Focus() { return m_Focus; }
 
     // The nearest object from `start` up whose enabled components implement H, or null.
-    template <class H> static SceneObject* FindHandler(SceneObject* start);
+    template <class H> static SceneObject* FindTarget(SceneObject* start);
     // Calls `call(handler)` on the handlers H of `target`, in component order, until one marks the
     // event used. False when `target` has none.
     template <class H, class F> static bool Deliver(SceneObject* target, PointerEvent& data, F call);
@@ -91,7 +91,7 @@ private:
     FocusNavigator m_Focus;
 };
 
-template <class H> SceneObject* UIEventRouter::FindHandler(SceneObject* start)
+template <class H> SceneObject* UIEventRouter::FindTarget(SceneObject* start)
 {
     for (SceneObject* at = start; at;)
     {
@@ -135,7 +135,7 @@ template <class H, class F> bool UIEventRouter::Deliver(SceneObject* target, Poi
 template <class H, class F>
 SceneObject* UIEventRouter::DeliverUpward(SceneObject* start, PointerEvent& data, F call)
 {
-    SceneObject* target = FindHandler<H>(start);
+    SceneObject* target = FindTarget<H>(start);
     if (target)
         Deliver<H>(target, data, call);
     return target;

@@ -4,8 +4,8 @@
 #include "platform/render/Renderer.h"
 #include "platform/scene/AsyncOperation.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/EventHandlers.h"
 #include "platform/ui/InputScript.h"
+#include "platform/ui/PointerTargets.h"
 #include "platform/ui/SdlInput.h"
 
 #include <SDL.h>
@@ -392,10 +392,10 @@ TEST_F(ScriptedScene, WaitKeyTakesTheOutsideKeysOneEachAndFailsOnAKeyItDidNotExp
 }
 
 // Something draggable, which is what the wheel's made-up fingers are for.
-class DragSurface final : public Component, public IDragHandler
+class DragSurface final : public Component, public IDragMoveTarget
 {
 public:
-    void OnDrag(PointerEvent&) override {}
+    void OnDragMove(PointerEvent&) override {}
 };
 
 TEST_F(ScriptedScene, WaitGestureHoldsOnceTheWheelsFingersHaveLiftedTakingOneGestureEach)

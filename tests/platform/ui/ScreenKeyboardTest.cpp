@@ -131,10 +131,10 @@ TEST_F(Keyboard, PressesOnTheOverlayStayWithTheKeyboard)
     MakeEventRouter();
     Canvas& canvas = MakeCanvas();
     auto& button = MakeImage("behind", canvas.GetTransform(), 0, 0, 400, 300).GetSceneObject();
-    struct Counter : RectComponent, IPointerDownHandler
+    struct Counter : RectComponent, IPressTarget
     {
         int Downs = 0;
-        void OnPointerDown(PointerEvent&) override { ++Downs; }
+        void OnPress(PointerEvent&) override { ++Downs; }
     };
     auto& counter = button.AddComponent<Counter>();
     auto keyboard = ScreenKeyboard::Open("x");

@@ -23,29 +23,29 @@ std::vector<std::string> Take()
 
 // Logs every pointer event it receives as "<tag>.<event>" (with the pointer id for fingers).
 class Recorder : public RectComponent,
-                 public IPointerDownHandler,
-                 public IPointerUpHandler,
-                 public IPointerClickHandler,
-                 public IBeginDragHandler,
-                 public IDragHandler,
-                 public IEndDragHandler
+                 public IPressTarget,
+                 public IReleaseTarget,
+                 public ITapTarget,
+                 public IDragStartTarget,
+                 public IDragMoveTarget,
+                 public IDragEndTarget
 {
 public:
     std::string Tag = "r";
     bool UseDown = false;
     bool WithIds = false;
 
-    void OnPointerDown(PointerEvent& e) override
+    void OnPress(PointerEvent& e) override
     {
         Log("down", e);
         if (UseDown)
             e.Use();
     }
-    void OnPointerUp(PointerEvent& e) override { Log("up", e); }
-    void OnPointerClick(PointerEvent& e) override { Log("click", e); }
-    void OnBeginDrag(PointerEvent& e) override { Log("begin", e); }
-    void OnDrag(PointerEvent& e) override { Log("drag", e); }
-    void OnEndDrag(PointerEvent& e) override { Log("end", e); }
+    void OnReleased(PointerEvent& e) override { Log("up", e); }
+    void OnTap(PointerEvent& e) override { Log("click", e); }
+    void OnDragStart(PointerEvent& e) override { Log("begin", e); }
+    void OnDragMove(PointerEvent& e) override { Log("drag", e); }
+    void OnDragEnd(PointerEvent& e) override { Log("end", e); }
 
 private:
     void Log(const char* what, const PointerEvent& e)
@@ -349,24 +349,24 @@ TEST_F(Events, TheWheelMovesAScrollViewOnTowardsWhatComesNext)
 
 // Tracks where the fingers on it are, like a photo's gesture surface.
 class GestureSurface : public RectComponent,
-                       public IPointerDownHandler,
-                       public IPointerUpHandler,
-                       public IDragHandler,
-                       public IPointerMoveHandler,
-                       public IPointerClickHandler
+                       public IPressTarget,
+                       public IReleaseTarget,
+                       public IDragMoveTarget,
+                       public IPointerMoveTarget,
+                       public ITapTarget
 {
 public:
     std::map<int, glm::vec2> Fingers;
     int Clicks = 0;
-    void OnPointerDown(PointerEvent& e) override { Fingers[e.PointerId] = e.Position; }
-    void OnPointerUp(PointerEvent& e) override { Fingers.erase(e.PointerId); }
-    void OnPointerMove(PointerEvent& e) override
+    void OnPress(PointerEvent& e) override { Fingers[e.PointerId] = e.Position; }
+    void OnReleased(PointerEvent& e) override { Fingers.erase(e.PointerId); }
+    void OnPointerMoved(PointerEvent& e) override
     {
         if (Fingers.contains(e.PointerId))
             Fingers[e.PointerId] = e.Position;
     }
-    void OnDrag(PointerEvent& e) override { OnPointerMove(e); }
-    void OnPointerClick(PointerEvent&) override { ++Clicks; }
+    void OnDragMove(PointerEvent& e) override { OnPointerMoved(e); }
+    void OnTap(PointerEvent&) override { ++Clicks; }
     float Span() const { return glm::length(Fingers.begin()->second - Fingers.rbegin()->second); }
 };
 
