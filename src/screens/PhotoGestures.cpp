@@ -255,7 +255,7 @@ void PhotoGestures::OnPress(platform::PointerEvent& pointerEvent)
             if (MakeSelectionTopMost && host.MoveCharacter(piece, ToFront))
                 m_GestureChanged = true;
         }
-        pointerEvent.Use();
+        pointerEvent.MarkHandled();
         return;
     }
 
@@ -263,7 +263,7 @@ void PhotoGestures::OnPress(platform::PointerEvent& pointerEvent)
     if (m_NumPointers == 0)
     {
         ClearSelection();
-        pointerEvent.Use();
+        pointerEvent.MarkHandled();
     }
 }
 
@@ -276,7 +276,7 @@ void PhotoGestures::UpdatePointerPosition(platform::PointerEvent& pointerEvent)
     if (!WorldPoint(pointerEvent.Position, world))
         return;
     m_Pointers[static_cast<size_t>(index)].CurrentPosWS = world;
-    pointerEvent.Use();
+    pointerEvent.MarkHandled();
 }
 
 void PhotoGestures::OnPointerMoved(platform::PointerEvent& pointerEvent)
@@ -296,14 +296,14 @@ void PhotoGestures::OnDragStart(platform::PointerEvent& pointerEvent)
     if (TrashTool* trash = m_Host->Trash())
         trash->SetVisibility(true);
     m_Host->SetButtonVisibility(false);
-    pointerEvent.Use();
+    pointerEvent.MarkHandled();
 }
 
 void PhotoGestures::OnDragEnd(platform::PointerEvent& pointerEvent)
 {
     // The release does the rest.
     if (GetPointer(pointerEvent.PointerId) >= 0)
-        pointerEvent.Use();
+        pointerEvent.MarkHandled();
 }
 
 bool PhotoGestures::IsTextContainer(const Character& piece)
@@ -383,7 +383,7 @@ void PhotoGestures::OnReleased(platform::PointerEvent& pointerEvent)
         host.SetButtonVisibility(true);
         FinishGesture();
     }
-    pointerEvent.Use();
+    pointerEvent.MarkHandled();
 }
 
 void PhotoGestures::FinishGesture()

@@ -15,7 +15,7 @@ bool PointerHold::ConsumeHold()
 
 void PointerHold::OnPress(PointerEvent& pointerEvent)
 {
-    if (pointerEvent.Button != PointerEvent::InputButton::Left)
+    if (pointerEvent.Button != PointerEvent::MouseButton::Left)
         return;
     m_Pressed = true;
     m_Held = false;
@@ -24,11 +24,11 @@ void PointerHold::OnPress(PointerEvent& pointerEvent)
 
 void PointerHold::OnReleased(PointerEvent& pointerEvent)
 {
-    if (pointerEvent.Button != PointerEvent::InputButton::Left)
+    if (pointerEvent.Button != PointerEvent::MouseButton::Left)
         return;
     m_Pressed = false;
     if (m_Held && !ClickAfterHold)
-        pointerEvent.EligibleForClick = false;
+        pointerEvent.CanStillTap = false;
     // A hover stays up while the mouse rests; a hold ends with its press.
     if (m_Showing && !(m_Hovered && m_Inside))
         End();
@@ -54,7 +54,7 @@ void PointerHold::OnHoverExit(PointerEvent& pointerEvent)
 
 void PointerHold::OnTap(PointerEvent& pointerEvent)
 {
-    if (pointerEvent.Button != PointerEvent::InputButton::Right || !IsActiveAndEnabled())
+    if (pointerEvent.Button != PointerEvent::MouseButton::Right || !IsActiveAndEnabled())
         return;
     if (OnHold)
         OnHold();

@@ -153,7 +153,7 @@ protected:
         platform::PointerEvent& data = m_Events[id];
         data.PointerId = id;
         data.Position = Screen(world);
-        data.ResetUsed();
+        data.ClearHandled();
         return data;
     }
     // Pointer events at world points; each returns whether the gestures used the event.
@@ -161,29 +161,29 @@ protected:
     {
         auto& data = Event(id, world);
         m_Gestures->OnPress(data);
-        return data.Used();
+        return data.Handled();
     }
     bool Drag(int id, glm::vec2 world)
     {
         auto& data = Event(id, world);
-        if (!data.Dragging)
+        if (!data.IsDragging)
         {
-            data.Dragging = true;
+            data.IsDragging = true;
             m_Gestures->OnDragStart(data);
         }
-        data.ResetUsed();
+        data.ClearHandled();
         m_Gestures->OnDragMove(data);
-        return data.Used();
+        return data.Handled();
     }
     bool Release(int id, glm::vec2 world)
     {
         auto& data = Event(id, world);
-        if (data.Dragging)
+        if (data.IsDragging)
             m_Gestures->OnDragEnd(data);
-        data.Dragging = false;
-        data.ResetUsed();
+        data.IsDragging = false;
+        data.ClearHandled();
         m_Gestures->OnReleased(data);
-        return data.Used();
+        return data.Handled();
     }
     void Frames(int count)
     {

@@ -6,7 +6,7 @@ namespace platform
 {
 void Button::OnTap(PointerEvent& pointerEvent)
 {
-    if (pointerEvent.Button != PointerEvent::InputButton::Left || !IsActiveAndEnabled() || !IsInteractable())
+    if (pointerEvent.Button != PointerEvent::MouseButton::Left || !IsActiveAndEnabled() || !IsInteractable())
         return;
     OnClick.Invoke();
 }

@@ -80,7 +80,7 @@ void ControlBase::DoStateTransition(SelectionState state)
 
 void ControlBase::OnPress(PointerEvent& pointerEvent)
 {
-    if (pointerEvent.Button != PointerEvent::InputButton::Left || !IsInteractable())
+    if (pointerEvent.Button != PointerEvent::MouseButton::Left || !IsInteractable())
         return;
     m_Pressed = true;
     m_Hovered = true;
@@ -89,7 +89,7 @@ void ControlBase::OnPress(PointerEvent& pointerEvent)
 
 void ControlBase::OnReleased(PointerEvent& pointerEvent)
 {
-    if (pointerEvent.Button != PointerEvent::InputButton::Left)
+    if (pointerEvent.Button != PointerEvent::MouseButton::Left)
         return;
     m_Pressed = false;
     RefreshState();

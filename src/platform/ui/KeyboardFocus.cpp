@@ -147,7 +147,7 @@ bool FocusNavigator::ReachesKeys(const SceneObject& object)
 void FocusNavigator::Press(ControlBase& control)
 {
     PointerEvent data;
-    data.Button = PointerEvent::InputButton::Left;
+    data.Button = PointerEvent::MouseButton::Left;
     data.PressObject = &control.GetSceneObject();
     data.PressRayObject = &control.GetSceneObject();
     UIEventRouter::Deliver<ITapTarget>(&control.GetSceneObject(), data,

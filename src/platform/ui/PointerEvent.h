@@ -1,7 +1,7 @@
 #pragma once
 // What the event system tells pointer handlers. One PointerEvent lives per pointer (the mouse,
 // each finger) for as long as the pointer exists; handlers get it by reference for the duration of
-// one call and may mark it used. Positions are screen pixels from the bottom-left.
+// one call and may mark it handled. Positions are screen pixels from the bottom-left.
 
 #include "platform/render/Camera.h"
 #include "platform/scene/Ref.h"
@@ -27,7 +27,7 @@ struct PointerHit
 class PointerEvent
 {
 public:
-    enum class InputButton
+    enum class MouseButton
     {
         Left,
         Right,
@@ -35,12 +35,12 @@ public:
     };
 
     int PointerId = Input::MousePointerId;
-    InputButton Button = InputButton::Left;
+    MouseButton Button = MouseButton::Left;
     bool Synthetic = false; // a finger the desktop gesture made up
     glm::vec2 Position{0.0f};
     glm::vec2 Delta{0.0f}; // since the previous event of this pointer
-    glm::vec2 PressPosition{0.0f};
-    glm::vec2 ScrollDelta{0.0f};
+    glm::vec2 PressedAt{0.0f};
+    glm::vec2 WheelDelta{0.0f};
     uint32_t Modifiers = 0;
     bool IsDown = false;
 
@@ -51,25 +51,25 @@ public:
     Ref<SceneObject> PressRayObject;
     Ref<SceneObject> DragObject;
     // The object that took the previous press (for counting double clicks).
-    Ref<SceneObject> LastPress;
+    Ref<SceneObject> PreviousPressObject;
     PointerHit CurrentHit;
     PointerHit PressHit;
 
-    bool EligibleForClick = false;
-    bool Dragging = false;
+    bool CanStillTap = false;
+    bool IsDragging = false;
     // A potential-drag handler may clear it to start dragging at the first move (sliders do).
-    bool UseDragThreshold = true;
-    int ClickCount = 0;
-    double ClickTime = -1.0;
+    bool WaitsForDragDistance = true;
+    int TapCount = 0;
+    double LastTapTime = -1.0;
 
     Camera* PressCamera() const { return PressHit.HitCamera.Get(); }
     Camera* HoverCamera() const { return CurrentHit.HitCamera.Get(); }
 
-    void Use() { m_Used = true; }
-    bool Used() const { return m_Used; }
-    void ResetUsed() { m_Used = false; }
+    void MarkHandled() { m_Handled = true; }
+    bool Handled() const { return m_Handled; }
+    void ClearHandled() { m_Handled = false; }
 
 private:
-    bool m_Used = false;
+    bool m_Handled = false;
 };
 } // namespace platform

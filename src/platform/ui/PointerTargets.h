@@ -2,7 +2,7 @@
 // The pointer target interfaces. A component implements the ones it cares about; the event
 // system delivers each event to the nearest object, from the hit object up through its parents,
 // that has an active component implementing the interface, and calls that object's handlers in
-// component order until one marks the event used.
+// component order until one marks the event handled.
 
 namespace platform
 {

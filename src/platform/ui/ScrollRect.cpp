@@ -209,19 +209,19 @@ void ScrollRect::ScrollIntoView(const RectTransform& target)
 
 void ScrollRect::OnDragArmed(PointerEvent& pointerEvent)
 {
-    if (pointerEvent.Button == PointerEvent::InputButton::Left)
+    if (pointerEvent.Button == PointerEvent::MouseButton::Left)
         m_Velocity = {0.0f, 0.0f};
 }
 
 void ScrollRect::OnDragStart(PointerEvent& pointerEvent)
 {
     const RectTransform* view = ViewRect();
-    if (pointerEvent.Button != PointerEvent::InputButton::Left || !IsActiveAndEnabled() || !view || !Content)
+    if (pointerEvent.Button != PointerEvent::MouseButton::Left || !IsActiveAndEnabled() || !view || !Content)
         return;
     UpdateBounds();
     m_PointerStartLocal = {0.0f, 0.0f};
     // From the press, not from where the threshold was passed: the touched point stays under the finger.
-    RectGeometry::ScreenPointToLocalPointInRectangle(*view, pointerEvent.PressPosition,
+    RectGeometry::ScreenPointToLocalPointInRectangle(*view, pointerEvent.PressedAt,
                                                      pointerEvent.PressCamera(), m_PointerStartLocal);
     m_ContentStartPosition = Content->AnchoredPosition();
     m_Dragging = true;
@@ -230,7 +230,7 @@ void ScrollRect::OnDragStart(PointerEvent& pointerEvent)
 void ScrollRect::OnDragMove(PointerEvent& pointerEvent)
 {
     const RectTransform* view = ViewRect();
-    if (!m_Dragging || pointerEvent.Button != PointerEvent::InputButton::Left || !IsActiveAndEnabled() ||
+    if (!m_Dragging || pointerEvent.Button != PointerEvent::MouseButton::Left || !IsActiveAndEnabled() ||
         !view || !Content)
         return;
     glm::vec2 local;
@@ -250,7 +250,7 @@ void ScrollRect::OnDragMove(PointerEvent& pointerEvent)
 
 void ScrollRect::OnDragEnd(PointerEvent& pointerEvent)
 {
-    if (pointerEvent.Button == PointerEvent::InputButton::Left)
+    if (pointerEvent.Button == PointerEvent::MouseButton::Left)
         m_Dragging = false;
 }
 
@@ -262,7 +262,7 @@ void ScrollRect::OnWheel(PointerEvent& pointerEvent)
     // Content motion per step. The wheel turned towards the user, or tilted right, moves on to what
     // comes next: below in a vertical view, to the right in a horizontal one (the content moves up
     // or left). A view that scrolls one way only takes either turn of the wheel for that way.
-    const glm::vec2 wheel = pointerEvent.ScrollDelta;
+    const glm::vec2 wheel = pointerEvent.WheelDelta;
     const bool shift = (pointerEvent.Modifiers & Input::Shift) != 0;
     glm::vec2 delta{-wheel.x, -wheel.y};
     if (Horizontal && (!Vertical || shift) && wheel.y != 0.0f)
@@ -273,7 +273,7 @@ void ScrollRect::OnWheel(PointerEvent& pointerEvent)
     if (Movement != MovementType::Unrestricted)
         position += CalculateOffset(position - Content->AnchoredPosition());
     SetContentAnchoredPosition(position);
-    pointerEvent.Use();
+    pointerEvent.MarkHandled();
 }
 
 void ScrollRect::OnDisable()

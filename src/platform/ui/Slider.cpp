@@ -131,20 +131,20 @@ void Slider::UpdateDrag(const PointerEvent& pointerEvent)
 void Slider::OnPress(PointerEvent& pointerEvent)
 {
     ControlBase::OnPress(pointerEvent);
-    if (pointerEvent.Button != PointerEvent::InputButton::Left || !IsActiveAndEnabled() || !IsInteractable())
+    if (pointerEvent.Button != PointerEvent::MouseButton::Left || !IsActiveAndEnabled() || !IsInteractable())
         return;
     UpdateDrag(pointerEvent);
 }
 
 void Slider::OnDragMove(PointerEvent& pointerEvent)
 {
-    if (pointerEvent.Button != PointerEvent::InputButton::Left || !IsActiveAndEnabled() || !IsInteractable())
+    if (pointerEvent.Button != PointerEvent::MouseButton::Left || !IsActiveAndEnabled() || !IsInteractable())
         return;
     UpdateDrag(pointerEvent);
 }
 
 void Slider::OnDragArmed(PointerEvent& pointerEvent)
 {
-    pointerEvent.UseDragThreshold = false;
+    pointerEvent.WaitsForDragDistance = false;
 }
 } // namespace platform

@@ -22,13 +22,13 @@ UIEventRouter* g_Current = nullptr;
 // Presses within this time on the same object count as a double (or triple) click.
 constexpr double MultiClickSeconds = 0.3;
 
-PointerEvent::InputButton ButtonOf(int pointerId)
+PointerEvent::MouseButton ButtonOf(int pointerId)
 {
     if (pointerId == Input::MouseRightPointerId)
-        return PointerEvent::InputButton::Right;
+        return PointerEvent::MouseButton::Right;
     if (pointerId == Input::MouseMiddlePointerId)
-        return PointerEvent::InputButton::Middle;
-    return PointerEvent::InputButton::Left;
+        return PointerEvent::MouseButton::Middle;
+    return PointerEvent::MouseButton::Left;
 }
 
 bool IsMouse(int pointerId)
@@ -301,11 +301,11 @@ void UIEventRouter::Process()
 void UIEventRouter::ProcessPress(PointerEvent& data)
 {
     data.IsDown = true;
-    data.EligibleForClick = true;
+    data.CanStillTap = true;
     data.Delta = {0.0f, 0.0f};
-    data.Dragging = false;
-    data.UseDragThreshold = true;
-    data.PressPosition = data.Position;
+    data.IsDragging = false;
+    data.WaitsForDragDistance = true;
+    data.PressedAt = data.Position;
     data.PressHit = data.CurrentHit;
     SceneObject* over = data.CurrentHit.Object.Get();
     HandleEnterExit(data, over);
@@ -314,11 +314,11 @@ void UIEventRouter::ProcessPress(PointerEvent& data)
     if (!pressed)
         pressed = FindTarget<ITapTarget>(over);
     const double now = Engine::Exists() ? Engine::Current().TimeSinceStart() : 0.0;
-    if (pressed && pressed == data.LastPress.Get() && now - data.ClickTime < MultiClickSeconds)
-        ++data.ClickCount;
+    if (pressed && pressed == data.PreviousPressObject.Get() && now - data.LastTapTime < MultiClickSeconds)
+        ++data.TapCount;
     else
-        data.ClickCount = 1;
-    data.ClickTime = now;
+        data.TapCount = 1;
+    data.LastTapTime = now;
     data.PressObject = pressed;
     data.PressRayObject = over;
 
@@ -334,21 +334,21 @@ void UIEventRouter::ProcessRelease(PointerEvent& data, bool allowClick)
     if (pressed)
         Deliver<IReleaseTarget>(pressed, data, [&](IReleaseTarget& h) { h.OnReleased(data); });
     // Synthetic fingers never click: the desktop gesture must not press the buttons it passes.
-    if (pressed && allowClick && data.EligibleForClick && !data.Synthetic &&
+    if (pressed && allowClick && data.CanStillTap && !data.Synthetic &&
         FindTarget<ITapTarget>(over) == pressed)
         Deliver<ITapTarget>(pressed, data, [&](ITapTarget& h) { h.OnTap(data); });
     SceneObject* drag = data.DragObject.Get();
-    if (drag && data.Dragging)
+    if (drag && data.IsDragging)
         DeliverUpward<IDropReceiver>(over, data, [&](IDropReceiver& h) { h.OnDropReceived(data); });
-    data.EligibleForClick = false;
-    data.LastPress = pressed;
+    data.CanStillTap = false;
+    data.PreviousPressObject = pressed;
     data.PressObject = nullptr;
     data.PressRayObject = nullptr;
     data.IsDown = false;
     drag = data.DragObject.Get();
-    if (drag && data.Dragging)
+    if (drag && data.IsDragging)
         Deliver<IDragEndTarget>(drag, data, [&](IDragEndTarget& h) { h.OnDragEnd(data); });
-    data.Dragging = false;
+    data.IsDragging = false;
     data.DragObject = nullptr;
     if (IsMouse(data.PointerId))
         HandleEnterExit(data, over);
@@ -367,16 +367,16 @@ void UIEventRouter::ProcessDrag(PointerEvent& data)
     SceneObject* drag = data.DragObject.Get();
     if (!data.IsDown || !drag)
         return;
-    if (!data.Dragging)
+    if (!data.IsDragging)
     {
         const float threshold = DragThreshold();
-        const glm::vec2 moved = data.Position - data.PressPosition;
-        if (data.UseDragThreshold && glm::dot(moved, moved) < threshold * threshold)
+        const glm::vec2 moved = data.Position - data.PressedAt;
+        if (data.WaitsForDragDistance && glm::dot(moved, moved) < threshold * threshold)
             return;
         Deliver<IDragStartTarget>(drag, data, [&](IDragStartTarget& h) { h.OnDragStart(data); });
-        data.Dragging = true;
+        data.IsDragging = true;
         // A drag is not a click; a pressed object other than the dragged one hears its release now.
-        data.EligibleForClick = false;
+        data.CanStillTap = false;
         SceneObject* pressed = data.PressObject.Get();
         if (pressed && pressed != drag)
         {
@@ -393,15 +393,15 @@ void UIEventRouter::ProcessWheel(const Input::Event& event)
 {
     PointerEvent& data = Pointer(Input::MousePointerId);
     UpdatePosition(data, event.Position);
-    data.ScrollDelta = event.Scroll;
+    data.WheelDelta = event.Scroll;
     data.Modifiers = event.Modifiers;
     data.CurrentHit = HitTestFirst(event.Position);
     SceneObject* over = data.CurrentHit.Object.Get();
     HandleEnterExit(data, over);
     const SceneObject* handler =
         DeliverUpward<IWheelTarget>(over, data, [&](IWheelTarget& h) { h.OnWheel(data); });
-    const bool used = handler && data.Used();
-    data.ScrollDelta = {0.0f, 0.0f};
+    const bool used = handler && data.Handled();
+    data.WheelDelta = {0.0f, 0.0f};
     if (used)
         return;
     // Something that drags (the photo's pieces) is what a two-finger gesture is for.

@@ -119,14 +119,14 @@ template <class H, class F> bool UIEventRouter::Deliver(SceneObject* target, Poi
         if (component.IsActiveAndEnabled() && dynamic_cast<H*>(&component))
             handlers.emplace_back(&component);
     }
-    data.ResetUsed();
+    data.ClearHandled();
     for (const Ref<Component>& handler : handlers)
     {
         Component* component = handler.Get();
         if (!component || !component->IsActiveAndEnabled())
             continue;
         call(*dynamic_cast<H*>(component));
-        if (data.Used())
+        if (data.Handled())
             break;
     }
     return !handlers.empty();

@@ -39,7 +39,7 @@ public:
     {
         Log("down", e);
         if (UseDown)
-            e.Use();
+            e.MarkHandled();
     }
     void OnReleased(PointerEvent& e) override { Log("up", e); }
     void OnTap(PointerEvent& e) override { Log("click", e); }
@@ -224,7 +224,7 @@ TEST_F(Events, EventsBubbleToTheNearestHandlerAndStopWhenUsed)
     Tap({10, 10});
     EXPECT_EQ(Take(), (std::vector<std::string>{"first.down", "second.down", "first.up", "second.up",
                                                 "first.click", "second.click"}));
-    // A handler that marks the press used keeps it from the handlers after it.
+    // A handler that marks the press handled keeps it from the handlers after it.
     first.UseDown = true;
     Tap({10, 10});
     EXPECT_EQ(Take(), (std::vector<std::string>{"first.down", "first.up", "second.up", "first.click",
