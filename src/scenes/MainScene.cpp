@@ -90,9 +90,9 @@ void BuildToolbar(SceneObject& strip)
     lockToggle.OnColor = palette::Accept;
     lockToggle.OffColor = palette::Soft;
     lockToggle.TargetGraphic = &lockImage;
-    lockToggle.TransitionMode = platform::ControlBase::Transition::None;
+    lockToggle.Feedback = platform::ControlBase::StateFeedback::None;
     // Off the arrow keys' path along the strip, which goes from category to category.
-    lockToggle.Navigation = platform::ControlBase::NavigationMode::None;
+    lockToggle.KeyStop = platform::ControlBase::KeyNavigation::Skip;
     AddClickSound(lock);
     lock.SetActive(false);
     auto& hold = button.AddComponent<PointerHold>();
@@ -142,7 +142,7 @@ void BuildColorPalette(SceneObject& strip)
     toggle.On = RingOn();
     toggle.Off = RingOff();
     toggle.TargetGraphic = &ringImage;
-    toggle.TransitionMode = platform::ControlBase::Transition::None;
+    toggle.Feedback = platform::ControlBase::StateFeedback::None;
     AddClickSound(swatch);
 
     auto& palette = strip.AddComponent<ColorPalette>();

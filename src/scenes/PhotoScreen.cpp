@@ -172,7 +172,7 @@ void BuildCharacterSlotPalette(SceneObject& pickers)
     platform::Button& edit =
         widgets::Button(T(slot), "EditButton", Entry("SlotEdit"), palette::Neutral, 20.0f);
     Place(edit.GetSceneObject(), {0.5f, 0}, {0.5f, 0}, {0, 10.0f}, {CellWidth - 28.0f, 48.0f}, {0.5f, 0});
-    edit.Colors.DisabledColor = {1.0f, 1.0f, 1.0f, 0.4f};
+    edit.Tints.Disabled = {1.0f, 1.0f, 1.0f, 0.4f};
     AddClickSound(edit.GetSceneObject());
 
     SceneObject& gridObject = Child(T(strip), "Grid");

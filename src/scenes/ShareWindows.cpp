@@ -36,7 +36,7 @@ platform::Button& BackdropButton(platform::Image& backdrop)
 {
     auto& button = backdrop.GetSceneObject().AddComponent<platform::Button>();
     button.TargetGraphic = &backdrop;
-    button.TransitionMode = platform::ControlBase::Transition::None;
+    button.Feedback = platform::ControlBase::StateFeedback::None;
     return button;
 }
 

@@ -41,7 +41,7 @@ platform::Button& SmallButton(Transform* parent, const std::string& name, const 
 {
     platform::Button& button = widgets::Button(parent, name, Entry(entry), color, fontSize);
     Place(button.GetSceneObject(), anchorMin, anchorMax, position, size, pivot);
-    button.Colors.DisabledColor = {1.0f, 1.0f, 1.0f, 0.4f};
+    button.Tints.Disabled = {1.0f, 1.0f, 1.0f, 0.4f};
     AddClickSound(button.GetSceneObject());
     return button;
 }
@@ -155,7 +155,7 @@ SceneObject& BuildSlotWindow(Transform* parent, SlotKind kind)
     deleteImage.ReceivesPointer = false;
     auto& erase = deleteObject.AddComponent<platform::Button>();
     erase.TargetGraphic = &deleteImage;
-    erase.Colors.DisabledColor = {1.0f, 1.0f, 1.0f, 0.25f};
+    erase.Tints.Disabled = {1.0f, 1.0f, 1.0f, 0.25f};
     AddClickSound(deleteObject);
 
     SceneObject& gridObject = Child(T(root), "Grid");

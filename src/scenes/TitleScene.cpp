@@ -92,7 +92,7 @@ platform::Button& BackdropButton(platform::Image& backdrop)
 {
     auto& button = backdrop.GetSceneObject().AddComponent<platform::Button>();
     button.TargetGraphic = &backdrop;
-    button.TransitionMode = platform::ControlBase::Transition::None;
+    button.Feedback = platform::ControlBase::StateFeedback::None;
     return button;
 }
 
@@ -118,7 +118,7 @@ platform::Slider& ProgressBar(Transform* parent)
     auto& slider = bar.AddComponent<platform::Slider>();
     slider.FillRect = fill.GetComponent<platform::RectTransform>();
     slider.Interactable = false;
-    slider.TransitionMode = platform::ControlBase::Transition::None;
+    slider.Feedback = platform::ControlBase::StateFeedback::None;
     slider.SetValueWithoutNotify(0.0f);
     return slider;
 }

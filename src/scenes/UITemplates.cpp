@@ -86,7 +86,7 @@ platform::Button& BackdropButton(platform::Image& backdrop)
 {
     auto& button = backdrop.GetSceneObject().AddComponent<platform::Button>();
     button.TargetGraphic = &backdrop;
-    button.TransitionMode = platform::ControlBase::Transition::None;
+    button.Feedback = platform::ControlBase::StateFeedback::None;
     return button;
 }
 } // namespace
@@ -206,7 +206,7 @@ SceneObject& BuildTutorial(Transform* parent)
         label.platform::Text::SetText(glyph);
         // The glyph shows the button's state, so a page end reads as a greyed arrow.
         button.TargetGraphic = &label;
-        button.Colors.DisabledColor = {1.0f, 1.0f, 1.0f, 0.25f};
+        button.Tints.Disabled = {1.0f, 1.0f, 1.0f, 0.25f};
         AddClickSound(button.GetSceneObject(), PredefinedSound::Accept);
         return button;
     };

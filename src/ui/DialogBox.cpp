@@ -27,7 +27,7 @@ void DialogBox::OnCreate()
                 platform::FocusNavigator::Press(*backdrop);
         });
     if (platform::Button* backdrop = Background.Get())
-        backdrop->Navigation = platform::ControlBase::NavigationMode::None;
+        backdrop->KeyStop = platform::ControlBase::KeyNavigation::Skip;
 }
 
 void DialogBox::OnDestroy()

@@ -82,7 +82,7 @@ ToggleButton& FlipToggle(platform::Transform* parent, glm::vec2 position)
     flip.On = RingOn();
     flip.Off = RingOff();
     flip.TargetGraphic = &ringImage;
-    flip.TransitionMode = platform::ControlBase::Transition::None;
+    flip.Feedback = platform::ControlBase::StateFeedback::None;
     return flip;
 }
 

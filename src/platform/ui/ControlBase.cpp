@@ -12,15 +12,15 @@ bool ControlBase::IsInteractable() const
     return Interactable && ControlGroup::Resolve(GetSceneObject()).Interactable;
 }
 
-ControlBase::SelectionState ControlBase::CurrentSelectionState() const
+ControlBase::ControlState ControlBase::CurrentState() const
 {
     if (!IsInteractable())
-        return SelectionState::Disabled;
+        return ControlState::Disabled;
     if (m_Pressed && m_Hovered)
-        return SelectionState::Pressed;
+        return ControlState::Pressed;
     if (m_Hovered)
-        return SelectionState::Highlighted;
-    return SelectionState::Normal;
+        return ControlState::Hovered;
+    return ControlState::Normal;
 }
 
 void ControlBase::OnCreate()
@@ -38,7 +38,7 @@ void ControlBase::OnDisable()
 {
     m_Pressed = false;
     m_Hovered = false;
-    if (Graphic* target = TargetGraphic.Get(); target && TransitionMode == Transition::ColorTint)
+    if (Graphic* target = TargetGraphic.Get(); target && Feedback == StateFeedback::Tint)
         target->SetTintColor(Color::White());
 }
 
@@ -50,31 +50,31 @@ void ControlBase::OnLateUpdate()
 
 void ControlBase::RefreshState()
 {
-    DoStateTransition(CurrentSelectionState());
+    ShowState(CurrentState());
 }
 
-void ControlBase::DoStateTransition(SelectionState state)
+void ControlBase::ShowState(ControlState state)
 {
     Graphic* target = TargetGraphic.Get();
-    if (!target || TransitionMode != Transition::ColorTint)
+    if (!target || Feedback != StateFeedback::Tint)
         return;
-    Color tint = Colors.NormalColor;
+    Color tint = Tints.Normal;
     switch (state)
     {
-    case SelectionState::Normal:
-        tint = Colors.NormalColor;
+    case ControlState::Normal:
+        tint = Tints.Normal;
         break;
-    case SelectionState::Highlighted:
-        tint = Colors.HighlightedColor;
+    case ControlState::Hovered:
+        tint = Tints.Hovered;
         break;
-    case SelectionState::Pressed:
-        tint = Colors.PressedColor;
+    case ControlState::Pressed:
+        tint = Tints.Pressed;
         break;
-    case SelectionState::Disabled:
-        tint = Colors.DisabledColor;
+    case ControlState::Disabled:
+        tint = Tints.Disabled;
         break;
     }
-    const float k = Colors.ColorMultiplier;
+    const float k = Tints.Brightness;
     target->SetTintColor({tint.R * k, tint.G * k, tint.B * k, tint.A * k});
 }
 

@@ -18,43 +18,44 @@ class ControlBase : public RectComponent,
                     public IHoverExitTarget
 {
 public:
-    enum class Transition
+    // How the state is shown: by tinting the target graphic, or not at all (a subclass shows it).
+    enum class StateFeedback
     {
         None,
-        ColorTint
+        Tint
     };
-    enum class SelectionState
+    enum class ControlState
     {
         Normal,
-        Highlighted,
+        Hovered,
         Pressed,
         Disabled
     };
-    struct ColorBlock
+    struct StateTints
     {
-        Color NormalColor{1.0f, 1.0f, 1.0f, 1.0f};
-        Color HighlightedColor{0.96f, 0.96f, 0.96f, 1.0f};
-        Color PressedColor{0.78f, 0.78f, 0.78f, 1.0f};
-        Color DisabledColor{0.78f, 0.78f, 0.78f, 0.5f};
-        float ColorMultiplier = 1.0f;
+        Color Normal{1.0f, 1.0f, 1.0f, 1.0f};
+        Color Hovered{0.96f, 0.96f, 0.96f, 1.0f};
+        Color Pressed{0.78f, 0.78f, 0.78f, 1.0f};
+        Color Disabled{0.78f, 0.78f, 0.78f, 0.5f};
+        float Brightness = 1.0f;
     };
 
-    enum class NavigationMode
+    enum class KeyNavigation
     {
-        Automatic, // a stop of keyboard navigation
-        None       // never focused by keys (a full-window backdrop)
+        Stop, // a stop of keyboard navigation
+        Skip  // never focused by keys (a full-window backdrop)
     };
 
     bool Interactable = true;
-    NavigationMode Navigation = NavigationMode::Automatic;
-    Transition TransitionMode = Transition::ColorTint;
-    ColorBlock Colors;
+    KeyNavigation KeyStop = KeyNavigation::Stop;
+    StateFeedback Feedback = StateFeedback::Tint;
+    StateTints Tints;
     // Shows the state; defaults to the graphic on the same object.
     Ref<Graphic> TargetGraphic;
 
     // Interactable, and every canvas group above allows interaction.
     bool IsInteractable() const;
-    SelectionState CurrentSelectionState() const;
+    ControlState CurrentState() const;
     bool IsPressed() const { return m_Pressed && m_Hovered; }
 
     void OnPress(PointerEvent& pointerEvent) override;
@@ -68,7 +69,7 @@ protected:
     void OnDisable() override;
     void OnLateUpdate() override;
     // Shows a state; the base tints the target graphic.
-    virtual void DoStateTransition(SelectionState state);
+    virtual void ShowState(ControlState state);
     void RefreshState();
 
 private:

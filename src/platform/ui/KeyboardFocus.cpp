@@ -162,7 +162,7 @@ ControlBase* FocusNavigator::Focused() const
 bool FocusNavigator::IsCandidate(const ControlBase& control, const FocusScope* scope) const
 {
     if (!control.IsActiveAndEnabled() || !control.IsInteractable() ||
-        control.Navigation == ControlBase::NavigationMode::None)
+        control.KeyStop == ControlBase::KeyNavigation::Skip)
         return false;
     const RectTransform* rect = control.GetRectTransform();
     if (!rect || rect->GetRect().Width <= 0.0f || rect->GetRect().Height <= 0.0f)

@@ -438,12 +438,12 @@ TEST_F(Events, NonInteractableButtonsIgnoreClicksAndShowIt)
     group.Interactable = false;
     Tap({50, 50});
     EXPECT_EQ(clicks, 0);
-    EXPECT_EQ(image.TintColor(), button.Colors.DisabledColor);
+    EXPECT_EQ(image.TintColor(), button.Tints.Disabled);
 
     group.Interactable = true;
     In().PointerDown(Input::MousePointerId, {50, 50});
     Frame();
-    EXPECT_EQ(image.TintColor(), button.Colors.PressedColor);
+    EXPECT_EQ(image.TintColor(), button.Tints.Pressed);
     In().PointerUp(Input::MousePointerId, {50, 50});
     Frame();
     EXPECT_EQ(clicks, 1);
