@@ -47,7 +47,7 @@ struct BubbleText
         text.SetText("What should we eat now?!");
         text.SetFontSize(27.0f);
         text.SetFontStyle(Text::FontStyle::Bold);
-        text.SetAlignment(TextAnchor::MiddleCenter);
+        text.SetAlignment(BoxAlignment::Middle);
         text.SetVerticalOverflow(Text::VerticalWrapMode::Overflow);
         root.SetActive(true);
         TheEngine.Frame(1.0f / 60.0f);

@@ -120,7 +120,7 @@ struct Screenful
             auto& text = label.GetSceneObject().AddComponent<Text>();
             text.SetText("Item " + std::to_string(i + 1));
             text.SetFontSize(22);
-            text.SetAlignment(TextAnchor::MiddleLeft);
+            text.SetAlignment(BoxAlignment::MiddleLeft);
             text.ReceivesPointer = false;
             Labels.push_back(&text);
         }

@@ -33,7 +33,7 @@ SceneObject& BuildTextAttachmentTemplate()
     widgets::Fill(label);
     auto& text = label.AddComponent<platform::Text>();
     text.SetFontStyle(platform::Text::FontStyle::Bold);
-    text.SetAlignment(platform::TextAnchor::MiddleCenter);
+    text.SetAlignment(platform::BoxAlignment::Middle);
     text.SetHorizontalOverflow(platform::Text::HorizontalWrapMode::Wrap);
     // A long text in a small bubble may reach into the border rather than lose a line.
     text.SetVerticalOverflow(platform::Text::VerticalWrapMode::Overflow);

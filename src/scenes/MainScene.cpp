@@ -161,7 +161,7 @@ void BuildDecorationPalette(SceneObject& area)
     grid.Spacing = {Spacing, Spacing};
     grid.Padding = {StripPadding, StripPadding, StripPadding, StripPadding};
     grid.StartAxis = platform::GridLayout::Axis::Vertical;
-    grid.ChildAlignment = platform::TextAnchor::UpperLeft;
+    grid.ChildAlignment = platform::BoxAlignment::TopLeft;
     grid.ConstraintMode = platform::GridLayout::Constraint::FixedRowCount;
     grid.ConstraintCount = 3;
 
@@ -214,7 +214,7 @@ void BuildVariantSelector(SceneObject& appView, SceneObject& paletteArea)
     grid.Spacing = {Spacing, Spacing};
     grid.Padding = {StripPadding * 2, StripPadding * 2, StripPadding * 2 + int(TitleHeight),
                     StripPadding * 2};
-    grid.ChildAlignment = platform::TextAnchor::MiddleCenter;
+    grid.ChildAlignment = platform::BoxAlignment::Middle;
 
     ToggleButton& cell = CellToggle(T(content), "VariantButton");
     SceneObject& icon = FillChild(T(cell.GetSceneObject()), "Icon", 8.0f);

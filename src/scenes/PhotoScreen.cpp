@@ -145,7 +145,7 @@ void BuildCharacterSlotPalette(SceneObject& pickers)
     grid.Spacing = {12.0f, 12.0f};
     grid.Padding = {StripPadding, StripPadding, StripPadding, StripPadding};
     grid.StartAxis = platform::GridLayout::Axis::Vertical;
-    grid.ChildAlignment = platform::TextAnchor::UpperLeft;
+    grid.ChildAlignment = platform::BoxAlignment::TopLeft;
     grid.ConstraintMode = platform::GridLayout::Constraint::FixedRowCount;
     grid.ConstraintCount = 1;
 
@@ -159,7 +159,7 @@ void BuildCharacterSlotPalette(SceneObject& pickers)
     auto& numberText = number.AddComponent<platform::Text>();
     numberText.SetFontSize(24.0f);
     numberText.SetColor(palette::Muted);
-    numberText.SetAlignment(platform::TextAnchor::UpperLeft);
+    numberText.SetAlignment(platform::BoxAlignment::TopLeft);
     numberText.SetFontStyle(platform::Text::FontStyle::Bold);
     numberText.ReceivesPointer = false;
     SceneObject& place = FillChild(T(slot), "LoadButton");

@@ -106,7 +106,7 @@ void BuildShareNotice()
     auto& path = pathArea.AddComponent<platform::Text>();
     path.SetFontSize(18.0f);
     path.SetColor(palette::Muted);
-    path.SetAlignment(platform::TextAnchor::MiddleCenter);
+    path.SetAlignment(platform::BoxAlignment::Middle);
     path.ReceivesPointer = false;
     platform::Button& open =
         PanelButton(panel, "OpenButton", "OpenShared", palette::Accept, {100, 28}, {170, 64});
@@ -139,7 +139,7 @@ void BuildOpenNotice()
     auto& file = fileArea.AddComponent<platform::Text>();
     file.SetFontSize(18.0f);
     file.SetColor(palette::Muted);
-    file.SetAlignment(platform::TextAnchor::MiddleCenter);
+    file.SetAlignment(platform::BoxAlignment::Middle);
     file.ReceivesPointer = false;
     platform::Button& close = PanelButton(panel, "OpenNoticeCloseButton", "Close", palette::Accept, {0, 28},
                                           {190, 64}, PredefinedSound::Cancel);

@@ -108,7 +108,7 @@ SceneObject& BuildSlotWindow(Transform* parent, SlotKind kind)
     grid.CellSize = {CellWidth, CellHeight};
     grid.Spacing = {CellSpacing, CellSpacing};
     grid.Padding = {20, 20, 20, 20};
-    grid.ChildAlignment = platform::TextAnchor::UpperCenter;
+    grid.ChildAlignment = platform::BoxAlignment::TopMiddle;
     // As many columns as the window's width takes: three on a phone held upright, more on a wide
     // window.
     grid.ConstraintMode = platform::GridLayout::Constraint::Flexible;
@@ -129,7 +129,7 @@ SceneObject& BuildSlotWindow(Transform* parent, SlotKind kind)
     auto& numberText = number.AddComponent<platform::Text>();
     numberText.SetFontSize(26.0f);
     numberText.SetColor(palette::Muted);
-    numberText.SetAlignment(platform::TextAnchor::UpperLeft);
+    numberText.SetAlignment(platform::BoxAlignment::TopLeft);
     numberText.SetFontStyle(platform::Text::FontStyle::Bold);
     numberText.ReceivesPointer = false;
     // Save, load and (for characters) edit share the slot's bottom edge.

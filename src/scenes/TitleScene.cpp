@@ -291,14 +291,14 @@ void BuildTitle()
     percent.SetFontSize(26.0f);
     percent.SetFontStyle(platform::Text::FontStyle::Bold);
     percent.SetColor(palette::Ink);
-    percent.SetAlignment(platform::TextAnchor::MiddleCenter);
+    percent.SetAlignment(platform::BoxAlignment::Middle);
     percent.ReceivesPointer = false;
     SceneObject& sizeObject = Child(T(progress), "DownloadSizeText");
     Place(sizeObject, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 224.0f}, {400.0f, 24.0f}, {0.5f, 0.0f});
     auto& sizeText = sizeObject.AddComponent<platform::Text>();
     sizeText.SetFontSize(17.0f);
     sizeText.SetColor(palette::Muted);
-    sizeText.SetAlignment(platform::TextAnchor::MiddleCenter);
+    sizeText.SetAlignment(platform::BoxAlignment::Middle);
     sizeText.ReceivesPointer = false;
     sizeObject.SetActive(false); // until the download has a size
 

@@ -100,7 +100,7 @@ SceneObject& BuildErrorDialog(Transform* parent)
     auto& column = panel.AddComponent<platform::ColumnLayout>();
     column.Padding = {32, 32, 28, 32};
     column.Spacing = 20.0f;
-    column.ChildAlignment = platform::TextAnchor::UpperCenter;
+    column.ChildAlignment = platform::BoxAlignment::TopMiddle;
     column.ChildForceExpandWidth = false;
     column.ChildForceExpandHeight = false;
     auto& fitter = panel.AddComponent<platform::FitToContent>();
@@ -113,7 +113,7 @@ SceneObject& BuildErrorDialog(Transform* parent)
     auto& code = codeObject.AddComponent<platform::Text>();
     code.SetFontSize(16.0f);
     code.SetColor(palette::Muted);
-    code.SetAlignment(platform::TextAnchor::MiddleCenter);
+    code.SetAlignment(platform::BoxAlignment::Middle);
     code.ReceivesPointer = false;
 
     platform::Button& yes = widgets::Button(T(panel), "Yes", Entry("OK"), palette::Accept);
@@ -149,7 +149,7 @@ SceneObject& BuildOptionDialog(Transform* parent)
     SceneObject& soundRow = Child(T(panel), "SoundRow", {0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, -96.0f},
                                   {-64.0f, 72.0f}, {0.5f, 1.0f});
     SceneObject& soundLabel = Child(T(soundRow), "Label", {0.0f, 0.0f}, {0.6f, 1.0f});
-    Label(T(soundLabel), "Text", Entry("Sound"), 26.0f, palette::Ink, platform::TextAnchor::MiddleLeft);
+    Label(T(soundLabel), "Text", Entry("Sound"), 26.0f, palette::Ink, platform::BoxAlignment::MiddleLeft);
     SceneObject& toggleObject = Child(T(soundRow), "SoundToggle", {1.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, 0.0f},
                                       {72.0f, 72.0f}, {1.0f, 0.5f});
     auto& icon = toggleObject.AddComponent<platform::Image>();
@@ -218,7 +218,7 @@ SceneObject& BuildTutorial(Transform* parent)
     auto& pageNum = pageNumObject.AddComponent<platform::Text>();
     pageNum.SetFontSize(24.0f);
     pageNum.SetColor(palette::Muted);
-    pageNum.SetAlignment(platform::TextAnchor::MiddleCenter);
+    pageNum.SetAlignment(platform::BoxAlignment::Middle);
     pageNum.ReceivesPointer = false;
 
     platform::Button& close = BottomButton(*frame.Panel, "No", "Close", palette::Accept, 0.0f);

@@ -144,10 +144,10 @@ ColorPicker& ColorPicker::Build(platform::Transform* parent)
     SceneObject& title =
         Child(T(root), "Title", {0, 1}, {1, 1}, {0, -Margin * 0.5f}, {-Margin * 2, TitleHeight}, {0.5f, 1});
     Label(T(title), "Label", Entry("ColorPickerTitle"), 34.0f, palette::Ink,
-          platform::TextAnchor::MiddleLeft);
+          platform::BoxAlignment::MiddleLeft);
     SceneObject& errorArea = Child(T(title), "HexError", {0.4f, 0}, {1, 1});
     LocalizedText& error = Label(T(errorArea), "Label", Entry("ColorCodeInvalid"), 22.0f, RefusedInk,
-                                 platform::TextAnchor::MiddleRight);
+                                 platform::BoxAlignment::MiddleRight);
     errorArea.SetActive(false);
 
     const float top = -(Margin * 0.5f + TitleHeight + 8.0f);

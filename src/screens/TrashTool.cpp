@@ -17,7 +17,7 @@ void TrashTool::SetVisibility(bool visible)
 {
     m_TrashAreaHeight = TrashAreaBaseHeight;
     if (platform::Animator* animator = m_Animator.Get())
-        animator->SetBool(ToggleBoolName, visible);
+        animator->SetFlag(ToggleBoolName, visible);
     else
         currentTrashAreaHeightRate = visible ? 1.0f : 0.0f;
 }
@@ -25,7 +25,7 @@ void TrashTool::SetVisibility(bool visible)
 void TrashTool::OnUpdate()
 {
     if (const platform::Animator* animator = m_Animator.Get())
-        currentTrashAreaHeightRate = animator->GetFloat(HeightRateProperty);
+        currentTrashAreaHeightRate = animator->PropertyValue(HeightRateProperty);
     ApplyHeight();
 }
 

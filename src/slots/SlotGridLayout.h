@@ -7,10 +7,10 @@
 // an unchanged frame costs one comparison.
 
 #include "platform/scene/Ref.h"
+#include "platform/ui/BoxAlignment.h"
 #include "platform/ui/ChildLayout.h"
 #include "platform/ui/ILayout.h"
 #include "platform/ui/RectComponent.h"
-#include "platform/ui/TextAnchor.h"
 
 #include <functional>
 #include <glm/vec2.hpp>
@@ -27,9 +27,9 @@ class SlotGridLayout final : public platform::RectComponent, public platform::IL
 public:
     glm::vec2 CellSize{100.0f, 100.0f};
     glm::vec2 Spacing{0.0f, 0.0f};
-    platform::RectOffset Padding;
+    platform::BoxPadding Padding;
     // Where the block of columns sits across the width.
-    platform::TextAnchor ChildAlignment = platform::TextAnchor::UpperLeft;
+    platform::BoxAlignment ChildAlignment = platform::BoxAlignment::TopLeft;
     // Columns; 0 fits as many as the width takes (at least one).
     int FixedColumns = 0;
     // Runs after the slots moved (the grid re-decides which of them are near the view).

@@ -66,7 +66,7 @@ platform::RowLayout& Row(platform::SceneObject& content, float spacing)
     auto& row = content.AddComponent<platform::RowLayout>();
     row.Spacing = spacing;
     row.Padding = {StripPadding, StripPadding, 0, 0};
-    row.ChildAlignment = platform::TextAnchor::MiddleLeft;
+    row.ChildAlignment = platform::BoxAlignment::MiddleLeft;
     row.ChildControlWidth = false;
     row.ChildControlHeight = false;
     row.ChildForceExpandWidth = false;

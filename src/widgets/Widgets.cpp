@@ -94,7 +94,7 @@ platform::Image& Backdrop(platform::Transform* parent, const platform::Color& co
 
 LocalizedText& Label(platform::Transform* parent, const std::string& name,
                      const platform::LocalizedString& text, float fontSize, const platform::Color& color,
-                     platform::TextAnchor alignment)
+                     platform::BoxAlignment alignment)
 {
     platform::SceneObject& object = Child(parent, name);
     Fill(object);

@@ -6,7 +6,7 @@
 #include "platform/render/Color.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/text/LocalizedString.h"
-#include "platform/ui/TextAnchor.h"
+#include "platform/ui/BoxAlignment.h"
 
 #include <glm/glm.hpp>
 #include <memory>
@@ -89,7 +89,7 @@ platform::Image& Backdrop(platform::Transform* parent, const platform::Color& co
 LocalizedText& Label(platform::Transform* parent, const std::string& name,
                      const platform::LocalizedString& text, float fontSize,
                      const platform::Color& color = palette::Ink,
-                     platform::TextAnchor alignment = platform::TextAnchor::MiddleCenter);
+                     platform::BoxAlignment alignment = platform::BoxAlignment::Middle);
 
 // A rounded button with a localised label; `label` may be empty for an icon button.
 platform::Button& Button(platform::Transform* parent, const std::string& name,

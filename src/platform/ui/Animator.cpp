@@ -7,7 +7,7 @@
 
 namespace platform
 {
-int32_t Animator::StringToHash(std::string_view name)
+int32_t Animator::NameHash(std::string_view name)
 {
     uint32_t hash = 2166136261u;
     for (const char c : name)
@@ -25,10 +25,10 @@ Animator::Animator(const Animator& other) : Component(other), Motions(other.Moti
 void Animator::AddMotion(std::string_view parameter, std::string_view property, float whenFalse,
                          float whenTrue, float seconds)
 {
-    Motions.push_back({StringToHash(parameter), StringToHash(property), whenFalse, whenTrue, seconds});
+    Motions.push_back({NameHash(parameter), NameHash(property), whenFalse, whenTrue, seconds});
 }
 
-bool Animator::GetBool(int32_t parameter) const
+bool Animator::IsFlagSet(int32_t parameter) const
 {
     auto it = m_Bools.find(parameter);
     return it != m_Bools.end() && it->second;
@@ -44,34 +44,34 @@ Animator::Track& Animator::TrackOf(int32_t property) const
     for (const Motion& motion : Motions)
         if (motion.Property == property)
         {
-            track.Value = GetBool(motion.Parameter) ? motion.WhenTrue : motion.WhenFalse;
+            track.Value = IsFlagSet(motion.Parameter) ? motion.WhenTrue : motion.WhenFalse;
             break;
         }
     track.From = track.To = track.Value;
     return m_Tracks.emplace(property, track).first->second;
 }
 
-float Animator::GetFloat(int32_t property) const
+float Animator::PropertyValue(int32_t property) const
 {
     return TrackOf(property).Value;
 }
 
 void Animator::Bind(std::string_view property, std::function<void(float)> setter)
 {
-    const int32_t id = StringToHash(property);
-    setter(GetFloat(id));
+    const int32_t id = NameHash(property);
+    setter(PropertyValue(id));
     m_Bindings[id].push_back(std::move(setter));
 }
 
-bool Animator::IsInTransition() const
+bool Animator::IsMoving() const
 {
     return std::any_of(m_Tracks.begin(), m_Tracks.end(),
                        [](const auto& entry) { return entry.second.Running; });
 }
 
-void Animator::SetBool(int32_t parameter, bool value)
+void Animator::SetFlag(int32_t parameter, bool value)
 {
-    const bool previous = GetBool(parameter);
+    const bool previous = IsFlagSet(parameter);
     m_Bools[parameter] = value;
     if (previous == value)
         return;
@@ -116,7 +116,7 @@ void Animator::Advance(float seconds)
 void Animator::OnUpdate()
 {
     Advance(Engine::Current().DeltaTime());
-    if (IsInTransition())
+    if (IsMoving())
         Engine::Current().RequestFrame(); // the motion goes on in the next frame
 }
 

@@ -5,7 +5,7 @@
 // where it is to the other value over the motion's time (proportionally less when it turns back
 // halfway). Enough for a panel that opens and closes.
 //
-// Components read a property (GetFloat) or bind a setter that runs whenever it changes; bindings are
+// Components read a property (PropertyValue) or bind a setter that runs whenever it changes; bindings are
 // run-time wiring made in OnCreate and are not copied with a clone. Properties advance in OnUpdate.
 
 #include "platform/scene/Component.h"
@@ -22,7 +22,7 @@ class Animator final : public Component
 {
 public:
     // The name hash used for parameters, properties and states (FNV-1a).
-    static int32_t StringToHash(std::string_view name);
+    static int32_t NameHash(std::string_view name);
 
     struct Motion
     {
@@ -39,18 +39,18 @@ public:
     Animator() = default;
     Animator(const Animator& other);
 
-    void SetBool(int32_t parameter, bool value);
-    void SetBool(std::string_view parameter, bool value) { SetBool(StringToHash(parameter), value); }
-    bool GetBool(int32_t parameter) const;
-    bool GetBool(std::string_view parameter) const { return GetBool(StringToHash(parameter)); }
+    void SetFlag(int32_t parameter, bool value);
+    void SetFlag(std::string_view parameter, bool value) { SetFlag(NameHash(parameter), value); }
+    bool IsFlagSet(int32_t parameter) const;
+    bool IsFlagSet(std::string_view parameter) const { return IsFlagSet(NameHash(parameter)); }
 
     // A property's current value (its false value before anything moved it; 0 when no motion names it).
-    float GetFloat(int32_t property) const;
-    float GetFloat(std::string_view property) const { return GetFloat(StringToHash(property)); }
+    float PropertyValue(int32_t property) const;
+    float PropertyValue(std::string_view property) const { return PropertyValue(NameHash(property)); }
     // Calls `setter` with the property's value now and whenever it changes.
     void Bind(std::string_view property, std::function<void(float)> setter);
     // Some property is still on its way.
-    bool IsInTransition() const;
+    bool IsMoving() const;
 
     // Advances the properties by `seconds` (OnUpdate does this with the frame time).
     void Advance(float seconds);

@@ -4,9 +4,9 @@
 // children by their inset from the group's left or top edge.
 
 #include "platform/scene/FrameChanges.h"
+#include "platform/ui/BoxAlignment.h"
 #include "platform/ui/ILayout.h"
 #include "platform/ui/RectComponent.h"
-#include "platform/ui/TextAnchor.h"
 
 #include <glm/glm.hpp>
 #include <vector>
@@ -15,7 +15,7 @@ namespace platform
 {
 class RectTransform;
 
-struct RectOffset
+struct BoxPadding
 {
     int Left = 0;
     int Right = 0;
@@ -32,9 +32,9 @@ class ChildLayout : public RectComponent,
                     public FrameChanges::Watched
 {
 public:
-    RectOffset Padding;
+    BoxPadding Padding;
     // Where the children sit when they do not fill the group.
-    TextAnchor ChildAlignment = TextAnchor::UpperLeft;
+    BoxAlignment ChildAlignment = BoxAlignment::TopLeft;
 
     void CalculateLayoutInputHorizontal() override;
     float MinWidth() const override { return m_TotalMin[0]; }

@@ -14,10 +14,10 @@ class GridLayout final : public ChildLayout
 public:
     enum class Corner
     {
-        UpperLeft,
-        UpperRight,
-        LowerLeft,
-        LowerRight
+        TopLeft,
+        TopRight,
+        BottomLeft,
+        BottomRight
     };
     enum class Axis
     {
@@ -31,7 +31,7 @@ public:
         FixedRowCount
     };
 
-    Corner StartCorner = Corner::UpperLeft;
+    Corner StartCorner = Corner::TopLeft;
     Axis StartAxis = Axis::Horizontal;
     glm::vec2 CellSize{100.0f, 100.0f};
     glm::vec2 Spacing{0.0f, 0.0f};

@@ -45,7 +45,7 @@ void Text::SetFontStyle(FontStyle style)
     SetAllDirty();
 }
 
-void Text::SetAlignment(TextAnchor alignment)
+void Text::SetAlignment(BoxAlignment alignment)
 {
     m_Style.Alignment = alignment;
     SetVerticesDirty();

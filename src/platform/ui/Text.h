@@ -45,8 +45,8 @@ public:
     void SetFontSize(float size);
     FontStyle GetFontStyle() const { return m_Style.Weight; }
     void SetFontStyle(FontStyle style);
-    TextAnchor Alignment() const { return m_Style.Alignment; }
-    void SetAlignment(TextAnchor alignment);
+    BoxAlignment Alignment() const { return m_Style.Alignment; }
+    void SetAlignment(BoxAlignment alignment);
     float LineSpacing() const { return m_Style.LineSpacing; }
     void SetLineSpacing(float spacing);
     bool RichText() const { return m_Style.RichText; }

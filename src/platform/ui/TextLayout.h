@@ -8,7 +8,7 @@
 
 #include "platform/render/Color.h"
 #include "platform/render/Surface.h"
-#include "platform/ui/TextAnchor.h"
+#include "platform/ui/BoxAlignment.h"
 
 #include <cstddef>
 #include <glm/glm.hpp>
@@ -34,7 +34,7 @@ public:
         std::string Family = "Noto Sans, Noto Sans CJK JP";
         float Size = 14.0f;
         FontStyle Weight = FontStyle::Normal;
-        TextAnchor Alignment = TextAnchor::UpperLeft;
+        BoxAlignment Alignment = BoxAlignment::TopLeft;
         float LineSpacing = 1.0f;
         // Pango markup (<b>, <i>, <span foreground=...>); invalid markup is shown as plain text.
         bool RichText = false;

@@ -119,7 +119,7 @@ RectTransform& Child(const char* name, Transform& parent, glm::vec2 anchorMin = 
     return rect;
 }
 
-Text& AddText(RectTransform& rect, const std::string& content, float size, TextAnchor alignment,
+Text& AddText(RectTransform& rect, const std::string& content, float size, BoxAlignment alignment,
               const Color& color = Ink)
 {
     auto& text = rect.GetSceneObject().AddComponent<Text>();
@@ -157,7 +157,7 @@ Button& MakeButton(const Art& art, Transform& parent, const char* name, const st
     image.SetType(Image::Type::Sliced);
     image.SetColor(color);
     auto& button = rect.GetSceneObject().AddComponent<Button>();
-    AddText(Child("Label", rect.GetTransform()), label, 44, TextAnchor::MiddleCenter)
+    AddText(Child("Label", rect.GetTransform()), label, 44, BoxAlignment::Middle)
         .SetFontStyle(Text::FontStyle::Bold);
     return button;
 }
@@ -184,7 +184,7 @@ public:
     void TogglePanel()
     {
         if (Animator* animator = PanelAnimator.Get())
-            animator->SetBool("Open", !animator->GetBool("Open"));
+            animator->SetFlag("Open", !animator->IsFlagSet("Open"));
     }
     void EditName() { m_Keyboard = ScreenKeyboard::Open(CurrentName, 24); }
     void SetVolume(float value)
@@ -268,14 +268,14 @@ void BuildUIDemo(Scene&)
     layout.ChildForceExpandHeight = false;
 
     auto& title = Child("Title", column.GetTransform());
-    AddText(title, "Paperdoll UI", 84, TextAnchor::MiddleLeft).SetFontStyle(Text::FontStyle::Bold);
+    AddText(title, "Paperdoll UI", 84, BoxAlignment::MiddleLeft).SetFontStyle(Text::FontStyle::Bold);
     Height(title, 130);
     auto& subtitle = Child("Subtitle", column.GetTransform());
-    AddText(subtitle, "着せ替えとフォトのための部品", 52, TextAnchor::MiddleLeft, Accent);
+    AddText(subtitle, "着せ替えとフォトのための部品", 52, BoxAlignment::MiddleLeft, Accent);
     Height(subtitle, 90);
 
     auto& status = Child("Status", column.GetTransform());
-    demo.Status = &AddText(status, "Tap, drag, scroll or type", 44, TextAnchor::MiddleLeft);
+    demo.Status = &AddText(status, "Tap, drag, scroll or type", 44, BoxAlignment::MiddleLeft);
     Height(status, 64);
 
     auto& buttons = Child("Buttons", column.GetTransform());
@@ -296,7 +296,7 @@ void BuildUIDemo(Scene&)
     sliderLayout.Spacing = 32;
     sliderLayout.ChildForceExpandWidth = false;
     auto& volumeLabel = Child("VolumeLabel", sliderRow.GetTransform());
-    demo.Volume = &AddText(volumeLabel, "", 44, TextAnchor::MiddleLeft);
+    demo.Volume = &AddText(volumeLabel, "", 44, BoxAlignment::MiddleLeft);
     volumeLabel.GetSceneObject().AddComponent<LayoutSize>().SetPreferredWidth(330);
     auto& track = Child("Slider", sliderRow.GetTransform());
     track.GetSceneObject().AddComponent<LayoutSize>().SetFlexibleWidth(1);
@@ -331,7 +331,7 @@ void BuildUIDemo(Scene&)
     slider.SetValue(0.5f);
 
     auto& nameRow = Child("Name", column.GetTransform());
-    demo.Name = &AddText(nameRow, "Name: " + demo.CurrentName, 44, TextAnchor::MiddleLeft);
+    demo.Name = &AddText(nameRow, "Name: " + demo.CurrentName, 44, BoxAlignment::MiddleLeft);
     Height(nameRow, 64);
 
     // The list: a clipped viewport and content that grows with its rows.
@@ -380,7 +380,7 @@ void BuildUIDemo(Scene&)
         iconImage.ReceivesPointer = false;
         auto& label = Child("Label", item.GetTransform());
         label.GetSceneObject().AddComponent<LayoutSize>().SetFlexibleWidth(1);
-        AddText(label, fmt::format("Item {}  ·  アイテム {}", i, i), 44, TextAnchor::MiddleLeft)
+        AddText(label, fmt::format("Item {}  ·  アイテム {}", i, i), 44, BoxAlignment::MiddleLeft)
             .ReceivesPointer = false;
     }
 
@@ -395,7 +395,7 @@ void BuildUIDemo(Scene&)
     auto& panelText = Child("Text", panel.GetTransform());
     panelText.SetOffsetMin({48, 140});
     panelText.SetOffsetMax({-48, -36});
-    AddText(panelText, "A panel that opens and closes.\nパネルが開いて閉じます。", 44, TextAnchor::UpperLeft);
+    AddText(panelText, "A panel that opens and closes.\nパネルが開いて閉じます。", 44, BoxAlignment::TopLeft);
     auto& close = MakeButton(art, panel.GetTransform(), "CloseButton", "Close", {1.0f, 1.0f, 1.0f});
     auto& closeRect = *close.GetComponent<RectTransform>();
     closeRect.SetAnchors({1, 0}, {1, 0});

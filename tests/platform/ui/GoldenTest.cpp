@@ -89,11 +89,11 @@ TEST_F(Golden, SlicedButtonWithLabelAndTextsInTwoScripts)
     label.GetRectTransform()->SetAnchors({0, 0}, {1, 1});
     label.GetRectTransform()->SetSizeDelta({0, 0});
     label.GetRectTransform()->SetAnchoredPosition({0, 0});
-    label.SetAlignment(TextAnchor::MiddleCenter);
+    label.SetAlignment(BoxAlignment::Middle);
 
     MakeText(root, "こんにちは世界", 10, 36, 120, 26, 16).SetColor(Color(0.6f, 0.1f, 0.2f));
     Text& wrapped = MakeText(root, "The quick brown fox jumps over the lazy dog", 128, 10, 66, 100, 11);
-    wrapped.SetAlignment(TextAnchor::UpperRight);
+    wrapped.SetAlignment(BoxAlignment::TopRight);
 
     const Surface& frame = Render();
     EXPECT_TRUE(render_test::MatchesGolden("ui_text_and_sliced", frame, 8));

@@ -4,26 +4,26 @@
 
 namespace platform
 {
-enum class TextAnchor
+enum class BoxAlignment
 {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
+    TopLeft,
+    TopMiddle,
+    TopRight,
     MiddleLeft,
-    MiddleCenter,
+    Middle,
     MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
+    BottomLeft,
+    BottomMiddle,
+    BottomRight
 };
 
 // 0, 0.5 or 1 from the left.
-inline float HorizontalAlignment(TextAnchor anchor)
+inline float HorizontalAlignment(BoxAlignment anchor)
 {
     return static_cast<float>(static_cast<int>(anchor) % 3) * 0.5f;
 }
 // 0, 0.5 or 1 from the top.
-inline float VerticalAlignment(TextAnchor anchor)
+inline float VerticalAlignment(BoxAlignment anchor)
 {
     return static_cast<float>(static_cast<int>(anchor) / 3) * 0.5f;
 }
