@@ -93,8 +93,8 @@ struct Screenful
         grid.CellSize = {125, 72};
         grid.Spacing = {10, 4};
         grid.Padding = {5, 5, 10, 10};
-        grid.ConstraintMode = GridLayout::Constraint::FixedColumnCount;
-        grid.ConstraintCount = 8;
+        grid.Rule = GridLayout::CountRule::FixedColumns;
+        grid.FixedCount = 8;
         for (int i = 0; i < Buttons; ++i)
         {
             auto& rect =

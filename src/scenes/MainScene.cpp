@@ -100,7 +100,7 @@ void BuildToolbar(SceneObject& strip)
     SceneObject& hilit = FillChild(T(content), "Hilit");
     Image& hilitImage = AddImage(hilit, CellOn(), Color::White(), true);
     hilitImage.ReceivesPointer = false;
-    hilit.AddComponent<platform::LayoutSize>().SetIgnoreLayout(true);
+    hilit.AddComponent<platform::LayoutSize>().SetLeftOutOfLayout(true);
 
     // The name of the category under the mouse or the finger, over the top view's lower edge.
     SceneObject& tooltip = Child(T(strip), "Tooltip", {0, 1}, {0, 1}, {0, 0}, {320, 58}, {0.5f, 0});
@@ -160,10 +160,10 @@ void BuildDecorationPalette(SceneObject& area)
     grid.CellSize = {CellSize, CellSize};
     grid.Spacing = {Spacing, Spacing};
     grid.Padding = {StripPadding, StripPadding, StripPadding, StripPadding};
-    grid.StartAxis = platform::GridLayout::Axis::Vertical;
-    grid.ChildAlignment = platform::BoxAlignment::TopLeft;
-    grid.ConstraintMode = platform::GridLayout::Constraint::FixedRowCount;
-    grid.ConstraintCount = 3;
+    grid.FillAxis = platform::GridLayout::Axis::Vertical;
+    grid.ChildrenAlignment = platform::BoxAlignment::TopLeft;
+    grid.Rule = platform::GridLayout::CountRule::FixedRows;
+    grid.FixedCount = 3;
 
     ToggleButton& remove = CellToggle(T(content), "RemoveButton");
     SceneObject& removeIcon = FillChild(T(remove.GetSceneObject()), "Icon", 34.0f);
@@ -214,7 +214,7 @@ void BuildVariantSelector(SceneObject& appView, SceneObject& paletteArea)
     grid.Spacing = {Spacing, Spacing};
     grid.Padding = {StripPadding * 2, StripPadding * 2, StripPadding * 2 + int(TitleHeight),
                     StripPadding * 2};
-    grid.ChildAlignment = platform::BoxAlignment::Middle;
+    grid.ChildrenAlignment = platform::BoxAlignment::Middle;
 
     ToggleButton& cell = CellToggle(T(content), "VariantButton");
     SceneObject& icon = FillChild(T(cell.GetSceneObject()), "Icon", 8.0f);
@@ -235,9 +235,9 @@ SceneObject& LayoutChild(Transform* parent, const std::string& name, float prefe
     SceneObject& object = Child(parent, name, {0, 1}, {0, 1});
     auto& element = object.AddComponent<platform::LayoutSize>();
     if (preferredHeight >= 0.0f)
-        element.SetPreferredHeight(preferredHeight);
+        element.SetNaturalHeight(preferredHeight);
     if (flexible > 0.0f)
-        element.SetFlexibleHeight(flexible);
+        element.SetStretchHeight(flexible);
     return object;
 }
 
@@ -292,10 +292,10 @@ SceneObject& BuildScreenCanvas()
     // hidden. They stay up while the screens come and go.
     SceneObject& pickers = FillChild(T(bottom), "Pickers");
     auto& stack = pickers.AddComponent<platform::ColumnLayout>();
-    stack.ChildControlHeight = true;
-    stack.ChildControlWidth = true;
-    stack.ChildForceExpandHeight = false;
-    stack.ChildForceExpandWidth = true;
+    stack.SizesChildrenHeight = true;
+    stack.SizesChildrenWidth = true;
+    stack.ChildrenFillHeight = false;
+    stack.ChildrenFillWidth = true;
     stack.Spacing = 0.0f;
     SceneObject& toolbarStrip = LayoutChild(T(pickers), "Toolbar", ToolbarHeight, 0.0f);
     BuildToolbar(toolbarStrip);

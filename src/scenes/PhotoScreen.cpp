@@ -134,20 +134,20 @@ void BuildCharacterSlotPalette(SceneObject& pickers)
 {
     constexpr float CellWidth = 170.0f, CellHeight = 330.0f;
     SceneObject& holder = Child(T(pickers), "CharacterSlots");
-    holder.AddComponent<platform::LayoutSize>().SetIgnoreLayout(true);
+    holder.AddComponent<platform::LayoutSize>().SetLeftOutOfLayout(true);
     auto& row = holder.AddComponent<CharacterSlotRow>();
 
     SceneObject& strip = Child(T(pickers), "CharacterPalette", {0, 1}, {0, 1});
-    strip.AddComponent<platform::LayoutSize>().SetFlexibleHeight(1.0f);
+    strip.AddComponent<platform::LayoutSize>().SetStretchHeight(1.0f);
     auto [content, scroll] = HorizontalScroll(strip);
     auto& grid = content.AddComponent<platform::GridLayout>();
     grid.CellSize = {CellWidth, CellHeight};
     grid.Spacing = {12.0f, 12.0f};
     grid.Padding = {StripPadding, StripPadding, StripPadding, StripPadding};
-    grid.StartAxis = platform::GridLayout::Axis::Vertical;
-    grid.ChildAlignment = platform::BoxAlignment::TopLeft;
-    grid.ConstraintMode = platform::GridLayout::Constraint::FixedRowCount;
-    grid.ConstraintCount = 1;
+    grid.FillAxis = platform::GridLayout::Axis::Vertical;
+    grid.ChildrenAlignment = platform::BoxAlignment::TopLeft;
+    grid.Rule = platform::GridLayout::CountRule::FixedRows;
+    grid.FixedCount = 1;
 
     // A slot: its thumbnail under a clear button over the whole cell, which places the character.
     SceneObject& slot = Child(T(content), "Slot", {0, 1}, {0, 1}, {0, 0}, {CellWidth, CellHeight}, {0, 1});

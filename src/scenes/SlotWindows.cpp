@@ -53,8 +53,7 @@ SceneObject& VerticalScroll(SceneObject& parent)
     viewport.AddComponent<platform::RectClip>();
     AddImage(viewport, nullptr, {1, 1, 1, 0}); // catches drags between the slots
     SceneObject& content = Child(T(viewport), "Content", {0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1});
-    content.AddComponent<platform::FitToContent>().VerticalFit =
-        platform::FitToContent::FitMode::PreferredSize;
+    content.AddComponent<platform::FitToContent>().FitHeight = platform::FitToContent::FitMode::NaturalSize;
     auto& scroll = parent.AddComponent<platform::ScrollRect>();
     scroll.Viewport = viewport.GetComponent<platform::RectTransform>();
     scroll.Content = content.GetComponent<platform::RectTransform>();
@@ -108,10 +107,10 @@ SceneObject& BuildSlotWindow(Transform* parent, SlotKind kind)
     grid.CellSize = {CellWidth, CellHeight};
     grid.Spacing = {CellSpacing, CellSpacing};
     grid.Padding = {20, 20, 20, 20};
-    grid.ChildAlignment = platform::BoxAlignment::TopMiddle;
+    grid.ChildrenAlignment = platform::BoxAlignment::TopMiddle;
     // As many columns as the window's width takes: three on a phone held upright, more on a wide
     // window.
-    grid.ConstraintMode = platform::GridLayout::Constraint::Flexible;
+    grid.Rule = platform::GridLayout::CountRule::FitWidth;
 
     SceneObject& slot = Child(T(content), "Slot", {0, 1}, {0, 1}, {0, 0}, {CellWidth, CellHeight}, {0, 1});
     AddImage(slot, CellOff(), Color::White(), true);

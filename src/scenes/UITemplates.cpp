@@ -100,11 +100,11 @@ SceneObject& BuildErrorDialog(Transform* parent)
     auto& column = panel.AddComponent<platform::ColumnLayout>();
     column.Padding = {32, 32, 28, 32};
     column.Spacing = 20.0f;
-    column.ChildAlignment = platform::BoxAlignment::TopMiddle;
-    column.ChildForceExpandWidth = false;
-    column.ChildForceExpandHeight = false;
+    column.ChildrenAlignment = platform::BoxAlignment::TopMiddle;
+    column.ChildrenFillWidth = false;
+    column.ChildrenFillHeight = false;
     auto& fitter = panel.AddComponent<platform::FitToContent>();
-    fitter.VerticalFit = platform::FitToContent::FitMode::PreferredSize;
+    fitter.FitHeight = platform::FitToContent::FitMode::NaturalSize;
 
     Label(T(panel), "Title", Entry("ErrorTitle"), 30.0f).SetFontStyle(platform::Text::FontStyle::Bold);
     LocalizedText& message = Label(T(panel), "Message", {}, 24.0f);
@@ -118,14 +118,14 @@ SceneObject& BuildErrorDialog(Transform* parent)
 
     platform::Button& yes = widgets::Button(T(panel), "Yes", Entry("OK"), palette::Accept);
     auto& size = yes.GetSceneObject().AddComponent<platform::LayoutSize>();
-    size.SetPreferredWidth(190.0f);
-    size.SetPreferredHeight(64.0f);
+    size.SetNaturalWidth(190.0f);
+    size.SetNaturalHeight(64.0f);
     AddClickSound(yes.GetSceneObject(), PredefinedSound::Accept);
     // Under it, shown only when the error has somewhere to go back to.
     platform::Button& no = widgets::Button(T(panel), "No", Entry("Back"), palette::Neutral);
     auto& noSize = no.GetSceneObject().AddComponent<platform::LayoutSize>();
-    noSize.SetPreferredWidth(190.0f);
-    noSize.SetPreferredHeight(64.0f);
+    noSize.SetNaturalWidth(190.0f);
+    noSize.SetNaturalHeight(64.0f);
     AddClickSound(no.GetSceneObject(), PredefinedSound::Cancel);
     no.GetSceneObject().SetActive(false);
 

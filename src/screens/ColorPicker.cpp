@@ -138,7 +138,7 @@ std::shared_ptr<platform::Sprite> ColorPicker::SwatchIcon()
 ColorPicker& ColorPicker::Build(platform::Transform* parent)
 {
     SceneObject& root = FillChild(parent, "ColorPicker");
-    root.AddComponent<platform::LayoutSize>().SetIgnoreLayout(true);
+    root.AddComponent<platform::LayoutSize>().SetLeftOutOfLayout(true);
     AddImage(root, nullptr, palette::Paper); // also keeps taps from the pickers underneath
 
     SceneObject& title =

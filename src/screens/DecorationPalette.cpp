@@ -148,7 +148,7 @@ void DecorationPalette::Hide()
 int DecorationPalette::Rows() const
 {
     const auto* grid = GetSceneObject().GetComponentInChildren<platform::GridLayout>(true);
-    return grid ? grid->ConstraintCount : 0;
+    return grid ? grid->FixedCount : 0;
 }
 
 void DecorationPalette::OnRectSizeChanged()
@@ -177,11 +177,11 @@ void DecorationPalette::UpdateGridRows()
                                ? size.x - static_cast<float>(grid->Padding.Horizontal()) + grid->Spacing.x
                                : size.y - static_cast<float>(grid->Padding.Vertical()) + grid->Spacing.y;
         const float cell = downward ? grid->CellSize.x + grid->Spacing.x : grid->CellSize.y + grid->Spacing.y;
-        grid->ConstraintMode = downward ? platform::GridLayout::Constraint::FixedColumnCount
-                                        : platform::GridLayout::Constraint::FixedRowCount;
-        grid->StartAxis =
+        grid->Rule = downward ? platform::GridLayout::CountRule::FixedColumns
+                              : platform::GridLayout::CountRule::FixedRows;
+        grid->FillAxis =
             downward ? platform::GridLayout::Axis::Horizontal : platform::GridLayout::Axis::Vertical;
-        grid->ConstraintCount = std::max(1, static_cast<int>(std::floor(room / cell)));
+        grid->FixedCount = std::max(1, static_cast<int>(std::floor(room / cell)));
     }
     if (content && scroll)
     {
@@ -190,8 +190,8 @@ void DecorationPalette::UpdateGridRows()
         if (auto* fitter = content->GetSceneObject().GetComponent<platform::FitToContent>())
         {
             using Fit = platform::FitToContent::FitMode;
-            fitter->HorizontalFit = downward ? Fit::Unconstrained : Fit::PreferredSize;
-            fitter->VerticalFit = downward ? Fit::PreferredSize : Fit::Unconstrained;
+            fitter->FitWidth = downward ? Fit::Free : Fit::NaturalSize;
+            fitter->FitHeight = downward ? Fit::NaturalSize : Fit::Free;
         }
         if (downward)
         {

@@ -266,8 +266,8 @@ void SaveSlotUI::SetupSlots()
     // the window's width when it is resized. They are switched off at once: destruction waits for
     // the end of the frame, and a layout pass before then would still run them.
     auto* group = content->GetComponent<platform::GridLayout>();
-    if (group && group->StartAxis == platform::GridLayout::Axis::Horizontal &&
-        group->ConstraintMode != platform::GridLayout::Constraint::FixedRowCount)
+    if (group && group->FillAxis == platform::GridLayout::Axis::Horizontal &&
+        group->Rule != platform::GridLayout::CountRule::FixedRows)
     {
         SlotGridLayout& layout = content->GetComponent<SlotGridLayout>()
                                      ? *content->GetComponent<SlotGridLayout>()

@@ -11,10 +11,9 @@ void SlotGridLayout::CopySettings(const platform::GridLayout& grid)
     CellSize = grid.CellSize;
     Spacing = grid.Spacing;
     Padding = grid.Padding;
-    ChildAlignment = grid.ChildAlignment;
-    FixedColumns = grid.ConstraintMode == platform::GridLayout::Constraint::FixedColumnCount
-                       ? std::max(1, grid.ConstraintCount)
-                       : 0;
+    ChildrenAlignment = grid.ChildrenAlignment;
+    FixedColumns =
+        grid.Rule == platform::GridLayout::CountRule::FixedColumns ? std::max(1, grid.FixedCount) : 0;
     m_Arranged = false;
 }
 
@@ -61,7 +60,7 @@ void SlotGridLayout::Arrange()
     const float used = static_cast<float>(columns) * (CellSize.x + Spacing.x) - Spacing.x;
     const float left =
         static_cast<float>(Padding.Left) + (width - used - static_cast<float>(Padding.Horizontal())) *
-                                               platform::HorizontalAlignment(ChildAlignment);
+                                               platform::HorizontalAlignment(ChildrenAlignment);
     for (int i = 0; i < count; ++i)
     {
         platform::RectTransform* slot = m_Slots[static_cast<size_t>(i)].Get();
@@ -100,7 +99,7 @@ void SlotGridLayout::KeepTopRowInView(int oldColumns, int newColumns, float heig
     rect->SetAnchoredPosition(position);
 }
 
-void SlotGridLayout::SetLayoutVertical()
+void SlotGridLayout::PlaceVertically()
 {
     const platform::RectTransform* rect = GetRectTransform();
     if (!rect)

@@ -29,7 +29,7 @@ public:
     glm::vec2 Spacing{0.0f, 0.0f};
     platform::BoxPadding Padding;
     // Where the block of columns sits across the width.
-    platform::BoxAlignment ChildAlignment = platform::BoxAlignment::TopLeft;
+    platform::BoxAlignment ChildrenAlignment = platform::BoxAlignment::TopLeft;
     // Columns; 0 fits as many as the width takes (at least one).
     int FixedColumns = 0;
     // Runs after the slots moved (the grid re-decides which of them are near the view).
@@ -45,9 +45,9 @@ public:
     // Places the slots now, whatever was placed before.
     void Arrange();
 
-    void SetLayoutHorizontal() override {}
+    void PlaceHorizontally() override {}
     // After the horizontal pass the width is final.
-    void SetLayoutVertical() override;
+    void PlaceVertically() override;
 
 private:
     // After the column count changed: the slot that was in the top row of the view is there again,

@@ -110,27 +110,27 @@ template <class F> float LocalizedText::Measure(F measure) const
     return measure();
 }
 
-float LocalizedText::MinWidth() const
+float LocalizedText::LeastWidth() const
 {
-    return Measure([this] { return Text::MinWidth(); });
+    return Measure([this] { return Text::LeastWidth(); });
 }
-float LocalizedText::PreferredWidth() const
+float LocalizedText::NaturalWidth() const
 {
-    return Measure([this] { return Text::PreferredWidth(); });
+    return Measure([this] { return Text::NaturalWidth(); });
 }
-float LocalizedText::FlexibleWidth() const
+float LocalizedText::StretchWidth() const
 {
-    return Measure([this] { return Text::FlexibleWidth(); });
+    return Measure([this] { return Text::StretchWidth(); });
 }
-float LocalizedText::MinHeight() const
+float LocalizedText::LeastHeight() const
 {
-    return Measure([this] { return Text::MinHeight(); });
+    return Measure([this] { return Text::LeastHeight(); });
 }
-float LocalizedText::PreferredHeight() const
+float LocalizedText::NaturalHeight() const
 {
-    return Measure([this] { return Text::PreferredHeight(); });
+    return Measure([this] { return Text::NaturalHeight(); });
 }
-float LocalizedText::FlexibleHeight() const
+float LocalizedText::StretchHeight() const
 {
-    return Measure([this] { return Text::FlexibleHeight(); });
+    return Measure([this] { return Text::StretchHeight(); });
 }

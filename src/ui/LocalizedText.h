@@ -54,12 +54,12 @@ public:
     const std::string& DeliveredText() const;
     bool IsAttached() const { return m_HandlerId != 0; }
 
-    float MinWidth() const override;
-    float PreferredWidth() const override;
-    float FlexibleWidth() const override;
-    float MinHeight() const override;
-    float PreferredHeight() const override;
-    float FlexibleHeight() const override;
+    float LeastWidth() const override;
+    float NaturalWidth() const override;
+    float StretchWidth() const override;
+    float LeastHeight() const override;
+    float NaturalHeight() const override;
+    float StretchHeight() const override;
 
 protected:
     void OnEnable() override;

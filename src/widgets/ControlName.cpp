@@ -62,8 +62,7 @@ void ControlNameTooltip::Place()
     if (!owner || !rect)
         return;
     const LocalizedText* text = Text.Get();
-    const float width =
-        std::max(TooltipMinWidth, (text ? text->PreferredWidth() : 0.0f) + 2 * TooltipPadding);
+    const float width = std::max(TooltipMinWidth, (text ? text->NaturalWidth() : 0.0f) + 2 * TooltipPadding);
     if (rect->SizeDelta() != glm::vec2{width, TooltipHeight})
         rect->SetSizeDelta({width, TooltipHeight});
 

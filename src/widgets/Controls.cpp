@@ -50,8 +50,7 @@ HorizontalStrip HorizontalScroll(platform::SceneObject& parent)
     AddImage(viewport, nullptr, {1, 1, 1, 0});
     platform::SceneObject& content =
         Child(&viewport.GetTransform(), "Content", {0, 0}, {0, 1}, {0, 0}, {0, 0}, {0, 0.5f});
-    content.AddComponent<platform::FitToContent>().HorizontalFit =
-        platform::FitToContent::FitMode::PreferredSize;
+    content.AddComponent<platform::FitToContent>().FitWidth = platform::FitToContent::FitMode::NaturalSize;
     auto& scroll = parent.AddComponent<platform::ScrollRect>();
     scroll.Viewport = viewport.GetComponent<platform::RectTransform>();
     scroll.Content = content.GetComponent<platform::RectTransform>();
@@ -66,11 +65,11 @@ platform::RowLayout& Row(platform::SceneObject& content, float spacing)
     auto& row = content.AddComponent<platform::RowLayout>();
     row.Spacing = spacing;
     row.Padding = {StripPadding, StripPadding, 0, 0};
-    row.ChildAlignment = platform::BoxAlignment::MiddleLeft;
-    row.ChildControlWidth = false;
-    row.ChildControlHeight = false;
-    row.ChildForceExpandWidth = false;
-    row.ChildForceExpandHeight = false;
+    row.ChildrenAlignment = platform::BoxAlignment::MiddleLeft;
+    row.SizesChildrenWidth = false;
+    row.SizesChildrenHeight = false;
+    row.ChildrenFillWidth = false;
+    row.ChildrenFillHeight = false;
     return row;
 }
 ToggleButton& FlipToggle(platform::Transform* parent, glm::vec2 position)

@@ -98,7 +98,7 @@ TEST_F(LocalizedTextTest, LayoutMeasuresTheDeliveredStringAndKeepsThePlaceholder
     plain.SetText("Hi");
 
     text.SetStringReference(LocalizedString("T", "Short"));
-    EXPECT_FLOAT_EQ(text.PreferredWidth(), plain.PreferredWidth());
-    EXPECT_GT(text.PreferredHeight(), 0.0f);
+    EXPECT_FLOAT_EQ(text.NaturalWidth(), plain.NaturalWidth());
+    EXPECT_GT(text.NaturalHeight(), 0.0f);
     EXPECT_EQ(text.RawText(), "Placeholder that is far longer than the delivered one");
 }

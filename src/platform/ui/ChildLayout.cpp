@@ -7,7 +7,7 @@
 
 namespace platform
 {
-void ChildLayout::CalculateLayoutInputHorizontal()
+void ChildLayout::CollectWidths()
 {
     m_RectChildren.clear();
     const Transform& transform = GetTransform();
@@ -22,11 +22,11 @@ void ChildLayout::CalculateLayoutInputHorizontal()
     }
 }
 
-void ChildLayout::SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis)
+void ChildLayout::SetTotalsForAxis(float totalLeast, float totalNatural, float totalStretch, int axis)
 {
-    m_TotalMin[axis] = totalMin;
-    m_TotalPreferred[axis] = totalPreferred;
-    m_TotalFlexible[axis] = totalFlexible;
+    m_TotalLeast[axis] = totalLeast;
+    m_TotalNatural[axis] = totalNatural;
+    m_TotalStretch[axis] = totalStretch;
 }
 
 float ChildLayout::GroupSize(int axis) const
@@ -35,26 +35,26 @@ float ChildLayout::GroupSize(int axis) const
     return rect ? rect->GetRect().Size()[axis] : 0.0f;
 }
 
-float ChildLayout::GetAlignmentOnAxis(int axis) const
+float ChildLayout::AlignmentOnAxis(int axis) const
 {
-    return axis == 0 ? HorizontalAlignment(ChildAlignment) : VerticalAlignment(ChildAlignment);
+    return axis == 0 ? HorizontalAlignment(ChildrenAlignment) : VerticalAlignment(ChildrenAlignment);
 }
 
-float ChildLayout::GetStartOffset(int axis, float requiredSpaceWithoutPadding) const
+float ChildLayout::StartOffset(int axis, float requiredSpaceWithoutPadding) const
 {
     const float padding = static_cast<float>(axis == 0 ? Padding.Horizontal() : Padding.Vertical());
     const float surplus = GroupSize(axis) - (requiredSpaceWithoutPadding + padding);
-    return static_cast<float>(axis == 0 ? Padding.Left : Padding.Top) + surplus * GetAlignmentOnAxis(axis);
+    return static_cast<float>(axis == 0 ? Padding.Left : Padding.Top) + surplus * AlignmentOnAxis(axis);
 }
 
-void ChildLayout::SetChildAlongAxis(RectTransform& child, int axis, float position, float size)
+void ChildLayout::PlaceChild(RectTransform& child, int axis, float position, float size)
 {
     child.SetInsetAndSizeFromParentEdge(axis == 0 ? RectTransform::Edge::Left : RectTransform::Edge::Top,
                                         position, size);
 }
 
-void ChildLayout::SetChildAlongAxis(RectTransform& child, int axis, float position)
+void ChildLayout::PlaceChild(RectTransform& child, int axis, float position)
 {
-    SetChildAlongAxis(child, axis, position, child.SizeDelta()[axis]);
+    PlaceChild(child, axis, position, child.SizeDelta()[axis]);
 }
 } // namespace platform

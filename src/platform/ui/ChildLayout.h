@@ -34,44 +34,44 @@ class ChildLayout : public RectComponent,
 public:
     BoxPadding Padding;
     // Where the children sit when they do not fill the group.
-    BoxAlignment ChildAlignment = BoxAlignment::TopLeft;
+    BoxAlignment ChildrenAlignment = BoxAlignment::TopLeft;
 
-    void CalculateLayoutInputHorizontal() override;
-    float MinWidth() const override { return m_TotalMin[0]; }
-    float PreferredWidth() const override { return m_TotalPreferred[0]; }
-    float FlexibleWidth() const override { return m_TotalFlexible[0]; }
-    float MinHeight() const override { return m_TotalMin[1]; }
-    float PreferredHeight() const override { return m_TotalPreferred[1]; }
-    float FlexibleHeight() const override { return m_TotalFlexible[1]; }
+    void CollectWidths() override;
+    float LeastWidth() const override { return m_TotalLeast[0]; }
+    float NaturalWidth() const override { return m_TotalNatural[0]; }
+    float StretchWidth() const override { return m_TotalStretch[0]; }
+    float LeastHeight() const override { return m_TotalLeast[1]; }
+    float NaturalHeight() const override { return m_TotalNatural[1]; }
+    float StretchHeight() const override { return m_TotalStretch[1]; }
 
     uint64_t Hash() const override
     {
-        return FrameChanges::HashValue(FrameChanges::HashValue(0, Padding), ChildAlignment);
+        return FrameChanges::HashValue(FrameChanges::HashValue(0, Padding), ChildrenAlignment);
     }
 
 protected:
     void OnEnable() override { StartWatching(); }
     void OnDisable() override { StopWatching(); }
 
-    // Filled by CalculateLayoutInputHorizontal (which runs first in every pass).
+    // Filled by CollectWidths (which runs first in every pass).
     const std::vector<RectTransform*>& RectChildren() const { return m_RectChildren; }
-    void SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis);
-    float TotalMin(int axis) const { return m_TotalMin[axis]; }
-    float TotalPreferred(int axis) const { return m_TotalPreferred[axis]; }
-    float TotalFlexible(int axis) const { return m_TotalFlexible[axis]; }
+    void SetTotalsForAxis(float totalLeast, float totalNatural, float totalStretch, int axis);
+    float TotalLeast(int axis) const { return m_TotalLeast[axis]; }
+    float TotalNatural(int axis) const { return m_TotalNatural[axis]; }
+    float TotalStretch(int axis) const { return m_TotalStretch[axis]; }
     // The group's own size along an axis.
     float GroupSize(int axis) const;
     // The offset of a block of children `requiredSpaceWithoutPadding` long, by the alignment.
-    float GetStartOffset(int axis, float requiredSpaceWithoutPadding) const;
-    float GetAlignmentOnAxis(int axis) const;
+    float StartOffset(int axis, float requiredSpaceWithoutPadding) const;
+    float AlignmentOnAxis(int axis) const;
     // Anchors a child at `position` from the group's left (axis 0) or top (axis 1) edge.
-    static void SetChildAlongAxis(RectTransform& child, int axis, float position, float size);
-    static void SetChildAlongAxis(RectTransform& child, int axis, float position);
+    static void PlaceChild(RectTransform& child, int axis, float position, float size);
+    static void PlaceChild(RectTransform& child, int axis, float position);
 
 private:
     std::vector<RectTransform*> m_RectChildren;
-    glm::vec2 m_TotalMin{0.0f};
-    glm::vec2 m_TotalPreferred{0.0f};
-    glm::vec2 m_TotalFlexible{0.0f};
+    glm::vec2 m_TotalLeast{0.0f};
+    glm::vec2 m_TotalNatural{0.0f};
+    glm::vec2 m_TotalStretch{0.0f};
 };
 } // namespace platform

@@ -7,12 +7,12 @@ namespace platform
 {
 void FitToContent::Fit(int axis)
 {
-    const FitMode mode = axis == 0 ? HorizontalFit : VerticalFit;
+    const FitMode mode = axis == 0 ? FitWidth : FitHeight;
     RectTransform* rect = GetRectTransform();
-    if (mode == FitMode::Unconstrained || !rect)
+    if (mode == FitMode::Free || !rect)
         return;
-    const float size = mode == FitMode::MinSize ? LayoutQuery::GetMinSize(*rect, axis)
-                                                : LayoutQuery::GetPreferredSize(*rect, axis);
+    const float size = mode == FitMode::LeastSize ? LayoutQuery::GetLeastSize(*rect, axis)
+                                                  : LayoutQuery::GetNaturalSize(*rect, axis);
     rect->SetSizeWithCurrentAnchors(
         axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical, size);
 }

@@ -14,20 +14,20 @@ class FitToContent final : public RectComponent, public ILaysOutSelf, public Fra
 public:
     enum class FitMode
     {
-        Unconstrained,
-        MinSize,
-        PreferredSize
+        Free,
+        LeastSize,
+        NaturalSize
     };
 
-    FitMode HorizontalFit = FitMode::Unconstrained;
-    FitMode VerticalFit = FitMode::Unconstrained;
+    FitMode FitWidth = FitMode::Free;
+    FitMode FitHeight = FitMode::Free;
 
-    void SetLayoutHorizontal() override { Fit(0); }
-    void SetLayoutVertical() override { Fit(1); }
+    void PlaceHorizontally() override { Fit(0); }
+    void PlaceVertically() override { Fit(1); }
 
     uint64_t Hash() const override
     {
-        return FrameChanges::HashValue(FrameChanges::HashValue(0, HorizontalFit), VerticalFit);
+        return FrameChanges::HashValue(FrameChanges::HashValue(0, FitWidth), FitHeight);
     }
 
 protected:

@@ -25,43 +25,43 @@ int CellsThatFit(float space, float cell, float spacing)
 }
 } // namespace
 
-void GridLayout::CalculateLayoutInputHorizontal()
+void GridLayout::CollectWidths()
 {
-    ChildLayout::CalculateLayoutInputHorizontal();
+    ChildLayout::CollectWidths();
     const int children = static_cast<int>(RectChildren().size());
     int minColumns = 1, preferredColumns = 1;
-    switch (ConstraintMode)
+    switch (Rule)
     {
-    case Constraint::FixedColumnCount:
+    case CountRule::FixedColumns:
         minColumns = preferredColumns = Count();
         break;
-    case Constraint::FixedRowCount:
+    case CountRule::FixedRows:
         minColumns = preferredColumns = CeilDiv(children, Count());
         break;
-    case Constraint::Flexible:
+    case CountRule::FitWidth:
         minColumns = 1;
         preferredColumns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(children))));
         break;
     }
     const float padding = static_cast<float>(Padding.Horizontal());
-    SetLayoutInputForAxis(
-        padding + (CellSize.x + Spacing.x) * static_cast<float>(minColumns) - Spacing.x,
-        padding + (CellSize.x + Spacing.x) * static_cast<float>(preferredColumns) - Spacing.x, -1.0f, 0);
+    SetTotalsForAxis(padding + (CellSize.x + Spacing.x) * static_cast<float>(minColumns) - Spacing.x,
+                     padding + (CellSize.x + Spacing.x) * static_cast<float>(preferredColumns) - Spacing.x,
+                     -1.0f, 0);
 }
 
-void GridLayout::CalculateLayoutInputVertical()
+void GridLayout::CollectHeights()
 {
     const int children = static_cast<int>(RectChildren().size());
     int minRows = 1;
-    switch (ConstraintMode)
+    switch (Rule)
     {
-    case Constraint::FixedColumnCount:
+    case CountRule::FixedColumns:
         minRows = CeilDiv(children, Count());
         break;
-    case Constraint::FixedRowCount:
+    case CountRule::FixedRows:
         minRows = Count();
         break;
-    case Constraint::Flexible:
+    case CountRule::FitWidth:
     {
         const int columns =
             CellsThatFit(GroupSize(0) - static_cast<float>(Padding.Horizontal()), CellSize.x, Spacing.x);
@@ -71,10 +71,10 @@ void GridLayout::CalculateLayoutInputVertical()
     }
     const float space = static_cast<float>(Padding.Vertical()) +
                         (CellSize.y + Spacing.y) * static_cast<float>(minRows) - Spacing.y;
-    SetLayoutInputForAxis(space, space, -1.0f, 1);
+    SetTotalsForAxis(space, space, -1.0f, 1);
 }
 
-void GridLayout::SetCellsAlongAxis(int axis)
+void GridLayout::PlaceCellsAlongAxis(int axis)
 {
     const std::vector<RectTransform*>& children = RectChildren();
     // The horizontal pass only sizes the cells; the vertical pass, which comes after, places them.
@@ -91,26 +91,26 @@ void GridLayout::SetCellsAlongAxis(int axis)
     if (count == 0)
         return;
     int columns = 1, rows = 1;
-    switch (ConstraintMode)
+    switch (Rule)
     {
-    case Constraint::FixedColumnCount:
+    case CountRule::FixedColumns:
         columns = Count();
         rows = count > columns ? CeilDiv(count, columns) : 1;
         break;
-    case Constraint::FixedRowCount:
+    case CountRule::FixedRows:
         rows = Count();
         columns = count > rows ? CeilDiv(count, rows) : 1;
         break;
-    case Constraint::Flexible:
+    case CountRule::FitWidth:
         columns =
             CellsThatFit(GroupSize(0) - static_cast<float>(Padding.Horizontal()), CellSize.x, Spacing.x);
         rows = CellsThatFit(GroupSize(1) - static_cast<float>(Padding.Vertical()), CellSize.y, Spacing.y);
         break;
     }
-    const int cornerX = static_cast<int>(StartCorner) % 2;
-    const int cornerY = static_cast<int>(StartCorner) / 2;
+    const int cornerX = static_cast<int>(FirstCorner) % 2;
+    const int cornerY = static_cast<int>(FirstCorner) / 2;
     int perMainAxis, actualColumns, actualRows;
-    if (StartAxis == Axis::Horizontal)
+    if (FillAxis == Axis::Horizontal)
     {
         perMainAxis = columns;
         actualColumns = std::clamp(columns, 1, count);
@@ -125,11 +125,11 @@ void GridLayout::SetCellsAlongAxis(int axis)
     const glm::vec2 required{
         static_cast<float>(actualColumns) * CellSize.x + static_cast<float>(actualColumns - 1) * Spacing.x,
         static_cast<float>(actualRows) * CellSize.y + static_cast<float>(actualRows - 1) * Spacing.y};
-    const glm::vec2 start{GetStartOffset(0, required.x), GetStartOffset(1, required.y)};
+    const glm::vec2 start{StartOffset(0, required.x), StartOffset(1, required.y)};
     for (int i = 0; i < count; ++i)
     {
         int x, y;
-        if (StartAxis == Axis::Horizontal)
+        if (FillAxis == Axis::Horizontal)
         {
             x = i % perMainAxis;
             y = i / perMainAxis;
@@ -144,8 +144,8 @@ void GridLayout::SetCellsAlongAxis(int axis)
         if (cornerY == 1)
             y = actualRows - 1 - y;
         RectTransform& child = *children[static_cast<size_t>(i)];
-        SetChildAlongAxis(child, 0, start.x + (CellSize.x + Spacing.x) * static_cast<float>(x), CellSize.x);
-        SetChildAlongAxis(child, 1, start.y + (CellSize.y + Spacing.y) * static_cast<float>(y), CellSize.y);
+        PlaceChild(child, 0, start.x + (CellSize.x + Spacing.x) * static_cast<float>(x), CellSize.x);
+        PlaceChild(child, 1, start.y + (CellSize.y + Spacing.y) * static_cast<float>(y), CellSize.y);
     }
 }
 } // namespace platform

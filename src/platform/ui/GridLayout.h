@@ -1,5 +1,5 @@
 #pragma once
-// Places the children in a grid of equal cells, filling along StartAxis from StartCorner. The
+// Places the children in a grid of equal cells, filling along FillAxis from FirstCorner. The
 // number of columns (or rows) is either fixed by the constraint or as many as fit the group's
 // width (or height); the group's own layout size is what the grid needs.
 
@@ -24,38 +24,38 @@ public:
         Horizontal, // fill rows first
         Vertical    // fill columns first
     };
-    enum class Constraint
+    enum class CountRule
     {
-        Flexible,
-        FixedColumnCount,
-        FixedRowCount
+        FitWidth,
+        FixedColumns,
+        FixedRows
     };
 
-    Corner StartCorner = Corner::TopLeft;
-    Axis StartAxis = Axis::Horizontal;
+    Corner FirstCorner = Corner::TopLeft;
+    Axis FillAxis = Axis::Horizontal;
     glm::vec2 CellSize{100.0f, 100.0f};
     glm::vec2 Spacing{0.0f, 0.0f};
-    Constraint ConstraintMode = Constraint::Flexible;
-    // Columns or rows for the fixed constraints; at least 1.
-    int ConstraintCount = 2;
+    CountRule Rule = CountRule::FitWidth;
+    // Columns or rows for the fixed rules; at least 1.
+    int FixedCount = 2;
 
     uint64_t Hash() const override
     {
-        uint64_t hash = FrameChanges::HashValue(ChildLayout::Hash(), StartCorner);
-        hash = FrameChanges::HashValue(hash, StartAxis);
+        uint64_t hash = FrameChanges::HashValue(ChildLayout::Hash(), FirstCorner);
+        hash = FrameChanges::HashValue(hash, FillAxis);
         hash = FrameChanges::HashValue(hash, CellSize);
         hash = FrameChanges::HashValue(hash, Spacing);
-        hash = FrameChanges::HashValue(hash, ConstraintMode);
-        return FrameChanges::HashValue(hash, ConstraintCount);
+        hash = FrameChanges::HashValue(hash, Rule);
+        return FrameChanges::HashValue(hash, FixedCount);
     }
 
-    void CalculateLayoutInputHorizontal() override;
-    void CalculateLayoutInputVertical() override;
-    void SetLayoutHorizontal() override { SetCellsAlongAxis(0); }
-    void SetLayoutVertical() override { SetCellsAlongAxis(1); }
+    void CollectWidths() override;
+    void CollectHeights() override;
+    void PlaceHorizontally() override { PlaceCellsAlongAxis(0); }
+    void PlaceVertically() override { PlaceCellsAlongAxis(1); }
 
 private:
-    void SetCellsAlongAxis(int axis);
-    int Count() const { return ConstraintCount < 1 ? 1 : ConstraintCount; }
+    void PlaceCellsAlongAxis(int axis);
+    int Count() const { return FixedCount < 1 ? 1 : FixedCount; }
 };
 } // namespace platform

@@ -67,7 +67,7 @@ void Image::SetNativeSize()
     rect->SetSizeDelta(size);
 }
 
-float Image::PreferredWidth() const
+float Image::NaturalWidth() const
 {
     if (!m_Sprite)
         return 0.0f;
@@ -76,7 +76,7 @@ float Image::PreferredWidth() const
     return m_Sprite->PixelRect().Width / m_PixelsPerUnitMultiplier;
 }
 
-float Image::PreferredHeight() const
+float Image::NaturalHeight() const
 {
     if (!m_Sprite)
         return 0.0f;

@@ -43,12 +43,12 @@ public:
     void SetNativeSize();
 
     // Layout: preferred size is the sprite's size (sliced: its borders); no min, no flexibility.
-    float MinWidth() const override { return 0.0f; }
-    float PreferredWidth() const override;
-    float FlexibleWidth() const override { return -1.0f; }
-    float MinHeight() const override { return 0.0f; }
-    float PreferredHeight() const override;
-    float FlexibleHeight() const override { return -1.0f; }
+    float LeastWidth() const override { return 0.0f; }
+    float NaturalWidth() const override;
+    float StretchWidth() const override { return -1.0f; }
+    float LeastHeight() const override { return 0.0f; }
+    float NaturalHeight() const override;
+    float StretchHeight() const override { return -1.0f; }
 
     bool HasContent() const override { return true; }
     uint64_t ContentVersion() const override;

@@ -29,9 +29,9 @@ void CalculateInputs(const Transform& transform, bool horizontal)
         if (!component->IsActiveAndEnabled())
             continue;
         if (horizontal)
-            element->CalculateLayoutInputHorizontal();
+            element->CollectWidths();
         else
-            element->CalculateLayoutInputVertical();
+            element->CollectHeights();
     }
 }
 
@@ -50,9 +50,9 @@ void Control(const Transform& transform, bool horizontal)
             if (!component->IsActiveAndEnabled())
                 continue;
             if (horizontal)
-                controller->SetLayoutHorizontal();
+                controller->PlaceHorizontally();
             else
-                controller->SetLayoutVertical();
+                controller->PlaceVertically();
         }
     }
     for (size_t i = 0; i < transform.ChildCount(); ++i)

@@ -19,7 +19,7 @@ template <class Getter> float LayoutProperty(const RectTransform& rect, Getter g
         const float candidate = getter(*element);
         if (candidate < 0.0f)
             continue;
-        const int priority = element->LayoutPriority();
+        const int priority = element->SizePriority();
         if (priority > best)
         {
             best = priority;
@@ -32,37 +32,37 @@ template <class Getter> float LayoutProperty(const RectTransform& rect, Getter g
 }
 } // namespace
 
-float LayoutQuery::GetMinSize(const RectTransform& rect, int axis)
+float LayoutQuery::GetLeastSize(const RectTransform& rect, int axis)
 {
     return axis == 0 ? LayoutProperty(
-                           rect, [](const ILayoutSizeSource& e) { return e.MinWidth(); }, 0.0f)
+                           rect, [](const ILayoutSizeSource& e) { return e.LeastWidth(); }, 0.0f)
                      : LayoutProperty(
-                           rect, [](const ILayoutSizeSource& e) { return e.MinHeight(); }, 0.0f);
+                           rect, [](const ILayoutSizeSource& e) { return e.LeastHeight(); }, 0.0f);
 }
 
-float LayoutQuery::GetPreferredSize(const RectTransform& rect, int axis)
+float LayoutQuery::GetNaturalSize(const RectTransform& rect, int axis)
 {
     const float preferred =
         axis == 0 ? LayoutProperty(
-                        rect, [](const ILayoutSizeSource& e) { return e.PreferredWidth(); }, 0.0f)
+                        rect, [](const ILayoutSizeSource& e) { return e.NaturalWidth(); }, 0.0f)
                   : LayoutProperty(
-                        rect, [](const ILayoutSizeSource& e) { return e.PreferredHeight(); }, 0.0f);
-    const float min = GetMinSize(rect, axis);
+                        rect, [](const ILayoutSizeSource& e) { return e.NaturalHeight(); }, 0.0f);
+    const float min = GetLeastSize(rect, axis);
     return preferred > min ? preferred : min;
 }
 
-float LayoutQuery::GetFlexibleSize(const RectTransform& rect, int axis)
+float LayoutQuery::GetStretchSize(const RectTransform& rect, int axis)
 {
     return axis == 0 ? LayoutProperty(
-                           rect, [](const ILayoutSizeSource& e) { return e.FlexibleWidth(); }, 0.0f)
+                           rect, [](const ILayoutSizeSource& e) { return e.StretchWidth(); }, 0.0f)
                      : LayoutProperty(
-                           rect, [](const ILayoutSizeSource& e) { return e.FlexibleHeight(); }, 0.0f);
+                           rect, [](const ILayoutSizeSource& e) { return e.StretchHeight(); }, 0.0f);
 }
 
 bool LayoutQuery::IsIgnored(const RectTransform& rect)
 {
     for (const auto& [component, ignorer] : UIComponents::Of(rect.GetSceneObject()).Ignorers)
-        if (component->IsActiveAndEnabled() && ignorer->IgnoreLayout())
+        if (component->IsActiveAndEnabled() && ignorer->LeftOutOfLayout())
             return true;
     return false;
 }

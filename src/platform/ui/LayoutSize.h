@@ -10,32 +10,32 @@ namespace platform
 class LayoutSize final : public RectComponent, public ILayoutSizeSource, public ILayoutOptOut
 {
 public:
-    float MinWidth() const override { return m_MinWidth; }
-    float PreferredWidth() const override { return m_PreferredWidth; }
-    float FlexibleWidth() const override { return m_FlexibleWidth; }
-    float MinHeight() const override { return m_MinHeight; }
-    float PreferredHeight() const override { return m_PreferredHeight; }
-    float FlexibleHeight() const override { return m_FlexibleHeight; }
-    int LayoutPriority() const override { return m_Priority; }
-    bool IgnoreLayout() const override { return m_IgnoreLayout; }
+    float LeastWidth() const override { return m_LeastWidth; }
+    float NaturalWidth() const override { return m_NaturalWidth; }
+    float StretchWidth() const override { return m_StretchWidth; }
+    float LeastHeight() const override { return m_LeastHeight; }
+    float NaturalHeight() const override { return m_NaturalHeight; }
+    float StretchHeight() const override { return m_StretchHeight; }
+    int SizePriority() const override { return m_Priority; }
+    bool LeftOutOfLayout() const override { return m_LeftOut; }
 
-    void SetMinWidth(float value) { m_MinWidth = value; }
-    void SetPreferredWidth(float value) { m_PreferredWidth = value; }
-    void SetFlexibleWidth(float value) { m_FlexibleWidth = value; }
-    void SetMinHeight(float value) { m_MinHeight = value; }
-    void SetPreferredHeight(float value) { m_PreferredHeight = value; }
-    void SetFlexibleHeight(float value) { m_FlexibleHeight = value; }
-    void SetLayoutPriority(int value) { m_Priority = value; }
-    void SetIgnoreLayout(bool value) { m_IgnoreLayout = value; }
+    void SetLeastWidth(float value) { m_LeastWidth = value; }
+    void SetNaturalWidth(float value) { m_NaturalWidth = value; }
+    void SetStretchWidth(float value) { m_StretchWidth = value; }
+    void SetLeastHeight(float value) { m_LeastHeight = value; }
+    void SetNaturalHeight(float value) { m_NaturalHeight = value; }
+    void SetStretchHeight(float value) { m_StretchHeight = value; }
+    void SetSizePriority(int value) { m_Priority = value; }
+    void SetLeftOutOfLayout(bool value) { m_LeftOut = value; }
 
 private:
-    float m_MinWidth = -1.0f;
-    float m_PreferredWidth = -1.0f;
-    float m_FlexibleWidth = -1.0f;
-    float m_MinHeight = -1.0f;
-    float m_PreferredHeight = -1.0f;
-    float m_FlexibleHeight = -1.0f;
+    float m_LeastWidth = -1.0f;
+    float m_NaturalWidth = -1.0f;
+    float m_StretchWidth = -1.0f;
+    float m_LeastHeight = -1.0f;
+    float m_NaturalHeight = -1.0f;
+    float m_StretchHeight = -1.0f;
     int m_Priority = 1;
-    bool m_IgnoreLayout = false;
+    bool m_LeftOut = false;
 };
 } // namespace platform

@@ -18,20 +18,20 @@ void LinearLayout::GetChildSizes(const RectTransform& child, int axis, bool cont
     }
     else
     {
-        min = LayoutQuery::GetMinSize(child, axis);
-        preferred = LayoutQuery::GetPreferredSize(child, axis);
-        flexible = LayoutQuery::GetFlexibleSize(child, axis);
+        min = LayoutQuery::GetLeastSize(child, axis);
+        preferred = LayoutQuery::GetNaturalSize(child, axis);
+        flexible = LayoutQuery::GetStretchSize(child, axis);
     }
     if (forceExpand)
         flexible = std::max(flexible, 1.0f);
 }
 
-void LinearLayout::CalcAlongAxis(int axis, bool isVertical)
+void LinearLayout::CollectAlongAxis(int axis, bool isVertical)
 {
     const float padding = static_cast<float>(axis == 0 ? Padding.Horizontal() : Padding.Vertical());
-    const bool controlSize = axis == 0 ? ChildControlWidth : ChildControlHeight;
-    const bool forceExpand = axis == 0 ? ChildForceExpandWidth : ChildForceExpandHeight;
-    float totalMin = padding, totalPreferred = padding, totalFlexible = 0.0f;
+    const bool controlSize = axis == 0 ? SizesChildrenWidth : SizesChildrenHeight;
+    const bool forceExpand = axis == 0 ? ChildrenFillWidth : ChildrenFillHeight;
+    float totalLeast = padding, totalNatural = padding, totalStretch = 0.0f;
     const bool acrossAxis = isVertical != (axis == 1);
     for (const RectTransform* child : RectChildren())
     {
@@ -39,32 +39,32 @@ void LinearLayout::CalcAlongAxis(int axis, bool isVertical)
         GetChildSizes(*child, axis, controlSize, forceExpand, min, preferred, flexible);
         if (acrossAxis)
         {
-            totalMin = std::max(min + padding, totalMin);
-            totalPreferred = std::max(preferred + padding, totalPreferred);
-            totalFlexible = std::max(flexible, totalFlexible);
+            totalLeast = std::max(min + padding, totalLeast);
+            totalNatural = std::max(preferred + padding, totalNatural);
+            totalStretch = std::max(flexible, totalStretch);
         }
         else
         {
-            totalMin += min + Spacing;
-            totalPreferred += preferred + Spacing;
-            totalFlexible += flexible;
+            totalLeast += min + Spacing;
+            totalNatural += preferred + Spacing;
+            totalStretch += flexible;
         }
     }
     if (!acrossAxis && !RectChildren().empty())
     {
-        totalMin -= Spacing;
-        totalPreferred -= Spacing;
+        totalLeast -= Spacing;
+        totalNatural -= Spacing;
     }
-    totalPreferred = std::max(totalMin, totalPreferred);
-    SetLayoutInputForAxis(totalMin, totalPreferred, totalFlexible, axis);
+    totalNatural = std::max(totalLeast, totalNatural);
+    SetTotalsForAxis(totalLeast, totalNatural, totalStretch, axis);
 }
 
-void LinearLayout::SetChildrenAlongAxis(int axis, bool isVertical)
+void LinearLayout::PlaceChildrenAlongAxis(int axis, bool isVertical)
 {
     const float size = GroupSize(axis);
-    const bool controlSize = axis == 0 ? ChildControlWidth : ChildControlHeight;
-    const bool forceExpand = axis == 0 ? ChildForceExpandWidth : ChildForceExpandHeight;
-    const float alignment = GetAlignmentOnAxis(axis);
+    const bool controlSize = axis == 0 ? SizesChildrenWidth : SizesChildrenHeight;
+    const bool forceExpand = axis == 0 ? ChildrenFillWidth : ChildrenFillHeight;
+    const float alignment = AlignmentOnAxis(axis);
     const bool acrossAxis = isVertical != (axis == 1);
     const float padding = static_cast<float>(axis == 0 ? Padding.Horizontal() : Padding.Vertical());
     if (acrossAxis)
@@ -76,38 +76,38 @@ void LinearLayout::SetChildrenAlongAxis(int axis, bool isVertical)
             GetChildSizes(*child, axis, controlSize, forceExpand, min, preferred, flexible);
             const float required =
                 std::clamp(innerSize, min, std::max(min, flexible > 0.0f ? size : preferred));
-            const float start = GetStartOffset(axis, required);
+            const float start = StartOffset(axis, required);
             if (controlSize)
-                SetChildAlongAxis(*child, axis, start, required);
+                PlaceChild(*child, axis, start, required);
             else
-                SetChildAlongAxis(*child, axis, start + (required - child->SizeDelta()[axis]) * alignment);
+                PlaceChild(*child, axis, start + (required - child->SizeDelta()[axis]) * alignment);
         }
         return;
     }
 
     float position = static_cast<float>(axis == 0 ? Padding.Left : Padding.Top);
     float flexibleMultiplier = 0.0f;
-    const float surplus = size - TotalPreferred(axis);
+    const float surplus = size - TotalNatural(axis);
     if (surplus > 0.0f)
     {
-        if (TotalFlexible(axis) == 0.0f)
-            position = GetStartOffset(axis, TotalPreferred(axis) - padding);
+        if (TotalStretch(axis) == 0.0f)
+            position = StartOffset(axis, TotalNatural(axis) - padding);
         else
-            flexibleMultiplier = surplus / TotalFlexible(axis);
+            flexibleMultiplier = surplus / TotalStretch(axis);
     }
     float minToPreferred = 0.0f;
-    if (TotalMin(axis) != TotalPreferred(axis))
+    if (TotalLeast(axis) != TotalNatural(axis))
         minToPreferred =
-            std::clamp((size - TotalMin(axis)) / (TotalPreferred(axis) - TotalMin(axis)), 0.0f, 1.0f);
+            std::clamp((size - TotalLeast(axis)) / (TotalNatural(axis) - TotalLeast(axis)), 0.0f, 1.0f);
     for (RectTransform* child : RectChildren())
     {
         float min, preferred, flexible;
         GetChildSizes(*child, axis, controlSize, forceExpand, min, preferred, flexible);
         const float childSize = min + (preferred - min) * minToPreferred + flexible * flexibleMultiplier;
         if (controlSize)
-            SetChildAlongAxis(*child, axis, position, childSize);
+            PlaceChild(*child, axis, position, childSize);
         else
-            SetChildAlongAxis(*child, axis, position + (childSize - child->SizeDelta()[axis]) * alignment);
+            PlaceChild(*child, axis, position + (childSize - child->SizeDelta()[axis]) * alignment);
         position += childSize + Spacing;
     }
 }

@@ -15,22 +15,22 @@ class LinearLayout : public ChildLayout
 {
 public:
     float Spacing = 0.0f;
-    bool ChildForceExpandWidth = true;
-    bool ChildForceExpandHeight = true;
-    bool ChildControlWidth = true;
-    bool ChildControlHeight = true;
+    bool ChildrenFillWidth = true;
+    bool ChildrenFillHeight = true;
+    bool SizesChildrenWidth = true;
+    bool SizesChildrenHeight = true;
 
     uint64_t Hash() const override
     {
         uint64_t hash = FrameChanges::HashValue(ChildLayout::Hash(), Spacing);
-        const bool flags[4] = {ChildForceExpandWidth, ChildForceExpandHeight, ChildControlWidth,
-                               ChildControlHeight};
+        const bool flags[4] = {ChildrenFillWidth, ChildrenFillHeight, SizesChildrenWidth,
+                               SizesChildrenHeight};
         return FrameChanges::HashValue(hash, flags);
     }
 
 protected:
-    void CalcAlongAxis(int axis, bool isVertical);
-    void SetChildrenAlongAxis(int axis, bool isVertical);
+    void CollectAlongAxis(int axis, bool isVertical);
+    void PlaceChildrenAlongAxis(int axis, bool isVertical);
 
 private:
     void GetChildSizes(const RectTransform& child, int axis, bool controlSize, bool forceExpand, float& min,
@@ -40,26 +40,26 @@ private:
 class RowLayout final : public LinearLayout
 {
 public:
-    void CalculateLayoutInputHorizontal() override
+    void CollectWidths() override
     {
-        ChildLayout::CalculateLayoutInputHorizontal();
-        CalcAlongAxis(0, false);
+        ChildLayout::CollectWidths();
+        CollectAlongAxis(0, false);
     }
-    void CalculateLayoutInputVertical() override { CalcAlongAxis(1, false); }
-    void SetLayoutHorizontal() override { SetChildrenAlongAxis(0, false); }
-    void SetLayoutVertical() override { SetChildrenAlongAxis(1, false); }
+    void CollectHeights() override { CollectAlongAxis(1, false); }
+    void PlaceHorizontally() override { PlaceChildrenAlongAxis(0, false); }
+    void PlaceVertically() override { PlaceChildrenAlongAxis(1, false); }
 };
 
 class ColumnLayout final : public LinearLayout
 {
 public:
-    void CalculateLayoutInputHorizontal() override
+    void CollectWidths() override
     {
-        ChildLayout::CalculateLayoutInputHorizontal();
-        CalcAlongAxis(0, true);
+        ChildLayout::CollectWidths();
+        CollectAlongAxis(0, true);
     }
-    void CalculateLayoutInputVertical() override { CalcAlongAxis(1, true); }
-    void SetLayoutHorizontal() override { SetChildrenAlongAxis(0, true); }
-    void SetLayoutVertical() override { SetChildrenAlongAxis(1, true); }
+    void CollectHeights() override { CollectAlongAxis(1, true); }
+    void PlaceHorizontally() override { PlaceChildrenAlongAxis(0, true); }
+    void PlaceVertically() override { PlaceChildrenAlongAxis(1, true); }
 };
 } // namespace platform

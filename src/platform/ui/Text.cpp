@@ -75,12 +75,12 @@ void Text::SetVerticalOverflow(VerticalWrapMode mode)
     SetAllDirty();
 }
 
-float Text::PreferredWidth() const
+float Text::NaturalWidth() const
 {
     return TextLayout::Measure(m_Text, m_Style, -1.0f).x;
 }
 
-float Text::PreferredHeight() const
+float Text::NaturalHeight() const
 {
     const RectTransform* rect = GetRectTransform();
     const float wrapWidth = m_HorizontalOverflow == HorizontalWrapMode::Wrap && rect

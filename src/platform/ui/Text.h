@@ -58,12 +58,12 @@ public:
 
     // Layout sizes of the raw text field: preferred width unwrapped, preferred height wrapped at
     // the current width (when wrapping); no min, no flexibility.
-    float MinWidth() const override { return 0.0f; }
-    float PreferredWidth() const override;
-    float FlexibleWidth() const override { return -1.0f; }
-    float MinHeight() const override { return 0.0f; }
-    float PreferredHeight() const override;
-    float FlexibleHeight() const override { return -1.0f; }
+    float LeastWidth() const override { return 0.0f; }
+    float NaturalWidth() const override;
+    float StretchWidth() const override { return -1.0f; }
+    float LeastHeight() const override { return 0.0f; }
+    float NaturalHeight() const override;
+    float StretchHeight() const override { return -1.0f; }
 
     // Drops the rasterised text so the next draw lays it out afresh.
     void Rebuild();

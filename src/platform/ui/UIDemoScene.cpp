@@ -135,8 +135,8 @@ Text& AddText(RectTransform& rect, const std::string& content, float size, BoxAl
 void Height(RectTransform& rect, float preferred, float flexible = 0.0f)
 {
     auto& element = rect.GetSceneObject().AddComponent<LayoutSize>();
-    element.SetPreferredHeight(preferred);
-    element.SetFlexibleHeight(flexible);
+    element.SetNaturalHeight(preferred);
+    element.SetStretchHeight(flexible);
 }
 
 struct Art
@@ -265,7 +265,7 @@ void BuildUIDemo(Scene&)
     column.SetOffsetMax({-48, -64});
     auto& layout = column.GetSceneObject().AddComponent<ColumnLayout>();
     layout.Spacing = 28;
-    layout.ChildForceExpandHeight = false;
+    layout.ChildrenFillHeight = false;
 
     auto& title = Child("Title", column.GetTransform());
     AddText(title, "Paperdoll UI", 84, BoxAlignment::MiddleLeft).SetFontStyle(Text::FontStyle::Bold);
@@ -294,12 +294,12 @@ void BuildUIDemo(Scene&)
     Height(sliderRow, 96);
     auto& sliderLayout = sliderRow.GetSceneObject().AddComponent<RowLayout>();
     sliderLayout.Spacing = 32;
-    sliderLayout.ChildForceExpandWidth = false;
+    sliderLayout.ChildrenFillWidth = false;
     auto& volumeLabel = Child("VolumeLabel", sliderRow.GetTransform());
     demo.Volume = &AddText(volumeLabel, "", 44, BoxAlignment::MiddleLeft);
-    volumeLabel.GetSceneObject().AddComponent<LayoutSize>().SetPreferredWidth(330);
+    volumeLabel.GetSceneObject().AddComponent<LayoutSize>().SetNaturalWidth(330);
     auto& track = Child("Slider", sliderRow.GetTransform());
-    track.GetSceneObject().AddComponent<LayoutSize>().SetFlexibleWidth(1);
+    track.GetSceneObject().AddComponent<LayoutSize>().SetStretchWidth(1);
     auto& trackImage = track.GetSceneObject().AddComponent<Image>();
     trackImage.SetSprite(art.Track);
     trackImage.SetType(Image::Type::Sliced);
@@ -350,8 +350,8 @@ void BuildUIDemo(Scene&)
     auto& contentLayout = content.GetSceneObject().AddComponent<ColumnLayout>();
     contentLayout.Padding = {16, 16, 16, 16};
     contentLayout.Spacing = 12;
-    contentLayout.ChildForceExpandHeight = false;
-    content.GetSceneObject().AddComponent<FitToContent>().VerticalFit = FitToContent::FitMode::PreferredSize;
+    contentLayout.ChildrenFillHeight = false;
+    content.GetSceneObject().AddComponent<FitToContent>().FitHeight = FitToContent::FitMode::NaturalSize;
     auto& scroll = view.GetSceneObject().AddComponent<ScrollRect>();
     scroll.Content = &content;
     scroll.Viewport = &viewport;
@@ -370,16 +370,16 @@ void BuildUIDemo(Scene&)
         auto& itemLayout = item.GetSceneObject().AddComponent<RowLayout>();
         itemLayout.Padding = {20, 20, 12, 12};
         itemLayout.Spacing = 28;
-        itemLayout.ChildForceExpandWidth = false;
+        itemLayout.ChildrenFillWidth = false;
         auto& icon = Child("Icon", item.GetTransform());
-        icon.GetSceneObject().AddComponent<LayoutSize>().SetPreferredWidth(96);
+        icon.GetSceneObject().AddComponent<LayoutSize>().SetNaturalWidth(96);
         auto& iconImage = icon.GetSceneObject().AddComponent<Image>();
         iconImage.SetSprite(art.Icon);
         iconImage.SetPreserveAspect(true);
         iconImage.SetColor(tint);
         iconImage.ReceivesPointer = false;
         auto& label = Child("Label", item.GetTransform());
-        label.GetSceneObject().AddComponent<LayoutSize>().SetFlexibleWidth(1);
+        label.GetSceneObject().AddComponent<LayoutSize>().SetStretchWidth(1);
         AddText(label, fmt::format("Item {}  ·  アイテム {}", i, i), 44, BoxAlignment::MiddleLeft)
             .ReceivesPointer = false;
     }

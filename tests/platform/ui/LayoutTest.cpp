@@ -57,7 +57,7 @@ TEST_F(Layouts, GridFillsRowsOrColumnsFromItsStartCorner)
     struct Case
     {
         const char* Name;
-        GridLayout::Constraint Constraint;
+        GridLayout::CountRule Rule;
         int Count;
         GridLayout::Axis Axis;
         GridLayout::Corner Corner;
@@ -66,25 +66,25 @@ TEST_F(Layouts, GridFillsRowsOrColumnsFromItsStartCorner)
     // Cells 20 x 10, spacing 5 x 2, padding 3 left / 4 top, group 100 wide.
     const Case cases[] = {
         {"flexible: as many columns as fit 100 (4)",
-         GridLayout::Constraint::Flexible,
+         GridLayout::CountRule::FitWidth,
          0,
          GridLayout::Axis::Horizontal,
          GridLayout::Corner::TopLeft,
          {{3, 4}, {28, 4}, {53, 4}, {78, 4}, {3, 16}}},
         {"two fixed columns",
-         GridLayout::Constraint::FixedColumnCount,
+         GridLayout::CountRule::FixedColumns,
          2,
          GridLayout::Axis::Horizontal,
          GridLayout::Corner::TopLeft,
          {{3, 4}, {28, 4}, {3, 16}, {28, 16}, {3, 28}}},
         {"two fixed rows filled column by column (a sideways palette)",
-         GridLayout::Constraint::FixedRowCount,
+         GridLayout::CountRule::FixedRows,
          2,
          GridLayout::Axis::Vertical,
          GridLayout::Corner::TopLeft,
          {{3, 4}, {3, 16}, {28, 4}, {28, 16}, {53, 4}}},
         {"two columns from the lower right",
-         GridLayout::Constraint::FixedColumnCount,
+         GridLayout::CountRule::FixedColumns,
          2,
          GridLayout::Axis::Horizontal,
          GridLayout::Corner::BottomRight,
@@ -97,10 +97,10 @@ TEST_F(Layouts, GridFillsRowsOrColumnsFromItsStartCorner)
         grid.CellSize = {20, 10};
         grid.Spacing = {5, 2};
         grid.Padding = {3, 0, 4, 0};
-        grid.ConstraintMode = c.Constraint;
-        grid.ConstraintCount = c.Count;
-        grid.StartAxis = c.Axis;
-        grid.StartCorner = c.Corner;
+        grid.Rule = c.Rule;
+        grid.FixedCount = c.Count;
+        grid.FillAxis = c.Axis;
+        grid.FirstCorner = c.Corner;
         const auto children = Children(group, 5);
         LayoutPass::ForceRebuildLayoutImmediate(group);
         for (size_t i = 0; i < children.size(); ++i)
@@ -117,12 +117,12 @@ TEST_F(Layouts, FixedRowGridWithFitterGrowsSidewaysAndKeepsItsPlacementWhenRemov
     auto& grid = group.GetSceneObject().AddComponent<GridLayout>();
     grid.CellSize = {20, 10};
     grid.Spacing = {5, 2};
-    grid.ConstraintMode = GridLayout::Constraint::FixedRowCount;
-    grid.ConstraintCount = 2;
-    grid.StartAxis = GridLayout::Axis::Vertical;
+    grid.Rule = GridLayout::CountRule::FixedRows;
+    grid.FixedCount = 2;
+    grid.FillAxis = GridLayout::Axis::Vertical;
     auto& fitter = group.GetSceneObject().AddComponent<FitToContent>();
-    fitter.HorizontalFit = FitToContent::FitMode::PreferredSize;
-    fitter.VerticalFit = FitToContent::FitMode::PreferredSize;
+    fitter.FitWidth = FitToContent::FitMode::NaturalSize;
+    fitter.FitHeight = FitToContent::FitMode::NaturalSize;
     const auto children = Children(group, 7);
     LayoutPass::ForceRebuildLayoutImmediate(group);
     // Seven cells in two rows need four columns: 4 x 20 + 3 x 5 wide, 2 x 10 + 2 high.
@@ -145,16 +145,16 @@ TEST_F(Layouts, HorizontalGroupSharesSpaceByMinPreferredAndFlexibleSizes)
     auto& row = group.GetSceneObject().AddComponent<RowLayout>();
     row.Padding = {10, 10, 5, 5};
     row.Spacing = 4;
-    row.ChildForceExpandWidth = false;
-    row.ChildForceExpandHeight = false;
+    row.ChildrenFillWidth = false;
+    row.ChildrenFillHeight = false;
     const auto children = Children(group, 3);
     auto element = [&](int i, float min, float preferred, float flexible)
     {
         auto& e = children[static_cast<size_t>(i)]->GetSceneObject().AddComponent<LayoutSize>();
-        e.SetMinWidth(min);
-        e.SetPreferredWidth(preferred);
-        e.SetFlexibleWidth(flexible);
-        e.SetPreferredHeight(20);
+        e.SetLeastWidth(min);
+        e.SetNaturalWidth(preferred);
+        e.SetStretchWidth(flexible);
+        e.SetNaturalHeight(20);
     };
     element(0, 20, 40, 0);
     element(1, 20, 40, 1);
@@ -181,9 +181,9 @@ TEST_F(Layouts, VerticalListWithTextFitsItsContent)
     RectTransform& group = Group({120, 10});
     auto& column = group.GetSceneObject().AddComponent<ColumnLayout>();
     column.Spacing = 6;
-    column.ChildForceExpandHeight = false;
+    column.ChildrenFillHeight = false;
     auto& fitter = group.GetSceneObject().AddComponent<FitToContent>();
-    fitter.VerticalFit = FitToContent::FitMode::PreferredSize;
+    fitter.FitHeight = FitToContent::FitMode::NaturalSize;
     const auto children = Children(group, 2);
     auto& shortText = children[0]->GetSceneObject().AddComponent<Text>();
     shortText.SetText("One line");
@@ -200,7 +200,7 @@ TEST_F(Layouts, VerticalListWithTextFitsItsContent)
     EXPECT_FLOAT_EQ(group.GetRect().Height, first + 6 + second);
     EXPECT_FLOAT_EQ(TopLeft(group, *children[1]).y, first + 6);
     // The preferred width measures the unwrapped text.
-    EXPECT_GT(longText.PreferredWidth(), 300.0f);
+    EXPECT_GT(longText.NaturalWidth(), 300.0f);
 }
 
 TEST_F(Layouts, CanvasLaysOutItsTreeBeforeEveryDraw)
