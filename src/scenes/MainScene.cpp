@@ -275,8 +275,8 @@ SceneObject& BuildScreenCanvas()
     auto& canvas = root.AddComponent<platform::Canvas>();
     canvas.SetRenderMode(platform::Canvas::RenderMode::ScreenSpaceOverlay);
     auto& scaler = root.AddComponent<platform::CanvasScale>();
-    scaler.UIScaleMode = platform::CanvasScale::ScaleMode::ScaleWithScreenSize;
-    scaler.ReferenceResolution = ScreenReferenceSize;
+    scaler.Rule = platform::CanvasScale::Sizing::FollowScreen;
+    scaler.DesignSize = ScreenReferenceSize;
     root.AddComponent<MatchWidthOrHeight>();
 
     SceneObject& appObject = FillChild(T(root), "AppView");

@@ -59,9 +59,9 @@ SceneObject& VerticalScroll(SceneObject& parent)
     scroll.Content = content.GetComponent<platform::RectTransform>();
     scroll.Horizontal = false;
     scroll.Vertical = true;
-    scroll.Movement = platform::ScrollRect::MovementType::Elastic;
+    scroll.Beyond = platform::ScrollRect::Overscroll::SpringBack;
     // Three wheel steps a row of slots: at the toolkit's default a hundred slots took hundreds.
-    scroll.ScrollSensitivity = (CellHeight + CellSpacing) / 3.0f;
+    scroll.WheelStep = (CellHeight + CellSpacing) / 3.0f;
     return content;
 }
 } // namespace

@@ -116,7 +116,7 @@ platform::Slider& ProgressBar(Transform* parent)
     fillImage.SetColor(Rose);
     fillImage.ReceivesPointer = false;
     auto& slider = bar.AddComponent<platform::Slider>();
-    slider.FillRect = fill.GetComponent<platform::RectTransform>();
+    slider.FillArea = fill.GetComponent<platform::RectTransform>();
     slider.Interactable = false;
     slider.Feedback = platform::ControlBase::StateFeedback::None;
     slider.SetValueWithoutNotify(0.0f);

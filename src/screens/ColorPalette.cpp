@@ -55,8 +55,8 @@ void ColorPalette::SetColors(const ColorTable& table, const glm::vec4& baseColor
     // wherever the hair ones were scrolled to, the worn one possibly out of sight.
     if (platform::ScrollRect* scroll = ContentScrollRect.Get(); scroll && anotherTable)
     {
-        scroll->StopMovement();
-        scroll->SetHorizontalNormalizedPosition(0.0f);
+        scroll->StopGliding();
+        scroll->SetHorizontalScrollFraction(0.0f);
     }
 }
 

@@ -207,9 +207,9 @@ ColorPicker& ColorPicker::Build(platform::Transform* parent)
 void ColorPicker::Wire()
 {
     if (platform::Button* hex = HexButton.Get())
-        hex->OnClick.AddListener([this] { OpenKeyboard(); });
+        hex->Tapped.Subscribe([this] { OpenKeyboard(); });
     if (platform::Button* done = DoneButton.Get())
-        done->OnClick.AddListener(
+        done->Tapped.Subscribe(
             [this]
             {
                 const std::string id = CurrentId();
@@ -219,9 +219,9 @@ void ColorPicker::Wire()
                     closed(id);
             });
     if (platform::Button* cancel = CancelButton.Get())
-        cancel->OnClick.AddListener([this] { Cancel(); });
+        cancel->Tapped.Subscribe([this] { Cancel(); });
     if (auto* scope = GetComponent<platform::FocusScope>())
-        scope->OnCancel.AddListener([this] { Cancel(); });
+        scope->OnCancel.Subscribe([this] { Cancel(); });
 }
 
 void ColorPicker::Cancel()

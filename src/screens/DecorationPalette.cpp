@@ -46,7 +46,7 @@ void DecorationPalette::OnCreate()
         entry.NewIcon = NewIcon;
     }
     if (ToggleButton* remove = RemoveButton.Get())
-        remove->OnClick.AddListener(
+        remove->Tapped.Subscribe(
             [this]
             {
                 if (!OnRemoveClick)
@@ -105,11 +105,11 @@ void DecorationPalette::SetCategory(const DecorationCatalog& catalog, const Deco
     SetActiveSafe(&GetSceneObject(), true);
     if (platform::ScrollRect* scroll = ContentScrollRect.Get())
     {
-        scroll->StopMovement();
+        scroll->StopGliding();
         if (m_GrowsDownward)
-            scroll->SetVerticalNormalizedPosition(1.0f);
+            scroll->SetVerticalScrollFraction(1.0f);
         else
-            scroll->SetHorizontalNormalizedPosition(0.0f);
+            scroll->SetHorizontalScrollFraction(0.0f);
     }
 }
 

@@ -47,7 +47,7 @@ void DressModeUI::OnCreate()
         controls->SetActive(false);
 
     if (platform::Button* button = OpenSaveMenuButton.Get())
-        button->OnClick.AddListener(
+        button->Tapped.Subscribe(
             []
             {
                 UIBlocker::Block();
@@ -55,11 +55,11 @@ void DressModeUI::OnCreate()
                     app->SetMode<CharacterSaveLoadMode>();
             });
     if (ToggleButton* button = FlipDecorationButton.Get())
-        button->OnClick.AddListener([this] { OnFlip(); });
+        button->Tapped.Subscribe([this] { OnFlip(); });
     if (platform::Button* button = ShareButton.Get())
-        button->OnClick.AddListener([this] { OnShare(); });
+        button->Tapped.Subscribe([this] { OnShare(); });
     if (platform::Button* button = EditModeButton.Get())
-        button->OnClick.AddListener(
+        button->Tapped.Subscribe(
             []
             {
                 UIBlocker::Block();
@@ -71,17 +71,17 @@ void DressModeUI::OnCreate()
             });
     if (platform::Button* button = UndoButton.Get())
     {
-        button->OnClick.AddListener([this] { OnUndo(); });
+        button->Tapped.Subscribe([this] { OnUndo(); });
         button->Interactable = false;
     }
     if (platform::Button* button = RedoButton.Get())
     {
-        button->OnClick.AddListener([this] { OnRedo(); });
+        button->Tapped.Subscribe([this] { OnRedo(); });
         button->Interactable = false;
     }
 
     if (platform::Button* button = RandomButton.Get())
-        button->OnClick.AddListener(
+        button->Tapped.Subscribe(
             [this]
             {
                 // The release that ends a hold has rolled the selected category already.

@@ -23,7 +23,7 @@ protected:
     {
         PersistentBehaviour<T>::OnCreate();
         if (platform::Button* button = ToggleFullscreenButton.Get())
-            button->OnClick.AddListener([this] { OnToggleFullscreen(); });
+            button->Tapped.Subscribe([this] { OnToggleFullscreen(); });
     }
 
     // Derived screens call this first, then adjust their own controls.

@@ -83,7 +83,7 @@ void PhotoBackdrop::Draw(cairo_t* cr, const cairo_matrix_t& localToPixels, float
     const platform::RectTransform* hole = Hole.Get();
     if (!hole || !hole->GetSceneObject().ActiveInHierarchy())
     {
-        platform::GraphicPainter::FillRect(cr, localToPixels, outer, EffectiveColor(), alpha);
+        platform::GraphicPainter::FillArea(cr, localToPixels, outer, EffectiveColor(), alpha);
         return;
     }
     // Four bands around the hole, clipped to the rectangle.
@@ -99,7 +99,7 @@ void PhotoBackdrop::Draw(cairo_t* cr, const cairo_matrix_t& localToPixels, float
         platform::Rect{hx1, hy0, x1 - hx1, hy1 - hy0} // right
     };
     for (const platform::Rect& band : bands)
-        platform::GraphicPainter::FillRect(cr, localToPixels, band, color, alpha);
+        platform::GraphicPainter::FillArea(cr, localToPixels, band, color, alpha);
 }
 
 bool PhotoBackdrop::AcceptsHitAt(glm::vec2 screenPoint, const platform::Camera* hitCamera) const
@@ -117,7 +117,7 @@ void PhotoModeUI::OnCreate()
     m_Registration = ModeScreen::Register<PhotoMode>(*this);
 
     if (platform::Button* button = DressModeButton.Get())
-        button->OnClick.AddListener(
+        button->Tapped.Subscribe(
             []
             {
                 UIBlocker::Block();
@@ -129,7 +129,7 @@ void PhotoModeUI::OnCreate()
                 }
             });
     if (platform::Button* button = SaveButton.Get())
-        button->OnClick.AddListener(
+        button->Tapped.Subscribe(
             []
             {
                 UIBlocker::Block();
@@ -137,21 +137,21 @@ void PhotoModeUI::OnCreate()
                     app->SetMode<PhotoSaveLoadMode>();
             });
     if (platform::Button* button = MoveFront.Get())
-        button->OnClick.AddListener([this] { OnMove(+1); });
+        button->Tapped.Subscribe([this] { OnMove(+1); });
     if (platform::Button* button = MoveBack.Get())
-        button->OnClick.AddListener([this] { OnMove(-1); });
+        button->Tapped.Subscribe([this] { OnMove(-1); });
     if (ToggleButton* button = FlipButton.Get())
-        button->OnClick.AddListener([this] { OnFlip(); });
+        button->Tapped.Subscribe([this] { OnFlip(); });
     if (platform::Button* button = ShareButton.Get())
-        button->OnClick.AddListener([this] { OnShare(); });
+        button->Tapped.Subscribe([this] { OnShare(); });
     if (platform::Button* button = UndoButton.Get())
     {
-        button->OnClick.AddListener([this] { OnUndo(); });
+        button->Tapped.Subscribe([this] { OnUndo(); });
         button->Interactable = false;
     }
     if (platform::Button* button = RedoButton.Get())
     {
-        button->OnClick.AddListener([this] { OnRedo(); });
+        button->Tapped.Subscribe([this] { OnRedo(); });
         button->Interactable = false;
     }
 

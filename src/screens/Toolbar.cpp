@@ -83,7 +83,7 @@ void Toolbar::AddButton(std::shared_ptr<platform::Sprite> icon, Action action, c
         button.Wired = true;
         platform::Ref<ToolbarButton> self = &button;
         if (ToggleButton* lock = button.Lock.Get())
-            lock->OnClick.AddListener(
+            lock->Tapped.Subscribe(
                 [this, self]
                 {
                     if (ToolbarButton* entry = self.Get(); entry && LockAction)

@@ -28,7 +28,7 @@ void VariantSelector::OnCreate()
     canvas->SetOverrideSorting(true);
     canvas->SetSortingOrder(SortingOrder);
     // The pop-up takes the keyboard while open: arrows move between its variants, Escape closes it.
-    GetSceneObject().AddComponent<platform::FocusScope>().OnCancel.AddListener([this] { Hide(); });
+    GetSceneObject().AddComponent<platform::FocusScope>().OnCancel.Subscribe([this] { Hide(); });
     if (platform::SceneObject* content = Content.Get())
         content->AddComponent<platform::FocusGroup>();
     Hide();

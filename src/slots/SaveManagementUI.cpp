@@ -60,9 +60,9 @@ void SaveManagementUI::OnDestroy()
 void SaveManagementUI::OnStart()
 {
     if (platform::Button* button = CloseButton.Get())
-        button->OnClick.AddListener([this] { Close(); });
+        button->Tapped.Subscribe([this] { Close(); });
     if (platform::Button* button = ResetButton.Get())
-        button->OnClick.AddListener([this] { Reset(); });
+        button->Tapped.Subscribe([this] { Reset(); });
     UpdatePreview();
     m_Started = true;
 }

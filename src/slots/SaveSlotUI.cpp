@@ -220,28 +220,28 @@ void SaveSlotUI::BuildSlots()
             label->SetText(std::to_string(i + 1));
         // Handlers hold the grid weakly: a tap that arrives as the window goes away does nothing.
         if (platform::Button* button = slot.LoadButton.Get())
-            button->OnClick.AddListener(
+            button->Tapped.Subscribe(
                 [self, i]
                 {
                     if (SaveSlotUI* grid = self.Get())
                         grid->OnLoadClick(i);
                 });
         if (platform::Button* button = slot.SaveButton.Get())
-            button->OnClick.AddListener(
+            button->Tapped.Subscribe(
                 [self, i]
                 {
                     if (SaveSlotUI* grid = self.Get())
                         grid->OnSaveClick(i);
                 });
         if (platform::Button* button = slot.EditButton.Get())
-            button->OnClick.AddListener(
+            button->Tapped.Subscribe(
                 [self, i]
                 {
                     if (SaveSlotUI* grid = self.Get())
                         grid->OnEditClick(i);
                 });
         if (platform::Button* button = slot.DeleteButton.Get())
-            button->OnClick.AddListener(
+            button->Tapped.Subscribe(
                 [self, i]
                 {
                     if (SaveSlotUI* grid = self.Get())

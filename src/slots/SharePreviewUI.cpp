@@ -84,14 +84,14 @@ void SharePreviewUI::Wire()
 {
     m_Wired = true;
     if (platform::Button* button = ToggleButton.Get())
-        button->OnClick.AddListener(
+        button->Tapped.Subscribe(
             [this]
             {
                 if (m_OnToggle)
                     m_OnToggle();
             });
     if (platform::Button* button = ShareButton.Get())
-        button->OnClick.AddListener(
+        button->Tapped.Subscribe(
             [this]
             {
                 if (m_OnShare)
@@ -99,14 +99,14 @@ void SharePreviewUI::Wire()
             });
     for (size_t i = 0; i < ShareScaleButtons.size(); ++i)
         if (platform::Button* button = ShareScaleButtons[i].Get())
-            button->OnClick.AddListener(
+            button->Tapped.Subscribe(
                 [this, scale = Scales[i]]
                 {
                     if (m_OnScale)
                         m_OnScale(scale);
                 });
     if (platform::Button* button = ShareTransparentToggle.Get())
-        button->OnClick.AddListener(
+        button->Tapped.Subscribe(
             [this]
             {
                 if (m_OnTransparent)

@@ -84,7 +84,7 @@ void TitleUI::OnCreate()
             title->Retry();
     };
     if (StartButton)
-        StartButton->OnClick.AddListener(
+        StartButton->Tapped.Subscribe(
             [self]
             {
                 TitleUI* title = self.Get();
@@ -94,7 +94,7 @@ void TitleUI::OnCreate()
                 title->StartNetworkCheck();
             });
     if (ClearCacheButton)
-        ClearCacheButton->OnClick.AddListener(
+        ClearCacheButton->Tapped.Subscribe(
             []
             {
                 if (CacheClearDialog* dialog = DialogBox::FindDialog<CacheClearDialog>(0))

@@ -7,7 +7,7 @@ void CacheClearDialog::OnCreate()
     DialogBox::OnCreate();
     platform::Ref<CacheClearDialog> self(this);
     if (platform::Button* done = DoneButton.Get())
-        done->OnClick.AddListener(
+        done->Tapped.Subscribe(
             [self]
             {
                 if (CacheClearDialog* dialog = self.Get())

@@ -57,7 +57,7 @@ void DebugResetButton::OnCreate()
     }
     platform::Ref<DebugResetButton> self(this);
     if (auto* button = GetComponent<platform::Button>())
-        button->OnClick.AddListener(
+        button->Tapped.Subscribe(
             [self]
             {
                 if (DebugResetButton* owner = self.Get())

@@ -18,7 +18,7 @@ void DialogBox::OnCreate()
     if (!scope)
         scope = &GetSceneObject().AddComponent<platform::FocusScope>();
     Ref<DialogBox> self(this);
-    scope->OnCancel.AddListener(
+    scope->OnCancel.Subscribe(
         [self]
         {
             DialogBox* dialog = self.Get();
@@ -40,7 +40,7 @@ void DialogBox::OnStart()
     // The listeners hold a weak reference: a button that outlives its dialog calls nothing.
     Ref<DialogBox> self(this);
     if (platform::Button* yes = Yes.Get())
-        yes->OnClick.AddListener(
+        yes->Tapped.Subscribe(
             [self]
             {
                 if (DialogBox* dialog = self.Get())
@@ -48,7 +48,7 @@ void DialogBox::OnStart()
             });
     for (platform::Button* cancel : {No.Get(), Background.Get()})
         if (cancel)
-            cancel->OnClick.AddListener(
+            cancel->Tapped.Subscribe(
                 [self]
                 {
                     if (DialogBox* dialog = self.Get())

@@ -6,5 +6,5 @@
 void OpenOptionDialogOnClick::OnCreate()
 {
     if (auto* button = GetComponent<platform::Button>())
-        button->OnClick.AddListener([] { OptionDialog::Show(); });
+        button->Tapped.Subscribe([] { OptionDialog::Show(); });
 }

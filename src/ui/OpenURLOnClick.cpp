@@ -17,7 +17,7 @@ void OpenURLOnClick::OnStart()
 {
     platform::Ref<OpenURLOnClick> self(this);
     if (auto* button = GetComponent<platform::Button>())
-        button->OnClick.AddListener(
+        button->Tapped.Subscribe(
             [self]
             {
                 if (OpenURLOnClick* owner = self.Get())

@@ -9,9 +9,9 @@ void OptionDialog::OnCreate()
     DialogBox::OnCreate();
     IManagedInstanceExt::AddToList<OptionDialog>(this);
     if (ReviewButton)
-        ReviewButton->OnClick.AddListener([] { ReviewPage::Current().Open(); });
+        ReviewButton->Tapped.Subscribe([] { ReviewPage::Current().Open(); });
     if (TutorialButton)
-        TutorialButton->OnClick.AddListener(
+        TutorialButton->Tapped.Subscribe(
             []
             {
                 if (TutorialUI* tutorial = FindDialog<TutorialUI>())

@@ -7,7 +7,7 @@ void PlaySoundOnClick::OnCreate()
 {
     platform::Ref<PlaySoundOnClick> self(this);
     if (auto* button = GetComponent<platform::Button>())
-        button->OnClick.AddListener(
+        button->Tapped.Subscribe(
             [self]
             {
                 PlaySoundOnClick* owner = self.Get();

@@ -10,7 +10,7 @@ void ToggleSound::OnCreate()
     m_SoundImage = GetComponent<platform::Image>();
     platform::Ref<ToggleSound> self(this);
     if (auto* button = GetComponent<platform::Button>())
-        button->OnClick.AddListener(
+        button->Tapped.Subscribe(
             [self]
             {
                 if (ToggleSound* toggle = self.Get())

@@ -15,14 +15,14 @@ void TutorialUI::OnStart()
     DialogBox::OnStart();
     platform::Ref<TutorialUI> self(this);
     if (PrevButton)
-        PrevButton->OnClick.AddListener(
+        PrevButton->Tapped.Subscribe(
             [self]
             {
                 if (TutorialUI* tutorial = self.Get())
                     tutorial->MovePage(-1);
             });
     if (NextButton)
-        NextButton->OnClick.AddListener(
+        NextButton->Tapped.Subscribe(
             [self]
             {
                 if (TutorialUI* tutorial = self.Get())

@@ -35,7 +35,7 @@ public:
         {
             platform::Ref<Entry> clone = &platform::SceneObject::Clone(*m_Template.Get(), &content);
             if (clone->Button)
-                clone->Button->OnClick.AddListener(
+                clone->Button->Tapped.Subscribe(
                     [clone, onClick]
                     {
                         if (Entry* entry = clone.Get())

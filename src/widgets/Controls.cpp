@@ -56,7 +56,7 @@ HorizontalStrip HorizontalScroll(platform::SceneObject& parent)
     scroll.Content = content.GetComponent<platform::RectTransform>();
     scroll.Horizontal = true;
     scroll.Vertical = false;
-    scroll.Movement = platform::ScrollRect::MovementType::Elastic;
+    scroll.Beyond = platform::ScrollRect::Overscroll::SpringBack;
     return {content, scroll};
 }
 

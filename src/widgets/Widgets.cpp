@@ -69,11 +69,11 @@ platform::SceneObject& OverlayCanvas(platform::Transform* parent, const std::str
     canvas.SetRenderMode(platform::Canvas::RenderMode::ScreenSpaceOverlay);
     canvas.SetSortingOrder(sortingOrder);
     auto& scaler = root.AddComponent<platform::CanvasScale>();
-    scaler.UIScaleMode = platform::CanvasScale::ScaleMode::ScaleWithScreenSize;
-    scaler.ReferenceResolution = OverlayReferenceSize;
+    scaler.Rule = platform::CanvasScale::Sizing::FollowScreen;
+    scaler.DesignSize = OverlayReferenceSize;
     // The whole reference area fits on every shape, so a dialog laid out for a tall phone is never
     // cut off in a wide window.
-    scaler.ScreenMatch = platform::CanvasScale::ScreenMatchMode::Expand;
+    scaler.Fit = platform::CanvasScale::ScreenFit::ShowAll;
     return root;
 }
 

@@ -30,7 +30,7 @@ protected:
         ASSERT_TRUE(m_Scene.Start());
         Toolbar& toolbar = *Toolbar::Current();
         const int hair = DressScene::Index(DressScene::Category("Hair"));
-        toolbar.GetComponent<platform::ScrollRect>()->SetHorizontalNormalizedPosition(
+        toolbar.GetComponent<platform::ScrollRect>()->SetHorizontalScrollFraction(
             float(hair) / float(std::max(1, toolbar.NumActiveButtons() - 1)));
         m_Scene.Frame();
         m_Scene.Tap(*toolbar.ButtonAt(hair)->Button);
@@ -171,21 +171,21 @@ TEST_F(ColourPickerTest, TheSkinStripStartsAtItsFirstSwatchWhereverTheHairStripW
     ColorPalette& palette = *ColorPalette::Current();
     ASSERT_NE(palette.ContentScrollRect.Get(), nullptr);
     platform::ScrollRect& strip = *palette.ContentScrollRect;
-    strip.SetHorizontalNormalizedPosition(1.0f);
+    strip.SetHorizontalScrollFraction(1.0f);
     m_Scene.Frame();
-    ASSERT_GT(strip.HorizontalNormalizedPosition(), 0.9f) << "the hair strip is wider than the screen";
+    ASSERT_GT(strip.HorizontalScrollFraction(), 0.9f) << "the hair strip is wider than the screen";
 
     // A pick at the far end refills the same table: the strip stays where the user scrolled to.
     m_Scene.Tap(*palette.ButtonAt(palette.NumActiveButtons() - 2)->Button);
     m_Scene.Frame();
-    EXPECT_GT(strip.HorizontalNormalizedPosition(), 0.9f);
+    EXPECT_GT(strip.HorizontalScrollFraction(), 0.9f);
 
     Toolbar& toolbar = *Toolbar::Current();
-    toolbar.GetComponent<platform::ScrollRect>()->SetHorizontalNormalizedPosition(0.0f);
+    toolbar.GetComponent<platform::ScrollRect>()->SetHorizontalScrollFraction(0.0f);
     m_Scene.Frame();
     m_Scene.Tap(*toolbar.ButtonAt(DressScene::Index(DressScene::Category("Body")))->Button);
     m_Scene.Frame();
-    EXPECT_LT(strip.HorizontalNormalizedPosition(), 0.01f);
+    EXPECT_LT(strip.HorizontalScrollFraction(), 0.01f);
 }
 
 TEST_F(ColourPickerTest, CancelAndEscapePutBackTheColourWornBeforeTheyOpened)

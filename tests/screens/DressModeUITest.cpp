@@ -67,9 +67,9 @@ protected:
         Toolbar& toolbar = *Toolbar::Current();
         const int index = DressScene::Index(category);
         auto* scroll = toolbar.GetComponent<platform::ScrollRect>();
-        scroll->StopMovement();
-        scroll->SetHorizontalNormalizedPosition(float(index) /
-                                                float(std::max(1, toolbar.NumActiveButtons() - 1)));
+        scroll->StopGliding();
+        scroll->SetHorizontalScrollFraction(float(index) /
+                                            float(std::max(1, toolbar.NumActiveButtons() - 1)));
         m_Scene.Frame();
         m_Scene.Tap(*toolbar.ButtonAt(index)->Button);
     }

@@ -153,16 +153,16 @@ TEST_F(DressScreenUseTest, TheWheelScrollsEveryStripTowardsWhatComesNext)
         platform::ScrollRect* scroll = c.Scroll();
         ASSERT_NE(scroll, nullptr);
         m_Scene.Frame();
-        scroll->StopMovement();
-        scroll->SetHorizontalNormalizedPosition(0.0f);
+        scroll->StopGliding();
+        scroll->SetHorizontalScrollFraction(0.0f);
         m_Scene.Frame();
         const glm::vec2 at = DressScene::CentreOf(*scroll->Viewport);
         // Towards the user: on to the right, as a vertical list would go on down.
         Wheel(at, -2.0f);
-        const float after = scroll->HorizontalNormalizedPosition();
+        const float after = scroll->HorizontalScrollFraction();
         EXPECT_GT(after, 0.0f) << "the strip moved on";
         Wheel(at, 1.0f);
-        EXPECT_LT(scroll->HorizontalNormalizedPosition(), after) << "and back the other way";
+        EXPECT_LT(scroll->HorizontalScrollFraction(), after) << "and back the other way";
         EXPECT_FALSE(Input::Instance().GestureActive()) << "a scrolled strip is no pinch";
     }
 }

@@ -249,7 +249,7 @@ TEST_F(PickerPoolTest, VariantSelectorBackgroundClosesWithoutAPick)
     EXPECT_EQ(selector.NumActiveButtons(), 3);
     EXPECT_TRUE(selector.ButtonAt(2)->Button->IsOn());
     EXPECT_FALSE(selector.ButtonAt(0)->Button->IsOn());
-    selector.ButtonAt(1)->Button->OnClick.Invoke();
+    selector.ButtonAt(1)->Button->Tapped.Raise();
     EXPECT_EQ(picked, 1);
     EXPECT_TRUE(selector.IsShown()) << "the screen closes it once the variant is applied";
     // A click on the panel bubbles up to the pop-up too, but only one on the backdrop closes it.

@@ -225,10 +225,10 @@ TEST(ScreenResizeTest, TallWideTallSwitchesTheArrangementLive)
 
     // Full screen and back keeps the arrangement of the shape.
     DressModeUI& dress = DressScene::Screen();
-    dress.ToggleFullscreenButton->OnClick.Invoke();
+    dress.ToggleFullscreenButton->Tapped.Raise();
     scene.Frame();
     EXPECT_NEAR(platform::Camera::Main()->ViewportRect().Width, 1.0f, 1e-3f);
-    dress.ToggleFullscreenButton->OnClick.Invoke();
+    dress.ToggleFullscreenButton->Tapped.Raise();
     scene.Frame();
     EXPECT_TRUE(view.IsSideBySide());
 

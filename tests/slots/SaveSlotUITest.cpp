@@ -207,7 +207,7 @@ TEST_F(SlotWindowTest, SlotsAreMadeWhileTheWindowIsHiddenAndOpeningUsesThem)
     // The prebuilt slots' buttons reach the grid.
     int32_t loaded = -1;
     window.Grid->OnLoadButtonClick = [&](int32_t index) { loaded = index; };
-    window.Grid->Slots()[3]->LoadButton->OnClick.Invoke();
+    window.Grid->Slots()[3]->LoadButton->Tapped.Raise();
     EXPECT_EQ(loaded, 3);
 }
 
@@ -421,7 +421,7 @@ TEST_F(SlotWindowTest, AShareWritesTheDownscaledPictureWithItsTitleAndOffersToOp
 
     std::vector<std::string> opened;
     platform::SetUrlHandler([&](const std::string& what) { return opened.push_back(what), true; });
-    notice.Yes->OnClick.Invoke();
+    notice.Yes->Tapped.Raise();
     platform::SetUrlHandler({});
     EXPECT_EQ(opened.size(), 1u);
     EXPECT_FALSE(notice.IsShown());
@@ -435,7 +435,7 @@ TEST_F(SlotWindowTest, AShareWritesTheDownscaledPictureWithItsTitleAndOffersToOp
     Frame();
     notice.ShowResult({true, path, {}});
     platform::SetUrlHandler([](const std::string&) { return false; });
-    notice.Yes->OnClick.Invoke();
+    notice.Yes->Tapped.Raise();
     platform::SetUrlHandler({});
     ASSERT_TRUE(error.IsShown()) << "a failed open says so";
     EXPECT_EQ(error.Text->StringReference().Entry(), "SharedNotOpened");
@@ -469,7 +469,7 @@ TEST_F(SlotWindowTest, SharePreviewStartsHiddenTakesTheBackgroundWhenShownAndSha
     EXPECT_TRUE(panel.ActiveSelf());
     EXPECT_FLOAT_EQ(preview.Background->GetColor().B, 0.6f);
     EXPECT_FLOAT_EQ(preview.PreviewCamera->BackgroundColor().A, 1.0f);
-    preview.ShareButton->OnClick.Invoke();
+    preview.ShareButton->Tapped.Raise();
     EXPECT_EQ(shared, 1);
 }
 

@@ -207,10 +207,10 @@ TEST_F(ShareTest, ThePreviewSharesWithTheChosenOptionsAndKeepsThemForTheNextShar
             fmt::format("×{}\n{} × {}", scale, 120 * scale, height * scale))
             << "each size names the pixels it makes";
     }
-    preview.ShareScaleButtons[1]->OnClick.Invoke(); // x2
-    preview.ShareTransparentToggle->OnClick.Invoke();
+    preview.ShareScaleButtons[1]->Tapped.Raise(); // x2
+    preview.ShareTransparentToggle->Tapped.Raise();
     EXPECT_TRUE(toggle.ActiveSelf());
-    preview.ShareButton->OnClick.Invoke();
+    preview.ShareButton->Tapped.Raise();
     EXPECT_FALSE(root.ActiveSelf());
     EXPECT_FALSE(share.IsPreviewing());
     WaitForNotice();

@@ -59,8 +59,8 @@ TEST_F(DialogBoxTest, ShownInsideAClickTheRestOfTheFramesPointerEventsReachNoCon
     ASSERT_FALSE(dialog.Dialog->IsShown());
 
     int otherClicks = 0;
-    opener.OnClick.AddListener([&] { dialog.Dialog->Show(); });
-    other.OnClick.AddListener([&] { ++otherClicks; });
+    opener.Tapped.Subscribe([&] { dialog.Dialog->Show(); });
+    other.Tapped.Subscribe([&] { ++otherClicks; });
     // Two fingers in one frame: the first opens the dialog, the second would hit "Other".
     QueueTap(CentreOf(opener), 0);
     QueueTap(CentreOf(other), 1);

@@ -150,8 +150,8 @@ TEST_F(LoadingIndicatorTest, WhileShownKeysDoNotReachTheScreenAndTabGoesOnAfterw
 {
     Canvas& screen = MakeCanvas("Screen");
     int pressedFirst = 0, pressedSecond = 0;
-    MakeButton("First", screen, 10, 10).OnClick.AddListener([&] { ++pressedFirst; });
-    MakeButton("Second", screen, 200, 10).OnClick.AddListener([&] { ++pressedSecond; });
+    MakeButton("First", screen, 10, 10).Tapped.Subscribe([&] { ++pressedFirst; });
+    MakeButton("Second", screen, 200, 10).Tapped.Subscribe([&] { ++pressedSecond; });
     auto key = [this](Input::Key code)
     {
         Input::Instance().KeyDown(code);
@@ -191,13 +191,13 @@ TEST_F(BlockerTest, BlockInATapHandlerSwallowsTheRestOfThatFrameOnly)
     Button& first = MakeButton("First", canvas, 20, 100);
     Button& second = MakeButton("Second", canvas, 300, 100);
     int firstClicks = 0, secondClicks = 0;
-    first.OnClick.AddListener(
+    first.Tapped.Subscribe(
         [&]
         {
             ++firstClicks;
             UIBlocker::Block();
         });
-    second.OnClick.AddListener([&] { ++secondClicks; });
+    second.Tapped.Subscribe([&] { ++secondClicks; });
     Frame();
     EXPECT_EQ(m_Blocker->GetComponent<Canvas>()->SortingOrder(), 32767);
 

@@ -159,7 +159,7 @@ TEST_F(Sound, ButtonsPlayTheirClickSoundUnlessNone)
         SceneObject& object = SceneObject::Create("Button");
         auto& button = object.AddComponent<platform::Button>();
         object.AddComponent<PlaySoundOnClick>().Sound = sound;
-        button.OnClick.Invoke();
+        button.Tapped.Raise();
         EXPECT_EQ(m_Sound->SFXChannel()->IsPlaying(), sound != PredefinedSound::None);
     }
 }

@@ -93,7 +93,7 @@ TEST_F(Kit, ToggleButtonShowsItsStateButOnlyTheOwnerChangesIt)
     toggle.Off = widgets::RingOff();
     toggle.TargetGraphic = &image;
     int clicks = 0;
-    toggle.OnClick.AddListener([&] { ++clicks; });
+    toggle.Tapped.Subscribe([&] { ++clicks; });
 
     toggle.SetIsOn(true);
     EXPECT_EQ(image.GetSprite(), toggle.On);

@@ -8,6 +8,6 @@ void Button::OnTap(PointerEvent& pointerEvent)
 {
     if (pointerEvent.Button != PointerEvent::MouseButton::Left || !IsActiveAndEnabled() || !IsInteractable())
         return;
-    OnClick.Invoke();
+    Tapped.Raise();
 }
 } // namespace platform

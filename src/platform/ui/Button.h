@@ -1,5 +1,5 @@
 #pragma once
-// A control that raises OnClick when it is pressed and released with the left button (or a
+// A control that raises Tapped when it is pressed and released with the left button (or a
 // finger) over it, without a drag, while interactable.
 
 #include "platform/ui/ControlBase.h"
@@ -10,7 +10,7 @@ namespace platform
 class Button : public ControlBase, public ITapTarget
 {
 public:
-    UIEvent<> OnClick;
+    UIEvent<> Tapped;
 
     void OnTap(PointerEvent& pointerEvent) override;
 };

@@ -272,8 +272,7 @@ void Canvas::UpdateRootRect() const
         center = camera.GetTransform().Position() + rotation * glm::vec3(0.0f, 0.0f, PlaneDistance);
     }
     const CanvasScale* scaler = GetComponent<CanvasScale>();
-    const float factor =
-        scaler && scaler->IsActiveAndEnabled() ? scaler->ComputeScaleFactor(pixels) : m_ScaleFactor;
+    const float factor = scaler && scaler->IsActiveAndEnabled() ? scaler->FactorFor(pixels) : m_ScaleFactor;
     m_ComputedScaleFactor = factor;
 
     Transform& transform = GetTransform();

@@ -7,27 +7,26 @@
 
 namespace platform
 {
-float CanvasScale::ComputeScaleFactor(glm::vec2 screenSize) const
+float CanvasScale::FactorFor(glm::vec2 screenSize) const
 {
     float factor = 1.0f;
-    switch (UIScaleMode)
+    switch (Rule)
     {
-    case ScaleMode::ConstantPixelSize:
+    case Sizing::FixedFactor:
         factor = ScaleFactor;
         break;
-    case ScaleMode::ConstantPhysicalSize:
+    case Sizing::FollowDensity:
         factor = Screen::Density() * ScaleFactor;
         break;
-    case ScaleMode::ScaleWithScreenSize:
+    case Sizing::FollowScreen:
     {
-        if (ReferenceResolution.x <= 0.0f || ReferenceResolution.y <= 0.0f || screenSize.x <= 0.0f ||
-            screenSize.y <= 0.0f)
+        if (DesignSize.x <= 0.0f || DesignSize.y <= 0.0f || screenSize.x <= 0.0f || screenSize.y <= 0.0f)
             break;
-        const float byWidth = screenSize.x / ReferenceResolution.x;
-        const float byHeight = screenSize.y / ReferenceResolution.y;
-        switch (ScreenMatch)
+        const float byWidth = screenSize.x / DesignSize.x;
+        const float byHeight = screenSize.y / DesignSize.y;
+        switch (Fit)
         {
-        case ScreenMatchMode::MatchWidthOrHeight:
+        case ScreenFit::Blend:
         {
             // Blending in log space makes a weight of 0.5 the geometric mean: halving the width and
             // doubling the height then leaves the scale unchanged.
@@ -35,10 +34,10 @@ float CanvasScale::ComputeScaleFactor(glm::vec2 screenSize) const
             factor = std::exp2(std::log2(byWidth) * (1.0f - weight) + std::log2(byHeight) * weight);
             break;
         }
-        case ScreenMatchMode::Expand:
+        case ScreenFit::ShowAll:
             factor = std::min(byWidth, byHeight);
             break;
-        case ScreenMatchMode::Shrink:
+        case ScreenFit::Cover:
             factor = std::max(byWidth, byHeight);
             break;
         }

@@ -140,7 +140,7 @@ private:
 };
 } // namespace
 
-void GraphicPainter::FillRect(cairo_t* cr, const cairo_matrix_t& localToPixels, const Rect& local,
+void GraphicPainter::FillArea(cairo_t* cr, const cairo_matrix_t& localToPixels, const Rect& local,
                               const Color& color, float alpha)
 {
     const double a = std::clamp(color.A * alpha, 0.0f, 1.0f);

@@ -23,7 +23,7 @@ class Texture;
 struct GraphicPainter
 {
     // A solid rectangle.
-    static void FillRect(cairo_t* cr, const cairo_matrix_t& localToPixels, const Rect& local,
+    static void FillArea(cairo_t* cr, const cairo_matrix_t& localToPixels, const Rect& local,
                          const Color& color, float alpha);
 
     // `source` (premultiplied pixels) region (sx, sy, sw, sh; rows from the top) stretched over

@@ -103,7 +103,7 @@ void Image::Draw(cairo_t* cr, const cairo_matrix_t& localToPixels, float alpha) 
     const Color color = EffectiveColor();
     if (!m_Sprite)
     {
-        GraphicPainter::FillRect(cr, localToPixels, rect, color, alpha);
+        GraphicPainter::FillArea(cr, localToPixels, rect, color, alpha);
         return;
     }
     if (m_Type == Type::Sliced && m_Sprite->HasBorder())

@@ -372,7 +372,7 @@ bool FocusNavigator::HandleKey(const Input::Event& key)
     case Input::Key::Escape:
         if (FocusScope* scope = FrontScope())
         {
-            scope->OnCancel.Invoke();
+            scope->OnCancel.Raise();
             Refresh();
             return true;
         }

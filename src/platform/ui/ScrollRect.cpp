@@ -92,7 +92,7 @@ void ScrollRect::UpdateBounds() const
 glm::vec2 ScrollRect::CalculateOffset(glm::vec2 delta) const
 {
     glm::vec2 offset{0.0f};
-    if (Movement == MovementType::Unrestricted)
+    if (Beyond == Overscroll::Free)
         return offset;
     const bool enabled[2] = {Horizontal, Vertical};
     for (int axis = 0; axis < 2; ++axis)
@@ -128,7 +128,7 @@ void ScrollRect::SetContentAnchoredPosition(glm::vec2 position)
     }
 }
 
-glm::vec2 ScrollRect::NormalizedPosition() const
+glm::vec2 ScrollRect::ScrollFraction() const
 {
     UpdateBounds();
     glm::vec2 result{0.0f};
@@ -143,13 +143,13 @@ glm::vec2 ScrollRect::NormalizedPosition() const
     return result;
 }
 
-void ScrollRect::SetNormalizedPosition(glm::vec2 position)
+void ScrollRect::SetScrollFraction(glm::vec2 position)
 {
-    SetNormalizedPositionOnAxis(position.x, 0);
-    SetNormalizedPositionOnAxis(position.y, 1);
+    SetScrollFractionOnAxis(position.x, 0);
+    SetScrollFractionOnAxis(position.y, 1);
 }
 
-void ScrollRect::SetNormalizedPositionOnAxis(float value, int axis)
+void ScrollRect::SetScrollFractionOnAxis(float value, int axis)
 {
     RectTransform* content = Content.Get();
     if (!content)
@@ -200,9 +200,9 @@ void ScrollRect::ScrollIntoView(const RectTransform& target)
     }
     if (delta == glm::vec2(0.0f))
         return;
-    StopMovement();
+    StopGliding();
     glm::vec2 position = content->AnchoredPosition() + delta;
-    if (Movement != MovementType::Unrestricted)
+    if (Beyond != Overscroll::Free)
         position += CalculateOffset(position - content->AnchoredPosition());
     SetContentAnchoredPosition(position);
 }
@@ -241,7 +241,7 @@ void ScrollRect::OnDragMove(PointerEvent& pointerEvent)
     glm::vec2 position = m_ContentStartPosition + (local - m_PointerStartLocal);
     const glm::vec2 offset = CalculateOffset(position - Content->AnchoredPosition());
     position += offset;
-    if (Movement == MovementType::Elastic)
+    if (Beyond == Overscroll::SpringBack)
         for (int axis = 0; axis < 2; ++axis)
             if (offset[axis] != 0.0f)
                 position[axis] -= RubberDelta(offset[axis], m_ViewBounds.Size()[axis]);
@@ -269,8 +269,8 @@ void ScrollRect::OnWheel(PointerEvent& pointerEvent)
         delta = {wheel.y, 0.0f};
     else if (Vertical && !Horizontal && wheel.y == 0.0f)
         delta = {0.0f, wheel.x};
-    glm::vec2 position = Content->AnchoredPosition() + delta * ScrollSensitivity;
-    if (Movement != MovementType::Unrestricted)
+    glm::vec2 position = Content->AnchoredPosition() + delta * WheelStep;
+    if (Beyond != Overscroll::Free)
         position += CalculateOffset(position - Content->AnchoredPosition());
     SetContentAnchoredPosition(position);
     pointerEvent.MarkHandled();
@@ -295,18 +295,18 @@ void ScrollRect::OnLateUpdate()
         glm::vec2 position = content->AnchoredPosition();
         for (int axis = 0; axis < 2; ++axis)
         {
-            if (Movement == MovementType::Elastic && offset[axis] != 0.0f)
+            if (Beyond == Overscroll::SpringBack && offset[axis] != 0.0f)
             {
                 float speed = m_Velocity[axis];
                 position[axis] =
-                    SmoothDamp(position[axis], position[axis] + offset[axis], speed, Elasticity, dt);
+                    SmoothDamp(position[axis], position[axis] + offset[axis], speed, SpringSeconds, dt);
                 if (std::abs(speed) < 1.0f)
                     speed = 0.0f;
                 m_Velocity[axis] = speed;
             }
-            else if (Inertia)
+            else if (Glides)
             {
-                m_Velocity[axis] *= std::pow(DecelerationRate, dt);
+                m_Velocity[axis] *= std::pow(GlideSpeedKept, dt);
                 if (std::abs(m_Velocity[axis]) < 1.0f)
                     m_Velocity[axis] = 0.0f;
                 position[axis] += m_Velocity[axis] * dt;
@@ -314,11 +314,11 @@ void ScrollRect::OnLateUpdate()
             else
                 m_Velocity[axis] = 0.0f;
         }
-        if (Movement == MovementType::Clamped)
+        if (Beyond == Overscroll::Stop)
             position += CalculateOffset(position - content->AnchoredPosition());
         SetContentAnchoredPosition(position);
     }
-    if (m_Dragging && Inertia && dt > 0.0f)
+    if (m_Dragging && Glides && dt > 0.0f)
     {
         const glm::vec2 measured = (content->AnchoredPosition() - m_PrevPosition) / dt;
         m_Velocity += (measured - m_Velocity) * std::min(1.0f, dt * 10.0f);
@@ -333,7 +333,7 @@ void ScrollRect::OnLateUpdate()
         m_PrevContentBounds = m_ContentBounds;
         m_HavePrev = true;
         if (!first)
-            OnValueChanged.Invoke(NormalizedPosition());
+            ValueChanged.Raise(ScrollFraction());
     }
 }
 } // namespace platform

@@ -2,7 +2,7 @@
 // A scroll view: Content (a rectangle larger than the view) moves inside Viewport (the visible
 // part; this object's rectangle when none is set) when dragged or turned with the mouse wheel.
 // After a drag the content keeps its speed, slowing down (inertia); beyond the edges it is pulled
-// back (Elastic), stopped at them (Clamped) or left free (Unrestricted).
+// back (SpringBack), stopped at them (Stop) or left free (Free).
 //
 // The normalised position is 0 at the left or bottom end of the content and 1 at the right or top
 // end. The wheel scrolls a horizontal-only view sideways; Shift turns it sideways in one that
@@ -26,37 +26,37 @@ class ScrollRect final : public RectComponent,
                          public IWheelTarget
 {
 public:
-    enum class MovementType
+    enum class Overscroll
     {
-        Unrestricted,
-        Elastic,
-        Clamped
+        Free,       // the content may be left anywhere
+        SpringBack, // beyond an edge it eases back
+        Stop        // it stops at the edges
     };
 
     Ref<RectTransform> Content;
     Ref<RectTransform> Viewport;
     bool Horizontal = true;
     bool Vertical = true;
-    MovementType Movement = MovementType::Elastic;
-    // Seconds the content takes to come back from beyond an edge (Elastic).
-    float Elasticity = 0.1f;
-    bool Inertia = true;
+    Overscroll Beyond = Overscroll::SpringBack;
+    // Seconds the content takes to come back from beyond an edge (SpringBack).
+    float SpringSeconds = 0.1f;
+    bool Glides = true;
     // Share of the speed kept after one second.
-    float DecelerationRate = 0.135f;
+    float GlideSpeedKept = 0.135f;
     // Canvas units per wheel step.
-    float ScrollSensitivity = 40.0f;
-    UIEvent<glm::vec2> OnValueChanged;
+    float WheelStep = 40.0f;
+    UIEvent<glm::vec2> ValueChanged;
 
     glm::vec2 Velocity() const { return m_Velocity; }
     void SetVelocity(glm::vec2 velocity) { m_Velocity = velocity; }
-    void StopMovement() { m_Velocity = {0.0f, 0.0f}; }
+    void StopGliding() { m_Velocity = {0.0f, 0.0f}; }
 
-    glm::vec2 NormalizedPosition() const;
-    void SetNormalizedPosition(glm::vec2 position);
-    float HorizontalNormalizedPosition() const { return NormalizedPosition().x; }
-    void SetHorizontalNormalizedPosition(float value) { SetNormalizedPositionOnAxis(value, 0); }
-    float VerticalNormalizedPosition() const { return NormalizedPosition().y; }
-    void SetVerticalNormalizedPosition(float value) { SetNormalizedPositionOnAxis(value, 1); }
+    glm::vec2 ScrollFraction() const;
+    void SetScrollFraction(glm::vec2 position);
+    float HorizontalScrollFraction() const { return ScrollFraction().x; }
+    void SetHorizontalScrollFraction(float value) { SetScrollFractionOnAxis(value, 0); }
+    float VerticalScrollFraction() const { return ScrollFraction().y; }
+    void SetVerticalScrollFraction(float value) { SetScrollFractionOnAxis(value, 1); }
     // Moves the content the least that shows all of `target` (a rectangle inside it), as far as
     // the content reaches.
     void ScrollIntoView(const RectTransform& target);
@@ -86,7 +86,7 @@ private:
     // How far the content would have to move, after moving by `delta`, to be back within bounds.
     glm::vec2 CalculateOffset(glm::vec2 delta) const;
     void SetContentAnchoredPosition(glm::vec2 position);
-    void SetNormalizedPositionOnAxis(float value, int axis);
+    void SetScrollFractionOnAxis(float value, int axis);
 
     mutable Bounds m_ViewBounds;
     mutable Bounds m_ContentBounds;

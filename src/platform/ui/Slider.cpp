@@ -11,33 +11,33 @@ namespace platform
 {
 int Slider::AxisIndex() const
 {
-    return SliderDirection == Direction::LeftToRight || SliderDirection == Direction::RightToLeft ? 0 : 1;
+    return Grows == Direction::LeftToRight || Grows == Direction::RightToLeft ? 0 : 1;
 }
 
 bool Slider::Reversed() const
 {
-    return SliderDirection == Direction::RightToLeft || SliderDirection == Direction::TopToBottom;
+    return Grows == Direction::RightToLeft || Grows == Direction::TopToBottom;
 }
 
 float Slider::ClampValue(float value) const
 {
-    const float low = std::min(MinValue, MaxValue), high = std::max(MinValue, MaxValue);
+    const float low = std::min(Lowest, Highest), high = std::max(Lowest, Highest);
     if (!std::isfinite(value))
         value = low;
     value = std::clamp(value, low, high);
-    return WholeNumbers ? std::round(value) : value;
+    return WholeSteps ? std::round(value) : value;
 }
 
 float Slider::NormalizedValue() const
 {
-    if (MaxValue == MinValue)
+    if (Highest == Lowest)
         return 0.0f;
-    return std::clamp((m_Value - MinValue) / (MaxValue - MinValue), 0.0f, 1.0f);
+    return std::clamp((m_Value - Lowest) / (Highest - Lowest), 0.0f, 1.0f);
 }
 
 void Slider::SetNormalizedValue(float value)
 {
-    SetValue(MinValue + (MaxValue - MinValue) * std::clamp(value, 0.0f, 1.0f));
+    SetValue(Lowest + (Highest - Lowest) * std::clamp(value, 0.0f, 1.0f));
 }
 
 void Slider::SetValue(float value)
@@ -61,14 +61,14 @@ void Slider::Set(float value, bool notify)
     m_Value = clamped;
     UpdateVisuals();
     if (notify)
-        OnValueChanged.Invoke(m_Value);
+        ValueChanged.Raise(m_Value);
 }
 
 void Slider::UpdateVisuals()
 {
     const int axis = AxisIndex();
     const float n = NormalizedValue();
-    if (RectTransform* fill = FillRect.Get())
+    if (RectTransform* fill = FillArea.Get())
     {
         glm::vec2 min{0.0f}, max{1.0f};
         if (Reversed())
@@ -77,7 +77,7 @@ void Slider::UpdateVisuals()
             max[axis] = n;
         fill->SetAnchors(min, max);
     }
-    if (RectTransform* handle = HandleRect.Get())
+    if (RectTransform* handle = Knob.Get())
     {
         glm::vec2 min{0.0f}, max{1.0f};
         min[axis] = max[axis] = Reversed() ? 1.0f - n : n;
@@ -104,10 +104,10 @@ void Slider::UpdateDrag(const PointerEvent& pointerEvent)
 {
     // The value follows the pointer over the area the handle (or the fill) moves in.
     const RectTransform* area = nullptr;
-    if (const RectTransform* handle = HandleRect.Get())
+    if (const RectTransform* handle = Knob.Get())
         area = handle->ParentRect();
     if (!area)
-        if (const RectTransform* fill = FillRect.Get())
+        if (const RectTransform* fill = FillArea.Get())
             area = fill->ParentRect();
     if (!area)
         area = GetRectTransform();

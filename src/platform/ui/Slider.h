@@ -1,6 +1,6 @@
 #pragma once
-// A value between MinValue and MaxValue, chosen by pressing or dragging along the slider and shown
-// as a fill (FillRect's anchors span the value's share of its parent) and a handle (HandleRect is
+// A value between Lowest and Highest, chosen by pressing or dragging along the slider and shown
+// as a fill (FillArea's anchors span the value's share of its parent) and a handle (Knob is
 // anchored at that share). Dragging starts at once, without a threshold.
 
 #include "platform/scene/Ref.h"
@@ -21,16 +21,16 @@ public:
         TopToBottom
     };
 
-    Ref<RectTransform> FillRect;
-    Ref<RectTransform> HandleRect;
-    Direction SliderDirection = Direction::LeftToRight;
-    float MinValue = 0.0f;
-    float MaxValue = 1.0f;
-    bool WholeNumbers = false;
-    UIEvent<float> OnValueChanged;
+    Ref<RectTransform> FillArea;
+    Ref<RectTransform> Knob;
+    Direction Grows = Direction::LeftToRight;
+    float Lowest = 0.0f;
+    float Highest = 1.0f;
+    bool WholeSteps = false;
+    UIEvent<float> ValueChanged;
 
     float Value() const { return m_Value; }
-    // Clamps (and rounds with WholeNumbers); OnValueChanged runs when the value changed.
+    // Clamps (and rounds with WholeSteps); ValueChanged runs when the value changed.
     void SetValue(float value);
     void SetValueWithoutNotify(float value);
     // The value as a share of the range, 0 to 1.

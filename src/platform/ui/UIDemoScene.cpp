@@ -250,8 +250,8 @@ void BuildUIDemo(Scene&)
     canvasObject.AddComponent<Canvas>();
     canvasObject.AddComponent<HitTester>();
     auto& scaler = canvasObject.AddComponent<CanvasScale>();
-    scaler.UIScaleMode = CanvasScale::ScaleMode::ScaleWithScreenSize;
-    scaler.ReferenceResolution = {1080, 1920};
+    scaler.Rule = CanvasScale::Sizing::FollowScreen;
+    scaler.DesignSize = {1080, 1920};
     // Narrow phones scale by width, wider screens by height.
     scaler.MatchWidthOrHeight =
         static_cast<float>(Screen::Width()) / static_cast<float>(std::max(1, Screen::Height())) >= 0.6f
@@ -283,11 +283,11 @@ void BuildUIDemo(Scene&)
     auto& row = buttons.GetSceneObject().AddComponent<RowLayout>();
     row.Spacing = 24;
     MakeButton(art, buttons.GetTransform(), "TapButton", "Tap me", {1.0f, 0.86f, 0.80f})
-        .OnClick.AddListener([&demo] { demo.Tapped(); });
+        .Tapped.Subscribe([&demo] { demo.Tapped(); });
     MakeButton(art, buttons.GetTransform(), "PanelButton", "Panel", {0.82f, 0.92f, 1.0f})
-        .OnClick.AddListener([&demo] { demo.TogglePanel(); });
+        .Tapped.Subscribe([&demo] { demo.TogglePanel(); });
     MakeButton(art, buttons.GetTransform(), "NameButton", "Name…", {0.86f, 0.96f, 0.84f})
-        .OnClick.AddListener([&demo] { demo.EditName(); });
+        .Tapped.Subscribe([&demo] { demo.EditName(); });
 
     // The slider: a track, a fill area and a handle that both follow the value.
     auto& sliderRow = Child("SliderRow", column.GetTransform());
@@ -324,10 +324,10 @@ void BuildUIDemo(Scene&)
     handleImage.SetSprite(art.Disc);
     handleImage.SetPreserveAspect(true);
     auto& slider = track.GetSceneObject().AddComponent<Slider>();
-    slider.FillRect = &fill;
-    slider.HandleRect = &handle;
+    slider.FillArea = &fill;
+    slider.Knob = &handle;
     slider.TargetGraphic = &handleImage;
-    slider.OnValueChanged.AddListener([&demo](float value) { demo.SetVolume(value); });
+    slider.ValueChanged.Subscribe([&demo](float value) { demo.SetVolume(value); });
     slider.SetValue(0.5f);
 
     auto& nameRow = Child("Name", column.GetTransform());
@@ -366,7 +366,7 @@ void BuildUIDemo(Scene&)
         itemImage.SetSprite(art.Card);
         itemImage.SetType(Image::Type::Sliced);
         auto& itemButton = item.GetSceneObject().AddComponent<Button>();
-        itemButton.OnClick.AddListener([&demo, i] { demo.Picked(i); });
+        itemButton.Tapped.Subscribe([&demo, i] { demo.Picked(i); });
         auto& itemLayout = item.GetSceneObject().AddComponent<RowLayout>();
         itemLayout.Padding = {20, 20, 12, 12};
         itemLayout.Spacing = 28;
@@ -402,7 +402,7 @@ void BuildUIDemo(Scene&)
     closeRect.SetPivot({1, 0});
     closeRect.SetSizeDelta({280, 110});
     closeRect.SetAnchoredPosition({-36, 28});
-    close.OnClick.AddListener([&demo] { demo.TogglePanel(); });
+    close.Tapped.Subscribe([&demo] { demo.TogglePanel(); });
     demo.Panel = &panel;
     demo.PanelGroup = &panel.GetSceneObject().AddComponent<ControlGroup>();
     auto& animator = panel.GetSceneObject().AddComponent<Animator>();

@@ -1,10 +1,10 @@
 #pragma once
-// A multicast callback that controls raise (a button's click, a slider's value change). Listeners
-// are added at run time and removed by the id AddListener returned.
+// A multicast callback that controls raise (a button tapped, a slider's value changed). Subscribers
+// are added at run time and removed by the id Subscribe returned.
 //
-// Listeners are run-time wiring, not configuration: copying an event (cloning a template) gives an
-// empty one, so a clone never calls back into code that was wired to the template. Invoking runs
-// the listeners present when it started; a listener may add or remove listeners meanwhile.
+// Subscriptions are run-time wiring, not configuration: copying an event (cloning a template) gives an
+// empty one, so a clone never calls back into code that was wired to the template. Raising runs
+// the subscribers present when it started; a subscriber may add or remove others meanwhile.
 
 #include <cstdint>
 #include <functional>
@@ -28,20 +28,20 @@ public:
         return *this;
     }
 
-    ListenerId AddListener(Listener listener)
+    ListenerId Subscribe(Listener listener)
     {
         const ListenerId id = m_NextId++;
         m_Listeners.push_back({id, std::make_shared<Listener>(std::move(listener))});
         return id;
     }
-    void RemoveListener(ListenerId id)
+    void Unsubscribe(ListenerId id)
     {
         std::erase_if(m_Listeners, [id](const Entry& entry) { return entry.Id == id; });
     }
-    void RemoveAllListeners() { m_Listeners.clear(); }
-    size_t ListenerCount() const { return m_Listeners.size(); }
+    void UnsubscribeAll() { m_Listeners.clear(); }
+    size_t SubscriberCount() const { return m_Listeners.size(); }
 
-    void Invoke(Args... args) const
+    void Raise(Args... args) const
     {
         // A snapshot: listeners removed meanwhile still finish this call, added ones wait for the next.
         const std::vector<Entry> snapshot = m_Listeners;

@@ -19,9 +19,9 @@ TEST_F(Controls, SliderFollowsThePointerAndShowsItsValueAsAFill)
     auto& area = MakeRect("fill area", background.GetTransform(), {0, 0}, {1, 1});
     auto& fill = MakeRect("fill", area.GetTransform(), {0, 0}, {1, 1});
     fill.GetSceneObject().AddComponent<Image>();
-    slider.FillRect = &fill;
+    slider.FillArea = &fill;
     std::vector<float> values;
-    slider.OnValueChanged.AddListener([&](float v) { values.push_back(v); });
+    slider.ValueChanged.Subscribe([&](float v) { values.push_back(v); });
     Frame();
     EXPECT_EQ(fill.AnchorMax().x, 0.0f);
 
@@ -37,10 +37,10 @@ TEST_F(Controls, SliderFollowsThePointerAndShowsItsValueAsAFill)
     EXPECT_FLOAT_EQ(fill.GetRect().Width, 150.0f);
     EXPECT_EQ(values, (std::vector<float>{0.25f, 0.26f, 0.75f}));
 
-    slider.SliderDirection = Slider::Direction::RightToLeft;
-    slider.MinValue = 0;
-    slider.MaxValue = 10;
-    slider.WholeNumbers = true;
+    slider.Grows = Slider::Direction::RightToLeft;
+    slider.Lowest = 0;
+    slider.Highest = 10;
+    slider.WholeSteps = true;
     slider.SetValue(3.4f);
     EXPECT_FLOAT_EQ(slider.Value(), 3.0f);
     EXPECT_FLOAT_EQ(fill.AnchorMin().x, 0.7f);
@@ -61,7 +61,7 @@ TEST_F(Controls, ScrollViewKeepsGoingAfterAFlingAndComesBackFromBeyondItsEnd)
     scroll.Content = &content;
     scroll.Vertical = false;
     Frame();
-    EXPECT_FLOAT_EQ(scroll.HorizontalNormalizedPosition(), 0.0f);
+    EXPECT_FLOAT_EQ(scroll.HorizontalScrollFraction(), 0.0f);
 
     // A quick swipe to the left: the content moves on after the finger lifts, then slows down.
     In().PointerDown(0, {90, 50});
@@ -82,8 +82,8 @@ TEST_F(Controls, ScrollViewKeepsGoingAfterAFlingAndComesBackFromBeyondItsEnd)
     EXPECT_LT(std::abs(scroll.Velocity().x), std::abs(speed.x));
 
     // Pulled beyond its start it gives way less than the finger moved, and springs back after.
-    scroll.StopMovement();
-    scroll.SetHorizontalNormalizedPosition(0.0f);
+    scroll.StopGliding();
+    scroll.SetHorizontalScrollFraction(0.0f);
     EXPECT_FLOAT_EQ(content.AnchoredPosition().x, 0.0f);
     In().PointerDown(0, {10, 50});
     Frame();
@@ -95,7 +95,7 @@ TEST_F(Controls, ScrollViewKeepsGoingAfterAFlingAndComesBackFromBeyondItsEnd)
     Frame(60);
     EXPECT_NEAR(content.AnchoredPosition().x, 0.0f, 0.5f);
 
-    scroll.SetHorizontalNormalizedPosition(1.0f);
+    scroll.SetHorizontalScrollFraction(1.0f);
     EXPECT_FLOAT_EQ(content.AnchoredPosition().x, -400.0f);
 }
 } // namespace

@@ -187,7 +187,7 @@ TEST_F(HostInput, AScriptTapsAButtonAtItsFrameInFrameImagePixels)
     auto& button =
         MakeImage("button", canvas.GetTransform(), 0, 150, 200, 150).GetSceneObject().AddComponent<Button>();
     std::vector<uint64_t> clicks;
-    button.OnClick.AddListener([&] { clicks.push_back(Time::FrameCount()); });
+    button.Tapped.Subscribe([&] { clicks.push_back(Time::FrameCount()); });
     std::string error;
     auto script = InputScript::Parse("3 tap 10 10\n"   // top-left pixel: on the button
                                      "4 tap 10 290\n"  // bottom-left: below it
@@ -275,7 +275,7 @@ protected:
         m_Button = &MakeImage("Button", canvas.GetTransform(), 0, 150, 200, 150)
                         .GetSceneObject()
                         .AddComponent<Button>();
-        m_Button->OnClick.AddListener([this] { m_Clicks.push_back(Time::FrameCount()); });
+        m_Button->Tapped.Subscribe([this] { m_Clicks.push_back(Time::FrameCount()); });
         m_Button->GetSceneObject().SetActive(false);
     }
     // Runs frames until the engine is asked to quit (or a limit), as a host does.

@@ -23,7 +23,7 @@ protected:
     {
         Image& image = MakeImage(name, parent, x, y, 40, 30);
         Button& button = image.GetSceneObject().AddComponent<Button>();
-        button.OnClick.AddListener([this, name] { ++Clicks[name]; });
+        button.Tapped.Subscribe([this, name] { ++Clicks[name]; });
         return button;
     }
 
@@ -123,7 +123,7 @@ TEST_F(KeyboardFocus, AScopeKeepsTheKeysAndGivesTheFocusBack)
     dialog.GetSceneObject().SetActive(false);
     auto& scope = dialog.GetSceneObject().AddComponent<FocusScope>();
     int cancels = 0;
-    scope.OnCancel.AddListener(
+    scope.OnCancel.Subscribe(
         [&]
         {
             ++cancels;

@@ -187,8 +187,8 @@ TEST_F(RectTransforms, RootCanvasCoversTheScreenAtItsScaleFactor)
 {
     Canvas& canvas = MakeCanvas();
     auto& scaler = canvas.GetSceneObject().AddComponent<CanvasScale>();
-    scaler.UIScaleMode = CanvasScale::ScaleMode::ScaleWithScreenSize;
-    scaler.ReferenceResolution = {200, 100};
+    scaler.Rule = CanvasScale::Sizing::FollowScreen;
+    scaler.DesignSize = {200, 100};
     scaler.MatchWidthOrHeight = 0.0f;
     Canvas::ForceUpdateCanvases();
     const RectTransform& rect = *canvas.GetRectTransform();
@@ -209,7 +209,7 @@ TEST(CanvasScaleFactor, MatchesWidthOrHeightByWeight)
 {
     struct Case
     {
-        CanvasScale::ScreenMatchMode Mode;
+        CanvasScale::ScreenFit Mode;
         float Match;
         glm::vec2 Screen;
         float Expected;
@@ -217,30 +217,27 @@ TEST(CanvasScaleFactor, MatchesWidthOrHeightByWeight)
     const glm::vec2 reference{1080, 1920};
     const Case cases[] = {
         // Portrait phone at the reference aspect: every mode agrees.
-        {CanvasScale::ScreenMatchMode::MatchWidthOrHeight, 0.0f, {540, 960}, 0.5f},
-        {CanvasScale::ScreenMatchMode::MatchWidthOrHeight, 1.0f, {540, 960}, 0.5f},
+        {CanvasScale::ScreenFit::Blend, 0.0f, {540, 960}, 0.5f},
+        {CanvasScale::ScreenFit::Blend, 1.0f, {540, 960}, 0.5f},
         // A squat tablet (600 x 1000, aspect 0.6): by width 0.556, by height 0.521, half way is
         // their geometric mean.
-        {CanvasScale::ScreenMatchMode::MatchWidthOrHeight, 0.0f, {600, 1000}, 600.0f / 1080.0f},
-        {CanvasScale::ScreenMatchMode::MatchWidthOrHeight, 1.0f, {600, 1000}, 1000.0f / 1920.0f},
-        {CanvasScale::ScreenMatchMode::MatchWidthOrHeight,
-         0.5f,
-         {600, 1000},
-         std::sqrt(600.0f / 1080.0f * 1000.0f / 1920.0f)},
-        {CanvasScale::ScreenMatchMode::Expand, 0.0f, {600, 1000}, 1000.0f / 1920.0f},
-        {CanvasScale::ScreenMatchMode::Shrink, 0.0f, {600, 1000}, 600.0f / 1080.0f},
+        {CanvasScale::ScreenFit::Blend, 0.0f, {600, 1000}, 600.0f / 1080.0f},
+        {CanvasScale::ScreenFit::Blend, 1.0f, {600, 1000}, 1000.0f / 1920.0f},
+        {CanvasScale::ScreenFit::Blend, 0.5f, {600, 1000}, std::sqrt(600.0f / 1080.0f * 1000.0f / 1920.0f)},
+        {CanvasScale::ScreenFit::ShowAll, 0.0f, {600, 1000}, 1000.0f / 1920.0f},
+        {CanvasScale::ScreenFit::Cover, 0.0f, {600, 1000}, 600.0f / 1080.0f},
         // Weights outside 0..1 are held at the ends; a degenerate screen keeps 1.
-        {CanvasScale::ScreenMatchMode::MatchWidthOrHeight, 7.0f, {600, 1000}, 1000.0f / 1920.0f},
-        {CanvasScale::ScreenMatchMode::MatchWidthOrHeight, 0.0f, {0, 1000}, 1.0f},
+        {CanvasScale::ScreenFit::Blend, 7.0f, {600, 1000}, 1000.0f / 1920.0f},
+        {CanvasScale::ScreenFit::Blend, 0.0f, {0, 1000}, 1.0f},
     };
     for (const Case& c : cases)
     {
         CanvasScale scaler;
-        scaler.UIScaleMode = CanvasScale::ScaleMode::ScaleWithScreenSize;
-        scaler.ReferenceResolution = reference;
-        scaler.ScreenMatch = c.Mode;
+        scaler.Rule = CanvasScale::Sizing::FollowScreen;
+        scaler.DesignSize = reference;
+        scaler.Fit = c.Mode;
         scaler.MatchWidthOrHeight = c.Match;
-        EXPECT_NEAR(scaler.ComputeScaleFactor(c.Screen), c.Expected, 1e-5f)
+        EXPECT_NEAR(scaler.FactorFor(c.Screen), c.Expected, 1e-5f)
             << static_cast<int>(c.Mode) << " " << c.Match << " " << c.Screen.x << "x" << c.Screen.y;
     }
 }

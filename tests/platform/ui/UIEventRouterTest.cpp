@@ -273,12 +273,12 @@ TEST_F(Events, ButtonsInAScrollViewScrollInsteadOfClickingWhenDragged)
     content.SetAnchoredPosition({0, 0});
     scroll.Content = &content;
     scroll.Horizontal = false;
-    scroll.Inertia = false;
+    scroll.Glides = false;
     auto& buttonRect = MakeRect("button", content.GetTransform(), {0, 1}, {0, 1}, {0, -50}, {200, 0});
     buttonRect.GetSceneObject().AddComponent<Image>();
     auto& button = buttonRect.GetSceneObject().AddComponent<Button>();
     int clicks = 0;
-    button.OnClick.AddListener([&] { ++clicks; });
+    button.Tapped.Subscribe([&] { ++clicks; });
     Frame();
 
     Tap({100, 75});
@@ -337,7 +337,7 @@ TEST_F(Events, TheWheelMovesAScrollViewOnTowardsWhatComesNext)
         scroll.Content = &content;
         scroll.Horizontal = c.Horizontal;
         scroll.Vertical = c.Vertical;
-        scroll.Inertia = false;
+        scroll.Glides = false;
         Frame();
         In().Wheel({100, 50}, c.Steps, c.Modifiers);
         Frame();
@@ -433,7 +433,7 @@ TEST_F(Events, NonInteractableButtonsIgnoreClicksAndShowIt)
     Image& image = MakeImage("button", canvas.GetTransform(), 0, 0, 100, 100);
     auto& button = image.GetSceneObject().AddComponent<Button>();
     int clicks = 0;
-    button.OnClick.AddListener([&] { ++clicks; });
+    button.Tapped.Subscribe([&] { ++clicks; });
     auto& group = canvas.GetSceneObject().AddComponent<ControlGroup>();
     group.Interactable = false;
     Tap({50, 50});
@@ -449,7 +449,7 @@ TEST_F(Events, NonInteractableButtonsIgnoreClicksAndShowIt)
     EXPECT_EQ(clicks, 1);
     // A clone of the button starts without the original's listeners.
     Button& copy = SceneObject::Clone(button, &canvas.GetTransform());
-    EXPECT_EQ(copy.OnClick.ListenerCount(), 0u);
+    EXPECT_EQ(copy.Tapped.SubscriberCount(), 0u);
     // ... and tints its own image, not the template's.
     EXPECT_EQ(copy.TargetGraphic.Get(), copy.GetComponent<Image>());
 }
