@@ -38,7 +38,7 @@ struct BubbleText
         rect.SetPivot({0.0f, 0.0f});
         rect.SetSizeDelta({272.0f, 118.0f});
         TheCanvas = &root.AddComponent<Canvas>();
-        TheCanvas->SetRenderMode(Canvas::RenderMode::WorldSpace);
+        TheCanvas->SetPlacement(Canvas::Placement::InScene);
         SceneObject& label = SceneObject::Create("Text", &root.GetTransform());
         auto& labelRect = label.AddComponent<RectTransform>();
         labelRect.SetAnchors({0, 0}, {1, 1});

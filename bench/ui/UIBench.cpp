@@ -102,8 +102,8 @@ struct Screenful
             auto& image = rect.GetSceneObject().AddComponent<Image>();
             Backgrounds.push_back(&image);
             image.SetSprite(panel);
-            image.SetType(Image::Type::Sliced);
-            image.SetPixelsPerUnitMultiplier(2.0f);
+            image.SetDrawing(Image::Drawing::NineSlice);
+            image.SetSpritePixelsPerUnit(2.0f);
             rect.GetSceneObject().AddComponent<Button>();
             auto& icon = SceneObject::Create("Icon", &rect.GetTransform()).AddComponent<RectTransform>();
             icon.SetAnchors({0, 0.5f}, {0, 0.5f});

@@ -27,7 +27,7 @@ SceneObject& BuildTextAttachmentTemplate()
     auto& rect = root.AddComponent<platform::RectTransform>();
     rect.SetPivot({0.0f, 0.0f});
     auto& canvas = root.AddComponent<platform::Canvas>();
-    canvas.SetRenderMode(platform::Canvas::RenderMode::WorldSpace);
+    canvas.SetPlacement(platform::Canvas::Placement::InScene);
 
     SceneObject& label = widgets::Child(&root.GetTransform(), "Text");
     widgets::Fill(label);

@@ -71,7 +71,7 @@ void BuildToolbar(SceneObject& strip)
     AddClickSound(button);
     SceneObject& icon = FillChild(T(button), "Icon", 10.0f);
     Image& iconImage = AddImage(icon, nullptr, Color::White());
-    iconImage.SetPreserveAspect(true);
+    iconImage.SetKeepsAspect(true);
     iconImage.ReceivesPointer = false;
 
     // The lock sits in the button's corner: open on the selected button (tap to keep the
@@ -172,12 +172,12 @@ void BuildDecorationPalette(SceneObject& area)
     ToggleButton& cell = CellToggle(T(content), "DecorationButton");
     SceneObject& icon = FillChild(T(cell.GetSceneObject()), "Icon", 8.0f);
     Image& iconImage = AddImage(icon, nullptr, Color::White());
-    iconImage.SetPreserveAspect(true);
+    iconImage.SetKeepsAspect(true);
     iconImage.ReceivesPointer = false;
     // Same rect as the icon, so a face overlay drawn for it lands exactly on its head.
     SceneObject& face = FillChild(T(cell.GetSceneObject()), "Face", 8.0f);
     Image& faceImage = AddImage(face, nullptr, Color::White());
-    faceImage.SetPreserveAspect(true);
+    faceImage.SetKeepsAspect(true);
     faceImage.ReceivesPointer = false;
     SceneObject& variants =
         Child(T(cell.GetSceneObject()), "VariantIcon", {1, 1}, {1, 1}, {-4, -4}, {40, 40}, {1, 1});
@@ -219,7 +219,7 @@ void BuildVariantSelector(SceneObject& appView, SceneObject& paletteArea)
     ToggleButton& cell = CellToggle(T(content), "VariantButton");
     SceneObject& icon = FillChild(T(cell.GetSceneObject()), "Icon", 8.0f);
     Image& iconImage = AddImage(icon, nullptr, Color::White());
-    iconImage.SetPreserveAspect(true);
+    iconImage.SetKeepsAspect(true);
     iconImage.ReceivesPointer = false;
 
     auto& selector = root.AddComponent<VariantSelector>();
@@ -273,7 +273,7 @@ SceneObject& BuildScreenCanvas()
     root.SetActive(false);
     root.AddComponent<RectTransform>();
     auto& canvas = root.AddComponent<platform::Canvas>();
-    canvas.SetRenderMode(platform::Canvas::RenderMode::ScreenSpaceOverlay);
+    canvas.SetPlacement(platform::Canvas::Placement::Overlay);
     auto& scaler = root.AddComponent<platform::CanvasScale>();
     scaler.Rule = platform::CanvasScale::Sizing::FollowScreen;
     scaler.DesignSize = ScreenReferenceSize;

@@ -191,7 +191,7 @@ void BuildCharacterSlotPalette(SceneObject& pickers)
     SceneObject& hint = Child(T(strip), "EmptyHint", {0.5f, 1}, {0.5f, 1},
                               {0, -(StripPadding + CellHeight * 0.5f)}, {600.0f, 170.0f});
     Image& hintPanel = AddImage(hint, RoundedRect(), palette::Panel);
-    hintPanel.SetType(Image::Type::Sliced);
+    hintPanel.SetDrawing(Image::Drawing::NineSlice);
     hintPanel.ReceivesPointer = false;
     SceneObject& hintText = FillChild(T(hint), "Text", 20.0f);
     Label(T(hintText), "Label", Entry("CharacterSlotsEmpty"), 24.0f, palette::Muted);
@@ -235,7 +235,7 @@ void BuildPhotoScreen(SceneObject& top)
     // The icon keeps its proportions inside the zone, so it grows and shrinks with it.
     SceneObject& trashIcon = FillChild(T(trashArea), "Icon", 16.0f);
     Image& trashIconImage = AddImage(trashIcon, IconSprite(Icon::Trash), Color::White());
-    trashIconImage.SetPreserveAspect(true);
+    trashIconImage.SetKeepsAspect(true);
     trashIconImage.ReceivesPointer = false;
     auto& trash = trashObject.AddComponent<TrashTool>();
     trash.TrashArea = trashArea.GetComponent<RectTransform>();

@@ -103,7 +103,7 @@ platform::Slider& ProgressBar(Transform* parent)
     Place(bar, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 250.0f}, {400.0f, 22.0f}, {0.5f, 0.0f});
     auto& track = bar.AddComponent<platform::Image>();
     track.SetSprite(RoundedRect());
-    track.SetType(platform::Image::Type::Sliced);
+    track.SetDrawing(platform::Image::Drawing::NineSlice);
     track.SetColor(Track);
     track.ReceivesPointer = false;
     SceneObject& area = Child(T(bar), "FillArea");
@@ -112,7 +112,7 @@ platform::Slider& ProgressBar(Transform* parent)
     Fill(fill);
     auto& fillImage = fill.AddComponent<platform::Image>();
     fillImage.SetSprite(RoundedRect());
-    fillImage.SetType(platform::Image::Type::Sliced);
+    fillImage.SetDrawing(platform::Image::Drawing::NineSlice);
     fillImage.SetColor(Rose);
     fillImage.ReceivesPointer = false;
     auto& slider = bar.AddComponent<platform::Slider>();
@@ -251,7 +251,7 @@ void BuildTitle()
     artRect->SetSizeDelta({0.0f, 240.0f});
     artRect->SetAnchoredPosition({0.0f, -150.0f});
     auto& artImage = art.AddComponent<platform::Image>();
-    artImage.SetPreserveAspect(true);
+    artImage.SetKeepsAspect(true);
     artImage.ReceivesPointer = false;
     if (platform::AssetService::Exists())
     {

@@ -23,7 +23,7 @@ float Normalised(float value, float extent)
 platform::Rect RectTransformExtension::GetScreenRect(const platform::RectTransform& rect)
 {
     const auto* canvas = rect.GetSceneObject().GetComponentInParent<platform::Canvas>();
-    return GetScreenRect(rect, canvas ? canvas->WorldCamera() : nullptr);
+    return GetScreenRect(rect, canvas ? canvas->CanvasCamera() : nullptr);
 }
 
 platform::Rect RectTransformExtension::GetScreenRect(const platform::RectTransform& rect,

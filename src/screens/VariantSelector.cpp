@@ -25,7 +25,7 @@ void VariantSelector::OnCreate()
     auto* canvas = GetComponent<platform::Canvas>();
     if (!canvas)
         canvas = &GetSceneObject().AddComponent<platform::Canvas>();
-    canvas->SetOverrideSorting(true);
+    canvas->SetOwnSortingOrder(true);
     canvas->SetSortingOrder(SortingOrder);
     // The pop-up takes the keyboard while open: arrows move between its variants, Escape closes it.
     GetSceneObject().AddComponent<platform::FocusScope>().OnCancel.Subscribe([this] { Hide(); });

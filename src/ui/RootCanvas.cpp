@@ -7,7 +7,7 @@ void RootCanvas::OnCreate()
 {
     if (auto* canvas = GetComponent<platform::Canvas>())
     {
-        canvas->SetRenderMode(platform::Canvas::RenderMode::ScreenSpaceCamera);
-        canvas->SetWorldCamera(platform::Camera::Main());
+        canvas->SetPlacement(platform::Canvas::Placement::BeforeCamera);
+        canvas->SetCamera(platform::Camera::Main());
     }
 }

@@ -24,7 +24,7 @@ void UIBlocker::OnCreate()
     auto* canvas = GetComponent<platform::Canvas>();
     if (!canvas)
         canvas = &GetSceneObject().AddComponent<platform::Canvas>();
-    canvas->SetRenderMode(platform::Canvas::RenderMode::ScreenSpaceOverlay);
+    canvas->SetPlacement(platform::Canvas::Placement::Overlay);
     canvas->SetSortingOrder(SortingOrder);
     ReceivesPointer = true;
 }

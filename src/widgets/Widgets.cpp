@@ -58,7 +58,7 @@ platform::Image& AddImage(platform::SceneObject& object, std::shared_ptr<platfor
     image.SetSprite(std::move(sprite));
     image.SetColor(color);
     if (sliced)
-        image.SetType(platform::Image::Type::Sliced);
+        image.SetDrawing(platform::Image::Drawing::NineSlice);
     return image;
 }
 
@@ -66,7 +66,7 @@ platform::SceneObject& OverlayCanvas(platform::Transform* parent, const std::str
 {
     platform::SceneObject& root = Child(parent, name);
     auto& canvas = root.AddComponent<platform::Canvas>();
-    canvas.SetRenderMode(platform::Canvas::RenderMode::ScreenSpaceOverlay);
+    canvas.SetPlacement(platform::Canvas::Placement::Overlay);
     canvas.SetSortingOrder(sortingOrder);
     auto& scaler = root.AddComponent<platform::CanvasScale>();
     scaler.Rule = platform::CanvasScale::Sizing::FollowScreen;

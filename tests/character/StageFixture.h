@@ -80,7 +80,7 @@ public:
         platform::SceneObject& object = platform::SceneObject::Create("Bubble");
         object.SetActive(false);
         object.AddComponent<platform::RectTransform>();
-        object.AddComponent<platform::Canvas>().SetRenderMode(platform::Canvas::RenderMode::WorldSpace);
+        object.AddComponent<platform::Canvas>().SetPlacement(platform::Canvas::Placement::InScene);
         platform::SceneObject& label = platform::SceneObject::Create("Text", &object.GetTransform());
         label.AddComponent<platform::RectTransform>();
         label.AddComponent<platform::Text>();

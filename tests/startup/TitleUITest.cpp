@@ -382,8 +382,8 @@ TEST_F(TitleFlowTest, TheTitleDrawsThroughItsCameraAndADevelopmentBuildOffersThe
     TitleUI& title = LoadTitle();
     auto* canvas = title.GetComponent<platform::Canvas>();
     ASSERT_NE(canvas, nullptr);
-    EXPECT_EQ(canvas->GetRenderMode(), platform::Canvas::RenderMode::ScreenSpaceCamera);
-    EXPECT_EQ(canvas->WorldCamera(), platform::Camera::Main());
+    EXPECT_EQ(canvas->GetPlacement(), platform::Canvas::Placement::BeforeCamera);
+    EXPECT_EQ(canvas->CanvasCamera(), platform::Camera::Main());
 
     platform::SceneObject* reset = platform::InputScript::FindActive("DebugResetButton");
     ASSERT_EQ(reset != nullptr, DebugResetButton::IsDevelopmentBuild);

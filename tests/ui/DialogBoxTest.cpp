@@ -29,7 +29,7 @@ TestDialog MakeDialog(ui_test::UIFixture& fixture, Canvas& canvas, int32_t id, b
     rect.SetAnchors({0, 0}, {1, 1});
     rect.SetSizeDelta({0, 0});
     Canvas& own = root.AddComponent<Canvas>();
-    own.SetOverrideSorting(true);
+    own.SetOwnSortingOrder(true);
     own.SetSortingOrder(100 + id);
     root.AddComponent<Image>();
     Button& background = root.AddComponent<Button>();

@@ -88,10 +88,10 @@ bool Canvas::ClipNode::operator==(const ClipNode& other) const
 }
 
 Canvas::Canvas(const Canvas& other)
-    : RectComponent(other), OverlayDrawable(other), SceneDrawable(other), PlaneDistance(other.PlaneDistance),
-      m_RenderMode(other.m_RenderMode), m_SortingOrder(other.m_SortingOrder),
-      m_OverrideSorting(other.m_OverrideSorting), m_WorldCamera(other.m_WorldCamera),
-      m_ScaleFactor(other.m_ScaleFactor)
+    : RectComponent(other), OverlayDrawable(other), SceneDrawable(other),
+      DistanceFromCamera(other.DistanceFromCamera), m_Placement(other.m_Placement),
+      m_SortingOrder(other.m_SortingOrder), m_OwnSortingOrder(other.m_OwnSortingOrder),
+      m_Camera(other.m_Camera), m_ScaleFactor(other.m_ScaleFactor)
 {
 }
 
@@ -136,9 +136,9 @@ void Canvas::OnLateUpdate()
     UpdateRegistration();
 }
 
-void Canvas::SetRenderMode(RenderMode mode)
+void Canvas::SetPlacement(Placement mode)
 {
-    m_RenderMode = mode;
+    m_Placement = mode;
     FrameChanges::Mark();
     UpdateRegistration();
 }
@@ -150,16 +150,16 @@ void Canvas::SetSortingOrder(int order)
     m_SortingOrder = order;
 }
 
-void Canvas::SetOverrideSorting(bool value)
+void Canvas::SetOwnSortingOrder(bool value)
 {
-    m_OverrideSorting = value;
+    m_OwnSortingOrder = value;
     FrameChanges::Mark();
     UpdateRegistration();
 }
 
-void Canvas::SetWorldCamera(Camera* camera)
+void Canvas::SetCamera(Camera* camera)
 {
-    m_WorldCamera = camera;
+    m_Camera = camera;
     FrameChanges::Mark();
     UpdateRegistration();
 }
@@ -193,28 +193,28 @@ bool Canvas::IsRootCanvas() const
 
 bool Canvas::DrawsItself() const
 {
-    return m_OverrideSorting || IsRootCanvas();
+    return m_OwnSortingOrder || IsRootCanvas();
 }
 
-Canvas::RenderMode Canvas::EffectiveRenderMode() const
+Canvas::Placement Canvas::EffectivePlacement() const
 {
     const Canvas* root = RootCanvas();
-    if (root->m_RenderMode == RenderMode::ScreenSpaceCamera && !root->m_WorldCamera)
-        return RenderMode::ScreenSpaceOverlay;
-    return root->m_RenderMode;
+    if (root->m_Placement == Placement::BeforeCamera && !root->m_Camera)
+        return Placement::Overlay;
+    return root->m_Placement;
 }
 
 Camera* Canvas::HitCamera() const
 {
     const Canvas* root = RootCanvas();
-    switch (EffectiveRenderMode())
+    switch (EffectivePlacement())
     {
-    case RenderMode::ScreenSpaceOverlay:
+    case Placement::Overlay:
         return nullptr;
-    case RenderMode::ScreenSpaceCamera:
-        return root->m_WorldCamera.Get();
-    case RenderMode::WorldSpace:
-        return root->m_WorldCamera ? root->m_WorldCamera.Get() : Camera::Main();
+    case Placement::BeforeCamera:
+        return root->m_Camera.Get();
+    case Placement::InScene:
+        return root->m_Camera ? root->m_Camera.Get() : Camera::Main();
     }
     return nullptr;
 }
@@ -222,7 +222,7 @@ Camera* Canvas::HitCamera() const
 void Canvas::UpdateRegistration()
 {
     const bool live = IsActiveAndEnabled() && DrawsItself();
-    const bool overlay = EffectiveRenderMode() == RenderMode::ScreenSpaceOverlay;
+    const bool overlay = EffectivePlacement() == Placement::Overlay;
     if (live && overlay)
         RegisterOverlay();
     else
@@ -240,8 +240,7 @@ uint32_t Canvas::DrawLayer() const
 
 const Camera* Canvas::DrawCamera() const
 {
-    return EffectiveRenderMode() == RenderMode::ScreenSpaceCamera ? RootCanvas()->m_WorldCamera.Get()
-                                                                  : nullptr;
+    return EffectivePlacement() == Placement::BeforeCamera ? RootCanvas()->m_Camera.Get() : nullptr;
 }
 
 void Canvas::UpdateRootRect() const
@@ -251,8 +250,8 @@ void Canvas::UpdateRootRect() const
     RectTransform* rect = GetRectTransform();
     if (!rect)
         return;
-    const RenderMode mode = EffectiveRenderMode();
-    if (mode == RenderMode::WorldSpace)
+    const Placement mode = EffectivePlacement();
+    if (mode == Placement::InScene)
     {
         m_ComputedScaleFactor = 1.0f;
         return;
@@ -261,15 +260,15 @@ void Canvas::UpdateRootRect() const
     glm::vec3 center{pixels * 0.5f, 0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     float unitsPerPixel = 1.0f;
-    if (mode == RenderMode::ScreenSpaceCamera)
+    if (mode == Placement::BeforeCamera)
     {
-        const Camera& camera = *m_WorldCamera;
+        const Camera& camera = *m_Camera;
         const Rect viewport = camera.PixelRect();
         pixels = viewport.Size();
         if (viewport.Height > 0.0f)
             unitsPerPixel = 2.0f * camera.OrthographicSize() / viewport.Height;
         rotation = camera.GetTransform().Rotation();
-        center = camera.GetTransform().Position() + rotation * glm::vec3(0.0f, 0.0f, PlaneDistance);
+        center = camera.GetTransform().Position() + rotation * glm::vec3(0.0f, 0.0f, DistanceFromCamera);
     }
     const CanvasScale* scaler = GetComponent<CanvasScale>();
     const float factor = scaler && scaler->IsActiveAndEnabled() ? scaler->FactorFor(pixels) : m_ScaleFactor;

@@ -2,11 +2,11 @@
 // The root of a UI tree: it lays the tree out and draws it in hierarchy order (children over
 // parents), honouring canvas groups and rectangle masks.
 //
-//   ScreenSpaceOverlay  drawn over every camera, in screen pixels; overlays stack by SortingOrder
-//   ScreenSpaceCamera   placed PlaneDistance in front of WorldCamera, filling its viewport, and
-//                       drawn by that camera among its sprites (without a camera: as an overlay)
-//   WorldSpace          a rectangle in the scene like any object, sorted among sprites by its
-//                       SortingOrder (speech bubbles)
+//   Overlay       drawn over every camera, in screen pixels; overlays stack by SortingOrder
+//   BeforeCamera  placed DistanceFromCamera in front of CanvasCamera, filling its viewport, and
+//                 drawn by that camera among its sprites (without a camera: as an overlay)
+//   InScene       a rectangle in the scene like any object, sorted among sprites by its
+//                 SortingOrder (speech bubbles)
 //
 // A root screen-space canvas sizes its own RectTransform to the screen (or viewport) divided by
 // the scale factor, which a CanvasScale on the same object computes. A canvas below another one
@@ -35,31 +35,31 @@ class RectClip;
 class Canvas final : public RectComponent, public OverlayDrawable, public SceneDrawable
 {
 public:
-    enum class RenderMode
+    enum class Placement
     {
-        ScreenSpaceOverlay,
-        ScreenSpaceCamera,
-        WorldSpace
+        Overlay,
+        BeforeCamera,
+        InScene
     };
 
     Canvas() = default;
     Canvas(const Canvas& other);
     ~Canvas() override;
 
-    RenderMode GetRenderMode() const { return m_RenderMode; }
-    void SetRenderMode(RenderMode mode);
+    Placement GetPlacement() const { return m_Placement; }
+    void SetPlacement(Placement mode);
     // The mode the tree is drawn in: the root's, with a camera canvas lacking a camera as overlay.
-    RenderMode EffectiveRenderMode() const;
+    Placement EffectivePlacement() const;
 
     int SortingOrder() const { return m_SortingOrder; }
     void SetSortingOrder(int order);
-    bool OverrideSorting() const { return m_OverrideSorting; }
-    void SetOverrideSorting(bool value);
+    bool HasOwnSortingOrder() const { return m_OwnSortingOrder; }
+    void SetOwnSortingOrder(bool value);
 
-    Camera* WorldCamera() const { return m_WorldCamera.Get(); }
-    void SetWorldCamera(Camera* camera);
+    Camera* CanvasCamera() const { return m_Camera.Get(); }
+    void SetCamera(Camera* camera);
     // Distance of a camera canvas in front of its camera, in world units.
-    float PlaneDistance = 100.0f;
+    float DistanceFromCamera = 100.0f;
 
     // Screen pixels per canvas unit (screen-space canvases); the root's for a nested canvas.
     float ScaleFactor() const;
@@ -146,10 +146,10 @@ private:
     void BuildDrawList() const;
     void ApplyClip(cairo_t* cr, int clip, const cairo_matrix_t& worldToPixels) const;
 
-    RenderMode m_RenderMode = RenderMode::ScreenSpaceOverlay;
+    Placement m_Placement = Placement::Overlay;
     int m_SortingOrder = 0;
-    bool m_OverrideSorting = false;
-    Ref<Camera> m_WorldCamera;
+    bool m_OwnSortingOrder = false;
+    Ref<Camera> m_Camera;
     float m_ScaleFactor = 1.0f;
 
     uint64_t m_EnableSequence = 0;

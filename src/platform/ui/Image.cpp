@@ -16,36 +16,36 @@ void Image::SetSprite(std::shared_ptr<Sprite> sprite)
     SetAllDirty();
 }
 
-void Image::SetType(Type type)
+void Image::SetDrawing(Drawing drawing)
 {
-    if (type == m_Type)
+    if (drawing == m_Drawing)
         return;
-    m_Type = type;
+    m_Drawing = drawing;
     SetAllDirty();
 }
 
-void Image::SetPreserveAspect(bool preserve)
+void Image::SetKeepsAspect(bool preserve)
 {
-    if (preserve == m_PreserveAspect)
+    if (preserve == m_KeepsAspect)
         return;
-    m_PreserveAspect = preserve;
+    m_KeepsAspect = preserve;
     SetVerticesDirty();
 }
 
-void Image::SetFillCenter(bool fill)
+void Image::SetDrawsMiddle(bool fill)
 {
-    if (fill == m_FillCenter)
+    if (fill == m_DrawsMiddle)
         return;
-    m_FillCenter = fill;
+    m_DrawsMiddle = fill;
     SetVerticesDirty();
 }
 
-void Image::SetPixelsPerUnitMultiplier(float multiplier)
+void Image::SetSpritePixelsPerUnit(float multiplier)
 {
     const float value = multiplier > 0.0f && std::isfinite(multiplier) ? multiplier : 1.0f;
-    if (value == m_PixelsPerUnitMultiplier)
+    if (value == m_SpritePixelsPerUnit)
         return;
-    m_PixelsPerUnitMultiplier = value;
+    m_SpritePixelsPerUnit = value;
     SetAllDirty();
 }
 
@@ -57,12 +57,12 @@ void Image::SetColorOffset(const glm::vec3& offset)
     SetVerticesDirty();
 }
 
-void Image::SetNativeSize()
+void Image::SizeToSprite()
 {
     RectTransform* rect = GetRectTransform();
     if (!m_Sprite || !rect)
         return;
-    const glm::vec2 size = m_Sprite->PixelRect().Size() / m_PixelsPerUnitMultiplier;
+    const glm::vec2 size = m_Sprite->PixelRect().Size() / m_SpritePixelsPerUnit;
     rect->SetAnchorMax(rect->AnchorMin());
     rect->SetSizeDelta(size);
 }
@@ -71,18 +71,18 @@ float Image::NaturalWidth() const
 {
     if (!m_Sprite)
         return 0.0f;
-    if (m_Type == Type::Sliced)
-        return (m_Sprite->Border().x + m_Sprite->Border().z) / m_PixelsPerUnitMultiplier;
-    return m_Sprite->PixelRect().Width / m_PixelsPerUnitMultiplier;
+    if (m_Drawing == Drawing::NineSlice)
+        return (m_Sprite->Border().x + m_Sprite->Border().z) / m_SpritePixelsPerUnit;
+    return m_Sprite->PixelRect().Width / m_SpritePixelsPerUnit;
 }
 
 float Image::NaturalHeight() const
 {
     if (!m_Sprite)
         return 0.0f;
-    if (m_Type == Type::Sliced)
-        return (m_Sprite->Border().y + m_Sprite->Border().w) / m_PixelsPerUnitMultiplier;
-    return m_Sprite->PixelRect().Height / m_PixelsPerUnitMultiplier;
+    if (m_Drawing == Drawing::NineSlice)
+        return (m_Sprite->Border().y + m_Sprite->Border().w) / m_SpritePixelsPerUnit;
+    return m_Sprite->PixelRect().Height / m_SpritePixelsPerUnit;
 }
 
 uint64_t Image::ContentVersion() const
@@ -106,13 +106,13 @@ void Image::Draw(cairo_t* cr, const cairo_matrix_t& localToPixels, float alpha) 
         GraphicPainter::FillArea(cr, localToPixels, rect, color, alpha);
         return;
     }
-    if (m_Type == Type::Sliced && m_Sprite->HasBorder())
+    if (m_Drawing == Drawing::NineSlice && m_Sprite->HasBorder())
     {
-        GraphicPainter::DrawSlicedSprite(cr, localToPixels, *m_Sprite, rect, 1.0f / m_PixelsPerUnitMultiplier,
-                                         color, alpha, m_FillCenter);
+        GraphicPainter::DrawSlicedSprite(cr, localToPixels, *m_Sprite, rect, 1.0f / m_SpritePixelsPerUnit,
+                                         color, alpha, m_DrawsMiddle);
         return;
     }
-    if (m_PreserveAspect)
+    if (m_KeepsAspect)
     {
         // Fit the sprite inside the rectangle, centred on the pivot's side as the rectangle is.
         const glm::vec2 spriteSize = m_Sprite->PixelRect().Size();

@@ -1,10 +1,10 @@
 #pragma once
 // Shows a sprite in its rectangle, tinted by its colour; without a sprite, a solid rectangle.
 //
-// In the UI one sprite pixel is one canvas unit (divided by PixelsPerUnitMultiplier), whatever the
+// In the UI one sprite pixel is one canvas unit (divided by SpritePixelsPerUnit), whatever the
 // sprite's own pixels per unit: native sizes and slice borders are in sprite pixels.
-//   Simple  the sprite stretched over the rectangle (or fitted inside it with PreserveAspect)
-//   Sliced  nine-slice: the borders keep their size, the edges and centre stretch
+//   Stretched  the sprite stretched over the rectangle (or fitted inside it with KeepsAspect)
+//   NineSlice  the borders keep their size, the edges and centre stretch
 
 #include "platform/ui/Graphic.h"
 #include "platform/ui/ILayout.h"
@@ -18,29 +18,29 @@ class Sprite;
 class Image : public Graphic, public ILayoutSizeSource
 {
 public:
-    enum class Type
+    enum class Drawing
     {
-        Simple,
-        Sliced
+        Stretched,
+        NineSlice
     };
 
     const std::shared_ptr<Sprite>& GetSprite() const { return m_Sprite; }
     void SetSprite(std::shared_ptr<Sprite> sprite);
-    Type GetType() const { return m_Type; }
-    void SetType(Type type);
-    bool PreserveAspect() const { return m_PreserveAspect; }
-    void SetPreserveAspect(bool preserve);
-    bool FillCenter() const { return m_FillCenter; }
-    void SetFillCenter(bool fill);
-    float PixelsPerUnitMultiplier() const { return m_PixelsPerUnitMultiplier; }
-    void SetPixelsPerUnitMultiplier(float multiplier);
+    Drawing GetDrawing() const { return m_Drawing; }
+    void SetDrawing(Drawing drawing);
+    bool KeepsAspect() const { return m_KeepsAspect; }
+    void SetKeepsAspect(bool preserve);
+    bool DrawsMiddle() const { return m_DrawsMiddle; }
+    void SetDrawsMiddle(bool fill);
+    float SpritePixelsPerUnit() const { return m_SpritePixelsPerUnit; }
+    void SetSpritePixelsPerUnit(float multiplier);
     // Added to each sprite pixel's straight colour after the tint (simple images), the way the
     // sprite material's colour offset retints a sprite on stage.
     const glm::vec3& ColorOffset() const { return m_ColorOffset; }
     void SetColorOffset(const glm::vec3& offset);
 
     // Sizes the rectangle to the sprite's pixel size (over the multiplier).
-    void SetNativeSize();
+    void SizeToSprite();
 
     // Layout: preferred size is the sprite's size (sliced: its borders); no min, no flexibility.
     float LeastWidth() const override { return 0.0f; }
@@ -56,10 +56,10 @@ public:
 
 private:
     std::shared_ptr<Sprite> m_Sprite;
-    Type m_Type = Type::Simple;
-    bool m_PreserveAspect = false;
-    bool m_FillCenter = true;
-    float m_PixelsPerUnitMultiplier = 1.0f;
+    Drawing m_Drawing = Drawing::Stretched;
+    bool m_KeepsAspect = false;
+    bool m_DrawsMiddle = true;
+    float m_SpritePixelsPerUnit = 1.0f;
     glm::vec3 m_ColorOffset{0.0f};
 };
 } // namespace platform

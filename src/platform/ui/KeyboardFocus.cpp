@@ -416,7 +416,7 @@ void FocusNavigator::UpdateRing()
         SceneObject& root = SceneObject::Create("FocusRingCanvas");
         root.AddComponent<RectTransform>();
         auto& canvas = root.AddComponent<Canvas>();
-        canvas.SetRenderMode(Canvas::RenderMode::ScreenSpaceOverlay);
+        canvas.SetPlacement(Canvas::Placement::Overlay);
         canvas.SetSortingOrder(RingSortingOrder);
         root.KeepAcrossSceneLoads();
         SceneObject& ring = SceneObject::Create("FocusRing", &root.GetTransform());

@@ -154,7 +154,7 @@ Button& MakeButton(const Art& art, Transform& parent, const char* name, const st
     auto& rect = Child(name, parent);
     auto& image = rect.GetSceneObject().AddComponent<Image>();
     image.SetSprite(art.Button);
-    image.SetType(Image::Type::Sliced);
+    image.SetDrawing(Image::Drawing::NineSlice);
     image.SetColor(color);
     auto& button = rect.GetSceneObject().AddComponent<Button>();
     AddText(Child("Label", rect.GetTransform()), label, 44, BoxAlignment::Middle)
@@ -302,8 +302,8 @@ void BuildUIDemo(Scene&)
     track.GetSceneObject().AddComponent<LayoutSize>().SetStretchWidth(1);
     auto& trackImage = track.GetSceneObject().AddComponent<Image>();
     trackImage.SetSprite(art.Track);
-    trackImage.SetType(Image::Type::Sliced);
-    trackImage.SetPixelsPerUnitMultiplier(2.0f);
+    trackImage.SetDrawing(Image::Drawing::NineSlice);
+    trackImage.SetSpritePixelsPerUnit(2.0f);
     trackImage.SetColor({0.90f, 0.86f, 0.82f});
     auto& fillArea = Child("FillArea", track.GetTransform());
     fillArea.SetOffsetMin({6, 24});
@@ -311,8 +311,8 @@ void BuildUIDemo(Scene&)
     auto& fill = Child("Fill", fillArea.GetTransform());
     auto& fillImage = fill.GetSceneObject().AddComponent<Image>();
     fillImage.SetSprite(art.Track);
-    fillImage.SetType(Image::Type::Sliced);
-    fillImage.SetPixelsPerUnitMultiplier(2.0f);
+    fillImage.SetDrawing(Image::Drawing::NineSlice);
+    fillImage.SetSpritePixelsPerUnit(2.0f);
     fillImage.SetColor(Accent);
     fillImage.ReceivesPointer = false;
     auto& handleArea = Child("HandleArea", track.GetTransform());
@@ -322,7 +322,7 @@ void BuildUIDemo(Scene&)
     handle.SetSizeDelta({72, 0});
     auto& handleImage = handle.GetSceneObject().AddComponent<Image>();
     handleImage.SetSprite(art.Disc);
-    handleImage.SetPreserveAspect(true);
+    handleImage.SetKeepsAspect(true);
     auto& slider = track.GetSceneObject().AddComponent<Slider>();
     slider.FillArea = &fill;
     slider.Knob = &handle;
@@ -339,7 +339,7 @@ void BuildUIDemo(Scene&)
     Height(view, 400, 1);
     auto& viewImage = view.GetSceneObject().AddComponent<Image>();
     viewImage.SetSprite(art.Card);
-    viewImage.SetType(Image::Type::Sliced);
+    viewImage.SetDrawing(Image::Drawing::NineSlice);
     viewImage.SetColor({1.0f, 0.985f, 0.96f});
     auto& viewport = Child("Viewport", view.GetTransform());
     viewport.SetOffsetMin({8, 8});
@@ -364,7 +364,7 @@ void BuildUIDemo(Scene&)
         Height(item, 120);
         auto& itemImage = item.GetSceneObject().AddComponent<Image>();
         itemImage.SetSprite(art.Card);
-        itemImage.SetType(Image::Type::Sliced);
+        itemImage.SetDrawing(Image::Drawing::NineSlice);
         auto& itemButton = item.GetSceneObject().AddComponent<Button>();
         itemButton.Tapped.Subscribe([&demo, i] { demo.Picked(i); });
         auto& itemLayout = item.GetSceneObject().AddComponent<RowLayout>();
@@ -375,7 +375,7 @@ void BuildUIDemo(Scene&)
         icon.GetSceneObject().AddComponent<LayoutSize>().SetNaturalWidth(96);
         auto& iconImage = icon.GetSceneObject().AddComponent<Image>();
         iconImage.SetSprite(art.Icon);
-        iconImage.SetPreserveAspect(true);
+        iconImage.SetKeepsAspect(true);
         iconImage.SetColor(tint);
         iconImage.ReceivesPointer = false;
         auto& label = Child("Label", item.GetTransform());
@@ -390,7 +390,7 @@ void BuildUIDemo(Scene&)
     panel.SetSizeDelta({-96, 360});
     auto& panelImage = panel.GetSceneObject().AddComponent<Image>();
     panelImage.SetSprite(art.Button);
-    panelImage.SetType(Image::Type::Sliced);
+    panelImage.SetDrawing(Image::Drawing::NineSlice);
     panelImage.SetColor({1.0f, 0.95f, 0.75f});
     auto& panelText = Child("Text", panel.GetTransform());
     panelText.SetOffsetMin({48, 140});

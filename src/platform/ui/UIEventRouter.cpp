@@ -138,7 +138,7 @@ void UIEventRouter::HitTestAll(glm::vec2 screenPosition, std::vector<PointerHit>
     };
     auto keyOf = [](const Canvas* canvas)
     {
-        const bool overlay = canvas->EffectiveRenderMode() == Canvas::RenderMode::ScreenSpaceOverlay;
+        const bool overlay = canvas->EffectivePlacement() == Canvas::Placement::Overlay;
         const Camera* camera = overlay ? nullptr : canvas->HitCamera();
         return Key{overlay, camera ? camera->Depth() : 0.0f, canvas->SortingOrder(),
                    canvas->EnableSequence()};
@@ -161,8 +161,8 @@ void UIEventRouter::HitTestAll(glm::vec2 screenPosition, std::vector<PointerHit>
     for (const Canvas* canvas : canvases)
     {
         Camera* camera = canvas->HitCamera();
-        const Canvas::RenderMode mode = canvas->EffectiveRenderMode();
-        if (mode != Canvas::RenderMode::ScreenSpaceOverlay)
+        const Canvas::Placement mode = canvas->EffectivePlacement();
+        if (mode != Canvas::Placement::Overlay)
         {
             if (!camera || !camera->PixelRect().Contains(screenPosition))
                 continue;

@@ -84,7 +84,7 @@ TEST_F(Golden, SlicedButtonWithLabelAndTextsInTwoScripts)
 
     Image& button = MakeImage("Button", root, 10, 70, 110, 40);
     button.SetSprite(PanelSprite());
-    button.SetType(Image::Type::Sliced);
+    button.SetDrawing(Image::Drawing::NineSlice);
     Text& label = MakeText(button.GetTransform(), "Save", 0, 0, 110, 40, 16);
     label.GetRectTransform()->SetAnchors({0, 0}, {1, 1});
     label.GetRectTransform()->SetSizeDelta({0, 0});
@@ -167,7 +167,7 @@ TEST_F(Golden, CanvasesSortAmongSpritesAndNestedCanvasesByTheirOwnOrder)
     square("blue", {20, 0}, 2, {0, 0, 1});
     // A world-space canvas (a speech bubble) at sorting order 1: over red, under blue.
     Canvas& world = MakeCanvas("Bubble", 1);
-    world.SetRenderMode(Canvas::RenderMode::WorldSpace);
+    world.SetPlacement(Canvas::Placement::InScene);
     RectTransform& bubble = *world.GetRectTransform();
     bubble.SetSizeDelta({40, 40});
     bubble.SetAnchoredPosition({0, 0}); // it was made as a screen overlay, centred on the screen
@@ -182,7 +182,7 @@ TEST_F(Golden, CanvasesSortAmongSpritesAndNestedCanvasesByTheirOwnOrder)
     MakeImage("Top", overlay.GetTransform(), 160, 80, 30, 30).SetColor({1, 1, 0});
     auto& nestedRect = MakeRect("Nested", overlay.GetTransform(), {0, 0}, {1, 1});
     Canvas& nested = nestedRect.GetSceneObject().AddComponent<Canvas>();
-    nested.SetOverrideSorting(true);
+    nested.SetOwnSortingOrder(true);
     nested.SetSortingOrder(-1);
     MakeImage("Under", nestedRect.GetTransform(), 170, 70, 30, 30).SetColor({1, 0, 1});
 

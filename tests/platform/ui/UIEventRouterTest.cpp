@@ -97,8 +97,8 @@ TEST_F(Events, RayTestsFindTheFrontGraphicAcrossCanvases)
     camera.SetOrthographicSize(150);
 
     Canvas& world = MakeCanvas("CameraCanvas", 100);
-    world.SetRenderMode(Canvas::RenderMode::ScreenSpaceCamera);
-    world.SetWorldCamera(&camera);
+    world.SetPlacement(Canvas::Placement::BeforeCamera);
+    world.SetCamera(&camera);
     MakeImage("camera-image", world.GetTransform(), 0, 0, 400, 300);
 
     Canvas& low = MakeCanvas("Low", 0);
