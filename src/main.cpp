@@ -426,9 +426,9 @@ std::unique_ptr<platform::FileHandOver> ListenForHandOvers()
 
 // "wait ready": the first screen the user works in has entered its mode, the character's content
 // has loaded, and no loading indicator stands in front of it (it lingers a moment).
-void RegisterReadyCondition()
+[[nodiscard]] platform::ServiceRegistration RegisterReadyCondition()
 {
-    platform::InputScript::RegisterCondition(
+    return platform::InputScript::RegisterCondition(
         "ready",
         []
         {
@@ -446,7 +446,7 @@ class WindowKeys
 public:
     WindowKeys()
     {
-        platform::InputScript::SetKeySource(
+        m_Registration = platform::InputScript::SetKeySource(
             [this]() -> std::optional<platform::InputScript::PressedKey>
             {
                 if (m_Keys.empty())
@@ -456,7 +456,6 @@ public:
                 return key;
             });
     }
-    ~WindowKeys() { platform::InputScript::SetKeySource(nullptr); }
     WindowKeys(const WindowKeys&) = delete;
     WindowKeys& operator=(const WindowKeys&) = delete;
 
@@ -464,6 +463,7 @@ public:
 
 private:
     std::deque<platform::InputScript::PressedKey> m_Keys;
+    platform::ServiceRegistration m_Registration; // ended first: the source reads m_Keys
 };
 
 // Runs the app in a window until it closes; nothing when no window could be opened.
@@ -479,15 +479,17 @@ std::optional<int> RunInWindow(platform::Engine& engine, const Options& options,
                              { keys.Push(key, character); });
     // "wait click": a mouse button released in the window, each wait taking one, so a driver
     // outside the app (xdotool) and the script take turns.
+    // The condition reads this frame's locals, so it ends with them on every way out.
     uint64_t clicksTaken = 0;
-    platform::InputScript::RegisterCondition("click",
-                                             [&window, &clicksTaken]
-                                             {
-                                                 if (clicksTaken >= window.ButtonReleases())
-                                                     return false;
-                                                 ++clicksTaken;
-                                                 return true;
-                                             });
+    const platform::ServiceRegistration clickCondition =
+        platform::InputScript::RegisterCondition("click",
+                                                 [&window, &clicksTaken]
+                                                 {
+                                                     if (clicksTaken >= window.ButtonReleases())
+                                                         return false;
+                                                     ++clicksTaken;
+                                                     return true;
+                                                 });
     if (script)
     {
         const std::filesystem::path out = options.OutDir.empty() ? "." : options.OutDir;
@@ -509,10 +511,7 @@ std::optional<int> RunInWindow(platform::Engine& engine, const Options& options,
     windowOptions.Screenshot = options.Screenshot;
     windowOptions.FrameLog = options.FrameLog;
     if (!window.Open(windowOptions))
-    {
-        platform::InputScript::UnregisterCondition("click");
         return std::nullopt;
-    }
     platform::SceneManager::LoadScene(options.Scene);
     g_Window = &window;
     const uint64_t frames = window.Run();
@@ -579,8 +578,9 @@ int main(int argc, char** argv)
         return *exit;
     if (!options.DataDir.empty())
         platform::SetDataDirectory(options.DataDir);
+    platform::ServiceRegistration shareFolder;
     if (!options.ShareDir.empty())
-        platform::SetShareFolder(options.ShareDir);
+        shareFolder = platform::OverrideShareFolder(options.ShareDir);
     // Held until main returns. A second run on the same folder would keep its own copy of the user
     // data and overwrite this one's saves, so it stops here, before it has read or written anything.
     std::string lockRefused;
@@ -637,23 +637,25 @@ int main(int argc, char** argv)
     const AppWiring wiring;
     const platform::AssetHandle<PreloadedData> preloaded = LoadPreloadedData(assets);
 
-    RegisterReadyCondition();
+    const platform::ServiceRegistration readyCondition = RegisterReadyCondition();
     // "wait opened": each wait takes one file taken from outside (--open, a drop, a hand-over).
     unsigned long long openedWaits = 0;
-    platform::InputScript::RegisterCondition("opened",
-                                             [&openedWaits]
-                                             {
-                                                 if (platform::FileOpenRequestsTaken() <= openedWaits)
-                                                     return false;
-                                                 ++openedWaits;
-                                                 return true;
-                                             });
+    const platform::ServiceRegistration openedCondition =
+        platform::InputScript::RegisterCondition("opened",
+                                                 [&openedWaits]
+                                                 {
+                                                     if (platform::FileOpenRequestsTaken() <= openedWaits)
+                                                         return false;
+                                                     ++openedWaits;
+                                                     return true;
+                                                 });
     // A window run answers "wait click" and "wait key" (headless scripts are refused them); until
     // the window host counts clicks, no click has come.
     std::optional<WindowKeys> windowKeys;
+    platform::ServiceRegistration noClicksYet;
     if (!options.Headless)
     {
-        platform::InputScript::RegisterCondition("click", [] { return false; });
+        noClicksYet = platform::InputScript::RegisterCondition("click", [] { return false; });
         windowKeys.emplace();
     }
     std::optional<platform::InputScript> script;

@@ -6,15 +6,15 @@
 // Holding a UserData reference beyond the current call is not safe: after Disable() the next
 // Current() replaces the manager and its user data.
 
-#include "core/Seam.h"
 #include "data/UserData.h"
+#include "platform/device/ServiceRegistry.h"
 
 #include <memory>
 #include <string>
 
 // Where a failed user data load is shown: the UI registers the critical error dialog (a dialog
 // without buttons). Without one the failure is only logged.
-class CriticalErrorSink : public Seam<CriticalErrorSink>
+class CriticalErrorSink : public platform::OptionalService<CriticalErrorSink>
 {
 public:
     virtual ~CriticalErrorSink() = default;

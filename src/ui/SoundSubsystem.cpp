@@ -18,9 +18,9 @@ bool SoundEnabled()
 }
 } // namespace
 
-void SoundSubsystem::InstallOnFirstSceneLoad()
+platform::ServiceRegistration SoundSubsystem::InstallOnFirstSceneLoad()
 {
-    platform::SceneManager::AddFirstSceneLoadedHook(
+    return platform::SceneManager::AddFirstSceneLoadedHook(
         []
         {
             // One subsystem per run, however many start-up paths installed the hook.

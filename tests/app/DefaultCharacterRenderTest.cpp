@@ -48,7 +48,7 @@ protected:
     std::unique_ptr<platform::Renderer> m_Renderer;
     std::unique_ptr<platform::AssetService> m_Service;
     std::unique_ptr<ServiceContent> m_Content;
-    SeamRegistration m_ContentRegistration;
+    platform::ServiceRegistration m_ContentRegistration;
     AppSubsystem* m_App = nullptr;
 
     void SetUp() override

@@ -127,7 +127,7 @@ class CatalogFixture : public ::testing::Test
 protected:
     platform::Engine m_Engine;
     FakeStage m_Stage;
-    SeamRegistration m_Registration = CharacterStage::SetCurrent(m_Stage);
+    platform::ServiceRegistration m_Registration = CharacterStage::SetCurrent(m_Stage);
     std::deque<DecorationCategory> m_Categories;
     std::deque<DecorationAsset> m_Assets;
     DecorationCatalog m_Dress, m_Photo;

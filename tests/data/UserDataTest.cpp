@@ -41,7 +41,7 @@ protected:
 
     ScratchDirectory Dir;
     Reporter Errors;
-    SeamRegistration Registration = CriticalErrorSink::SetCurrent(Errors);
+    platform::ServiceRegistration Registration = CriticalErrorSink::SetCurrent(Errors);
 };
 
 TEST_F(UserDataFile, AFreshInstallStartsEmptyAndSavesAnEmptyVersion3File)

@@ -124,7 +124,7 @@ SaveTarget UserDataTarget()
             {
                 platform::SetDataDirectory(dir);
                 CriticalErrors errors;
-                SeamRegistration registration = CriticalErrorSink::SetCurrent(errors);
+                platform::ServiceRegistration registration = CriticalErrorSink::SetCurrent(errors);
                 if (UserDataManager::HasCurrent())
                     UserDataManager::Current().Disable();
                 UserDataManager& manager = UserDataManager::Current();

@@ -660,7 +660,7 @@ TEST_F(PhotoModeUITest, AnEmptyBubblesHintShowsOnScreenButInNoCapture)
 
     // What the share asks for, through the screen's own share button.
     RecordingShare share;
-    SeamRegistration registration = SceneShare::SetCurrent(share);
+    platform::ServiceRegistration registration = SceneShare::SetCurrent(share);
     Screen().OnShare();
     ASSERT_TRUE(share.Last);
     const ShareRequest request = *share.Last;

@@ -47,7 +47,7 @@ class SlotsTest : public CatalogFixture
 protected:
     platform::Renderer m_Renderer{platform::Renderer::Settings{1, size_t(16) << 20, true}};
     FixtureContent m_Content{m_Stage};
-    SeamRegistration m_ContentRegistration = AppContent::SetCurrent(m_Content);
+    platform::ServiceRegistration m_ContentRegistration = AppContent::SetCurrent(m_Content);
     fs::path m_Dir = fs::temp_directory_path() / ("paperdoll-slots-test-" + std::to_string(::getpid()));
     AppSubsystem* m_App = nullptr;
     CharacterSaveSlotProvider* m_Characters = nullptr;

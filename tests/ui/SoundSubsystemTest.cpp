@@ -137,7 +137,7 @@ TEST_F(Sound, ClickSoundsFollowTheSwitchAndTolerateMissingPieces)
 
 TEST(SoundStartUp, TheSubsystemAppearsAfterTheFirstSceneAndSurvivesLoads)
 {
-    SoundSubsystem::InstallOnFirstSceneLoad();
+    const platform::ServiceRegistration install = SoundSubsystem::InstallOnFirstSceneLoad();
     SceneManager::Register("SoundA", [](Scene&) {});
     Engine engine;
     EXPECT_EQ(SoundSubsystem::Current(), nullptr);

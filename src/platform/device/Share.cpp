@@ -32,8 +32,11 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::mutex g_Lock;
-fs::path g_Override;
+HandlerSlot<fs::path()>& Overrides()
+{
+    static auto* overrides = new HandlerSlot<fs::path()>(); // outlives every registration
+    return *overrides;
+}
 
 constexpr uint8_t PngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
@@ -200,11 +203,8 @@ void RemoveStaleShareTemporaries(const fs::path& folder)
 
 fs::path ShareFolder()
 {
-    fs::path folder;
-    {
-        std::lock_guard lock(g_Lock);
-        folder = g_Override;
-    }
+    const auto override = Overrides().Current();
+    fs::path folder = override ? override() : fs::path();
     if (folder.empty())
         folder = DefaultShareFolder();
     std::error_code ignored;
@@ -212,10 +212,9 @@ fs::path ShareFolder()
     return folder;
 }
 
-void SetShareFolder(fs::path dir)
+ServiceRegistration OverrideShareFolder(fs::path dir)
 {
-    std::lock_guard lock(g_Lock);
-    g_Override = std::move(dir);
+    return Overrides().Register([dir = std::move(dir)] { return dir; });
 }
 
 std::string SharedFileName(const std::string& attachmentName, std::time_t time, int attempt)

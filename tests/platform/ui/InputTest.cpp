@@ -344,7 +344,7 @@ TEST_F(ScriptedScene, WaitKeyTakesTheOutsideKeysOneEachAndFailsOnAKeyItDidNotExp
 {
     // The window's keyboard, as a driver outside the app presses it.
     std::deque<InputScript::PressedKey> pressed;
-    InputScript::SetKeySource(
+    const ServiceRegistration keySource = InputScript::SetKeySource(
         [&]() -> std::optional<InputScript::PressedKey>
         {
             if (pressed.empty())
@@ -353,10 +353,6 @@ TEST_F(ScriptedScene, WaitKeyTakesTheOutsideKeysOneEachAndFailsOnAKeyItDidNotExp
             pressed.pop_front();
             return key;
         });
-    struct Unset
-    {
-        ~Unset() { InputScript::SetKeySource(nullptr); }
-    } unset;
 
     std::string error;
     ASSERT_FALSE(InputScript::Parse("1 wait key hyper", error, "s"));
