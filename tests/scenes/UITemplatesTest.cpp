@@ -433,3 +433,24 @@ TEST_P(UITemplatesTest, OptionsFlowThroughTheHeadlessHost)
     reloaded.LoadFrom(m_Dir / "data" / "USERDATA");
     EXPECT_FALSE(reloaded.EnableSound) << "closing by the backdrop saved the switch";
 }
+
+// A run's wiring installs the sound subsystem and the overlays for as long as it lives: a second
+// wiring in the same process (the next test) must not find the first one's hooks still there.
+TEST(AppWiringLifetime, ItsFirstSceneHooksEndWithIt)
+{
+    SceneManager::Register("WiringBackdrop", [](Scene&) {});
+    {
+        const AppWiring gone;
+    }
+    {
+        Engine engine;
+        SceneManager::LoadScene("WiringBackdrop");
+        EXPECT_EQ(SoundSubsystem::Current(), nullptr) << "a wiring that is gone installs nothing";
+        EXPECT_EQ(LoadingIndicator::Current(), nullptr);
+    }
+    const AppWiring wiring;
+    Engine engine;
+    SceneManager::LoadScene("WiringBackdrop");
+    EXPECT_NE(SoundSubsystem::Current(), nullptr);
+    EXPECT_NE(LoadingIndicator::Current(), nullptr);
+}
