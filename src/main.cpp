@@ -345,20 +345,24 @@ bool RegisterScenes(const std::string& first)
     return false;
 }
 
-void UseContentRoot(platform::AssetService& assets, const std::string& contentRoot)
+// The content-delivery settings for the run, registered until the returned registration ends; the
+// built-in ones are read here, once, before anything asks for the content root.
+[[nodiscard]] platform::ServiceRegistration UseContentRoot(platform::AssetService& assets,
+                                                           const std::string& contentRoot)
 {
+    DepotData settings = DepotData::LoadBuiltIn(assets);
     if (!contentRoot.empty())
     {
-        DepotData settings = DepotData::Current();
         // A folder given as a plain path is served the way the built default is: as a file:// URL.
         settings.contentRoot =
             contentRoot.find("://") == std::string::npos
                 ? "file://" + std::filesystem::absolute(contentRoot).lexically_normal().string()
                 : contentRoot;
-        DepotData::SetCurrent(settings);
     }
+    platform::ServiceRegistration registration = DepotData::SetCurrent(std::move(settings));
     assets.SetContentRoot(DepotData::DownloadURL());
     platform::Log().info("content root: {}", platform::RedactUrl(assets.ContentRoot()));
+    return registration;
 }
 
 // The assets needed from the first screen on (error dialog, critical error text, sounds) load with
@@ -626,7 +630,7 @@ int main(int argc, char** argv)
     platform::Renderer renderer(renderSettings);
     platform::Screen::SetSize(options.Width, options.Height);
     core::RegisterConfigurationTypes(assets);
-    UseContentRoot(assets, options.ContentRoot);
+    const platform::ServiceRegistration depotData = UseContentRoot(assets, options.ContentRoot);
 
     auto& localization = platform::LocalizationService::Current();
     if (!options.Locale.empty())

@@ -12,7 +12,8 @@ TEST(DepotData, ComposesTheServiceUrlUnlessAContentRootIsSet)
         "developmentEnv": {"AndroidBucketID": "dev-a", "IOSBucketID": "dev-i"},
         "productionEnv": {"AndroidBucketID": "prod-a", "IOSBucketID": "prod-i"},
         "contentRoot": null})");
-    DepotData::SetCurrent(DepotData::FromJson(json));
+    EXPECT_EQ(DepotData::Current().projectID, "") << "nothing registered: no settings, nothing loaded";
+    const platform::ServiceRegistration settings = DepotData::SetCurrent(DepotData::FromJson(json));
     EXPECT_EQ(DepotData::DownloadURL(),
               "https://proj.api.example/client_api/v1/environments/production/buckets/prod-a/"
               "release_by_badge/latest/entry_by_path/content/?path=Android");
@@ -20,8 +21,11 @@ TEST(DepotData, ComposesTheServiceUrlUnlessAContentRootIsSet)
 
     DepotData withRoot = DepotData::Current();
     withRoot.contentRoot = "file:///tmp/content-root";
-    DepotData::SetCurrent(withRoot);
-    EXPECT_EQ(DepotData::DownloadURL(), "file:///tmp/content-root");
+    {
+        const platform::ServiceRegistration overridden = DepotData::SetCurrent(withRoot);
+        EXPECT_EQ(DepotData::DownloadURL(), "file:///tmp/content-root");
+    }
+    EXPECT_EQ(DepotData::ConnectingBucketID(), "prod-a") << "the older settings answer again";
 }
 
 TEST(DepotData, WrongShapesNameTheField)

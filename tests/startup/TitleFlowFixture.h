@@ -82,7 +82,7 @@ public:
         m_Content = std::make_unique<ContentServer>(ContentRoot);
         DepotData depot;
         depot.contentRoot = m_Depot->BaseUrl();
-        DepotData::SetCurrent(depot);
+        m_DepotData = DepotData::SetCurrent(depot);
         MakeAssets();
 
         m_Preloaded.ErrorDialogTemplate = scenes::ErrorDialogKey;
@@ -112,7 +112,7 @@ public:
         m_Renderer.reset();
         m_Assets.reset();
         m_Preloaded.OnUnloaded();
-        DepotData::SetCurrent({});
+        m_DepotData.Release();
         platform::LocalizationService::Current().Reset();
         platform::Input::Instance().Reset();
         fs::remove_all(m_Dir);
@@ -222,6 +222,7 @@ public:
     std::unique_ptr<platform::AssetService> m_Assets;
     PreloadedData m_Preloaded;
     std::optional<AppWiring> m_Wiring;
+    platform::ServiceRegistration m_DepotData;
     bool m_NextSceneBuilt = false;
     std::string m_ShippedAppAdLabel; // the promotion the title scene itself sets
     bool m_SaveExistedAtNextScene = false;
