@@ -3,6 +3,7 @@
 #include "app/AppSubsystem.h"
 #include "core/ConfigurationAssets.h"
 #include "core/PreloadedData.h"
+#include "data/UserDataManager.h"
 #include "platform/assets/AssetService.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/device/DataFolderLock.h"
@@ -608,6 +609,8 @@ int main(int argc, char** argv)
     // Declared after the lock, so it goes first: only the lock's holder may have the socket.
     const std::unique_ptr<platform::FileHandOver> handOver =
         dataFolderLock ? ListenForHandOvers() : std::unique_ptr<platform::FileHandOver>();
+    // The run's user data; the file is read when the title first asks for it, under the lock.
+    UserDataManager userData;
     if (!RegisterScenes(options.Scene))
         return 2;
     // Taken by the main scene when it is ready, as a file dropped on the window would be.

@@ -4,8 +4,8 @@
 #include "platform/device/Log.h"
 #include "platform/device/Paths.h"
 
-#include <nlohmann/json.hpp>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <vector>
 

@@ -14,7 +14,7 @@ namespace
 // the user data itself (that would read USERDATA before the title screen asks for it).
 bool SoundEnabled()
 {
-    return UserDataManager::HasCurrent() && UserDataManager::Current().GetUserData().EnableSound;
+    return UserDataManager::IsLoadedNow() && UserDataManager::Current().GetUserData().EnableSound;
 }
 } // namespace
 

@@ -69,9 +69,7 @@ protected:
         m_Dir = std::filesystem::temp_directory_path() / ("paperdoll-app-test-" + std::to_string(::getpid()));
         std::filesystem::remove_all(m_Dir);
         std::filesystem::create_directories(m_Dir);
-        platform::SetDataDirectory(m_Dir);
-        if (UserDataManager::HasCurrent())
-            UserDataManager::Current().Disable();
+        m_Services.UseDataDirectory(m_Dir);
 
         m_Stage.AutoComplete = true;
         AddAsset("body", *Body, {{"body"}}, DecorationImageColor::Skin);
@@ -112,7 +110,7 @@ protected:
         platform::SceneObject::Destroy(m_App->GetSceneObject());
         m_App = nullptr;
         Frame();
-        UserDataManager::Current().Disable();
+        m_Services.RestartUserData();
         StartApp();
     }
 
@@ -489,7 +487,7 @@ TEST_F(AppSubsystemTest, ADamagedSessionIsSetAsideAndTheStartIsClean)
     std::filesystem::remove(SessionData::SessionPath());
     const std::string garbage("\x01\x00\x00\x00\x03\x00\x00\x00garbage", 15); // breaks off in the character
     std::ofstream(SessionData::SessionPath(), std::ios::binary).write(garbage.data(), 15);
-    UserDataManager::Current().Disable();
+    m_Services.RestartUserData();
     StartApp();
 
     EXPECT_FALSE(std::filesystem::exists(SessionData::SessionPath()));

@@ -5,7 +5,6 @@
 
 #include "app/AppSubsystem.h"
 #include "app/ServiceContent.h"
-#include "data/UserDataManager.h"
 #include "platform/assets/AssetService.h"
 #include "platform/device/Paths.h"
 #include "platform/render/Camera.h"
@@ -15,6 +14,7 @@
 #include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/MainThreadQueue.h"
+#include "support/ScopedServices.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -44,6 +44,7 @@ class DefaultCharacterRenderTest : public ::testing::Test
 {
 protected:
     fs::path m_Dir = fs::temp_directory_path() / ("paperdoll-render-test-" + std::to_string(::getpid()));
+    test::ScopedServices m_Services; // first: outlives the engine and what it tears down
     std::unique_ptr<platform::Engine> m_Engine = std::make_unique<platform::Engine>();
     std::unique_ptr<platform::Renderer> m_Renderer;
     std::unique_ptr<platform::AssetService> m_Service;
@@ -55,10 +56,8 @@ protected:
     {
         fs::remove_all(m_Dir);
         fs::create_directories(m_Dir);
-        platform::SetDataDirectory(m_Dir / "data");
+        m_Services.UseDataDirectory(m_Dir / "data");
         fs::create_directories(m_Dir / "data");
-        if (UserDataManager::HasCurrent())
-            UserDataManager::Current().Disable();
 
         platform::Renderer::Settings settings;
         settings.TileThreads = 0;

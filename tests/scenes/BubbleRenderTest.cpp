@@ -6,7 +6,6 @@
 #include "app/AppSubsystem.h"
 #include "app/ServiceContent.h"
 #include "character/Character.h"
-#include "data/UserDataManager.h"
 #include "platform/assets/AssetService.h"
 #include "platform/device/Paths.h"
 #include "platform/render/Camera.h"
@@ -19,6 +18,7 @@
 #include "platform/text/LocalizationService.h"
 #include "platform/ui/Input.h"
 #include "scenes/BubbleTemplates.h"
+#include "support/ScopedServices.h"
 #include "ui/ScreenKeyboardWithUIBlocker.h"
 
 #include <array>
@@ -49,6 +49,7 @@ class BubbleRenderTest : public ::testing::TestWithParam<const char*>
 {
 protected:
     fs::path m_Dir = fs::temp_directory_path() / ("paperdoll-bubble-test-" + std::to_string(::getpid()));
+    test::ScopedServices m_Services; // first: outlives the engine and what it tears down
     std::unique_ptr<platform::Engine> m_Engine = std::make_unique<platform::Engine>();
     std::unique_ptr<platform::Renderer> m_Renderer;
     std::unique_ptr<platform::AssetService> m_Service;
@@ -60,9 +61,7 @@ protected:
     {
         fs::remove_all(m_Dir);
         fs::create_directories(m_Dir / "data");
-        platform::SetDataDirectory(m_Dir / "data");
-        if (UserDataManager::HasCurrent())
-            UserDataManager::Current().Disable();
+        m_Services.UseDataDirectory(m_Dir / "data");
 
         platform::Renderer::Settings settings;
         settings.TileThreads = 0;

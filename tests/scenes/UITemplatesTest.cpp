@@ -6,7 +6,6 @@
 
 #include "core/PreloadedData.h"
 #include "data/UserData.h"
-#include "data/UserDataManager.h"
 #include "platform/assets/AssetService.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/device/Paths.h"
@@ -24,6 +23,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/AppWiring.h"
+#include "support/ScopedServices.h"
 #include "ui/ErrorDialog.h"
 #include "ui/LoadingIndicator.h"
 #include "ui/OptionDialog.h"
@@ -60,18 +60,12 @@ public:
         m_Dir = fs::temp_directory_path() / ("paperdoll-ui-templates-" + std::to_string(::getpid()));
         fs::remove_all(m_Dir);
         fs::create_directories(m_Dir / "data");
-        SetDataDirectory(m_Dir / "data");
-        if (UserDataManager::HasCurrent())
-            UserDataManager::Current().Disable();
+        m_Services.emplace(test::ScopedServices::Settings{.DataDirectory = m_Dir / "data"});
 
         m_Engine = std::make_unique<Engine>();
         Renderer::Settings settings;
         settings.TileThreads = 0;
         m_Renderer = std::make_unique<Renderer>(settings);
-        Input::Instance().Reset();
-        Screen::SetSize(540, 960);
-        Screen::SetDpi(160.0f);
-        Screen::ResetSafeArea();
         ScaledSpriteCache::Instance().Clear();
 
         auto& localization = LocalizationService::Current();
@@ -102,14 +96,12 @@ public:
     void TearDown() override
     {
         m_Wiring.reset();
-        if (UserDataManager::HasCurrent())
-            UserDataManager::Current().Disable();
         m_Renderer.reset();
         m_Engine.reset();
         m_Assets.reset();
         m_Preloaded.OnUnloaded();
         LocalizationService::Current().Reset();
-        Input::Instance().Reset();
+        m_Services.reset();
         fs::remove_all(m_Dir);
     }
 
@@ -159,6 +151,7 @@ public:
     static SceneObject& BackdropScene();
 
     fs::path m_Dir;
+    std::optional<test::ScopedServices> m_Services;
     std::unique_ptr<Engine> m_Engine;
     std::unique_ptr<Renderer> m_Renderer;
     std::unique_ptr<AssetService> m_Assets;

@@ -6,7 +6,6 @@
 #include "app/AppSubsystem.h"
 #include "core/DecorationCatalog.h"
 #include "core/DecorationCategory.h"
-#include "data/UserDataManager.h"
 #include "platform/assets/AssetService.h"
 #include "platform/device/Paths.h"
 #include "platform/host/headless/HeadlessHost.h"
@@ -23,6 +22,7 @@
 #include "scenes/MainScene.h"
 #include "scenes/UIScene.h"
 #include "screens/DressModeUI.h"
+#include "support/ScopedServices.h"
 
 #include <array>
 #include <filesystem>
@@ -54,18 +54,14 @@ public:
         m_Dir = fs::temp_directory_path() / ("paperdoll-dress-" + std::to_string(::getpid()));
         fs::remove_all(m_Dir);
         fs::create_directories(m_Dir / "data");
-        platform::SetDataDirectory(m_Dir / "data");
-        if (UserDataManager::HasCurrent())
-            UserDataManager::Current().Disable();
+        m_Services.emplace(test::ScopedServices::Settings{.ScreenWidth = m_Settings.Width,
+                                                          .ScreenHeight = m_Settings.Height,
+                                                          .DataDirectory = m_Dir / "data"});
 
         m_Engine = std::make_unique<platform::Engine>();
         platform::Renderer::Settings renderSettings;
         renderSettings.TileThreads = 0;
         m_Renderer = std::make_unique<platform::Renderer>(renderSettings);
-        platform::Input::Instance().Reset();
-        platform::Screen::SetSize(m_Settings.Width, m_Settings.Height);
-        platform::Screen::SetDpi(160.0f);
-        platform::Screen::ResetSafeArea();
         platform::ScaledSpriteCache::Instance().Clear();
 
         auto& localization = platform::LocalizationService::Current();
@@ -111,13 +107,11 @@ public:
         platform::SceneManager::LoadScene("DressTest.Empty");
         Frame(2);
         m_Wiring.reset();
-        if (UserDataManager::HasCurrent())
-            UserDataManager::Current().Disable();
         m_Engine.reset();
         m_Renderer.reset();
         m_Assets.reset();
         platform::LocalizationService::Current().Reset();
-        platform::Input::Instance().Reset();
+        m_Services.reset();
         std::error_code ignored;
         fs::remove_all(m_Dir, ignored);
     }
@@ -199,6 +193,7 @@ public:
 private:
     RunSettings m_Settings;
     fs::path m_Dir;
+    std::optional<test::ScopedServices> m_Services;
     std::unique_ptr<platform::Engine> m_Engine;
     std::unique_ptr<platform::Renderer> m_Renderer;
     std::unique_ptr<platform::AssetService> m_Assets;

@@ -320,7 +320,7 @@ TEST_F(SlotWindowTest, AcceptingTheReviewWithDamagedUserDataWritesNothing)
     const std::vector<uint8_t> damaged = {3, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F};
     std::ofstream(UserData::UserDataPath(), std::ios::binary)
         .write(reinterpret_cast<const char*>(damaged.data()), static_cast<std::streamsize>(damaged.size()));
-    UserDataManager::Current().Disable();
+    m_Services.RestartUserData();
     ASSERT_TRUE(UserData::Current().HasError());
     std::vector<std::string> opened;
     const platform::ServiceRegistration urlHandler =

@@ -71,9 +71,7 @@ protected:
     {
         RemoveFolder(m_Dir);
         fs::create_directories(m_Dir);
-        platform::SetDataDirectory(m_Dir);
-        if (UserDataManager::HasCurrent())
-            UserDataManager::Current().Disable();
+        m_Services.UseDataDirectory(m_Dir);
         m_Stage.AutoComplete = true;
         AddAsset("body", *Body, {{"body"}}, DecorationImageColor::Skin);
         AddAsset("shirt", *Top, {{"shirt"}}, DecorationImageColor::None);
@@ -95,8 +93,6 @@ protected:
         platform::SceneObject::Destroy(m_App->GetSceneObject());
         Frame();
         platform::MainThreadQueue::Instance().Clear();
-        if (UserDataManager::HasCurrent())
-            UserDataManager::Current().Disable();
         RemoveFolder(m_Dir);
     }
     void Frame() { m_Engine.Frame(1.0f / 60.0f); }

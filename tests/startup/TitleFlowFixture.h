@@ -6,7 +6,6 @@
 
 #include "core/PreloadedData.h"
 #include "data/UserData.h"
-#include "data/UserDataManager.h"
 #include "platform/assets/AssetService.h"
 #include "platform/assets/ContentCatalog.h"
 #include "platform/device/Paths.h"
@@ -27,6 +26,7 @@
 #include "startup/DepotData.h"
 #include "startup/TitleUI.h"
 #include "support/ContentServer.h"
+#include "support/ScopedServices.h"
 #include "ui/AppAdDialog.h"
 #include "ui/DownloadConfirmDialog.h"
 #include "ui/ErrorDialog.h"
@@ -59,17 +59,12 @@ public:
         m_Dir = fs::temp_directory_path() / ("paperdoll-title-" + std::to_string(::getpid()));
         fs::remove_all(m_Dir);
         fs::create_directories(m_Dir / "data");
-        platform::SetDataDirectory(m_Dir / "data");
-        ResetUserData();
+        m_Services.emplace(test::ScopedServices::Settings{.DataDirectory = m_Dir / "data"});
 
         m_Engine = std::make_unique<platform::Engine>();
         platform::Renderer::Settings settings;
         settings.TileThreads = 0;
         m_Renderer = std::make_unique<platform::Renderer>(settings);
-        platform::Input::Instance().Reset();
-        platform::Screen::SetSize(540, 960);
-        platform::Screen::SetDpi(160.0f);
-        platform::Screen::ResetSafeArea();
         platform::ScaledSpriteCache::Instance().Clear();
 
         auto& localization = platform::LocalizationService::Current();
@@ -107,22 +102,18 @@ public:
         Frame(2);
         // The error dialog and the overlays outlive scene loads; the engine takes them along.
         m_Wiring.reset();
-        ResetUserData();
         m_Engine.reset();
         m_Renderer.reset();
         m_Assets.reset();
         m_Preloaded.OnUnloaded();
         m_DepotData.Release();
         platform::LocalizationService::Current().Reset();
-        platform::Input::Instance().Reset();
+        m_Services.reset();
         fs::remove_all(m_Dir);
     }
 
-    static void ResetUserData()
-    {
-        if (UserDataManager::HasCurrent())
-            UserDataManager::Current().Disable();
-    }
+    // What the next launch of the app reads: the user data as saved.
+    void ResetUserData() { m_Services->RestartUserData(); }
 
     // A fresh service over the same cache: what the next launch of the app sees.
     void MakeAssets()
@@ -215,6 +206,7 @@ public:
     }
 
     fs::path m_Dir;
+    std::optional<test::ScopedServices> m_Services;
     std::unique_ptr<platform::Engine> m_Engine;
     std::unique_ptr<platform::Renderer> m_Renderer;
     std::unique_ptr<ContentServer> m_Depot;

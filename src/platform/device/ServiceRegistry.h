@@ -184,7 +184,10 @@ template <class Signature> class HandlerSlot
 public:
     using Function = std::function<Signature>;
     // `handler` answers until the registration ends (or a newer one is registered over it).
-    [[nodiscard]] ServiceRegistration Register(Function handler) { return m_Functions.Add(std::move(handler)); }
+    [[nodiscard]] ServiceRegistration Register(Function handler)
+    {
+        return m_Functions.Add(std::move(handler));
+    }
     // The newest handler, or an empty function when nobody registered one. A copy, so it may be
     // called after the lock is let go.
     Function Current() const { return m_Functions.Newest(); }

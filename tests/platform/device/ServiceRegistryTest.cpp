@@ -99,7 +99,7 @@ TEST(RequiredService, CurrentIsTheNewestRegisteredAndExistsEndsWithIt)
         EXPECT_EQ(platform::RequiredService<Clock>::Current().Now, 7);
     }
     EXPECT_FALSE(platform::RequiredService<Clock>::Exists());
-#ifndef NDEBUG
+#if !defined(PAPERDOLL_NO_ASSERTS)
     EXPECT_DEATH(platform::RequiredService<Clock>::Current(), "no Clock: construct one first");
 #endif
 }
