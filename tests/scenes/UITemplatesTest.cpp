@@ -60,24 +60,17 @@ public:
         m_Dir = fs::temp_directory_path() / ("paperdoll-ui-templates-" + std::to_string(::getpid()));
         fs::remove_all(m_Dir);
         fs::create_directories(m_Dir / "data");
-        m_Services.emplace(test::ScopedServices::Settings{.DataDirectory = m_Dir / "data"});
+        m_Services.emplace(
+            test::ScopedServices::Settings{.DataDirectory = m_Dir / "data",
+                                           .Strings = fs::path(PAPERDOLL_SOURCE_DIR) / "content" / "strings",
+                                           .Locale = Locale()});
+        ASSERT_TRUE(m_Services->StringsReady());
 
         m_Engine = std::make_unique<Engine>();
         Renderer::Settings settings;
         settings.TileThreads = 0;
         m_Renderer = std::make_unique<Renderer>(settings);
         ScaledSpriteCache::Instance().Clear();
-
-        auto& localization = LocalizationService::Current();
-        localization.Reset();
-        localization.SetLocale(Locale());
-        auto loading = localization.Initialize(fs::path(PAPERDOLL_SOURCE_DIR) / "content" / "strings");
-        for (int i = 0; i < 2000 && !loading->IsDone(); ++i)
-        {
-            Frame();
-            usleep(1000);
-        }
-        ASSERT_TRUE(localization.IsReady());
 
         AssetService::Options options;
         options.ResourcesDirectory = m_Dir / "resources";
@@ -100,7 +93,6 @@ public:
         m_Engine.reset();
         m_Assets.reset();
         m_Preloaded.OnUnloaded();
-        LocalizationService::Current().Reset();
         m_Services.reset();
         fs::remove_all(m_Dir);
     }

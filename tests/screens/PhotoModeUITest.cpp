@@ -20,6 +20,7 @@
 #include "screens/ColorPicker.h"
 #include "screens/VariantSelector.h"
 #include "slots/SceneCaptureRequest.h"
+#include "support/FramePump.h"
 #include "ui/DialogBox.h"
 #include "ui/ErrorDialog.h"
 #include "ui/LocalizedText.h"
@@ -88,11 +89,7 @@ protected:
     }
     void Settle()
     {
-        for (int i = 0; i < 500 && DressScene::App().IsCharacterLoading(); ++i)
-        {
-            m_Scene.Frame();
-            usleep(1000);
-        }
+        test::FrameUntil([this] { m_Scene.Frame(); }, [] { return !DressScene::App().IsCharacterLoading(); });
         m_Scene.Frame();
     }
     static std::vector<std::string> Guids()

@@ -8,6 +8,7 @@
 #include "platform/scene/MainThreadQueue.h"
 #include "slots/SaveSlotThumbnail.h"
 #include "slots/ThumbnailFile.h"
+#include "support/FramePump.h"
 
 #include <cmath>
 #include <filesystem>
@@ -108,8 +109,7 @@ TEST_F(SlotsTest, TwoSavesBeforeTheFirstCaptureReturnsEachWriteTheirOwnThumbnail
     Frame();
     ASSERT_EQ(SaveSlotThumbnail::SaveAndCapture(*m_Characters, 7, record), SaveResult::Saved);
     // The files are flushed on the writer thread; their completions come back in later frames.
-    for (int i = 0; i < 2000 && written.size() < 2; ++i)
-        Frame(), usleep(1000);
+    test::FrameUntil([this] { Frame(); }, [&] { return written.size() >= 2; });
     EXPECT_EQ(written, (std::vector<std::pair<int32_t, bool>>{{3, true}, {7, true}}));
     for (int slot : {3, 7})
     {

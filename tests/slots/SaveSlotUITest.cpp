@@ -16,6 +16,7 @@
 #include "slots/ShareCapture.h"
 #include "slots/SharePreviewUI.h"
 #include "slots/ThumbnailFile.h"
+#include "support/FramePump.h"
 #include "ui/DialogBox.h"
 #include "ui/ErrorDialog.h"
 #include "ui/LoadingIndicator.h"
@@ -115,8 +116,7 @@ protected:
     // Frames until `done` or a generous limit; captures complete in frames, files on a thread.
     template <class Done> void FramesUntil(Done done)
     {
-        for (int i = 0; i < 3000 && !done(); ++i)
-            Frame(), usleep(500);
+        test::FrameUntil([this] { Frame(); }, done);
     }
 };
 } // namespace

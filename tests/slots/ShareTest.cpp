@@ -14,6 +14,7 @@
 #include "slots/ShareCapture.h"
 #include "slots/ShareOpener.h"
 #include "slots/SharePreviewUI.h"
+#include "support/FramePump.h"
 #include "ui/LocalizedText.h"
 
 #include <cmath>
@@ -90,8 +91,7 @@ protected:
     // a generous limit.
     void WaitForNotice()
     {
-        for (int i = 0; i < 5000 && !m_Notice->IsShown(); ++i)
-            Frame(), usleep(1000);
+        test::FrameUntil([this] { Frame(); }, [this] { return m_Notice->IsShown(); });
     }
 
     // Shares with `options` and returns the file written.

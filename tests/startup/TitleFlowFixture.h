@@ -59,19 +59,16 @@ public:
         m_Dir = fs::temp_directory_path() / ("paperdoll-title-" + std::to_string(::getpid()));
         fs::remove_all(m_Dir);
         fs::create_directories(m_Dir / "data");
-        m_Services.emplace(test::ScopedServices::Settings{.DataDirectory = m_Dir / "data"});
+        m_Services.emplace(test::ScopedServices::Settings{.DataDirectory = m_Dir / "data",
+                                                          .Strings = fs::path(PAPERDOLL_SOURCE_DIR) /
+                                                                     "content" / "strings"});
+        ASSERT_TRUE(m_Services->StringsReady());
 
         m_Engine = std::make_unique<platform::Engine>();
         platform::Renderer::Settings settings;
         settings.TileThreads = 0;
         m_Renderer = std::make_unique<platform::Renderer>(settings);
         platform::ScaledSpriteCache::Instance().Clear();
-
-        auto& localization = platform::LocalizationService::Current();
-        localization.Reset();
-        localization.SetLocale("en");
-        auto loading = localization.Initialize(fs::path(PAPERDOLL_SOURCE_DIR) / "content" / "strings");
-        ASSERT_TRUE(Until([&] { return loading->IsDone(); }));
 
         m_Depot = std::make_unique<ContentServer>(ContentRoot);
         m_Content = std::make_unique<ContentServer>(ContentRoot);
@@ -107,7 +104,6 @@ public:
         m_Assets.reset();
         m_Preloaded.OnUnloaded();
         m_DepotData.Release();
-        platform::LocalizationService::Current().Reset();
         m_Services.reset();
         fs::remove_all(m_Dir);
     }

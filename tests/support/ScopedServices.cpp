@@ -2,13 +2,16 @@
 
 #include "platform/device/Paths.h"
 #include "platform/render/Screen.h"
+#include "platform/text/LocalizationService.h"
 #include "platform/ui/Input.h"
+#include "support/FramePump.h"
 
 namespace test
 {
 ScopedServices::ScopedServices(const Settings& settings)
     : m_PreviousWidth(platform::Screen::Width()), m_PreviousHeight(platform::Screen::Height()),
-      m_PreviousDpi(platform::Screen::Dpi()), m_SetDataDirectory(!settings.DataDirectory.empty())
+      m_PreviousDpi(platform::Screen::Dpi()), m_SetDataDirectory(!settings.DataDirectory.empty()),
+      m_LoadedStrings(!settings.Strings.empty())
 {
     platform::Screen::SetSize(settings.ScreenWidth, settings.ScreenHeight);
     platform::Screen::SetDpi(settings.Dpi);
@@ -18,10 +21,20 @@ ScopedServices::ScopedServices(const Settings& settings)
         platform::SetDataDirectory(settings.DataDirectory);
     if (settings.UserData)
         m_UserData.emplace();
+    if (m_LoadedStrings)
+    {
+        auto& localization = platform::LocalizationService::Current();
+        localization.Reset();
+        localization.SetLocale(settings.Locale);
+        const auto loading = localization.Initialize(settings.Strings);
+        m_StringsReady = PumpUntil([&] { return loading->IsDone(); }) && localization.IsReady();
+    }
 }
 
 ScopedServices::~ScopedServices()
 {
+    if (m_LoadedStrings)
+        platform::LocalizationService::Current().Reset();
     m_UserData.reset();
     if (m_SetDataDirectory)
         platform::SetDataDirectory({});

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace test
 {
@@ -20,9 +21,12 @@ public:
         int ScreenHeight = 960;
         float Dpi = 160.0f;
         // Where USERDATA, SESSION and the thumbnails go; empty leaves the default.
-        std::filesystem::path DataDirectory;
+        std::filesystem::path DataDirectory{};
         // A test of something below the user data can do without a manager.
         bool UserData = true;
+        // String tables to load (and forget at the end), in `Locale`; empty loads none.
+        std::filesystem::path Strings{};
+        std::string Locale = "en";
     };
 
     ScopedServices() : ScopedServices(Settings{}) {}
@@ -30,6 +34,9 @@ public:
     ~ScopedServices();
     ScopedServices(const ScopedServices&) = delete;
     ScopedServices& operator=(const ScopedServices&) = delete;
+
+    // Whether the string tables asked for are loaded (always, when none were asked for).
+    bool StringsReady() const { return m_StringsReady; }
 
     // Points the data folder at `dir` until the end of the scope (for a fixture that makes its
     // folder after the services).
@@ -44,6 +51,8 @@ private:
     int m_PreviousHeight;
     float m_PreviousDpi;
     bool m_SetDataDirectory;
+    bool m_LoadedStrings;
+    bool m_StringsReady = true;
     std::optional<UserDataManager> m_UserData;
 };
 } // namespace test
