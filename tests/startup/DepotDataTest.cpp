@@ -1,5 +1,8 @@
 #include "startup/DepotData.h"
 
+#include "platform/assets/AssetService.h"
+#include "support/BuiltContent.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -34,5 +37,19 @@ TEST(DepotData, WrongShapesNameTheField)
                            R"({"productionEnv": {"AndroidBucketID": false}})"};
     for (const char* text : cases)
         EXPECT_THROW(DepotData::FromJson(nlohmann::json::parse(text)), std::runtime_error) << text;
+}
+// Asking for the settings never reads them, even with an asset service at hand: whoever starts
+// the app reads them once and registers them.
+TEST(DepotData, CurrentNeverLoadsTheBuiltInSettings)
+{
+    platform::AssetService::Options options;
+    options.ResourcesDirectory = test::BuiltResources();
+    platform::AssetService assets(options);
+    EXPECT_FALSE(DepotData::Current().contentRoot);
+
+    DepotData built = DepotData::LoadBuiltIn(assets);
+    ASSERT_TRUE(built.contentRoot) << "the build names its own content root";
+    const platform::ServiceRegistration settings = DepotData::SetCurrent(built);
+    EXPECT_EQ(DepotData::DownloadURL(), *built.contentRoot);
 }
 } // namespace

@@ -12,7 +12,8 @@ std::filesystem::path BuiltContentRoot()
     return std::filesystem::path(PAPERDOLL_BUILD_DIR) / "content-root";
 }
 
-std::unique_ptr<platform::AssetService> OpenBuiltContent(const std::filesystem::path& cache, std::string& error)
+std::unique_ptr<platform::AssetService> OpenBuiltContent(const std::filesystem::path& cache,
+                                                         std::string& error)
 {
     platform::AssetService::Options options;
     options.ResourcesDirectory = BuiltResources();

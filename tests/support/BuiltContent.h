@@ -16,5 +16,6 @@ std::filesystem::path BuiltContentRoot();
 
 // An asset service over the built content, caching into `cache`, its catalogue checked and the
 // "Preload" group downloaded. Null, with `error` saying which step failed and why, otherwise.
-std::unique_ptr<platform::AssetService> OpenBuiltContent(const std::filesystem::path& cache, std::string& error);
+std::unique_ptr<platform::AssetService> OpenBuiltContent(const std::filesystem::path& cache,
+                                                         std::string& error);
 } // namespace test

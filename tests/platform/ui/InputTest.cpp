@@ -387,6 +387,35 @@ TEST_F(ScriptedScene, WaitKeyTakesTheOutsideKeysOneEachAndFailsOnAKeyItDidNotExp
     EXPECT_EQ(Time::FrameCount(), 9u);
 }
 
+// A condition answers while its registration lives: the newest live one for its name, and none
+// once every registration has ended (a run that registered one and ended leaves nothing behind).
+TEST_F(ScriptedScene, AConditionAnswersFromItsNewestLiveRegistration)
+{
+    bool outerHolds = false;
+    std::string error;
+    std::optional<ServiceRegistration> outer(
+        InputScript::RegisterCondition("door", [&] { return outerHolds; }));
+    std::optional<InputScript> script;
+    {
+        const ServiceRegistration inner = InputScript::RegisterCondition("door", [] { return false; });
+        script = InputScript::Parse("1 wait door 30\n+0 capture open\n", error, "s");
+        ASSERT_TRUE(script) << error;
+    }
+    std::vector<std::string> captures;
+    script->SetCaptureHandler([&](uint64_t, const std::string& name) { captures.push_back(name); });
+    script->Attach();
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_TRUE(captures.empty()) << "the outer one answers again, and it does not hold yet";
+    outerHolds = true;
+    Frame();
+    Frame();
+    EXPECT_EQ(captures, std::vector<std::string>{"open"});
+
+    outer.reset();
+    EXPECT_FALSE(InputScript::Parse("1 wait door", error, "s")) << "nobody answers \"door\" any more";
+}
+
 // Something draggable, which is what the wheel's made-up fingers are for.
 class DragSurface final : public Component, public IDragMoveTarget
 {
