@@ -65,7 +65,7 @@ void DressModeUI::OnCreate()
                 UIBlocker::Block();
                 if (AppSubsystem* app = AppSubsystem::Current())
                 {
-                    app->RestorePhotoData();
+                    app->Histories().RestorePhotoData();
                     app->SetMode<PhotoMode>();
                 }
             });
@@ -115,9 +115,9 @@ void DressModeUI::OnDestroy()
 Character* DressModeUI::EditedCharacter()
 {
     AppSubsystem* app = AppSubsystem::Current();
-    if (!app || app->Characters().empty())
+    if (!app || app->Stage().Characters().empty())
         return nullptr;
-    return app->Characters()[0];
+    return app->Stage().Characters()[0];
 }
 
 void DressModeUI::Show()
@@ -151,7 +151,7 @@ void DressModeUI::Show()
     AppSubsystem* app = AppSubsystem::Current();
     if (m_Randomiser && app)
         for (const DecorationCategory* category : m_Randomiser->Categories())
-            m_Randomiser->SetLocked(category, app->IsCategoryLocked(category->GUID));
+            m_Randomiser->SetLocked(category, app->Histories().IsCategoryLocked(category->GUID));
     if (Toolbar* toolbar = Toolbar::Current())
     {
         toolbar->Clear();
@@ -363,9 +363,9 @@ void DressModeUI::OnUndo()
 {
     UIBlocker::Block();
     AppSubsystem* app = AppSubsystem::Current();
-    if (!app || !app->CharacterDataBuffer().CanUndo())
+    if (!app || !app->Histories().CharacterDataBuffer().CanUndo())
         return;
-    app->CharacterDataBuffer().Undo();
+    app->Histories().CharacterDataBuffer().Undo();
     UpdateUndoButton();
     RefreshSelections();
 }
@@ -374,9 +374,9 @@ void DressModeUI::OnRedo()
 {
     UIBlocker::Block();
     AppSubsystem* app = AppSubsystem::Current();
-    if (!app || !app->CharacterDataBuffer().CanRedo())
+    if (!app || !app->Histories().CharacterDataBuffer().CanRedo())
         return;
-    app->CharacterDataBuffer().Redo();
+    app->Histories().CharacterDataBuffer().Redo();
     UpdateUndoButton();
     RefreshSelections();
 }
@@ -407,7 +407,7 @@ void DressModeUI::OnLockToggle(const void* userData)
     const bool locked = !m_Randomiser->IsLocked(category);
     m_Randomiser->SetLocked(category, locked);
     if (AppSubsystem* app = AppSubsystem::Current())
-        app->SetCategoryLocked(category->GUID, locked);
+        app->Histories().SetCategoryLocked(category->GUID, locked);
     for (int i = 0; i < toolbar->NumActiveButtons(); ++i)
         if (toolbar->ButtonAt(i) && toolbar->ButtonAt(i)->UserData == category)
             toolbar->SetLocked(i, locked);
@@ -456,14 +456,15 @@ void DressModeUI::RecordModification()
 {
     // A pick of what is already worn is no step, and leaves the redo as it was.
     if (AppSubsystem* app = AppSubsystem::Current())
-        app->CharacterDataBuffer().RecordIfChanged();
+        app->Histories().CharacterDataBuffer().RecordIfChanged();
     UpdateUndoButton();
 }
 
 void DressModeUI::UpdateUndoButton()
 {
     AppSubsystem* app = AppSubsystem::Current();
-    screens::UpdateButtons(app ? &app->CharacterDataBuffer() : nullptr, UndoButton.Get(), RedoButton.Get());
+    screens::UpdateButtons(app ? &app->Histories().CharacterDataBuffer() : nullptr, UndoButton.Get(),
+                           RedoButton.Get());
 }
 
 void DressModeUI::UpdateFlipButtonVisibility()
@@ -488,7 +489,7 @@ void DressModeUI::OnShare()
     AppSubsystem* app = AppSubsystem::Current();
     if (!app)
         return;
-    app->SelectCharacter(nullptr);
+    app->Stage().SelectCharacter(nullptr);
     static const AppDataSet defaults;
     const AppDataSet& data = app->AppData() ? *app->AppData() : defaults;
     // Rendered at a whole multiple of the share size and scaled down, so edges stay smooth.

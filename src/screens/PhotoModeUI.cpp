@@ -124,7 +124,7 @@ void PhotoModeUI::OnCreate()
                 if (AppSubsystem* app = AppSubsystem::Current())
                 {
                     // The stage takes the latest dress record before the dress screen shows it.
-                    app->RestoreCharacterDataBuffer();
+                    app->Histories().RestoreCharacterDataBuffer();
                     app->SetMode<DressMode>();
                 }
             });
@@ -409,7 +409,7 @@ void PhotoModeUI::OnCharacterSlotClick(int index)
     const AppDataSet* data = Configuration();
     if (!app || !data)
         return;
-    const auto& stage = app->Characters();
+    const auto& stage = app->Stage().Characters();
     const int avatars = static_cast<int>(
         std::count_if(stage.begin(), stage.end(), [](const Character* c) { return c && c->IsAvatar(); }));
     if (avatars >= data->MaxPhotoAvatars)
@@ -430,7 +430,7 @@ void PhotoModeUI::OnCharacterSlotClick(int index)
                           const DecorationAsset* asset = data->FindItem(decoration.AssetGUID);
                           return asset && Contains(catalog->Categories, asset->Category);
                       });
-    Character& figure = app->AddCharacter(record, false);
+    Character& figure = app->Stage().AddCharacter(record, false);
     PlaceAndSelect(figure, previous);
     RecordModification();
 }
@@ -509,7 +509,7 @@ void PhotoModeUI::OnVariantSelect(int index)
             palette->Select(&asset);
     }
 
-    const auto& stage = app->Characters();
+    const auto& stage = app->Stage().Characters();
     const int items = static_cast<int>(std::count_if(
         stage.begin(), stage.end(),
         [](const Character* c)
@@ -528,7 +528,7 @@ void PhotoModeUI::OnVariantSelect(int index)
     if (Contains(data->SkinCategories, asset.Category))
         record.SkinColor = m_SelectedColorID;
     const Character* previous = PieceToFollow();
-    Character& piece = app->AddCharacter(record, false);
+    Character& piece = app->Stage().AddCharacter(record, false);
     // A background fills the photo: it neither moves aside nor takes the selection.
     if (!(asset.Category && asset.Category->Removable))
         PlaceAndSelect(piece, previous);
@@ -546,7 +546,7 @@ void PhotoModeUI::OnAssetRemove()
         return;
     if (LastSelectedCharacter() == item)
         ClearSelection();
-    app->RemoveCharacter(item);
+    app->Stage().RemoveCharacter(item);
     if (DecorationPalette* palette = DecorationPalette::Current())
         palette->Select(nullptr);
     RecordModification();
@@ -558,7 +558,7 @@ void PhotoModeUI::OnMove(int offset)
 {
     UIBlocker::Block();
     AppSubsystem* app = AppSubsystem::Current();
-    if (app && app->MoveCharacter(LastSelectedCharacter(), offset))
+    if (app && app->Stage().MoveCharacter(LastSelectedCharacter(), offset))
         RecordModification();
 }
 
@@ -582,13 +582,13 @@ void PhotoModeUI::OnUndo()
 {
     UIBlocker::Block();
     AppSubsystem* app = AppSubsystem::Current();
-    if (!app || !app->PhotoDataBuffer().CanUndo())
+    if (!app || !app->Histories().PhotoDataBuffer().CanUndo())
         return;
     // The stage is rebuilt from the older record: the fingers and the selection point at pieces
     // that are gone.
     if (PhotoGestures* gestures = InputSurface.Get())
         gestures->ResetPointers();
-    app->PhotoDataBuffer().Undo();
+    app->Histories().PhotoDataBuffer().Undo();
     UpdateUndoButton();
     ClearSelection();
 }
@@ -597,12 +597,12 @@ void PhotoModeUI::OnRedo()
 {
     UIBlocker::Block();
     AppSubsystem* app = AppSubsystem::Current();
-    if (!app || !app->PhotoDataBuffer().CanRedo())
+    if (!app || !app->Histories().PhotoDataBuffer().CanRedo())
         return;
     // As for an undo: the stage is rebuilt under the fingers and the selection.
     if (PhotoGestures* gestures = InputSurface.Get())
         gestures->ResetPointers();
-    app->PhotoDataBuffer().Redo();
+    app->Histories().PhotoDataBuffer().Redo();
     UpdateUndoButton();
     ClearSelection();
 }
@@ -629,7 +629,7 @@ void PhotoModeUI::OnShare()
     if (const AppSubsystem* app = AppSubsystem::Current())
     {
         PhotoData record;
-        app->CopyPhotoData(record);
+        app->Stage().CopyPhotoData(record);
         request.Recipe = ShareRecipe::Of(record);
     }
     if (!ShareText.Table.empty() && !ShareText.Entry.empty())
@@ -658,7 +658,8 @@ void PhotoModeUI::OnTyped(const std::string& typed)
     const AppSubsystem* app = AppSubsystem::Current();
     if (m_KeyboardTarget || !bubble || !app || !GetSceneObject().ActiveInHierarchy() ||
         !PhotoGestures::IsTextContainer(*bubble) ||
-        std::find(app->Characters().begin(), app->Characters().end(), bubble) == app->Characters().end() ||
+        std::find(app->Stage().Characters().begin(), app->Stage().Characters().end(), bubble) ==
+            app->Stage().Characters().end() ||
         !platform::FocusNavigator::ReachesKeys(GetSceneObject()))
         return;
     if (const VariantSelector* selector = VariantSelector::Current();
@@ -691,7 +692,7 @@ void PhotoModeUI::ClearSelection()
     if (PhotoGestures* gestures = InputSurface.Get())
         gestures->ClearSelection();
     else if (AppSubsystem* app = AppSubsystem::Current())
-        app->SelectCharacter(nullptr);
+        app->Stage().SelectCharacter(nullptr);
     // Nothing is touched: the toggle shows no mirrored piece.
     SwitchFlipButtonOff();
 }
@@ -703,7 +704,7 @@ const Character* PhotoModeUI::PieceToFollow() const
     const AppSubsystem* app = AppSubsystem::Current();
     if (!app)
         return nullptr;
-    const auto& stage = app->Characters();
+    const auto& stage = app->Stage().Characters();
     for (auto it = stage.rbegin(); it != stage.rend(); ++it)
         if (const Character* piece = *it;
             piece && !(IsItem(*piece) && piece->Decorations().front()->Category() &&
@@ -732,7 +733,7 @@ void PhotoModeUI::PlaceAndSelect(Character& piece, const Character* previous)
     if (PhotoGestures* gestures = InputSurface.Get())
         gestures->SetLastSelectedCharacter(&piece);
     if (AppSubsystem* app = AppSubsystem::Current())
-        app->SelectCharacter(&piece);
+        app->Stage().SelectCharacter(&piece);
     UpdateFlipButtonState(piece);
 }
 
@@ -747,7 +748,7 @@ Character* PhotoModeUI::FirstItemOf(const DecorationCategory* category)
     AppSubsystem* app = AppSubsystem::Current();
     if (!app || !category)
         return nullptr;
-    for (Character* piece : app->Characters())
+    for (Character* piece : app->Stage().Characters())
         if (piece && IsItem(*piece, category))
             return piece;
     return nullptr;
@@ -758,7 +759,7 @@ void PhotoModeUI::RecordModification()
     // An edit that leaves the photo as it was (a colour it already has, a gesture that ended where
     // it began) is no step, and leaves the redo as it was.
     if (AppSubsystem* app = AppSubsystem::Current())
-        app->PhotoDataBuffer().RecordIfChanged();
+        app->Histories().PhotoDataBuffer().RecordIfChanged();
     UpdateUndoButton();
 }
 
@@ -773,7 +774,8 @@ void PhotoModeUI::UpdateSaveButton()
 void PhotoModeUI::UpdateUndoButton()
 {
     AppSubsystem* app = AppSubsystem::Current();
-    screens::UpdateButtons(app ? &app->PhotoDataBuffer() : nullptr, UndoButton.Get(), RedoButton.Get());
+    screens::UpdateButtons(app ? &app->Histories().PhotoDataBuffer() : nullptr, UndoButton.Get(),
+                           RedoButton.Get());
 }
 
 void PhotoModeUI::UpdateFlipButtonState(Character& lastSelected)
