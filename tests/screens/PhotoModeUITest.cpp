@@ -14,6 +14,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/InputScript.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SceneQuery.h"
 #include "platform/ui/ScreenKeyboard.h"
 #include "scenes/UITemplates.h"
 #include "screens/ColorPalette.h"
@@ -114,7 +115,7 @@ protected:
     }
     static platform::SceneObject* FindActive(const std::string& name)
     {
-        return platform::InputScript::FindActive(name);
+        return platform::scenequery::FindActive(name);
     }
 
     DressScene m_Scene;
