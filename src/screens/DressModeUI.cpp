@@ -69,16 +69,14 @@ void DressModeUI::OnCreate()
                     app->SetMode<PhotoMode>();
                 }
             });
-    if (platform::Button* button = UndoButton.Get())
-    {
-        button->Tapped.Subscribe([this] { OnUndo(); });
-        button->Interactable = false;
-    }
-    if (platform::Button* button = RedoButton.Get())
-    {
-        button->Tapped.Subscribe([this] { OnRedo(); });
-        button->Interactable = false;
-    }
+    m_HistoryControls.Bind(
+        UndoButton.Get(), RedoButton.Get(),
+        []() -> UndoBuffer<CharacterData>*
+        {
+            AppSubsystem* app = AppSubsystem::Current();
+            return app ? &app->Histories().CharacterDataBuffer() : nullptr;
+        },
+        nullptr, [this] { RefreshSelections(); });
 
     if (platform::Button* button = RandomButton.Get())
         button->Tapped.Subscribe(
@@ -102,8 +100,7 @@ void DressModeUI::OnCreate()
 
 void DressModeUI::OnUpdate()
 {
-    screens::HandleKeys(
-        GetSceneObject(), UndoButton.Get(), RedoButton.Get(), [this] { OnUndo(); }, [this] { OnRedo(); });
+    m_HistoryControls.HandleKeys(GetSceneObject());
 }
 
 void DressModeUI::OnDestroy()
@@ -361,24 +358,12 @@ void DressModeUI::OnFlip()
 
 void DressModeUI::OnUndo()
 {
-    UIBlocker::Block();
-    AppSubsystem* app = AppSubsystem::Current();
-    if (!app || !app->Histories().CharacterDataBuffer().CanUndo())
-        return;
-    app->Histories().CharacterDataBuffer().Undo();
-    UpdateUndoButton();
-    RefreshSelections();
+    m_HistoryControls.Undo();
 }
 
 void DressModeUI::OnRedo()
 {
-    UIBlocker::Block();
-    AppSubsystem* app = AppSubsystem::Current();
-    if (!app || !app->Histories().CharacterDataBuffer().CanRedo())
-        return;
-    app->Histories().CharacterDataBuffer().Redo();
-    UpdateUndoButton();
-    RefreshSelections();
+    m_HistoryControls.Redo();
 }
 
 void DressModeUI::OnRandomise(bool selectedOnly)
@@ -462,9 +447,7 @@ void DressModeUI::RecordModification()
 
 void DressModeUI::UpdateUndoButton()
 {
-    AppSubsystem* app = AppSubsystem::Current();
-    screens::UpdateButtons(app ? &app->Histories().CharacterDataBuffer() : nullptr, UndoButton.Get(),
-                           RedoButton.Get());
+    m_HistoryControls.Refresh();
 }
 
 void DressModeUI::UpdateFlipButtonVisibility()

@@ -7,8 +7,10 @@
 
 #include "app/ModeViews.h"
 #include "core/DecorationAsset.h"
+#include "data/CharacterData.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
+#include "screens/HistoryControls.h"
 #include "screens/ModeUI.h"
 
 #include <functional>
@@ -104,6 +106,7 @@ private:
     const DecorationCategory* m_SelectedCategory = nullptr;
     const DecorationAsset* m_SelectedAsset = nullptr;
     int32_t m_SelectedVariantIndex = 0;
+    EditHistoryControls<CharacterData> m_HistoryControls;
     platform::ServiceRegistration m_Registration; // as the dress mode's screen
     // Holds the category locks for as long as the screen lives, which is the app's run.
     std::unique_ptr<DressRandomiser> m_Randomiser;

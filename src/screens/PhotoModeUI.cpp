@@ -144,16 +144,21 @@ void PhotoModeUI::OnCreate()
         button->Tapped.Subscribe([this] { OnFlip(); });
     if (platform::Button* button = ShareButton.Get())
         button->Tapped.Subscribe([this] { OnShare(); });
-    if (platform::Button* button = UndoButton.Get())
-    {
-        button->Tapped.Subscribe([this] { OnUndo(); });
-        button->Interactable = false;
-    }
-    if (platform::Button* button = RedoButton.Get())
-    {
-        button->Tapped.Subscribe([this] { OnRedo(); });
-        button->Interactable = false;
-    }
+    m_HistoryControls.Bind(
+        UndoButton.Get(), RedoButton.Get(),
+        []() -> UndoBuffer<PhotoData>*
+        {
+            AppSubsystem* app = AppSubsystem::Current();
+            return app ? &app->Histories().PhotoDataBuffer() : nullptr;
+        },
+        [this]
+        {
+            // The stage is rebuilt from another record: the fingers and the selection point at
+            // pieces that are gone.
+            if (PhotoGestures* gestures = InputSurface.Get())
+                gestures->ResetPointers();
+        },
+        [this] { ClearSelection(); });
 
     m_OnColorSelect = [this](const std::string& id) { OnColorSelect(id); };
     m_OnColorPreview = [this](const std::string& id) { OnColorPreview(id); };
@@ -286,8 +291,7 @@ void PhotoModeUI::OnUpdate()
 
     // While a bubble's text is typed, the keys are the text's.
     if (!m_KeyboardTarget)
-        screens::HandleKeys(
-            GetSceneObject(), UndoButton.Get(), RedoButton.Get(), [this] { OnUndo(); }, [this] { OnRedo(); });
+        m_HistoryControls.HandleKeys(GetSceneObject());
 }
 
 // --- Layout ----------------------------------------------------------------------------------------
@@ -580,31 +584,12 @@ void PhotoModeUI::OnFlip()
 
 void PhotoModeUI::OnUndo()
 {
-    UIBlocker::Block();
-    AppSubsystem* app = AppSubsystem::Current();
-    if (!app || !app->Histories().PhotoDataBuffer().CanUndo())
-        return;
-    // The stage is rebuilt from the older record: the fingers and the selection point at pieces
-    // that are gone.
-    if (PhotoGestures* gestures = InputSurface.Get())
-        gestures->ResetPointers();
-    app->Histories().PhotoDataBuffer().Undo();
-    UpdateUndoButton();
-    ClearSelection();
+    m_HistoryControls.Undo();
 }
 
 void PhotoModeUI::OnRedo()
 {
-    UIBlocker::Block();
-    AppSubsystem* app = AppSubsystem::Current();
-    if (!app || !app->Histories().PhotoDataBuffer().CanRedo())
-        return;
-    // As for an undo: the stage is rebuilt under the fingers and the selection.
-    if (PhotoGestures* gestures = InputSurface.Get())
-        gestures->ResetPointers();
-    app->Histories().PhotoDataBuffer().Redo();
-    UpdateUndoButton();
-    ClearSelection();
+    m_HistoryControls.Redo();
 }
 
 void PhotoModeUI::OnShare()
@@ -773,9 +758,7 @@ void PhotoModeUI::UpdateSaveButton()
 
 void PhotoModeUI::UpdateUndoButton()
 {
-    AppSubsystem* app = AppSubsystem::Current();
-    screens::UpdateButtons(app ? &app->Histories().PhotoDataBuffer() : nullptr, UndoButton.Get(),
-                           RedoButton.Get());
+    m_HistoryControls.Refresh();
 }
 
 void PhotoModeUI::UpdateFlipButtonState(Character& lastSelected)

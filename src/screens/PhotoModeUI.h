@@ -15,9 +15,11 @@
 #include "app/ModeViews.h"
 #include "core/DecorationAsset.h"
 #include "core/PreloadedData.h"
+#include "data/PhotoData.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Image.h"
+#include "screens/HistoryControls.h"
 #include "screens/ModeUI.h"
 #include "screens/PhotoGestures.h"
 #include "ui/ScreenKeyboardWithUIBlocker.h"
@@ -168,6 +170,7 @@ private:
     glm::ivec2 m_FittedScreen{0, 0};
     platform::Rect m_FittedViewport{};
     float m_FittedOrthographicSize = 0.0f;
+    EditHistoryControls<PhotoData> m_HistoryControls;
     platform::ServiceRegistration m_Registration;       // as the photo mode's screen
     platform::ServiceRegistration m_TypingRegistration; // while shown
 };
