@@ -46,29 +46,13 @@ void DressModeUI::OnCreate()
     if (platform::SceneObject* controls = TopControls.Get())
         controls->SetActive(false);
 
-    if (platform::Button* button = OpenSaveMenuButton.Get())
-        button->Tapped.Subscribe(
-            []
-            {
-                UIBlocker::Block();
-                if (AppSubsystem* app = AppSubsystem::Current())
-                    app->SetMode<CharacterSaveLoadMode>();
-            });
+    screens::SwitchModeOnTap<CharacterSaveLoadMode>(OpenSaveMenuButton.Get());
     if (ToggleButton* button = FlipDecorationButton.Get())
         button->Tapped.Subscribe([this] { OnFlip(); });
     if (platform::Button* button = ShareButton.Get())
         button->Tapped.Subscribe([this] { OnShare(); });
-    if (platform::Button* button = EditModeButton.Get())
-        button->Tapped.Subscribe(
-            []
-            {
-                UIBlocker::Block();
-                if (AppSubsystem* app = AppSubsystem::Current())
-                {
-                    app->Histories().RestorePhotoData();
-                    app->SetMode<PhotoMode>();
-                }
-            });
+    screens::SwitchModeOnTap<PhotoMode>(EditModeButton.Get(),
+                                        [](AppSubsystem& app) { app.Histories().RestorePhotoData(); });
     m_HistoryControls.Bind(
         UndoButton.Get(), RedoButton.Get(),
         []() -> UndoBuffer<CharacterData>*
@@ -90,12 +74,7 @@ void DressModeUI::OnCreate()
     if (PointerHold* hold = RandomHold.Get())
         hold->OnHold = [this] { OnRandomise(true); };
 
-    m_OnColorSelect = [this](const std::string& id) { OnColorSelect(id); };
-    m_OnColorPreview = [this](const std::string& id) { OnColorPreview(id); };
-    m_OnAssetSelect = [this](const DecorationAsset& asset) { OnAssetSelect(asset); };
-    m_OnVariantSelect = [this](int index) { OnVariantSelect(index); };
-    m_OnAssetRemove = [this] { OnAssetRemove(); };
-    m_OnToolbarSelect = [this](const void* userData) { OnToolbarSelect(userData); };
+    m_Pickers = PickerHandlers::For(*this);
 }
 
 void DressModeUI::OnUpdate()
@@ -160,7 +139,7 @@ void DressModeUI::Show()
                     platform::LocalizedString name;
                     if (!category->Name.empty())
                         name = platform::LocalizedString("UI", category->Name);
-                    toolbar->AddButton(category->CategoryIcon.Sprite, m_OnToolbarSelect, category,
+                    toolbar->AddButton(category->CategoryIcon.Sprite, m_Pickers.ToolbarSelect, category,
                                        std::move(name));
                     if (m_Randomiser && m_Randomiser->IsLocked(category))
                         toolbar->SetLocked(toolbar->NumActiveButtons() - 1, true);
@@ -193,14 +172,14 @@ void DressModeUI::OnCategoryClick(const DecorationCategory* category)
     {
         if (colors)
             colors->SetColors(data->HairColors, data->BaseHairColor, character ? character->HairColor() : "",
-                              m_OnColorSelect, m_OnColorPreview);
+                              m_Pickers.ColorSelect, m_Pickers.ColorPreview);
         m_ColorPaletteType = DecorationImageColor::Hair;
     }
     else if (data && Contains(data->SkinCategories, category))
     {
         if (colors)
             colors->SetColors(data->SkinColors, data->BaseSkinColor, character ? character->SkinColor() : "",
-                              m_OnColorSelect, m_OnColorPreview);
+                              m_Pickers.ColorSelect, m_Pickers.ColorPreview);
         m_ColorPaletteType = DecorationImageColor::Skin;
     }
     else
@@ -223,8 +202,8 @@ void DressModeUI::OnCategoryClick(const DecorationCategory* category)
     UpdateIconColors();
     if (DecorationPalette* palette = DecorationPalette::Current(); palette && data && data->DressCatalog)
     {
-        palette->SetCategory(*data->DressCatalog, category, m_SelectedAsset, m_OnAssetSelect);
-        palette->OnRemoveClick = m_OnAssetRemove;
+        palette->SetCategory(*data->DressCatalog, category, m_SelectedAsset, m_Pickers.AssetSelect);
+        palette->OnRemoveClick = m_Pickers.AssetRemove;
     }
 
     if (ToggleButton* flip = FlipDecorationButton.Get())
@@ -282,7 +261,7 @@ void DressModeUI::OnAssetSelect(const DecorationAsset& asset)
         return;
     }
     if (VariantSelector* selector = VariantSelector::Current())
-        selector->Show(asset, worn == &asset ? m_SelectedVariantIndex : -1, m_OnVariantSelect);
+        selector->Show(asset, worn == &asset ? m_SelectedVariantIndex : -1, m_Pickers.VariantSelect);
 }
 
 void DressModeUI::OnVariantSelect(int index)

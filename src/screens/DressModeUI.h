@@ -10,6 +10,7 @@
 #include "data/CharacterData.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
+#include "screens/EditScreenBindings.h"
 #include "screens/HistoryControls.h"
 #include "screens/ModeUI.h"
 
@@ -96,11 +97,7 @@ private:
     // The pickers' thumbnails take the character's hair and skin colours.
     void UpdateIconColors();
 
-    std::function<void(const std::string&)> m_OnColorSelect, m_OnColorPreview;
-    std::function<void(const DecorationAsset&)> m_OnAssetSelect;
-    std::function<void(int)> m_OnVariantSelect;
-    std::function<void()> m_OnAssetRemove;
-    std::function<void(const void*)> m_OnToolbarSelect;
+    PickerHandlers m_Pickers;
 
     DecorationImageColor m_ColorPaletteType = DecorationImageColor::None;
     const DecorationCategory* m_SelectedCategory = nullptr;

@@ -116,26 +116,10 @@ void PhotoModeUI::OnCreate()
     ModeUI<PhotoModeUI>::OnCreate();
     m_Registration = ModeScreen::Register<PhotoMode>(*this);
 
-    if (platform::Button* button = DressModeButton.Get())
-        button->Tapped.Subscribe(
-            []
-            {
-                UIBlocker::Block();
-                if (AppSubsystem* app = AppSubsystem::Current())
-                {
-                    // The stage takes the latest dress record before the dress screen shows it.
-                    app->Histories().RestoreCharacterDataBuffer();
-                    app->SetMode<DressMode>();
-                }
-            });
-    if (platform::Button* button = SaveButton.Get())
-        button->Tapped.Subscribe(
-            []
-            {
-                UIBlocker::Block();
-                if (AppSubsystem* app = AppSubsystem::Current())
-                    app->SetMode<PhotoSaveLoadMode>();
-            });
+    // The stage takes the latest dress record before the dress screen shows it.
+    screens::SwitchModeOnTap<DressMode>(DressModeButton.Get(), [](AppSubsystem& app)
+                                        { app.Histories().RestoreCharacterDataBuffer(); });
+    screens::SwitchModeOnTap<PhotoSaveLoadMode>(SaveButton.Get());
     if (platform::Button* button = MoveFront.Get())
         button->Tapped.Subscribe([this] { OnMove(+1); });
     if (platform::Button* button = MoveBack.Get())
@@ -160,12 +144,7 @@ void PhotoModeUI::OnCreate()
         },
         [this] { ClearSelection(); });
 
-    m_OnColorSelect = [this](const std::string& id) { OnColorSelect(id); };
-    m_OnColorPreview = [this](const std::string& id) { OnColorPreview(id); };
-    m_OnAssetSelect = [this](const DecorationAsset& asset) { OnAssetSelect(asset); };
-    m_OnVariantSelect = [this](int index) { OnVariantSelect(index); };
-    m_OnAssetRemove = [this] { OnAssetRemove(); };
-    m_OnToolbarSelect = [this](const void* userData) { OnToolbarSelect(userData); };
+    m_Pickers = PickerHandlers::For(*this);
 
     if (PhotoGestures* gestures = InputSurface.Get())
         gestures->SetHost(this);
@@ -227,7 +206,7 @@ void PhotoModeUI::Show()
                     platform::LocalizedString name;
                     if (!category->Name.empty())
                         name = platform::LocalizedString("UI", category->Name);
-                    toolbar->AddButton(category->CategoryIcon.Sprite, m_OnToolbarSelect, category,
+                    toolbar->AddButton(category->CategoryIcon.Sprite, m_Pickers.ToolbarSelect, category,
                                        std::move(name));
                 }
         toolbar->SetSelectedIndex(0);
@@ -378,8 +357,8 @@ void PhotoModeUI::OnCategoryClick(const DecorationCategory* category)
     if (ColorPalette* colors = ColorPalette::Current())
     {
         if (data && Contains(data->SkinCategories, category))
-            colors->SetColors(data->SkinColors, data->BaseSkinColor, m_SelectedColorID, m_OnColorSelect,
-                              m_OnColorPreview);
+            colors->SetColors(data->SkinColors, data->BaseSkinColor, m_SelectedColorID, m_Pickers.ColorSelect,
+                              m_Pickers.ColorPreview);
         else
             colors->Hide();
     }
@@ -394,8 +373,8 @@ void PhotoModeUI::OnCategoryClick(const DecorationCategory* category)
     else if (palette && data && data->PhotoAssetCatalog)
     {
         palette->GetSceneObject().SetActive(true);
-        palette->SetCategory(*data->PhotoAssetCatalog, category, m_SelectedAsset, m_OnAssetSelect);
-        palette->OnRemoveClick = m_OnAssetRemove;
+        palette->SetCategory(*data->PhotoAssetCatalog, category, m_SelectedAsset, m_Pickers.AssetSelect);
+        palette->OnRemoveClick = m_Pickers.AssetRemove;
     }
     m_SelectedCategory = category;
     m_SelectedAsset = nullptr;
@@ -477,7 +456,7 @@ void PhotoModeUI::OnAssetSelect(const DecorationAsset& asset)
         return;
     }
     if (VariantSelector* selector = VariantSelector::Current())
-        selector->Show(asset, -1, m_OnVariantSelect);
+        selector->Show(asset, -1, m_Pickers.VariantSelect);
 }
 
 void PhotoModeUI::OnVariantSelect(int index)

@@ -19,6 +19,7 @@
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Image.h"
+#include "screens/EditScreenBindings.h"
 #include "screens/HistoryControls.h"
 #include "screens/ModeUI.h"
 #include "screens/PhotoGestures.h"
@@ -149,11 +150,7 @@ private:
     // A new piece's step from the one before, as a share of half the photo's side.
     static constexpr float NewPieceStep = 0.15f;
 
-    std::function<void(const std::string&)> m_OnColorSelect, m_OnColorPreview;
-    std::function<void(const DecorationAsset&)> m_OnAssetSelect;
-    std::function<void(int)> m_OnVariantSelect;
-    std::function<void()> m_OnAssetRemove;
-    std::function<void(const void*)> m_OnToolbarSelect;
+    PickerHandlers m_Pickers;
 
     const DecorationCategory* m_SelectedCategory = nullptr;
     const DecorationAsset* m_SelectedAsset = nullptr;
