@@ -232,9 +232,7 @@ void PhotoModeUI::Hide()
         palette->GetSceneObject().SetActive(true);
     m_TypingRegistration.Release();
     // First: the close reports a finish that must not apply; the bubble gets back what it said.
-    if (Character* target = m_KeyboardTarget.Get())
-        target->SetAttachedText(m_KeyboardOriginalText);
-    m_KeyboardTarget = nullptr;
+    m_BubbleText.Cancel();
     if (ScreenKeyboardWithUIBlocker* keyboard = ScreenKeyboardWithUIBlocker::Current())
         keyboard->Close();
 }
@@ -255,21 +253,10 @@ void PhotoModeUI::OnUpdate()
     }
 
     // The bubble shows its text as it is typed; only Done makes it a step.
-    if (Character* target = m_KeyboardTarget.Get())
-        if (const platform::ScreenKeyboard* typing = platform::ScreenKeyboard::Current();
-            typing && typing->Active())
-        {
-            std::string shown = typing->Text();
-            shown.insert(std::min(typing->Caret(), shown.size()), typing->Composition());
-            if (shown != m_LiveText)
-            {
-                m_LiveText = shown;
-                target->SetAttachedText(shown);
-            }
-        }
+    m_BubbleText.Follow();
 
     // While a bubble's text is typed, the keys are the text's.
-    if (!m_KeyboardTarget)
+    if (!m_BubbleText.Target())
         m_HistoryControls.HandleKeys(GetSceneObject());
 }
 
@@ -605,13 +592,7 @@ void PhotoModeUI::OnShare()
 
 void PhotoModeUI::OpenKeyboard(Character& bubble, const std::string& text, int32_t characterLimit)
 {
-    ScreenKeyboardWithUIBlocker* keyboard = ScreenKeyboardWithUIBlocker::Current();
-    if (!keyboard)
-        return;
-    m_KeyboardTarget = &bubble;
-    m_KeyboardOriginalText = bubble.GetAttachedText();
-    m_LiveText = bubble.GetAttachedText().value_or(std::string());
-    keyboard->Open(text, characterLimit);
+    m_BubbleText.Open(bubble, text, characterLimit);
 }
 
 void PhotoModeUI::OnTyped(const std::string& typed)
@@ -620,7 +601,7 @@ void PhotoModeUI::OnTyped(const std::string& typed)
     // moving the focus. Nothing is typed into a bubble behind a dialog or a pop-up.
     Character* bubble = LastSelectedCharacter();
     const AppSubsystem* app = AppSubsystem::Current();
-    if (m_KeyboardTarget || !bubble || !app || !GetSceneObject().ActiveInHierarchy() ||
+    if (m_BubbleText.Target() || !bubble || !app || !GetSceneObject().ActiveInHierarchy() ||
         !PhotoGestures::IsTextContainer(*bubble) ||
         std::find(app->Stage().Characters().begin(), app->Stage().Characters().end(), bubble) ==
             app->Stage().Characters().end() ||
@@ -636,17 +617,8 @@ void PhotoModeUI::OnTyped(const std::string& typed)
 void PhotoModeUI::OnScreenKeyboardStatusChanged(ScreenKeyboardWithUIBlocker::Status status,
                                                 const std::string& text)
 {
-    if (status == ScreenKeyboardWithUIBlocker::Status::Visible)
-        return;
-    Character* target = m_KeyboardTarget.Get();
-    m_KeyboardTarget = nullptr;
-    if (status == ScreenKeyboardWithUIBlocker::Status::Done && target)
-    {
-        target->SetAttachedText(text);
+    if (m_BubbleText.Finish(status, text))
         RecordModification();
-    }
-    else if (target)
-        target->SetAttachedText(m_KeyboardOriginalText); // what was typed live goes again
 }
 
 // --- Selection and records -------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Image.h"
+#include "screens/BubbleTextEditing.h"
 #include "screens/EditScreenBindings.h"
 #include "screens/HistoryControls.h"
 #include "screens/ModeUI.h"
@@ -112,7 +113,7 @@ public:
 
     void ClearSelection();
     Character* LastSelectedCharacter() const;
-    Character* KeyboardTarget() const { return m_KeyboardTarget.Get(); }
+    Character* KeyboardTarget() const { return m_BubbleText.Target(); }
     const DecorationCategory* SelectedCategory() const { return m_SelectedCategory; }
     const std::string& SelectedColorID() const { return m_SelectedColorID; }
     // Sets the photo square up for the layout (full screen or not).
@@ -159,9 +160,7 @@ private:
     // Text typed with no keyboard open: a selected bubble takes it and opens for editing.
     void OnTyped(const std::string& typed);
 
-    platform::Ref<Character> m_KeyboardTarget;
-    std::optional<std::string> m_KeyboardOriginalText; // restored unless the typing is confirmed
-    std::string m_LiveText;                            // what the bubble shows while it is typed
+    BubbleTextEditing m_BubbleText;
     ScreenKeyboardWithUIBlocker::CallbackId m_KeyboardCallback = 0;
     // The screen the square was last fitted for; a different one refits it.
     glm::ivec2 m_FittedScreen{0, 0};
