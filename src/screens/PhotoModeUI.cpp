@@ -9,9 +9,7 @@
 #include "core/DecorationConstants.h"
 #include "data/UserData.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/ControlGroup.h"
 #include "platform/ui/GraphicPainter.h"
 #include "platform/ui/Input.h"
@@ -23,8 +21,6 @@
 #include "screens/ColorPalette.h"
 #include "screens/DecorationPalette.h"
 #include "screens/HistoryControls.h"
-#include "screens/RectTransformExtension.h"
-#include "screens/ScreenCapture.h"
 #include "screens/Toolbar.h"
 #include "screens/TrashTool.h"
 #include "screens/VariantSelector.h"
@@ -241,16 +237,8 @@ void PhotoModeUI::OnUpdate()
 {
     // A changed screen makes the app view split again for it, which sets the camera to the top
     // view: fit it back to the square.
-    if (const platform::Camera* camera = platform::Camera::Main())
-    {
-        const platform::Rect& viewport = camera->ViewportRect();
-        const bool moved = viewport.X != m_FittedViewport.X || viewport.Y != m_FittedViewport.Y ||
-                           viewport.Width != m_FittedViewport.Width ||
-                           viewport.Height != m_FittedViewport.Height ||
-                           camera->OrthographicSize() != m_FittedOrthographicSize;
-        if (moved || m_FittedScreen != glm::ivec2(platform::Screen::Width(), platform::Screen::Height()))
-            SetupEditableArea(m_Fullscreen);
-    }
+    if (m_SquareFit.NeedsRefit())
+        SetupEditableArea(m_Fullscreen);
 
     // The bubble shows its text as it is typed; only Done makes it a step.
     m_BubbleText.Follow();
@@ -264,56 +252,14 @@ void PhotoModeUI::OnUpdate()
 
 void PhotoModeUI::SetupEditableArea(bool fullscreen)
 {
-    platform::RectTransform* root = EditableAreaRoot.Get();
-    platform::RectTransform* area = EditableArea.Get();
-    if (!root || !area)
-        return;
-    // The top view may have been resized this frame: lay the canvas out before measuring it.
-    platform::Canvas::ForceUpdateCanvases();
-    // In the normal layout a strip stays free below the photo, against the pickers.
-    root->SetSizeDelta({root->SizeDelta().x, fullscreen ? 0.0f : -20.0f});
-    const platform::Rect r = root->GetRect();
-    // The frame and the square are anchored at the root's centre: the photo is centred in the room
-    // it has, the square's side being the room's height or its width less the controls' gutters,
-    // whichever is shorter.
-    const float gutter = Controls ? std::max(0.0f, ControlGutter) : 0.0f;
-    const float side = std::max(0.0f, std::min(r.Width - 2.0f * gutter, r.Height));
-    if (platform::RectTransform* controls = Controls.Get())
-    {
-        controls->SetAnchoredPosition({0.0f, 0.0f});
-        controls->SetSizeDelta({std::min(r.Width, side + 2.0f * gutter), r.Height});
-    }
-    if (platform::RectTransform* frame = EditableAreaFrame.Get())
-    {
-        frame->SetAnchoredPosition({0.0f, 0.0f});
-        frame->SetSizeDelta({side, side});
-    }
-    area->SetAnchoredPosition({0.0f, 0.0f});
-    area->SetSizeDelta({side * 0.99f, side * 0.99f});
-    if (platform::Image* backdrop = EditableAreaOutsideBGColor.Get())
-        backdrop->SetVerticesDirty();
-    platform::Canvas::ForceUpdateCanvases();
-
-    m_FittedScreen = {platform::Screen::Width(), platform::Screen::Height()};
-    platform::Camera* camera = platform::Camera::Main();
-    if (!camera)
-        return;
-    RectTransformExtension::FitCamera(*area, *camera);
-    const AppDataSet* data = Configuration();
-    const float renderScale = data ? data->RenderScale : 2.0f;
-    const float shareHeight = data ? static_cast<float>(data->PhotoShareResolution.y) : 640.0f;
-    const float whole = std::max(1.0f, std::floor(renderScale));
-    const int pixelHeight = camera->PixelHeight();
-    if (pixelHeight > 0 && shareHeight > 0.0f)
-    {
-        // The square on screen shows the world square a share capture renders, centred on the
-        // origin: half its height is whole * shareHeight / renderScale / 2 whatever the pixels.
-        const float k = renderScale * static_cast<float>(pixelHeight) / (whole * shareHeight);
-        ScreenCapture::Current().SetupCamera(*camera, camera->PixelWidth(), pixelHeight, {0.0f, 0.0f},
-                                             camera->CullingMask(), k);
-    }
-    m_FittedViewport = camera->ViewportRect();
-    m_FittedOrthographicSize = camera->OrthographicSize();
+    PhotoSquareFit::Parts parts;
+    parts.Room = EditableAreaRoot.Get();
+    parts.Square = EditableArea.Get();
+    parts.Frame = EditableAreaFrame.Get();
+    parts.Backdrop = EditableAreaOutsideBGColor.Get();
+    parts.Controls = Controls.Get();
+    parts.ControlGutter = ControlGutter;
+    m_SquareFit.Fit(parts, fullscreen, Configuration());
 }
 
 void PhotoModeUI::OnToggleFullscreen()

@@ -24,6 +24,7 @@
 #include "screens/HistoryControls.h"
 #include "screens/ModeUI.h"
 #include "screens/PhotoGestures.h"
+#include "screens/PhotoSquareFit.h"
 #include "ui/ScreenKeyboardWithUIBlocker.h"
 
 #include <functional>
@@ -162,10 +163,7 @@ private:
 
     BubbleTextEditing m_BubbleText;
     ScreenKeyboardWithUIBlocker::CallbackId m_KeyboardCallback = 0;
-    // The screen the square was last fitted for; a different one refits it.
-    glm::ivec2 m_FittedScreen{0, 0};
-    platform::Rect m_FittedViewport{};
-    float m_FittedOrthographicSize = 0.0f;
+    PhotoSquareFit m_SquareFit;
     EditHistoryControls<PhotoData> m_HistoryControls;
     platform::ServiceRegistration m_Registration;       // as the photo mode's screen
     platform::ServiceRegistration m_TypingRegistration; // while shown
