@@ -28,7 +28,7 @@ public:
     // Returns how many ran; a failing one is logged and the rest run.
     std::size_t Run();
     // The frame thread's share of a frame for completions, when the frame runs them.
-    static constexpr std::chrono::microseconds FrameSlice{4000};
+    static constexpr std::chrono::microseconds FrameSlice{8000};
     void Wait(AssetOperation& operation, bool networkBound);
     // An operation whose blocking wait runs this queue.
     std::shared_ptr<AssetOperation> NewOperation(bool networkBound);

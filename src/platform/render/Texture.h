@@ -78,7 +78,8 @@ private:
     int m_Width;
     int m_Height;
     uint64_t m_Id;
-    uint64_t m_Version = 1;
+    // Mutable so pixels that arrive from the background can announce themselves (TextureResidency).
+    mutable uint64_t m_Version = 1;
     // Mutable for eviction and remaking, which keep the content (and so the version) the same.
     mutable Surface m_Pixels;
     mutable size_t m_PixelBytes = 0; // counted in the process total

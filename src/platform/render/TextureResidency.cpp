@@ -192,6 +192,9 @@ void TextureResidency::Arrived(const Texture* texture, uint64_t id, Surface&& pi
                 texture->m_LastUse.store(Frame(), std::memory_order_relaxed);
                 InstallLocked(*texture, std::move(pixels));
                 ++m_Stats.BackgroundRemakes;
+                // The frames since the ask drew nothing for it: whatever cached their pictures by
+                // the texture's version (a canvas, a camera's target) must draw them again.
+                ++texture->m_Version;
             }
         }
     }

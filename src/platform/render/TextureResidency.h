@@ -7,13 +7,14 @@
 // first drawn). Every Pixels() call stamps it with the frame clock. Once the joined textures' pixels
 // exceed the budget, EndFrame lets go of the least recently drawn ones that no frame has asked for
 // in the last `Grace` frames, until they are under the budget again; what is on screen is never
-// among them. Asking for the pixels later makes them again: the same pixels, under the same texture
-// version, so caches and the unchanged-frame check keep them.
+// among them. Asking for the pixels later makes them again: the same pixels; made where asked, under
+// the same texture version, so caches and the unchanged-frame check keep them.
 //
 // With a background runner set (the asset service sets its decode workers), pixels are made and
 // freed off the frame thread: Pixels() of a texture without them starts making them and returns
 // none for now (the drawing skips it), and the frame thread installs them at the start of a later
-// frame and marks the frame changed, so it is drawn again with them. Freeing evicted pixels (an
+// frame under a new version (what cached a picture drawn without them draws it again) and marks the
+// frame changed. Freeing evicted pixels (an
 // munmap each, for big ones) happens on the runner too. Without a runner, and inside a DecodeNow
 // scope (an explicit render that must hold everything, a capture), pixels are made where asked.
 //

@@ -197,10 +197,11 @@ TEST_F(TextureResidencyTest, WithARunnerPixelsAreMadeAndFreedInTheBackground)
     EXPECT_EQ(jobs.size(), 1u) << "asked twice, made once";
     EXPECT_EQ(charged.front(), 40u * 24u * 8u);
     EXPECT_EQ(residency.PendingCount(), 1u);
-    const uint64_t marks = FrameChanges::Count();
+    const uint64_t marks = FrameChanges::Count(), version = lazy->Version();
     runJobs();
     EXPECT_EQ(residency.PendingCount(), 0u);
     EXPECT_GT(FrameChanges::Count(), marks) << "the next frame draws it";
+    EXPECT_NE(lazy->Version(), version) << "pictures cached without it are drawn again";
     ASSERT_TRUE(lazy->IsResident());
     EXPECT_EQ(Bytes(lazy->Pixels()), expected) << "the same pixels an upload makes";
 
