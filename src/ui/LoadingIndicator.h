@@ -56,10 +56,11 @@ public:
     {
     }
 
-    // Seconds a load lasts before the indicator is drawn (a person notices waits longer than this).
-    float ShowDelay = 0.1f;
-    // Seconds the indicator stays drawn, at least, once it is (long enough to be read as a wait).
-    float KeepTime = 0.4f;
+    // Seconds a load lasts before the indicator is drawn: a quicker one reads as the app's own pace,
+    // and a spinner over it would only flash.
+    float ShowDelay = 0.25f;
+    // Seconds the indicator stays drawn, at least, once it is (long enough to be seen as a wait).
+    float KeepTime = 0.3f;
     // What is drawn only once shown (the spinner and caption), and the backdrop, clear until then
     // (it still takes the taps). Without them the indicator is drawn whenever it is up.
     platform::Ref<platform::SceneObject> Drawn;
