@@ -23,6 +23,7 @@
 #include "platform/text/LocalizationService.h"
 #include "platform/ui/InputScript.h"
 #include "platform/ui/SdlInput.h"
+#include "platform/ui/TextLayout.h"
 #include "platform/ui/UIDemoScene.h"
 #include "scenes/AppWiring.h"
 #include "scenes/MainScene.h"
@@ -640,6 +641,10 @@ int main(int argc, char** argv)
     if (!options.Locale.empty())
         localization.SetLocale(options.Locale);
     localization.Initialize();
+    // The fonts open on a worker while the first scene loads; the Japanese collection only for a
+    // locale that shows Japanese (other text opens it when it first needs it).
+    platform::TextLayout::PrepareFonts(platform::TextLayout::Style{}.Family,
+                                       localization.SelectedLocale() == "ja");
     // The critical-error dialog, the dialog templates and sound, before the first scene loads (the
     // sound subsystem appears with it).
     const AppWiring wiring;

@@ -1,6 +1,7 @@
 #include "platform/ui/TextLayout.h"
 
 #include "platform/ui/FontFaces.h"
+#include "platform/ui/LineBreaks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +9,6 @@
 #include <cstring>
 #include <fribidi.h>
 #include <functional>
-#include <linebreak.h>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -330,11 +330,16 @@ bool SameFamily(std::string_view a, std::string_view b)
 }
 
 // The families of a style, as names from the font list, then the fallback families.
-const std::vector<const char*>& FamilyChain(const std::string& families)
+std::vector<const char*> FamilyChain(const std::string& families)
 {
-    static std::unordered_map<std::string, std::vector<const char*>> chains;
-    if (auto it = chains.find(families); it != chains.end())
-        return it->second;
+    // Never destroyed: the warming worker may still be laying text out while the process exits.
+    static std::mutex& mutex = *new std::mutex;
+    static auto& chains = *new std::unordered_map<std::string, std::vector<const char*>>;
+    {
+        std::lock_guard lock(mutex);
+        if (auto it = chains.find(families); it != chains.end())
+            return it->second;
+    }
     std::vector<const char*> chain;
     const auto add = [&](std::string_view name)
     {
@@ -362,9 +367,10 @@ const std::vector<const char*>& FamilyChain(const std::string& families)
     }
     for (const char* name : FallbackFamilies())
         add(name);
-    if (chains.size() > 64)
-        chains.clear();
-    return chains.emplace(families, std::move(chain)).first->second;
+    std::lock_guard lock(mutex);
+    if (chains.size() < 64) // the app names a handful; a flood of others is only not remembered
+        chains.emplace(families, chain);
+    return chain;
 }
 
 // The file of `family` closest to the style: the exact one, else the regular one with the missing
@@ -473,12 +479,6 @@ hb_language_t LanguageFor(hb_script_t script)
                                                                                                    : english;
 }
 
-void InitLineBreaking()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { init_linebreak(); });
-}
-
 // Lays out one paragraph (no line breaks inside) from `begin` in `layout`, appending its lines.
 void LayOutParagraph(Layout& layout, size_t begin, size_t end, const TextLayout::Style& style,
                      float wrapWidth, const std::vector<const char*>& chain)
@@ -561,7 +561,10 @@ void LayOutParagraph(Layout& layout, size_t begin, size_t end, const TextLayout:
     }
 
     // Shaping, and each character's share of the advance (a cluster's whole advance on its first).
-    static hb_buffer_t* buffer = hb_buffer_create();
+    // One buffer per thread: the warming worker lays text out too.
+    thread_local const std::unique_ptr<hb_buffer_t, decltype(&hb_buffer_destroy)> owned(hb_buffer_create(),
+                                                                                        &hb_buffer_destroy);
+    hb_buffer_t* buffer = owned.get();
     std::vector<double> advance(n, 0.0);
     std::vector<bool> clusterStart(n, false);
     for (size_t r = 0; r < runs.size(); ++r)
@@ -599,9 +602,7 @@ void LayOutParagraph(Layout& layout, size_t begin, size_t end, const TextLayout:
     }
 
     // Line breaks: where the breaking rules allow one, at a cluster's start.
-    InitLineBreaking();
-    std::vector<char> breaks(n);
-    set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(text.data()), n, nullptr, breaks.data());
+    const std::vector<bool> breaks = LineBreakOpportunities(text);
     std::vector<std::pair<size_t, size_t>> spans; // [begin, end) within the paragraph
     if (wrapWidth < 0.0f)
         spans.emplace_back(0, n);
@@ -636,7 +637,7 @@ void LayOutParagraph(Layout& layout, size_t begin, size_t end, const TextLayout:
                     break;
                 }
                 width += advance[i];
-                if (i + 1 < n && breaks[i] == LINEBREAK_ALLOWBREAK && clusterStart[i + 1])
+                if (i + 1 < n && breaks[i] && clusterStart[i + 1])
                     lastBreak = i;
             }
             spans.emplace_back(start, cut);
@@ -754,7 +755,7 @@ std::shared_ptr<const Layout> Build(const std::string& bounded, const TextLayout
                       { return TextLayout::Measure(utf8::utf32to8(phrase), style, -1.0f).x <= wrapWidth; });
         layout->Styled.SpanOf.assign(layout->Styled.Text.size(), 0);
     }
-    const std::vector<const char*>& chain = FamilyChain(style.Family);
+    const std::vector<const char*> chain = FamilyChain(style.Family);
     const std::u32string& all = layout->Styled.Text;
     size_t begin = 0;
     while (begin <= all.size() && layout->Lines.size() < TextLayout::MaxLines)
@@ -800,9 +801,15 @@ std::string MeasureKey(const std::string& text, const TextLayout::Style& style, 
     return key;
 }
 
-std::unordered_map<std::string, glm::vec2>& MeasureCache()
+struct MeasureCache
 {
-    static std::unordered_map<std::string, glm::vec2> cache;
+    std::mutex Mutex;
+    std::unordered_map<std::string, glm::vec2> Sizes;
+};
+
+MeasureCache& Measured()
+{
+    static MeasureCache& cache = *new MeasureCache; // never destroyed, as the family chains
     return cache;
 }
 
@@ -940,15 +947,19 @@ glm::vec2 TextLayout::Measure(const std::string& whole, const Style& style, floa
     if (whole.empty())
         return {0.0f, 0.0f};
     const std::string text = Bounded(whole);
-    auto& cache = MeasureCache();
+    MeasureCache& cache = Measured();
     std::string key = MeasureKey(text, style, wrapWidth);
-    if (auto it = cache.find(key); it != cache.end())
-        return it->second;
+    {
+        std::lock_guard lock(cache.Mutex);
+        if (auto it = cache.Sizes.find(key); it != cache.Sizes.end())
+            return it->second;
+    }
     const auto layout = Build(text, style, wrapWidth);
     const glm::vec2 size{static_cast<float>(layout->Width), static_cast<float>(layout->Height)};
-    if (cache.size() > 8192)
-        cache.clear();
-    cache.emplace(std::move(key), size);
+    std::lock_guard lock(cache.Mutex);
+    if (cache.Sizes.size() > 8192)
+        cache.Sizes.clear();
+    cache.Sizes.emplace(std::move(key), size);
     return size;
 }
 
@@ -971,7 +982,9 @@ std::vector<std::string> TextLayout::Lines(const std::string& text, const Style&
 
 void TextLayout::ClearCache()
 {
-    MeasureCache().clear();
+    MeasureCache& cache = Measured();
+    std::lock_guard lock(cache.Mutex);
+    cache.Sizes.clear();
 }
 
 TextLayout::Rendered TextLayout::Render(const std::string& whole, const Style& style, glm::vec2 boxSize,
@@ -1129,12 +1142,13 @@ void TextLayout::SingleLine::Draw(cairo_t* cr, double x, double y, const Color& 
 
 void TextLayout::PrepareFonts(const std::string& families, bool cjk)
 {
-    const std::vector<const char*>& chain = FamilyChain(families);
+    const std::vector<const char*> chain = FamilyChain(families);
     std::vector<std::size_t> files;
     const auto all = FontFiles();
     for (size_t i = 0; i < all.size(); ++i)
     {
-        if (all[i].Bold || all[i].Italic || FontFaces::IsLoaded(i))
+        // Titles and buttons are bold; italic is rare enough to load when it is first shown.
+        if (all[i].Italic || FontFaces::IsLoaded(i))
             continue;
         const bool first = !chain.empty() && std::strcmp(chain.front(), all[i].Family) == 0;
         if (first || (cjk && std::strstr(all[i].Family, "CJK")))
@@ -1142,5 +1156,24 @@ void TextLayout::PrepareFonts(const std::string& families, bool cjk)
     }
     if (!files.empty())
         FontFaces::LoadInBackground(std::move(files));
+}
+
+void TextLayout::WarmInBackground(std::vector<WarmText> texts)
+{
+    FontFaces::RunInBackground(
+        [texts = std::move(texts)]
+        {
+            for (const WarmText& text : texts)
+            {
+                Measure(text.Text, text.TextStyle, -1.0f);
+                Render(text.Text, text.TextStyle, text.Box, text.ScaleX, text.ScaleY, Color::White(),
+                       text.Wrap, text.Truncate);
+            }
+        });
+}
+
+void TextLayout::WaitForBackground()
+{
+    FontFaces::WaitForBackground();
 }
 } // namespace platform

@@ -3,6 +3,9 @@
 
 #include "platform/ui/TextLayout.h"
 
+#include "platform/ui/FontFaces.h"
+#include "platform/ui/LineBreaks.h"
+
 #include <gtest/gtest.h>
 #include <string>
 #include <utf8.h>
@@ -66,5 +69,122 @@ TEST(TextLayout, NoLayoutHoldsMoreThanTheLineBound)
     const TextLayout::Rendered drawn =
         TextLayout::Render(Repeat("W\n", 100000), style, {40.0f, 1e6f}, 1.0, 1.0, {0, 0, 0, 1}, true, true);
     EXPECT_LE(static_cast<float>(drawn.Pixels.Height()), most + 4.0f);
+}
+} // namespace
+
+namespace
+{
+// Markup shows its text without the tags; anything not valid is shown as it was written.
+TEST(TextLayout, MarkupIsShownWithoutItsTagsAndInvalidMarkupAsWritten)
+{
+    TextLayout::Style style;
+    style.RichText = true;
+    const struct
+    {
+        const char* markup;
+        const char* shown;
+    } cases[] = {
+        {"<b>Save</b> &amp; <i>go</i>", "Save & go"},
+        {"<span foreground=\"#1a55c0\" weight='bold'>blue</span>", "blue"},
+        {"&lt;3 &#x41;&#66;", "<3 AB"},
+        {"<b>unclosed", "<b>unclosed"},
+        {"<b>crossed</i>", "<b>crossed</i>"},
+        {"<blink>x</blink>", "<blink>x</blink>"},
+        {"<span size=\"9\">x</span>", "<span size=\"9\">x</span>"},
+        {"<span foreground=\"nocolour\">x</span>", "<span foreground=\"nocolour\">x</span>"},
+        {"fish & chips", "fish & chips"},
+        {"&#0; &#xD800;", "&#0; &#xD800;"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextLayout::Lines(c.markup, style, -1.0f), std::vector<std::string>{c.shown}) << c.markup;
+    style.RichText = false;
+    EXPECT_EQ(TextLayout::Lines("<b>x</b>", style, -1.0f), std::vector<std::string>{"<b>x</b>"});
+}
+
+// Lines break at spaces, which hang at the line's end; a word wider than the line breaks between
+// its letters, and every character is still on some line.
+TEST(TextLayout, WrapsAtSpacesAndBreaksWordsWiderThanTheLine)
+{
+    TextLayout::Style style;
+    style.Size = 16.0f;
+    const float word = TextLayout::Measure("Download", style, -1.0f).x;
+    EXPECT_EQ(TextLayout::Lines("Download later", style, word + 1.0f),
+              (std::vector<std::string>{"Download ", "later"}));
+    EXPECT_EQ(TextLayout::Lines("a\n\nb\r\nc", style, -1.0f), (std::vector<std::string>{"a", "", "b", "c"}));
+
+    const std::string longWord = "Supercalifragilistic";
+    const std::vector<std::string> pieces = TextLayout::Lines(longWord, style, word / 3.0f);
+    EXPECT_GT(pieces.size(), 2u);
+    std::string joined;
+    for (const std::string& piece : pieces)
+    {
+        // Shaped alone a piece loses the kerning with the letter after it: a fraction of a unit.
+        EXPECT_LE(TextLayout::Measure(piece, style, -1.0f).x, word / 3.0f + 0.5f) << piece;
+        joined += piece;
+    }
+    EXPECT_EQ(joined, longWord);
+    // A combining accent stays with its letter.
+    for (const std::string& piece : TextLayout::Lines("e\xCC\x81"
+                                                      "e\xCC\x81"
+                                                      "e\xCC\x81",
+                                                      style, 1.0f))
+        EXPECT_EQ(piece, "e\xCC\x81");
+}
+
+// Latin text never opens the Japanese collection; the first Japanese character does. Warming on
+// the worker opens what it is asked for before the frame thread needs it.
+TEST(TextLayout, FontsOpenOnlyWhenTheirTextAppears)
+{
+    std::size_t cjk = 0, sans = 0;
+    const auto files = platform::FontFiles();
+    for (std::size_t i = 0; i < files.size(); ++i)
+    {
+        if (std::string(files[i].Family) == "Noto Sans CJK JP" && !files[i].Bold)
+            cjk = i;
+        if (std::string(files[i].Family) == "Noto Sans" && !files[i].Bold && !files[i].Italic)
+            sans = i;
+    }
+    TextLayout::PrepareFonts(TextLayout::Style{}.Family, false);
+    TextLayout::WaitForBackground();
+    EXPECT_TRUE(platform::FontFaces::IsLoaded(sans));
+    EXPECT_FALSE(platform::FontFaces::IsLoaded(cjk));
+
+    const TextLayout::Style style;
+    TextLayout::Render("Save to slot 3? Yes, 100%.", style, {200, 40}, 2.0, 2.0, {0, 0, 0, 1}, true, false);
+    EXPECT_FALSE(platform::FontFaces::IsLoaded(cjk)) << "Latin text opened the Japanese font";
+    const float latin = TextLayout::Measure("ab", style, -1.0f).y;
+    const float japanese = TextLayout::Measure("あ", style, -1.0f).y;
+    EXPECT_TRUE(platform::FontFaces::IsLoaded(cjk));
+    EXPECT_GT(japanese, latin) << "the Japanese face's taller lines";
+}
+} // namespace
+
+namespace
+{
+// '|' marks where a line may break in the text with the bars removed.
+TEST(LineBreaks, BreakAfterSpacesAndAroundIdeographsButNotInsideWordsOrBeforeClosingMarks)
+{
+    const char* cases[] = {
+        "Download |later", "3.5 |kg",        "well-|known",   "a |- |b",    "(a)b |c",
+        "f(x) |= |y",      "Hello, |world!", "あ|い|う",      "で|す。|次", "ちょっ|と",
+        "キャ|ラ|ク|ター", "「ね」|と",      "漢|字|abc |漢", "e\u0301|漢", "1\u00a02",
+        "a\u2060b",        "x\u200b|y",      "👍🏽|😀", "👩\u200d👧",   "(「あ」)",
+    };
+    for (const char* marked : cases)
+    {
+        std::u32string text;
+        std::vector<bool> expected;
+        for (const char32_t c : utf8::utf8to32(std::string(marked)))
+        {
+            if (c == U'|')
+                expected.back() = true;
+            else
+            {
+                text.push_back(c);
+                expected.push_back(false);
+            }
+        }
+        EXPECT_EQ(platform::LineBreakOpportunities(text), expected) << marked;
+    }
 }
 } // namespace
