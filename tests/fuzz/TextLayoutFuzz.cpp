@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bytes += line.size();
     if (!style.RichText && bytes > TextLayout::Bounded(text).size())
         std::abort();
-    const TextLayout::Rendered drawn =
-        TextLayout::Render(text, style, {wrap ? width : 200.0f, 60.0f}, 1.5, 1.5, {0, 0, 0, 1}, wrap, truncate);
+    const TextLayout::Rendered drawn = TextLayout::Render(text, style, {wrap ? width : 200.0f, 60.0f}, 1.5,
+                                                          1.5, {0, 0, 0, 1}, wrap, truncate);
     (void)drawn;
     const TextLayout::SingleLine line(text, style, 1, text.size() / 2);
     if (line.CaretX(text.size()) < 0.0)

@@ -8,15 +8,15 @@ namespace
 {
 enum class Kind
 {
-    Letter,     // letters, digits and everything not named below: no break inside a run of them
-    Space,      // a break may follow, never precede
-    ZeroWidth,  // a break may follow
-    Ideograph,  // a break may come before or after
-    Closing,    // never starts a line
-    Opening,    // never ends a line
-    Glue,       // never breaks on either side
-    Attached,   // marks, joiners, selectors: never starts a line, sees through to the character before
-    Hyphen,     // a break may follow between letters
+    Letter,    // letters, digits and everything not named below: no break inside a run of them
+    Space,     // a break may follow, never precede
+    ZeroWidth, // a break may follow
+    Ideograph, // a break may come before or after
+    Closing,   // never starts a line
+    Opening,   // never ends a line
+    Glue,      // never breaks on either side
+    Attached,  // marks, joiners, selectors: never starts a line, sees through to the character before
+    Hyphen,    // a break may follow between letters
 };
 
 bool In(char32_t c, std::u32string_view set)
@@ -44,7 +44,9 @@ Kind KindOf(char32_t c)
     if (c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF) ||
         (c >= 0xE0020 && c <= 0xE007F) || (c >= 0x1F3FB && c <= 0x1F3FF) || IsMark(c))
         return Kind::Attached;
-    if (In(c, U")]}»’”、。，．：；！？!?,.:;%‰…‥〕〉》」』】〙〗〟）］｝｣ゝゞヽヾーぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶㇰㇱㇲㇳㇴㇵㇶㇷㇸㇹㇺㇻㇼㇽㇾㇿ・゠〜～"))
+    if (In(c, U")]}»’”、。，．：；！？!?,.:;%"
+              U"‰…‥〕〉》」』】〙〗〟）］｝｣ゝゞヽヾーぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶㇰㇱㇲ"
+              U"ㇳㇴㇵㇶㇷㇸㇹㇺㇻㇼㇽㇾㇿ・゠〜～"))
         return Kind::Closing;
     if (In(c, U"([{«‘“〔〈《「『【〘〖〝（［｛｢"))
         return Kind::Opening;

@@ -1090,9 +1090,19 @@ void LayOutSingleLine(Layout& layout, const std::string& text, const TextLayout:
     layout.Height = line.Ascent + line.Descent;
 }
 
-size_t CharacterIndex(const std::string& text, size_t byte)
+// `byte` clamped to the text and moved back to the start of the character it falls in: an offset
+// inside a character must not count it, nor stop the count.
+size_t CharacterStart(const std::string& text, size_t byte)
 {
     byte = std::min(byte, text.size());
+    while (byte > 0 && byte < text.size() && (static_cast<unsigned char>(text[byte]) & 0xC0) == 0x80)
+        --byte;
+    return byte;
+}
+
+size_t CharacterIndex(const std::string& text, size_t byte)
+{
+    byte = CharacterStart(text, byte);
     return static_cast<size_t>(
         utf8::distance(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(byte)));
 }
@@ -1125,7 +1135,7 @@ double TextLayout::SingleLine::CaretX(std::size_t byte) const
         return m_Shaped->Laid.Width;
     // The width of the text before the caret, shaped on its own.
     Layout before;
-    LayOutSingleLine(before, m_Shaped->Text.substr(0, std::min(byte, m_Shaped->Text.size())),
+    LayOutSingleLine(before, m_Shaped->Text.substr(0, CharacterStart(m_Shaped->Text, byte)),
                      m_Shaped->LineStyle, 0, 0);
     return before.Width;
 }

@@ -188,3 +188,29 @@ TEST(LineBreaks, BreakAfterSpacesAndAroundIdeographsButNotInsideWordsOrBeforeClo
     }
 }
 } // namespace
+
+namespace
+{
+// The keyboard's field: the caret moves along the text, ends at its width, and an offset inside a
+// character (a byte count from outside) stands at that character's start.
+TEST(TextLayout, SingleLineCaretFollowsTheText)
+{
+    TextLayout::Style style;
+    style.Size = 22.0f;
+    const std::string text = "aあ😀b"; // 1 + 3 + 4 + 1 bytes
+    const TextLayout::SingleLine line(text, style, 1, 4);
+    EXPECT_EQ(line.CaretX(0), 0.0);
+    double previous = 0.0;
+    for (const std::size_t at : {1u, 4u, 8u})
+    {
+        EXPECT_GT(line.CaretX(at), previous) << at;
+        previous = line.CaretX(at);
+    }
+    EXPECT_NEAR(line.CaretX(text.size()), line.Size().x, 1e-3);
+    EXPECT_NEAR(line.CaretX(1000), line.Size().x, 1e-3);
+    EXPECT_DOUBLE_EQ(line.CaretX(2), line.CaretX(1)) << "inside あ";
+    EXPECT_DOUBLE_EQ(line.CaretX(7), line.CaretX(4)) << "inside the emoji";
+    const TextLayout::SingleLine cut(text, style, 2, 6); // a mark that starts and ends inside characters
+    EXPECT_GT(cut.Size().x, 0.0f);
+}
+} // namespace
