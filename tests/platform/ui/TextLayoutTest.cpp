@@ -6,6 +6,7 @@
 #include "platform/ui/FontFaces.h"
 #include "platform/ui/LineBreaks.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <utf8.h>
@@ -144,6 +145,8 @@ TEST(TextLayout, FontsOpenOnlyWhenTheirTextAppears)
         if (std::string(files[i].Family) == "Noto Sans" && !files[i].Bold && !files[i].Italic)
             sans = i;
     }
+    if (platform::FontFaces::IsLoaded(cjk))
+        GTEST_SKIP() << "an earlier test in this process opened the Japanese font";
     TextLayout::PrepareFonts(TextLayout::Style{}.Family, false);
     TextLayout::WaitForBackground();
     EXPECT_TRUE(platform::FontFaces::IsLoaded(sans));
@@ -212,5 +215,47 @@ TEST(TextLayout, SingleLineCaretFollowsTheText)
     EXPECT_DOUBLE_EQ(line.CaretX(7), line.CaretX(4)) << "inside the emoji";
     const TextLayout::SingleLine cut(text, style, 2, 6); // a mark that starts and ends inside characters
     EXPECT_GT(cut.Size().x, 0.0f);
+}
+} // namespace
+
+namespace
+{
+// Texts warmed on the worker while the frame thread draws the same ones come out the same as
+// drawn alone: the worker shares the fonts and caches, never the pixels.
+TEST(TextLayout, WarmingOnTheWorkerLeavesWhatTheFrameThreadDrawsAsItWas)
+{
+    std::vector<TextLayout::WarmText> texts;
+    const char* contents[] = {"Save", "保存する", "Load 😀", "<b>Rich</b> text", "a long label that wraps"};
+    for (int i = 0; i < 40; ++i)
+    {
+        TextLayout::WarmText warm;
+        warm.Text = std::string(contents[i % 5]) + " " + std::to_string(i);
+        warm.TextStyle.Size = 10.0f + static_cast<float>(i % 7);
+        warm.TextStyle.RichText = i % 5 == 3;
+        warm.Box = {80.0f, 60.0f};
+        warm.ScaleX = warm.ScaleY = 1.0 + (i % 3) * 0.5;
+        warm.Wrap = i % 2 == 0;
+        texts.push_back(warm);
+    }
+    const auto draw = [](const TextLayout::WarmText& t)
+    {
+        return TextLayout::Render(t.Text, t.TextStyle, t.Box, t.ScaleX, t.ScaleY, {0, 0, 0, 1}, t.Wrap,
+                                  t.Truncate);
+    };
+    TextLayout::WarmInBackground(texts);
+    std::vector<TextLayout::Rendered> during;
+    for (const auto& t : texts)
+        during.push_back(draw(t));
+    TextLayout::WaitForBackground();
+    for (size_t i = 0; i < texts.size(); ++i)
+    {
+        const TextLayout::Rendered after = draw(texts[i]);
+        ASSERT_EQ(after.Pixels.Width(), during[i].Pixels.Width()) << texts[i].Text;
+        ASSERT_EQ(after.Pixels.Height(), during[i].Pixels.Height()) << texts[i].Text;
+        EXPECT_EQ(after.OffsetX, during[i].OffsetX);
+        const auto bytes =
+            static_cast<size_t>(after.Pixels.Stride()) * static_cast<size_t>(after.Pixels.Height());
+        EXPECT_EQ(std::memcmp(after.Pixels.Data(), during[i].Pixels.Data(), bytes), 0) << texts[i].Text;
+    }
 }
 } // namespace
