@@ -448,7 +448,7 @@ struct LaidLine
     std::vector<Piece> Pieces;
     double Width = 0.0;
     double Ascent = 0.0, Descent = 0.0;
-    double X = 0.0, Top = 0.0, Pitch = 0.0;
+    double X = 0.0, Top = 0.0, Height = 0.0; // Height: the line's own, without spacing
 };
 
 struct Layout
@@ -774,16 +774,18 @@ std::shared_ptr<const Layout> Build(const std::string& bounded, const TextLayout
         begin = end + (all[end] == U'\r' && end + 1 < all.size() && all[end + 1] == U'\n' ? 2 : 1);
     }
 
+    // Line spacing scales the distance from one line to the next; the last line keeps its own
+    // height, so a single line measures the same at any spacing.
     const double spacing = style.LineSpacing > 0.0f ? style.LineSpacing : 1.0;
     double y = 0.0;
     for (LaidLine& line : layout->Lines)
     {
         layout->Width = std::max(layout->Width, line.Width);
         line.Top = y;
-        line.Pitch = (line.Ascent + line.Descent) * spacing;
-        y += line.Pitch;
+        line.Height = line.Ascent + line.Descent;
+        layout->Height = y + line.Height;
+        y += line.Height * spacing;
     }
-    layout->Height = y;
     const double alignment = HorizontalAlignment(style.Alignment);
     const double reference = wrapWidth >= 0.0f ? wrapWidth : layout->Width;
     for (LaidLine& line : layout->Lines)
@@ -1009,11 +1011,11 @@ TextLayout::Rendered TextLayout::Render(const std::string& whole, const Style& s
     {
         shown = 0;
         while (shown < layout->Lines.size() &&
-               layout->Lines[shown].Top + layout->Lines[shown].Pitch <= boxSize.y + 0.01)
+               layout->Lines[shown].Top + layout->Lines[shown].Height <= boxSize.y + 0.01)
             ++shown;
         if (shown == 0)
             return out;
-        shownHeight = layout->Lines[shown - 1].Top + layout->Lines[shown - 1].Pitch;
+        shownHeight = layout->Lines[shown - 1].Top + layout->Lines[shown - 1].Height;
     }
     const double ax = HorizontalAlignment(style.Alignment), ay = VerticalAlignment(style.Alignment);
     // Layout origin relative to the box's top-left, canvas units, y down.

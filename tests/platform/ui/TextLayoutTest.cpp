@@ -112,6 +112,12 @@ TEST(TextLayout, WrapsAtSpacesAndBreaksWordsWiderThanTheLine)
     EXPECT_EQ(TextLayout::Lines("Download later", style, word + 1.0f),
               (std::vector<std::string>{"Download ", "later"}));
     EXPECT_EQ(TextLayout::Lines("a\n\nb\r\nc", style, -1.0f), (std::vector<std::string>{"a", "", "b", "c"}));
+    // Spacing scales the step from line to line; the last line keeps its own height.
+    const float line = TextLayout::Measure("a", style, -1.0f).y;
+    TextLayout::Style spaced = style;
+    spaced.LineSpacing = 1.5f;
+    EXPECT_FLOAT_EQ(TextLayout::Measure("a", spaced, -1.0f).y, line);
+    EXPECT_NEAR(TextLayout::Measure("a\nb\nc", spaced, -1.0f).y, line * 4.0f, 0.01f);
 
     const std::string longWord = "Supercalifragilistic";
     const std::vector<std::string> pieces = TextLayout::Lines(longWord, style, word / 3.0f);
