@@ -16,7 +16,7 @@ namespace platform
 {
 namespace
 {
-constexpr std::size_t MaxFiles = 16;
+constexpr std::size_t MaxFiles = 16; // FontFiles() holds fewer
 
 struct Slot
 {

@@ -408,6 +408,15 @@ FontChoice ChooseFile(const char* family, bool bold, bool italic)
     return choice;
 }
 
+// Whether the family's faces are worth opening for `c`.
+bool FamilyMayHave(const char* family, char32_t c)
+{
+    for (const FontFile& file : FontFiles())
+        if (std::strcmp(file.Family, family) == 0)
+            return file.MayHave(c);
+    return false;
+}
+
 FontChoice ChooseFont(const std::vector<const char*>& chain, bool bold, bool italic, char32_t c,
                       char32_t next)
 {
@@ -420,6 +429,9 @@ FontChoice ChooseFont(const std::vector<const char*>& chain, bool bold, bool ita
     FontChoice first;
     for (const char* family : chain)
     {
+        // The style's first family is asked for everything; the others only for their scripts.
+        if (family != chain.front() && !FamilyMayHave(family, c))
+            continue;
         const FontChoice choice = ChooseFile(family, bold, italic);
         if (!choice.Face)
             continue;
