@@ -5,11 +5,11 @@
 #include "platform/assets/CompletionQueue.h"
 #include "platform/assets/ContentUpdater.h"
 #include "platform/assets/DecodeBudget.h"
-#include "platform/assets/WorkerPool.h"
 #include "platform/device/Assert.h"
 #include "platform/device/Log.h"
 #include "platform/device/Paths.h"
 #include "platform/render/TextureResidency.h"
+#include "platform/scene/WorkerPool.h"
 
 namespace platform
 {
@@ -25,19 +25,20 @@ struct AssetService::Core
     explicit Core(Options options)
         : Content(options.CacheDirectory.empty() ? CacheDirectory() / "content" : options.CacheDirectory,
                   options.MaxEntryBytes),
-          Queue(std::make_shared<CompletionQueue>()), Pool(options.Workers)
+          Queue(std::make_shared<CompletionQueue>()), Pool(MakeWorkerPool(options.Workers))
     {
-        Budget = DecodeBudget::Create(options.DecodeBudgetBytes, [pool = &Pool](std::function<void()> job)
-                                      { pool->Run(std::move(job)); });
+        Budget =
+            DecodeBudget::Create(options.DecodeBudgetBytes, [pool = Pool.get()](std::function<void()> job)
+                                 { pool->Run(std::move(job)); });
         Loader = std::make_shared<AssetLoader>(
-            AssetLoader::Services{Content, Configs, Templates, Queue, Pool},
+            AssetLoader::Services{Content, Configs, Templates, Queue, *Pool},
             ResourceIndex(options.ResourcesDirectory.empty() ? ResourcesDirectory()
                                                              : options.ResourcesDirectory,
                           options.MaxEntryBytes));
         // Sprite pixels are decoded when first drawn, and freed when evicted, on these workers,
         // decodes within the budget; never on the frame thread.
         ResidencyRunner = TextureResidency::Instance().SetRunner(
-            [pool = &Pool, budget = Budget](std::uint64_t bytes, std::function<void()> job)
+            [pool = Pool.get(), budget = Budget](std::uint64_t bytes, std::function<void()> job)
             {
                 if (bytes == 0)
                     return pool->Run(std::move(job));
@@ -48,7 +49,7 @@ struct AssetService::Core
         Updater = std::make_shared<ContentUpdater>(ContentUpdater::Options{std::move(options.ContentRoot),
                                                                            options.MaxParallelDownloads,
                                                                            options.Http},
-                                                   Content, Queue, Pool);
+                                                   Content, Queue, *Pool);
     }
 
     // Queued decodes are dropped with the pool's queue; nothing may dispatch into a pool being torn down.
@@ -66,7 +67,7 @@ struct AssetService::Core
     std::shared_ptr<AssetLoader> Loader;
     std::shared_ptr<ContentUpdater> Updater;
     std::uint64_t ResidencyRunner = 0;
-    WorkerPool Pool;
+    std::unique_ptr<WorkerPool> Pool;
 };
 
 // ---------------------------------------------------------------------------------------------
