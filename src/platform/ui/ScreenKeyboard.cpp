@@ -5,9 +5,9 @@
 #include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/SystemTextInput.h"
 #include "platform/ui/TextLayout.h"
 
-#include <SDL.h>
 #include <algorithm>
 #include <cmath>
 #include <utf8.h>
@@ -281,15 +281,11 @@ std::shared_ptr<ScreenKeyboard> ScreenKeyboard::Open(std::string text, int chara
     g_Current = keyboard;
     if (Engine::Exists())
         Service::Ensure();
-    if (SDL_WasInit(SDL_INIT_VIDEO))
     {
-        // Tells the IME where the edited text is, for its candidate window.
+        // Tells the input method where the edited text is, for its candidate window.
         const Panel panel = OverlayPanel();
         const float d = Density();
-        SDL_Rect area{0, static_cast<int>(panel.Y / d), static_cast<int>(panel.Width / d),
-                      static_cast<int>(panel.Height / d)};
-        SDL_SetTextInputRect(&area);
-        SDL_StartTextInput();
+        StartSystemTextInput(0.0f, panel.Y / d, panel.Width / d, panel.Height / d);
     }
     return keyboard;
 }
@@ -383,8 +379,7 @@ void ScreenKeyboard::Finish(Status status)
     {
         g_Finished = std::move(g_Current);
         g_Current.reset();
-        if (SDL_WasInit(SDL_INIT_VIDEO))
-            SDL_StopTextInput();
+        StopSystemTextInput();
     }
 }
 
