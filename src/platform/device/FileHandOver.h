@@ -10,7 +10,7 @@
 // line, the absolute path or nothing (a start with no file: come to the front), answered with "OK"
 // once it was taken.
 //
-// The listener accepts on a thread of its own and calls its receiver there; the receiver hands the
+// The listener accepts off the frame thread and calls its receiver there; the receiver hands the
 // path on to the frame thread.
 
 #include <atomic>
@@ -19,7 +19,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace platform
 {
@@ -52,16 +51,12 @@ public:
     // Requests taken so far (any thread).
     size_t Received() const { return m_Received.load(); }
 
-private:
-    FileHandOver(std::filesystem::path folder, int socket, int stop, Receiver received);
-    void Serve();
-    void Answer(int connection);
+    struct Listener;
 
-    std::filesystem::path m_Folder;
-    int m_Socket = -1;
-    int m_Stop = -1; // an eventfd that ends the listener's wait
-    Receiver m_Receiver;
+private:
+    explicit FileHandOver(std::unique_ptr<Listener> listener);
+
+    std::unique_ptr<Listener> m_Listener;
     std::atomic<size_t> m_Received{0};
-    std::thread m_Thread;
 };
 } // namespace platform

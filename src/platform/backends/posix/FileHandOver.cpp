@@ -3,6 +3,7 @@
 #include "platform/backends/posix/FileDescriptor.h"
 #include "platform/device/Log.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -97,6 +99,21 @@ bool SendAll(int fd, const std::string& bytes)
 }
 } // namespace
 
+// The listening socket, the eventfd that ends its wait, and the thread that accepts on it.
+struct FileHandOver::Listener
+{
+    ~Listener(); // stops the thread, removes the socket
+    void Serve();
+    void Answer(int connection);
+
+    fs::path Folder;
+    int Socket = -1;
+    int Stop = -1;
+    FileHandOver::Receiver Receiver;
+    std::atomic<size_t>* Count = nullptr;
+    std::thread Thread;
+};
+
 std::unique_ptr<FileHandOver> FileHandOver::Listen(const fs::path& folder, Receiver received,
                                                    std::string* whyNot)
 {
@@ -145,39 +162,48 @@ std::unique_ptr<FileHandOver> FileHandOver::Listen(const fs::path& folder, Recei
         ::unlinkat(dir.Get(), SocketName, 0);
         return refuse(fmt::format("Cannot listen on \"{}\": {}", socketPath.string(), reason));
     }
-    return std::unique_ptr<FileHandOver>(
-        new FileHandOver(folder, listener.Release(), stop.Release(), std::move(received)));
+    auto state = std::make_unique<Listener>();
+    state->Folder = folder;
+    state->Socket = listener.Release();
+    state->Stop = stop.Release();
+    state->Receiver = std::move(received);
+    return std::unique_ptr<FileHandOver>(new FileHandOver(std::move(state)));
 }
 
-FileHandOver::FileHandOver(fs::path folder, int socket, int stop, Receiver received)
-    : m_Folder(std::move(folder)), m_Socket(socket), m_Stop(stop), m_Receiver(std::move(received))
+FileHandOver::FileHandOver(std::unique_ptr<Listener> listener) : m_Listener(std::move(listener))
 {
-    m_Thread = std::thread([this] { Serve(); });
+    m_Listener->Count = &m_Received;
+    m_Listener->Thread = std::thread([listener = m_Listener.get()] { listener->Serve(); });
 }
 
 FileHandOver::~FileHandOver()
 {
+    m_Listener.reset();
+}
+
+FileHandOver::Listener::~Listener()
+{
     const std::uint64_t one = 1;
-    (void)!::write(m_Stop, &one, sizeof one);
-    if (m_Thread.joinable())
-        m_Thread.join();
+    (void)!::write(Stop, &one, sizeof one);
+    if (Thread.joinable())
+        Thread.join();
     // The socket at the name is this run's: only the lock's holder makes one, and the lock is held
     // for as long as this lives.
     struct stat there
     {
     };
-    const fs::path path = m_Folder / SocketName;
+    const fs::path path = Folder / SocketName;
     if (::lstat(path.c_str(), &there) == 0 && S_ISSOCK(there.st_mode))
         ::unlink(path.c_str());
-    ::close(m_Socket);
-    ::close(m_Stop);
+    ::close(Socket);
+    ::close(Stop);
 }
 
-void FileHandOver::Serve()
+void FileHandOver::Listener::Serve()
 {
     for (;;)
     {
-        pollfd waits[2] = {{m_Socket, POLLIN, 0}, {m_Stop, POLLIN, 0}};
+        pollfd waits[2] = {{Socket, POLLIN, 0}, {Stop, POLLIN, 0}};
         if (::poll(waits, 2, -1) < 0)
         {
             if (errno == EINTR)
@@ -187,13 +213,13 @@ void FileHandOver::Serve()
         }
         if (waits[1].revents)
             return;
-        const FileDescriptor connection(::accept4(m_Socket, nullptr, nullptr, SOCK_CLOEXEC));
+        const FileDescriptor connection(::accept4(Socket, nullptr, nullptr, SOCK_CLOEXEC));
         if (connection.Get() >= 0)
             Answer(connection.Get());
     }
 }
 
-void FileHandOver::Answer(int connection)
+void FileHandOver::Listener::Answer(int connection)
 {
     ucred peer{};
     socklen_t size = sizeof peer;
@@ -212,9 +238,9 @@ void FileHandOver::Answer(int connection)
         return;
     }
     const fs::path path(*line);
-    if (m_Receiver)
-        m_Receiver(path);
-    ++m_Received;
+    if (Receiver)
+        Receiver(path);
+    ++*Count;
     SendAll(connection, "OK\n");
 }
 
