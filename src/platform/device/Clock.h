@@ -15,4 +15,5 @@ MonotonicClock::time_point MonotonicNow();
 std::time_t WallClockNow();
 // Sleeps the calling thread (never the frame thread of a page: it has no thread to spare).
 void SleepFor(std::chrono::duration<double> seconds);
+void SleepUntil(MonotonicClock::time_point when);
 } // namespace platform

@@ -1,22 +1,17 @@
 #include "platform/host/FrameLog.h"
 
+#include "platform/device/Clock.h"
 #include "platform/device/Log.h"
 #include "platform/scene/Engine.h"
 
-#include <chrono>
 #include <cstdio>
 
 namespace platform
 {
 namespace
 {
-// Records handed to the worker at once: one wake-up per second of frames at 128 a second.
+// Records handed to the writer at once: one hand-over per second of frames at 128 a second.
 constexpr size_t Batch = 128;
-
-double SteadySeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 } // namespace
 
 bool FrameLog::Open(const std::filesystem::path& path)
@@ -32,17 +27,16 @@ bool FrameLog::Open(const std::filesystem::path& path)
                "present_ms\tframe_ms\n",
                m_File);
     m_Open = true;
-    m_Closing = false;
     m_WriteFailed = false;
     m_Pending.reserve(Batch);
-    m_OpenedAt = SteadySeconds();
-    m_Worker = std::thread([this] { WriteLoop(); });
+    m_OpenedAt = MonotonicSeconds();
+    m_Writer = std::make_unique<SerialQueue>();
     return true;
 }
 
 double FrameLog::SinceOpen() const
 {
-    return SteadySeconds() - m_OpenedAt;
+    return MonotonicSeconds() - m_OpenedAt;
 }
 
 FrameLog::Record FrameLog::MakeRecord(uint64_t frame, double sinceOpen, const FramePhaseTimes& phases,
@@ -66,45 +60,31 @@ void FrameLog::Add(const Record& record)
 {
     if (!m_Open)
         return;
-    bool wake = false;
-    {
-        const std::lock_guard lock(m_Lock);
-        m_Pending.push_back(record);
-        wake = m_Pending.size() >= Batch;
-    }
-    if (wake)
-        m_Wake.notify_one();
+    m_Pending.push_back(record);
+    if (m_Pending.size() >= Batch)
+        HandOverBatch();
 }
 
-void FrameLog::WriteLoop()
+void FrameLog::HandOverBatch()
 {
     std::vector<Record> batch;
-    batch.reserve(Batch);
+    batch.swap(m_Pending);
+    m_Pending.reserve(Batch);
+    m_Writer->Run([this, batch = std::move(batch)] { Write(batch); });
+}
+
+void FrameLog::Write(const std::vector<Record>& batch)
+{
     char line[256];
-    for (;;)
+    for (const Record& r : batch)
     {
-        bool closing = false;
-        {
-            std::unique_lock lock(m_Lock);
-            m_Wake.wait(lock, [this] { return m_Closing || m_Pending.size() >= Batch; });
-            batch.swap(m_Pending);
-            m_Pending.reserve(Batch);
-            closing = m_Closing;
-        }
-        for (const Record& r : batch)
-        {
-            constexpr double Ms = 1000.0;
-            const int n = std::snprintf(line, sizeof line,
-                                        "%llu\t%.6f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\n",
-                                        static_cast<unsigned long long>(r.Frame), r.Time, r.Input * Ms,
-                                        r.Update * Ms, r.LateUpdate * Ms, r.Layout * Ms, r.Render * Ms,
-                                        r.EndOfFrame * Ms, r.Present * Ms, r.Whole * Ms);
-            if (n > 0 && std::fwrite(line, 1, static_cast<size_t>(n), m_File) != static_cast<size_t>(n))
-                m_WriteFailed = true;
-        }
-        batch.clear();
-        if (closing)
-            return;
+        constexpr double Ms = 1000.0;
+        const int n = std::snprintf(
+            line, sizeof line, "%llu\t%.6f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\n",
+            static_cast<unsigned long long>(r.Frame), r.Time, r.Input * Ms, r.Update * Ms, r.LateUpdate * Ms,
+            r.Layout * Ms, r.Render * Ms, r.EndOfFrame * Ms, r.Present * Ms, r.Whole * Ms);
+        if (n > 0 && std::fwrite(line, 1, static_cast<size_t>(n), m_File) != static_cast<size_t>(n))
+            m_WriteFailed = true;
     }
 }
 
@@ -112,12 +92,9 @@ bool FrameLog::Close()
 {
     if (!m_Open)
         return true;
-    {
-        const std::lock_guard lock(m_Lock);
-        m_Closing = true;
-    }
-    m_Wake.notify_one();
-    m_Worker.join();
+    if (!m_Pending.empty())
+        HandOverBatch();
+    m_Writer.reset(); // returns once every batch is written
     bool ok = !m_WriteFailed;
     if (std::fclose(m_File) != 0)
         ok = false;

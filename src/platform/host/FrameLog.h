@@ -11,16 +11,15 @@
 // frame captures); frame_ms: the whole frame from its first event to the end of its present, waits
 // between frames left out.
 //
-// Add only copies the figures into memory; a worker thread formats and writes them in batches, so
-// logging does not change the timing it measures. Open, Add and Close on one thread (the frame
-// thread); the worker is the log's own.
+// Add only copies the figures into memory; a serial queue of the log's own formats and writes them
+// in batches off the frame thread, so logging does not change the timing it measures. Open, Add and
+// Close on one thread (the frame thread).
+#include "platform/scene/WorkerPool.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <mutex>
-#include <thread>
+#include <memory>
 #include <vector>
 
 namespace platform
@@ -67,16 +66,16 @@ public:
     bool Close();
 
 private:
-    void WriteLoop();
+    // Hands the records so far to the writer.
+    void HandOverBatch();
+    // The writer's side: the lines of a batch into the file.
+    void Write(const std::vector<Record>& batch);
 
     bool m_Open = false;
     double m_OpenedAt = 0.0;
     std::FILE* m_File = nullptr;
-    std::thread m_Worker;
-    std::mutex m_Lock;
-    std::condition_variable m_Wake;
-    std::vector<Record> m_Pending; // under m_Lock
-    bool m_Closing = false;        // under m_Lock
-    bool m_WriteFailed = false;    // the worker's, read after it joined
+    std::vector<Record> m_Pending;         // frame thread
+    std::unique_ptr<SerialQueue> m_Writer; // writes batches in order, off the frame thread
+    bool m_WriteFailed = false;            // the writer's, read once it is gone
 };
 } // namespace platform

@@ -22,7 +22,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 namespace platform
 {
@@ -87,7 +86,7 @@ Renderer::Renderer(const Settings& settings) : m_Settings(settings)
     m_Registration = RequiredService<Renderer>::Register(*this);
     SetTileThreads(settings.TileThreads);
     ScaledSpriteCache::Instance().SetBudget(settings.SpriteCacheBudget);
-    ScaledSpriteCache::Instance().SetBackgroundResample(settings.ResampleInBackground && HasWorkerThreads());
+    ScaledSpriteCache::Instance().SetBackgroundResample(settings.ResampleInBackground);
     if (Engine::Exists())
         m_Hook = Engine::Current().AddHook(FramePhase::Render, [this] { RenderFrame(); });
 }
@@ -106,11 +105,9 @@ void Renderer::SetTileThreads(int threads)
     // One drawing thread per core, the frame thread being one of them. The cap: a 1920-row frame
     // cuts into 120 bands of the shortest worthwhile height, which still spreads over 32 threads
     // with room to even out the load; past that a frame is bound by memory bandwidth, not cores.
-    // A build without threads draws on the frame thread alone.
+    // A build without threads has one hardware thread, the frame thread.
     if (threads < 0)
-        threads = HasWorkerThreads() ? std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1,
-                                                  0, MaxTileThreads)
-                                     : 0;
+        threads = std::clamp(static_cast<int>(HardwareThreads()) - 1, 0, MaxTileThreads);
     m_Settings.TileThreads = threads;
     TileWorkers::SetShared(nullptr);
     m_Workers = std::make_unique<TileWorkers>(threads);

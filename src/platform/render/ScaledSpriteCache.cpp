@@ -348,6 +348,9 @@ size_t ScaledSpriteCache::PendingCount() const
 
 void ScaledSpriteCache::SetBackgroundResample(bool on)
 {
+    // Without threads the worker's loop would wait on the frame thread for ever: every copy is
+    // made when a frame first needs it.
+    on = on && HasWorkerThreads();
     std::unique_lock lock(m_Lock);
     if (on == m_Background)
         return;
@@ -355,15 +358,14 @@ void ScaledSpriteCache::SetBackgroundResample(bool on)
     if (on)
     {
         m_Stop = false;
-        m_Worker = std::thread([this] { WorkerLoop(); });
+        m_Worker.Start([this] { WorkerLoop(); });
         return;
     }
     m_Stop = true;
     m_Wake.notify_all();
     m_Idle.notify_all();
-    std::thread worker = std::move(m_Worker);
     lock.unlock();
-    worker.join();
+    m_Worker.Wait();
     lock.lock();
     m_Jobs.clear();
     m_Wanted.clear();

@@ -19,13 +19,13 @@
 #include "platform/render/PixelConvert.h"
 #include "platform/render/Rect.h"
 #include "platform/render/Surface.h"
+#include "platform/scene/WorkerPool.h"
 
 #include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <list>
 #include <mutex>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -153,7 +153,7 @@ private:
 
     // Steps present per image (the key with steps 0), for finding a stand-in.
     std::unordered_map<Key, std::vector<std::pair<int, int>>, KeyHash> m_Steps;
-    std::thread m_Worker;
+    BackgroundJob m_Worker; // runs WorkerLoop while background resampling is on
     bool m_Background = false;
     bool m_Stop = false;
     std::condition_variable m_Wake;

@@ -35,6 +35,8 @@ std::unique_ptr<WorkerPool> MakeWorkerPool(std::size_t workers = 0);
 
 // Whether this build can run work on threads of its own.
 bool HasWorkerThreads();
+// Threads the hardware runs at once; 1 where the build has no threads.
+std::size_t HardwareThreads();
 
 // Jobs that run one at a time, in the order they were queued, off the frame thread: with threads on
 // a thread of the queue's own, without them on the frame thread in later frames. Destroying the

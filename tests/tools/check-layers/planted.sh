@@ -55,6 +55,8 @@ expect 1 'src/platform/scene/Fetch.cpp:2: platform/scene -> platform/backends/cu
   'printf "#include <vector>\n#include <curl/curl.h>\n" >"$tree/src/platform/scene/Fetch.cpp"'
 expect 1 'platform/scene -> platform/backends/posix is not allowed (#include <sys/socket.h>, POSIX outside its backend)' \
   'printf "#include <sys/socket.h>\n" >"$tree/src/platform/scene/Socket.cpp"'
+expect 1 'src/app/Worker.cpp:1: app -> platform/backends/ is not allowed (#include <thread>, threads outside the backends)' \
+  'printf "#include <thread>\n" >"$tree/src/app/Worker.cpp"'
 expect 0 "" \
   'mkdir -p "$tree/src/platform/backends/curl" && printf "#include <curl/curl.h>\n#include \"platform/scene/Scene.h\"\n" >"$tree/src/platform/backends/curl/Http.cpp"'
 expect 1 "src/app/CMakeLists.txt:5: app -> platform/backends/curl is not allowed (target_link_libraries(paperdoll_app ... platform_curl_http))" \

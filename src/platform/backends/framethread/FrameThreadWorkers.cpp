@@ -21,6 +21,11 @@ bool HasWorkerThreads()
     return false;
 }
 
+std::size_t HardwareThreads()
+{
+    return 1;
+}
+
 void RunInBackground(std::function<void()> job)
 {
     MainThreadQueue::Instance().Post(std::move(job));

@@ -24,4 +24,9 @@ void SleepFor(std::chrono::duration<double> seconds)
     if (seconds.count() > 0.0)
         std::this_thread::sleep_for(seconds);
 }
+
+void SleepUntil(MonotonicClock::time_point when)
+{
+    std::this_thread::sleep_until(when);
+}
 } // namespace platform

@@ -9,7 +9,7 @@ namespace platform
 ThreadWorkerPool::ThreadWorkerPool(std::size_t workers)
 {
     if (workers == 0)
-        workers = std::max(1u, std::thread::hardware_concurrency());
+        workers = HardwareThreads();
     m_Threads.reserve(workers);
     for (std::size_t i = 0; i < workers; ++i)
         m_Threads.emplace_back([this] { Work(); });
@@ -69,5 +69,10 @@ std::unique_ptr<WorkerPool> MakeWorkerPool(std::size_t workers)
 bool HasWorkerThreads()
 {
     return true;
+}
+
+std::size_t HardwareThreads()
+{
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 } // namespace platform

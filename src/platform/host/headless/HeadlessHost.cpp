@@ -1,5 +1,6 @@
 #include "platform/host/headless/HeadlessHost.h"
 
+#include "platform/device/Clock.h"
 #include "platform/device/Log.h"
 #include "platform/host/FrameLog.h"
 #include "platform/render/PngCodec.h"
@@ -8,7 +9,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <thread>
 #include <vector>
 
 namespace platform
@@ -53,7 +53,7 @@ uint64_t HeadlessHost::Run(const Options& options)
         for (auto it = first; it != last; ++it)
             write(it->second);
     };
-    using Clock = std::chrono::steady_clock;
+    using Clock = MonotonicClock;
     const auto period =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.DeltaTime));
     auto next = Clock::now();
@@ -65,7 +65,7 @@ uint64_t HeadlessHost::Run(const Options& options)
         if (options.RealTime)
         {
             next += period;
-            std::this_thread::sleep_until(next);
+            SleepUntil(next);
         }
         const double frameStart = log.IsOpen() ? log.SinceOpen() : 0.0;
         m_Engine.Frame(options.DeltaTime);
