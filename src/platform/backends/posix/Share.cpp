@@ -121,14 +121,6 @@ std::vector<uint8_t> WithTexts(const std::vector<uint8_t>& png, const ShareConte
     return png::InsertAfterHeader(png, chunks);
 }
 
-// A bare file name: no folders, nothing hidden, nothing empty.
-std::string SafeAttachmentName(const std::string& name)
-{
-    std::string base = fs::path(name).filename().string();
-    if (base.empty() || base.front() == '.' || base.find('/') != std::string::npos)
-        return "Image.png";
-    return base;
-}
 // A share's temporary file is hidden and named after the image; one left by a run that was killed
 // while sharing would otherwise stay in the user's pictures for good. Others' files, links and
 // anything but a regular file are left alone; the temporaries of a share in progress (in this run or
@@ -180,19 +172,6 @@ fs::path ShareFolder()
 ServiceRegistration OverrideShareFolder(fs::path dir)
 {
     return Overrides().Register([dir = std::move(dir)] { return dir; });
-}
-
-std::string SharedFileName(const std::string& attachmentName, std::time_t time, int attempt)
-{
-    const fs::path name = SafeAttachmentName(attachmentName);
-    std::tm local{};
-    localtime_r(&time, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    std::string file = name.stem().string() + "-" + stamp;
-    if (attempt > 1)
-        file += fmt::format("-{}", attempt);
-    return file + name.extension().string();
 }
 
 ShareResult Share(const ShareContent& content)

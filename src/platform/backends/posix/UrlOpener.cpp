@@ -21,13 +21,6 @@ HandlerSlot<bool(const std::string&)>& Handlers()
     return *handlers;
 }
 
-bool StartsWithNoCase(const std::string& text, const std::string& prefix)
-{
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(),
-                      [](char p, char t) { return std::tolower(static_cast<unsigned char>(t)) == p; });
-}
-
 bool SpawnSystemOpener(const std::string& url)
 {
     // argv, not a shell: the URL or path can never be read as a command. Paths reaching here are
@@ -51,22 +44,6 @@ bool SpawnSystemOpener(const std::string& url)
     return true;
 }
 } // namespace
-
-bool IsOpenableUrl(const std::string& url)
-{
-    const bool scheme = StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
-    if (!scheme)
-        return false;
-    const auto hostStart = url.find("://") + 3;
-    if (hostStart >= url.size() || url[hostStart] == '/')
-        return false;
-    return std::none_of(url.begin(), url.end(),
-                        [](char c)
-                        {
-                            const auto u = static_cast<unsigned char>(c);
-                            return u <= 0x20 || u == 0x7f;
-                        });
-}
 
 bool OpenURL(const std::string& url)
 {
