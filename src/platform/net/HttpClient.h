@@ -151,4 +151,9 @@ private:
     Options m_Options;
     std::shared_ptr<Worker> m_Worker;
 };
+
+// The retry policy every HTTP backend follows (see Options): whether an answer with this status is
+// worth another attempt (408, 429 and 5xx), and the wait before the attempt after `attempts` made.
+bool IsTransientHttpStatus(long status);
+std::chrono::milliseconds RetryDelayAfter(const HttpClient::Options& options, int attempts);
 } // namespace platform

@@ -1,6 +1,7 @@
 // What a response means, whichever backend made it.
 #include "platform/net/HttpClient.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <string>
@@ -60,5 +61,15 @@ std::string RedactUrl(std::string_view url)
     result += authority;
     result += path.empty() && !authority.empty() ? "/" : path;
     return result;
+}
+
+bool IsTransientHttpStatus(long status)
+{
+    return status == 408 || status == 429 || status >= 500;
+}
+
+std::chrono::milliseconds RetryDelayAfter(const HttpClient::Options& options, int attempts)
+{
+    return options.RetryBackoff * (1 << std::clamp(attempts, 0, 16));
 }
 } // namespace platform

@@ -252,7 +252,7 @@ bool HttpClient::Transfer::ShouldRetry(CURLcode code) const
     {
         long status = 0;
         curl_easy_getinfo(Easy, CURLINFO_RESPONSE_CODE, &status);
-        return status == 408 || status == 429 || status >= 500;
+        return IsTransientHttpStatus(status);
     }
     return code != CURLE_OK && Classify(code) == HttpResponse::ResultKind::ConnectionError;
 }
@@ -270,7 +270,7 @@ bool HttpClient::Transfer::Stalled(std::chrono::steady_clock::time_point now)
 
 std::chrono::milliseconds HttpClient::Transfer::RetryDelay() const
 {
-    return Settings.RetryBackoff * (1 << std::min(Attempt, 16));
+    return RetryDelayAfter(Settings, Attempt);
 }
 
 void HttpClient::Transfer::EndAttempt()
