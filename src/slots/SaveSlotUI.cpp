@@ -2,6 +2,7 @@
 
 #include "app/AppSubsystem.h"
 #include "platform/device/Assert.h"
+#include "platform/device/Clock.h"
 #include "platform/device/Log.h"
 #include "platform/render/Texture2D.h"
 #include "platform/scene/Engine.h"
@@ -148,14 +149,14 @@ void SaveSlotUI::OnUpdate()
         return;
     // Oldest first, as many as the frame's budget allows and at least one, so a window of a
     // hundred filled slots shows them within a few frames and never holds one up.
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = platform::MonotonicNow();
     const auto budget = std::chrono::duration<float>(std::max(ThumbnailReadBudget, 0.0f));
     do
     {
         const int32_t index = m_LoadRequests.front();
         m_LoadRequests.pop_front();
         LoadThumbnailImage(index);
-    } while (!m_LoadRequests.empty() && std::chrono::steady_clock::now() - start < budget);
+    } while (!m_LoadRequests.empty() && platform::MonotonicNow() - start < budget);
     if (!m_LoadRequests.empty())
         platform::Engine::Current().RequestFrame();
 }

@@ -3,6 +3,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/device/Clock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,7 +88,7 @@ void AudioSource::Play()
     if (!m_Clip)
         return;
     m_SilentPlaying = true;
-    m_SilentStarted = std::chrono::steady_clock::now();
+    m_SilentStarted = MonotonicNow();
     mixer::Sound* chunk = m_Clip->Sound();
     if (!chunk)
     {
@@ -135,7 +136,7 @@ bool AudioSource::IsPlaying() const
         return false;
     if (m_Loop)
         return true;
-    const auto elapsed = std::chrono::duration<float>(std::chrono::steady_clock::now() - m_SilentStarted);
+    const auto elapsed = std::chrono::duration<float>(MonotonicNow() - m_SilentStarted);
     return elapsed.count() < m_Clip->Length();
 }
 } // namespace platform

@@ -6,6 +6,7 @@
 // opening, a looping clip starts once it opens and a short one is not heard. Frame thread only.
 
 #include "platform/audio/AudioClip.h"
+#include "platform/device/Clock.h"
 #include "platform/scene/Component.h"
 
 #include <chrono>
@@ -55,6 +56,6 @@ private:
     std::uint32_t m_ChannelGeneration = 0;
     // Silent bookkeeping: what a listener would hear if there were a device.
     bool m_SilentPlaying = false;
-    std::chrono::steady_clock::time_point m_SilentStarted{};
+    MonotonicClock::time_point m_SilentStarted{};
 };
 } // namespace platform

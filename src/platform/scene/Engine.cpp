@@ -1,6 +1,7 @@
 #include "platform/scene/Engine.h"
 
 #include "platform/device/Assert.h"
+#include "platform/device/Clock.h"
 #include "platform/device/Log.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/FrameChanges.h"
@@ -80,13 +81,13 @@ void Engine::Frame(float deltaSeconds)
     m_HasFrameRequestedAt = false;
     const uint64_t stampAtStart = FrameChanges::Stamp();
     // Each call ends a phase: its time since the last call goes to `phase`.
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point phaseStart = m_MeasurePhases ? Clock::now() : Clock::time_point{};
+    using Clock = MonotonicClock;
+    Clock::time_point phaseStart = m_MeasurePhases ? MonotonicNow() : Clock::time_point{};
     auto endPhase = [&](double& phase)
     {
         if (!m_MeasurePhases)
             return;
-        const Clock::time_point now = Clock::now();
+        const Clock::time_point now = MonotonicNow();
         phase = std::chrono::duration<double>(now - phaseStart).count();
         phaseStart = now;
     };

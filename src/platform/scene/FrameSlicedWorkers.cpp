@@ -1,5 +1,6 @@
 #include "platform/scene/FrameSlicedWorkers.h"
 
+#include "platform/device/Clock.h"
 #include "platform/device/Log.h"
 #include "platform/scene/MainThreadQueue.h"
 
@@ -60,10 +61,10 @@ void FrameSlicedWorkers::QueueSlice()
 
 std::size_t FrameSlicedWorkers::RunSlice()
 {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = MonotonicNow();
     std::size_t ran = 0;
     // At least one job per slice, so a job longer than the slice still gets its turn.
-    while (ran == 0 || std::chrono::steady_clock::now() - start < m_Slice)
+    while (ran == 0 || MonotonicNow() - start < m_Slice)
     {
         std::function<void()> job;
         {

@@ -1,5 +1,6 @@
 #include "platform/ui/InputScript.h"
 
+#include "platform/device/Clock.h"
 #include "platform/device/Log.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/ScaledSpriteCache.h"
@@ -437,7 +438,7 @@ void InputScript::Feed(uint64_t frame)
         if (frame < start)
             break;
         if (!m_WaitStarted)
-            m_WaitStarted = std::chrono::steady_clock::now();
+            m_WaitStarted = MonotonicNow();
         const std::optional<bool> holds = CheckWait(wait, frame);
         if (Failed())
             return;
@@ -453,7 +454,7 @@ void InputScript::Feed(uint64_t frame)
             m_SettleMark.reset();
             continue;
         }
-        const bool longEnough = !m_RealTimeLimits || std::chrono::steady_clock::now() - *m_WaitStarted >=
+        const bool longEnough = !m_RealTimeLimits || MonotonicNow() - *m_WaitStarted >=
                                                          std::chrono::duration<double>(wait.Timeout / 60.0);
         if (frame - start >= wait.Timeout && longEnough)
         {

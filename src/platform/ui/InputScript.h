@@ -9,6 +9,7 @@
 // count from the frame the wait's condition held. Drags may run on past a wait: every step keeps
 // the segment it was written in.
 
+#include "platform/device/Clock.h"
 #include "platform/device/ServiceRegistry.h"
 #include "platform/ui/Input.h"
 
@@ -224,6 +225,6 @@ private:
     std::optional<std::pair<uint64_t, uint64_t>> m_SettleMark;
     bool m_RealTimeLimits = false;
     // When the newest segment's wait was first checked.
-    std::optional<std::chrono::steady_clock::time_point> m_WaitStarted;
+    std::optional<MonotonicClock::time_point> m_WaitStarted;
 };
 } // namespace platform
