@@ -6,27 +6,33 @@ namespace platform
 {
 namespace
 {
-SystemTextInput& Provided()
+HandlerSlot<SystemTextInput()>& Provided()
 {
-    static SystemTextInput input;
-    return input;
+    static auto* inputs = new HandlerSlot<SystemTextInput()>(); // outlives every registration
+    return *inputs;
+}
+
+SystemTextInput Current()
+{
+    const auto provided = Provided().Current();
+    return provided ? provided() : SystemTextInput{};
 }
 } // namespace
 
-void SetSystemTextInput(SystemTextInput input)
+ServiceRegistration RegisterSystemTextInput(SystemTextInput input)
 {
-    Provided() = std::move(input);
+    return Provided().Register([input = std::move(input)] { return input; });
 }
 
 void StartSystemTextInput(float x, float y, float width, float height)
 {
-    if (Provided().Start)
-        Provided().Start(x, y, width, height);
+    if (const SystemTextInput input = Current(); input.Start)
+        input.Start(x, y, width, height);
 }
 
 void StopSystemTextInput()
 {
-    if (Provided().Stop)
-        Provided().Stop();
+    if (const SystemTextInput input = Current(); input.Stop)
+        input.Stop();
 }
 } // namespace platform

@@ -1,8 +1,10 @@
 #pragma once
 // The window system's own text input (an input method, a phone's keyboard), which the on-screen
 // keyboard turns on while a text field is focused, so typed and composed text arrives as text
-// events. The window host provides it while its window is open; with no window (headless, tests)
-// nothing is provided and the calls do nothing. Frame thread.
+// events. The window host registers it while its window is open; with no window (headless, tests)
+// nothing is registered and the calls do nothing. Frame thread.
+#include "platform/device/ServiceRegistry.h"
+
 #include <functional>
 
 namespace platform
@@ -15,8 +17,8 @@ struct SystemTextInput
     std::function<void()> Stop;
 };
 
-// The host sets it when its window opens and clears it (an empty one) when the window closes.
-void SetSystemTextInput(SystemTextInput input);
+// Answers for as long as the registration lives.
+[[nodiscard]] ServiceRegistration RegisterSystemTextInput(SystemTextInput input);
 void StartSystemTextInput(float x, float y, float width, float height);
 void StopSystemTextInput();
 } // namespace platform

@@ -52,8 +52,7 @@ struct SdlWindowHost::Window
 SdlWindowHost::SdlWindowHost(Engine& engine) : m_Engine(engine) {}
 SdlWindowHost::~SdlWindowHost()
 {
-    if (m_Window)
-        SetSystemTextInput({});
+    m_TextInput = {};
     m_WakeUp.reset(); // before the window closes SDL video, which ends the event queue
     m_Window.reset();
 }
@@ -106,14 +105,15 @@ bool SdlWindowHost::Open(const Options& options)
     m_WakeUp = std::make_unique<SdlWakeUp>();
     SyncRefreshRate();
     SyncScreenSize();
-    SetSystemTextInput({[](float x, float y, float width, float height)
-                        {
-                            SDL_Rect area{static_cast<int>(x), static_cast<int>(y), static_cast<int>(width),
-                                          static_cast<int>(height)};
-                            SDL_SetTextInputRect(&area);
-                            SDL_StartTextInput();
-                        },
-                        [] { SDL_StopTextInput(); }});
+    m_TextInput =
+        RegisterSystemTextInput({[](float x, float y, float width, float height)
+                                 {
+                                     SDL_Rect area{static_cast<int>(x), static_cast<int>(y),
+                                                   static_cast<int>(width), static_cast<int>(height)};
+                                     SDL_SetTextInputRect(&area);
+                                     SDL_StartTextInput();
+                                 },
+                                 [] { SDL_StopTextInput(); }});
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/host/FrameLog.h"
 #include "platform/host/FramePacer.h"
 #include "platform/host/WindowHost.h"
+#include "platform/ui/SystemTextInput.h"
 
 #include <atomic>
 #include <cstdint>
@@ -78,6 +79,7 @@ private:
     std::unique_ptr<Window> m_Window;
     std::unique_ptr<SdlWakeUp> m_WakeUp;
     SdlInput m_Input;
+    ServiceRegistration m_TextInput; // while the window is open
     std::function<void(const SDL_Event&)> m_EventHandler;
     uint64_t m_PresentedVersion = 0;
     uint64_t m_ButtonReleases = 0;
