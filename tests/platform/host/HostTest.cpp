@@ -2,6 +2,7 @@
 #include "platform/backends/sdl/SdlWindowHost.h"
 #include "platform/demo/TestScene.h"
 #include "platform/host/FrameLog.h"
+#include "platform/host/WindowHost.h"
 #include "platform/host/headless/HeadlessHost.h"
 #include "platform/render/Camera.h"
 #include "platform/render/PngCodec.h"
@@ -216,6 +217,32 @@ TEST_F(Hosts, WindowPresentsTheRenderedFrame)
                      std::abs(shown.Rgba[i + 1] - frame.Rgba[i + 1]) > 1 ||
                      std::abs(shown.Rgba[i + 2] - frame.Rgba[i + 2]) > 1;
     EXPECT_EQ(different, 0);
+}
+
+// A page runs the loop from outside, one frame per animation frame: RunFrame runs exactly the
+// frames asked for, says when the run is over, and asks for no further frame after that.
+TEST_F(Hosts, TheWindowLoopRunsOneFrameAtATimeFromOutside)
+{
+    const std::unique_ptr<WindowHost> window = MakeWindowHost(m_Engine);
+    WindowHost::Options options;
+    options.LogicalWidth = 270;
+    options.LogicalHeight = 480;
+    options.Frames = 4;
+    if (!window->Open(options))
+        GTEST_SKIP() << "no SDL video driver here";
+    const uint64_t before = m_Engine.FrameCount();
+    int calls = 0;
+    while (window->RunFrame())
+    {
+        ++calls;
+        EXPECT_EQ(window->SecondsUntilNextFrame(), 0.0) << "a run with a frame count steps";
+        ASSERT_LT(calls, 10) << "RunFrame never said the run was over";
+    }
+    EXPECT_EQ(calls, 3) << "the fourth frame runs and says it was the last";
+    EXPECT_EQ(m_Engine.FrameCount() - before, 4u);
+    EXPECT_FALSE(window->RunFrame()) << "a finished run runs no more frames";
+    EXPECT_EQ(m_Engine.FrameCount() - before, 4u);
+    EXPECT_EQ(window->Finish(), 4u);
 }
 
 namespace
