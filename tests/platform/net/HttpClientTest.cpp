@@ -590,6 +590,16 @@ TEST_F(HttpClientTest, LogsNeitherQueryNorCredentials)
     EXPECT_EQ(platform::RedactUrl("https://user:pw@cdn.example:8443/a/b?token=t#frag"),
               "https://cdn.example:8443/a/b");
     EXPECT_EQ(platform::RedactUrl("file:///srv/root/catalog_1.hash"), "file:///srv/root/catalog_1.hash");
+    const std::pair<const char*, const char*> cases[] = {
+        {"HTTPS://agent:sesame@cdn.example", "https://cdn.example/"},   // no path: the root
+        {"https://cdn.example/a@b/c?x=1", "https://cdn.example/a@b/c"}, // an @ in the path is the path's
+        {"https://a:b@c@cdn.example/x#y", "https://cdn.example/x"},     // the last @ ends the user part
+        {"https://cdn.example?token=t", "https://cdn.example/"},
+        {"not a url at all", "<unparsed url>"},
+        {"://cdn.example/x", "<unparsed url>"},
+    };
+    for (const auto& [url, logged] : cases)
+        EXPECT_EQ(platform::RedactUrl(url), logged) << url;
 
     std::ostringstream captured;
     platform::SetLogSink(std::make_shared<spdlog::sinks::ostream_sink_mt>(captured));
