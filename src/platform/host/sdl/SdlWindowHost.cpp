@@ -10,6 +10,11 @@
 #include "platform/scene/Engine.h"
 
 #include <SDL.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+#include <emscripten/eventloop.h>
+#include <emscripten/html5.h>
+#endif
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -54,6 +59,15 @@ struct SdlWindowHost::Window
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
     }
+};
+
+struct SdlWindowHost::Loop
+{
+    std::chrono::steady_clock::time_point Last = std::chrono::steady_clock::now();
+    uint64_t Frames = 0;
+    double MaxDelta = 0.1;
+    bool Open = true;
+    FrameLog Log;
 };
 
 SdlWindowHost::SdlWindowHost(Engine& engine) : m_Engine(engine) {}
@@ -248,76 +262,17 @@ double SdlWindowHost::WaitForNextFrame(bool presented, uint64_t frames)
     return maxDelta;
 }
 
-uint64_t SdlWindowHost::Run()
+void SdlWindowHost::BeginLoop()
 {
-    if (!m_Window)
-        return 0;
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    uint64_t frames = 0;
-    double maxDelta = 0.1;
-    bool open = true;
-    FrameLog log;
-    if (!m_Options.FrameLog.empty() && log.Open(m_Options.FrameLog))
+    m_Loop = std::make_unique<Loop>();
+    if (!m_Options.FrameLog.empty() && m_Loop->Log.Open(m_Options.FrameLog))
         m_Engine.SetMeasurePhases(true);
-    while (open && !m_Engine.QuitRequested() && (m_Options.Frames == 0 || frames < m_Options.Frames))
-    {
-        const double frameStart = log.IsOpen() ? log.SinceOpen() : 0.0;
-        SDL_Event event;
-        while (SDL_PollEvent(&event))
-        {
-            if (m_WakeUp && event.type == m_WakeUp->EventType())
-                continue; // only ends the wait; the frame drains what was posted
-            if (m_EventHandler)
-                m_EventHandler(event);
-            if (event.type == SDL_QUIT)
-                open = false;
-            else if (event.type == SDL_MOUSEBUTTONUP && event.button.which != SDL_TOUCH_MOUSEID)
-                ++m_ButtonReleases;
-            else if (event.type == SDL_DROPFILE && event.drop.file)
-            {
-                // SDL hands the path over; it is ours to free.
-                RequestFileOpen(event.drop.file);
-                SDL_free(event.drop.file);
-            }
-            else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
-                SyncRefreshRate();
-            else if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                                                       event.window.event == SDL_WINDOWEVENT_EXPOSED))
-            {
-                SyncScreenSize();
-                m_PresentedVersion = 0; // show the frame again after an expose or resize
-            }
-        }
-        if (!open)
-            break;
-        const auto now = Clock::now();
-        m_Pacer.FrameStarted(SecondsNow());
-        const float delta =
-            static_cast<float>(std::min(std::chrono::duration<double>(now - last).count(), maxDelta));
-        last = now;
-        const double eventsEnd = log.IsOpen() ? log.SinceOpen() : 0.0;
-        m_Engine.Frame(delta);
-        ++frames;
-        const uint64_t versionBefore = m_PresentedVersion;
-        const double presentStart = log.IsOpen() ? log.SinceOpen() : 0.0;
-        Present();
-        if (log.IsOpen())
-        {
-            const double end = log.SinceOpen();
-            log.Add(FrameLog::MakeRecord(m_Engine.FrameCount(), frameStart, m_Engine.LastPhaseTimes(),
-                                         eventsEnd - frameStart, end - presentStart, end - frameStart));
-        }
-        if (!m_Options.Screenshot.empty() && frames == m_Options.ScreenshotFrame)
-            WriteScreenshot(m_Options.Screenshot);
-        if (const auto [first, last] = m_Shots.equal_range(m_Engine.FrameCount()); first != last)
-        {
-            for (auto it = first; it != last; ++it)
-                WriteScreenshot(it->second);
-            m_Shots.erase(first, last);
-        }
-        maxDelta = WaitForNextFrame(m_PresentedVersion != versionBefore, frames);
-    }
+}
+
+uint64_t SdlWindowHost::EndLoop()
+{
+    FrameLog& log = m_Loop->Log;
+    const uint64_t frames = m_Loop->Frames;
     if (log.IsOpen())
     {
         log.Close();
@@ -326,6 +281,153 @@ uint64_t SdlWindowHost::Run()
     if (!m_Options.Screenshot.empty() &&
         (m_Options.ScreenshotFrame == 0 || m_Options.ScreenshotFrame > frames) && frames > 0)
         WriteScreenshot(m_Options.Screenshot);
+    m_Loop.reset();
     return frames;
 }
+
+std::optional<bool> SdlWindowHost::Step()
+{
+    Loop& loop = *m_Loop;
+    FrameLog& log = loop.Log;
+    if (!loop.Open || m_Engine.QuitRequested() || (m_Options.Frames != 0 && loop.Frames >= m_Options.Frames))
+        return std::nullopt;
+    const double frameStart = log.IsOpen() ? log.SinceOpen() : 0.0;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+    {
+        if (m_WakeUp && event.type == m_WakeUp->EventType())
+            continue; // only ends the wait; the frame drains what was posted
+        if (m_EventHandler)
+            m_EventHandler(event);
+        if (event.type == SDL_QUIT)
+            loop.Open = false;
+        else if (event.type == SDL_MOUSEBUTTONUP && event.button.which != SDL_TOUCH_MOUSEID)
+            ++m_ButtonReleases;
+        else if (event.type == SDL_DROPFILE && event.drop.file)
+        {
+            // SDL hands the path over; it is ours to free.
+            RequestFileOpen(event.drop.file);
+            SDL_free(event.drop.file);
+        }
+        else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
+            SyncRefreshRate();
+        else if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                                   event.window.event == SDL_WINDOWEVENT_EXPOSED))
+        {
+            SyncScreenSize();
+            m_PresentedVersion = 0; // show the frame again after an expose or resize
+        }
+    }
+    if (!loop.Open)
+        return std::nullopt;
+    const auto now = std::chrono::steady_clock::now();
+    m_Pacer.FrameStarted(SecondsNow());
+    const float delta =
+        static_cast<float>(std::min(std::chrono::duration<double>(now - loop.Last).count(), loop.MaxDelta));
+    loop.Last = now;
+    const double eventsEnd = log.IsOpen() ? log.SinceOpen() : 0.0;
+    m_Engine.Frame(delta);
+    ++loop.Frames;
+    const uint64_t versionBefore = m_PresentedVersion;
+    const double presentStart = log.IsOpen() ? log.SinceOpen() : 0.0;
+    Present();
+    if (log.IsOpen())
+    {
+        const double end = log.SinceOpen();
+        log.Add(FrameLog::MakeRecord(m_Engine.FrameCount(), frameStart, m_Engine.LastPhaseTimes(),
+                                     eventsEnd - frameStart, end - presentStart, end - frameStart));
+    }
+    if (!m_Options.Screenshot.empty() && loop.Frames == m_Options.ScreenshotFrame)
+        WriteScreenshot(m_Options.Screenshot);
+    if (const auto [first, last] = m_Shots.equal_range(m_Engine.FrameCount()); first != last)
+    {
+        for (auto it = first; it != last; ++it)
+            WriteScreenshot(it->second);
+        m_Shots.erase(first, last);
+    }
+    return m_PresentedVersion != versionBefore;
+}
+
+#if defined(__EMSCRIPTEN__)
+// The page's browser owns the loop: it calls BrowserTurn once per animation frame while the loop
+// runs. When the engine needs no frame the loop pauses, so an idle page draws nothing; any event
+// SDL receives (input, a resize, a wake-up posted by finished work) or the engine's next timer
+// resumes it.
+void SdlWindowHost::BrowserTurn()
+{
+    const std::optional<bool> presented = Step();
+    if (!presented)
+    {
+        emscripten_cancel_main_loop();
+        SDL_DelEventWatch(&SdlWindowHost::ResumeOnEvent, this);
+        const uint64_t frames = EndLoop();
+        Log().info("window closed after {} frames", frames);
+        return;
+    }
+    (void)presented;
+    constexpr double StallCap = 0.1;
+    m_Loop->MaxDelta = StallCap;
+    const bool mayWait = m_Options.WaitWhenIdle && m_Options.Frames == 0 && m_Shots.empty() &&
+                         !(!m_Options.Screenshot.empty() && m_Options.ScreenshotFrame > m_Loop->Frames);
+    const double needed = mayWait ? m_Engine.SecondsUntilFrameNeeded() : 0.0;
+    // An event that arrived during the frame is waiting in the queue: no pause then.
+    if (needed <= 0.0 || SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+        return;
+    ++m_IdleWaits;
+    m_Paused = true;
+    emscripten_pause_main_loop();
+    if (std::isfinite(needed))
+    {
+        m_Loop->MaxDelta = std::max(StallCap, needed + m_Pacer.Period());
+        m_ResumeTimer = emscripten_set_timeout(
+            [](void* user)
+            {
+                auto* host = static_cast<SdlWindowHost*>(user);
+                host->m_ResumeTimer = 0;
+                host->Resume();
+            },
+            needed * 1000.0, this);
+    }
+}
+
+void SdlWindowHost::Resume()
+{
+    if (!m_Paused)
+        return;
+    m_Paused = false;
+    if (m_ResumeTimer)
+        emscripten_clear_timeout(m_ResumeTimer);
+    m_ResumeTimer = 0;
+    emscripten_resume_main_loop();
+}
+
+int SdlWindowHost::ResumeOnEvent(void* user, SDL_Event*)
+{
+    static_cast<SdlWindowHost*>(user)->Resume();
+    return 0;
+}
+
+uint64_t SdlWindowHost::Run()
+{
+    if (!m_Window)
+        return 0;
+    BeginLoop();
+    SDL_AddEventWatch(&SdlWindowHost::ResumeOnEvent, this);
+    // Never returns: the browser calls back once per animation frame (0 fps: requestAnimationFrame),
+    // and everything on the caller's stack stays where it is for the page's lifetime.
+    emscripten_set_main_loop_arg([](void* user) { static_cast<SdlWindowHost*>(user)->BrowserTurn(); }, this,
+                                 0, 1);
+    return 0;
+}
+#else
+uint64_t SdlWindowHost::Run()
+{
+    if (!m_Window)
+        return 0;
+    BeginLoop();
+    while (const std::optional<bool> presented = Step())
+        m_Loop->MaxDelta = WaitForNextFrame(*presented, m_Loop->Frames);
+    return EndLoop();
+}
+#endif
 } // namespace platform

@@ -11,6 +11,9 @@
 // refresh rate (60 when SDL cannot tell): without a present that waits for vsync, the host sleeps
 // until the next frame's turn (FramePacer).
 //
+// In a page the browser owns the loop: Run hands one turn per animation frame to it and pauses it
+// while no frame is needed.
+//
 // Only this host touches SDL video, so headless runs and tests never need a display.
 
 #include "platform/host/FramePacer.h"
@@ -21,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 union SDL_Event;
@@ -94,6 +98,20 @@ public:
 
 private:
     struct Window;
+    struct Loop;
+    void BeginLoop();
+    // One turn of the loop: events, a frame, its present. Whether a new frame was presented;
+    // nothing once the loop is to end.
+    std::optional<bool> Step();
+    // Ends the loop (the frame log, the last screenshot); the frames it ran.
+    uint64_t EndLoop();
+#if defined(__EMSCRIPTEN__)
+    void BrowserTurn();
+    void Resume();
+    static int ResumeOnEvent(void* user, SDL_Event* event);
+    bool m_Paused = false;
+    long m_ResumeTimer = 0;
+#endif
     void SyncScreenSize();
     void SyncRefreshRate();
     // After a frame: paces the loop, waiting for events when the engine needs no frame; returns
@@ -112,5 +130,6 @@ private:
     std::atomic<uint64_t> m_IdleWaits{0};
     std::multimap<uint64_t, std::filesystem::path> m_Shots;
     FramePacer m_Pacer;
+    std::unique_ptr<Loop> m_Loop;
 };
 } // namespace platform
