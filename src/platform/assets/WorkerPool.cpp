@@ -1,11 +1,14 @@
 #include "platform/assets/WorkerPool.h"
 
 #include "platform/device/Log.h"
+#include "platform/device/Threads.h"
 
 namespace platform
 {
 WorkerPool::WorkerPool(std::size_t workers)
 {
+    if (!CanStartThreads())
+        return; // Run does each job at once, on the caller's thread
     if (workers == 0)
         workers = std::max(1u, std::thread::hardware_concurrency());
     m_Threads.reserve(workers);
@@ -27,6 +30,11 @@ WorkerPool::~WorkerPool()
 
 void WorkerPool::Run(std::function<void()> job)
 {
+    if (m_Threads.empty())
+    {
+        RunJob(job);
+        return;
+    }
     {
         std::lock_guard lock(m_Lock);
         if (m_Stopping)
@@ -49,14 +57,19 @@ void WorkerPool::Work()
             job = std::move(m_Jobs.front());
             m_Jobs.pop_front();
         }
-        try
-        {
-            job();
-        }
-        catch (const std::exception& e)
-        {
-            Log().error("worker job failed: {}", e.what());
-        }
+        RunJob(job);
+    }
+}
+
+void WorkerPool::RunJob(const std::function<void()>& job)
+{
+    try
+    {
+        job();
+    }
+    catch (const std::exception& e)
+    {
+        Log().error("worker job failed: {}", e.what());
     }
 }
 } // namespace platform

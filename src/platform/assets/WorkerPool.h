@@ -2,7 +2,7 @@
 // A fixed set of worker threads for decoding (PNG, JSON, bundle reads, hashing). Jobs run in the
 // order they were queued, on whichever worker is free; a job never touches scene state, it hands
 // its result back to the frame thread itself. Destruction finishes the running jobs, drops the
-// queued ones and joins.
+// queued ones and joins. Where no thread can be started, Run does the job at once.
 
 #include <condition_variable>
 #include <cstddef>
@@ -29,6 +29,7 @@ public:
 
 private:
     void Work();
+    static void RunJob(const std::function<void()>& job);
 
     std::mutex m_Lock;
     std::condition_variable m_Wake;

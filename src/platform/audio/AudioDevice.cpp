@@ -2,6 +2,7 @@
 
 #include "platform/device/Log.h"
 #include "platform/device/SdlSubsystemLock.h"
+#include "platform/device/Threads.h"
 #include "platform/scene/MainThreadQueue.h"
 
 #include <SDL.h>
@@ -21,6 +22,9 @@ extern "C" void IgnoreAlsaError(const char*, int, const char*, int, const char*,
 // to quiet.
 void QuietAlsa()
 {
+#if defined(__EMSCRIPTEN__)
+    return; // the page's sound is the browser's: no ALSA
+#endif
     static const bool done = []
     {
         void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
@@ -97,6 +101,13 @@ void AudioDevice::OpenInBackground()
     m_Allocated = 0;
     m_FreeChannels.clear();
     m_State.store(State::Opening, std::memory_order_release);
+    if (!CanStartThreads())
+    {
+        // Here it costs the frame the opening takes.
+        m_State.store(OpenNow() ? State::Open : State::Failed, std::memory_order_release);
+        MainThreadQueue::Instance().Post([this] { Opened(); });
+        return;
+    }
     m_Opener = std::thread(
         [this]
         {

@@ -41,6 +41,9 @@ constexpr uint8_t PngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'
 // must not hang the share.
 std::string AskXdgPicturesDir()
 {
+#if defined(__EMSCRIPTEN__)
+    return {}; // a page has no user folders to ask about
+#endif
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
         return {};

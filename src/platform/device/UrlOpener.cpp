@@ -9,6 +9,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+#endif
 
 extern char** environ;
 
@@ -26,8 +29,17 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix)
                       [](char p, char t) { return std::tolower(static_cast<unsigned char>(t)) == p; });
 }
 
+#if defined(__EMSCRIPTEN__)
+// A new tab (or the phone's browser); noopener, so the page opened cannot reach this one.
+EM_JS(int, OpenInBrowser, (const char* url),
+      { return window.open(UTF8ToString(url), '_blank', 'noopener') != = null || 1; });
+#endif
+
 bool SpawnSystemOpener(const std::string& url)
 {
+#if defined(__EMSCRIPTEN__)
+    return OpenInBrowser(url.c_str()) != 0;
+#endif
     // argv, not a shell: the URL or path can never be read as a command. Paths reaching here are
     // absolute, so they cannot be taken for an option either.
     std::string program = "xdg-open";

@@ -2,6 +2,7 @@
 
 #include "platform/device/Assert.h"
 #include "platform/device/Log.h"
+#include "platform/device/Threads.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Drawable.h"
 #include "platform/render/NineSlice.h"
@@ -121,6 +122,8 @@ void Renderer::SetTileThreads(int threads)
     // with room to even out the load; past that a frame is bound by memory bandwidth, not cores.
     if (threads < 0)
         threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 0, MaxTileThreads);
+    if (!CanStartThreads())
+        threads = 0;
     m_Settings.TileThreads = threads;
     TileWorkers::SetShared(nullptr);
     m_Workers = std::make_unique<TileWorkers>(threads);

@@ -109,6 +109,14 @@ bool SdlWindowHost::Open(const Options& options)
                     SDL_GetError());
         return false;
     }
+#if defined(__EMSCRIPTEN__)
+    // The page shows frames itself (PresentToCanvas): SDL's renderer in a page draws at the
+    // canvas's CSS size, which a high-density screen shows blurred.
+    m_Window = std::move(window);
+    m_WakeUp = std::make_unique<SdlWakeUp>();
+    SyncScreenSize();
+    return true;
+#endif
     window->Renderer = SDL_CreateRenderer(window->Handle, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!window->Renderer)
         window->Renderer = SDL_CreateRenderer(window->Handle, -1, SDL_RENDERER_SOFTWARE);
@@ -142,11 +150,26 @@ void SdlWindowHost::Raise()
     SDL_RaiseWindow(m_Window->Handle);
 }
 
+namespace
+{
+void DrawableSize(SDL_Window* window, SDL_Renderer* renderer, int& w, int& h)
+{
+#if defined(__EMSCRIPTEN__)
+    // The canvas's pixels: its CSS size times the page's devicePixelRatio.
+    (void)renderer;
+    SDL_GetWindowSizeInPixels(window, &w, &h);
+#else
+    (void)window;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+#endif
+}
+} // namespace
+
 int SdlWindowHost::DrawableWidth() const
 {
     int w = 0, h = 0;
     if (m_Window)
-        SDL_GetRendererOutputSize(m_Window->Renderer, &w, &h);
+        DrawableSize(m_Window->Handle, m_Window->Renderer, w, h);
     return w;
 }
 
@@ -154,7 +177,7 @@ int SdlWindowHost::DrawableHeight() const
 {
     int w = 0, h = 0;
     if (m_Window)
-        SDL_GetRendererOutputSize(m_Window->Renderer, &w, &h);
+        DrawableSize(m_Window->Handle, m_Window->Renderer, w, h);
     return h;
 }
 
@@ -173,6 +196,14 @@ void SdlWindowHost::SyncScreenSize()
     SDL_GetWindowSize(m_Window->Handle, &logicalW, &logicalH);
     // Density: drawable pixels per logical point, as 160 dpi per unit of density.
     Screen::SetDpi(160.0f * static_cast<float>(w) / static_cast<float>(std::max(1, logicalW)));
+#if defined(__EMSCRIPTEN__)
+    if (w != Screen::Width() || h != Screen::Height())
+        Screen::SetSize(w, h);
+    m_Window->FrameWidth = w;
+    m_Window->FrameHeight = h;
+    m_PresentedVersion = 0;
+    return;
+#endif
     if (w == Screen::Width() && h == Screen::Height() && m_Window->Frame)
         return;
     Screen::SetSize(w, h);
@@ -186,9 +217,58 @@ void SdlWindowHost::SyncScreenSize()
     m_PresentedVersion = 0;
 }
 
+#if defined(__EMSCRIPTEN__)
+// A size that is not the canvas's is a frame from before a resize: the next one will fit.
+EM_JS(void, PutOnCanvas, (const uint32_t* pixels, int width, int height), {
+    const canvas = Module['canvas'];
+    if (canvas.width != width || canvas.height != height)
+        return;
+    if (!Module.frameContext || Module.frameContext.canvas != = canvas)
+        Module.frameContext = canvas.getContext('2d', {alpha : false});
+    const image =
+        new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
+    Module.frameContext.putImageData(image, 0, 0);
+    if (Module['onFramePresented'])
+        Module['onFramePresented']();
+});
+
+namespace
+{
+// Puts the frame's pixels on the page's canvas. Cairo's ARGB32 is B, G, R, A in memory here; the
+// canvas wants R, G, B, A, so the two are swapped on the way (in wasm, the cheaper side).
+void PresentToCanvas(const Surface& frame, std::vector<uint32_t>& rgba)
+{
+    const int w = frame.Width(), h = frame.Height();
+    rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y)
+    {
+        const uint32_t* in = frame.Row(y);
+        uint32_t* out = rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+        for (int x = 0; x < w; ++x)
+        {
+            const uint32_t p = in[x];
+            out[x] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16) | 0xFF000000u;
+        }
+    }
+    PutOnCanvas(rgba.data(), w, h);
+}
+} // namespace
+#endif
+
 void SdlWindowHost::Present()
 {
     const Surface& frame = Screen::Frame();
+#if defined(__EMSCRIPTEN__)
+    if (!frame || Screen::FrameVersion() == m_PresentedVersion)
+        return;
+    if (frame.Width() == m_Window->FrameWidth && frame.Height() == m_Window->FrameHeight)
+    {
+        cairo_surface_flush(frame.Get());
+        PresentToCanvas(frame, m_CanvasPixels);
+    }
+    m_PresentedVersion = Screen::FrameVersion();
+    return;
+#endif
     if (!frame || !m_Window->Frame)
         return;
     if (Screen::FrameVersion() == m_PresentedVersion)
@@ -206,6 +286,10 @@ void SdlWindowHost::Present()
 
 bool SdlWindowHost::WriteScreenshot(const std::filesystem::path& path)
 {
+#if defined(__EMSCRIPTEN__)
+    Log().warn("window: no screenshots in a page (asked for {})", path.string());
+    return false;
+#endif
     // Reads what the window's renderer shows, not the frame the app drew: it checks the presenting.
     const int w = DrawableWidth(), h = DrawableHeight();
     Surface shot(w, h);

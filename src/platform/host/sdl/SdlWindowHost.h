@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 union SDL_Event;
 
@@ -111,6 +112,7 @@ private:
     static int ResumeOnEvent(void* user, SDL_Event* event);
     bool m_Paused = false;
     long m_ResumeTimer = 0;
+    std::vector<uint32_t> m_CanvasPixels; // the last frame as the canvas takes it
 #endif
     void SyncScreenSize();
     void SyncRefreshRate();

@@ -152,8 +152,8 @@ bool HttpClient::Transfer::PrepareFile(HttpResponse& failure)
     bool opened = false;
     if (!Partial.empty())
     {
-        opened = File.OpenPartial(Partial, Destination, ExpectedSize.value_or(UINT64_MAX), Settings.SyncDownloads,
-                                  failure.Error);
+        opened = File.OpenPartial(Partial, Destination, ExpectedSize.value_or(UINT64_MAX),
+                                  Settings.SyncDownloads, failure.Error);
         if (!opened)
         {
             Log().info("GET {}: {}; downloading without resuming", RedactUrl(Url), failure.Error);
@@ -265,8 +265,9 @@ void HttpClient::Transfer::FetchProgressed(emscripten_fetch_t* fetch)
     // A 206 continues after the kept bytes; a 200 starts again from zero.
     const std::uint64_t base = fetch->status == 206 ? transfer->ResumeFrom : 0;
     const std::uint64_t now = base + fetch->dataOffset + fetch->numBytes;
-    const std::uint64_t total =
-        transfer->ExpectedSize ? *transfer->ExpectedSize : (fetch->totalBytes > 0 ? base + fetch->totalBytes : 0);
+    const std::uint64_t total = transfer->ExpectedSize
+                                    ? *transfer->ExpectedSize
+                                    : (fetch->totalBytes > 0 ? base + fetch->totalBytes : 0);
     transfer->PublishProgress(now, total);
 }
 
@@ -328,7 +329,8 @@ HttpResponse HttpClient::Transfer::TakeBody(emscripten_fetch_t* fetch, bool whol
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(fetch->data);
     const std::uint64_t size = fetch->numBytes;
     const std::uint64_t before = whole ? 0 : ResumeFrom;
-    auto fail = [&](std::string why, HttpResponse::StorageFailure storage = HttpResponse::StorageFailure::None)
+    auto fail =
+        [&](std::string why, HttpResponse::StorageFailure storage = HttpResponse::StorageFailure::None)
     {
         response.Result = HttpResponse::ResultKind::DataProcessingError;
         response.Storage = storage;
@@ -372,7 +374,8 @@ void HttpClient::Transfer::OnSuccess(emscripten_fetch_t* fetch)
             HttpResponse response;
             response.ResponseCode = fetch->status;
             response.Result = HttpResponse::ResultKind::DataProcessingError;
-            response.Error = fmt::format("asked for the bytes from {}, the server sent from {}", ResumeFrom, start);
+            response.Error =
+                fmt::format("asked for the bytes from {}, the server sent from {}", ResumeFrom, start);
             Complete(std::move(response));
             return;
         }

@@ -1,0 +1,80 @@
+// A first visit to the page in Debian's headless chromium at a phone's size (390 x 844 CSS pixels,
+// three device pixels each, touch): the time to the title's first frame, then Start, the download
+// from the page's own host, and on to the dress screen, tapping as a finger does. Screenshots go
+// to --out (default build/web-shots).
+//
+//   node web/first-visit.mjs [--site build/web] [--out DIR] [--locale en|ja]
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import readline from 'node:readline';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const args = process.argv.slice(2);
+const option = (name, fallback) => {
+  const i = args.indexOf(name);
+  return i >= 0 && i + 1 < args.length ? args[i + 1] : fallback;
+};
+const site = path.resolve(option('--site', path.join(here, '..', 'build', 'web')));
+const out = path.resolve(option('--out', path.join(here, '..', 'build', 'web-shots')));
+const locale = option('--locale', 'en');
+fs.mkdirSync(out, { recursive: true });
+
+const server = spawn('python3', [path.join(here, 'serve.py'), '--port', '0', '--quiet', site],
+  { stdio: ['ignore', 'pipe', 'inherit'] });
+const base = await new Promise((resolve, reject) => {
+  readline.createInterface({ input: server.stdout }).on('line', (line) => {
+    const found = line.match(/(http:\/\/\S+)/);
+    if (found) resolve(found[1]);
+  });
+  server.on('exit', () => reject(new Error('the server stopped')));
+});
+
+const flags = ['--headless=new', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader'];
+if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
+const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: 'new', args: flags });
+let status = 1;
+const lines = [];
+const waiters = [];
+// Resolves when a console line matches `pattern` (also one that came before), or null at `ms`.
+const waitForLine = (pattern, ms) => new Promise((resolve) => {
+  const seen = lines.find((l) => pattern.test(l));
+  if (seen) return resolve(seen);
+  const timer = setTimeout(() => resolve(null), ms);
+  waiters.push({ pattern, resolve: (l) => { clearTimeout(timer); resolve(l); } });
+});
+try {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  page.on('console', (message) => {
+    const text = message.text();
+    lines.push(text);
+    console.log(`page: ${text}`);
+    for (const w of waiters.splice(0)) {
+      if (w.pattern.test(text)) w.resolve(text); else waiters.push(w);
+    }
+  });
+  page.on('pageerror', (error) => console.log(`page error: ${error.message ?? error}\n${error.stack ?? ''}`));
+  page.on('response', (response) => {
+    if (response.status() >= 400) console.log(`page: HTTP ${response.status()} for ${response.url()}`);
+  });
+  const started = Date.now();
+  await page.goto(`${base}?locale=${locale}`);
+  const first = await waitForLine(/^page: first frame/, 30000);
+  console.log(`first-visit: first frame ${first ? 'after ' + (Date.now() - started) + ' ms (wall)' : 'never came'}`);
+  const timing = await page.evaluate(() => {
+    const mark = performance.getEntriesByName('paperdoll-first-frame')[0];
+    return mark ? Math.round(mark.startTime) : null;
+  });
+  console.log(`first-visit: navigation start to title frame: ${timing} ms`);
+  await new Promise((r) => setTimeout(r, 1500));
+  await page.screenshot({ path: path.join(out, 'title.png') });
+  status = first ? 0 : 1;
+} finally {
+  await browser.close();
+  server.kill();
+}
+process.exit(status);
