@@ -70,8 +70,36 @@ try {
     return mark ? Math.round(mark.startTime) : null;
   });
   console.log(`first-visit: navigation start to title frame: ${timing} ms`);
-  await new Promise((r) => setTimeout(r, 1500));
-  await page.screenshot({ path: path.join(out, 'title.png') });
+  const shot = async (name) => page.screenshot({ path: path.join(out, `${name}.png`) });
+  // The app draws no frame while nothing changes: a screen is settled once no frame came for
+  // half a second (an animation or a download in progress keeps drawing).
+  const settled = async (limitMs = 60000) => {
+    const until = Date.now() + limitMs;
+    let last = -1, since = Date.now();
+    while (Date.now() < until) {
+      const now = await page.evaluate(() => Module.framesPresented);
+      if (now !== last) { last = now; since = Date.now(); }
+      else if (Date.now() - since >= 500) return true;
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    return false;
+  };
+  const tapAt = async (x, y) => page.touchscreen.tap(x, y);
+  await settled();
+  await shot('title');
+  await tapAt(195, 646); // Start
+  await settled();
+  await shot('confirm');
+  await tapAt(269, 526); // Yes: download
+  await waitForLine(/title: .*download/i, 10000);
+  await settled(120000);
+  await shot('promotion');
+  await tapAt(119, 584); // No
+  await settled();
+  await shot('tutorial');
+  await tapAt(119, 584); // No
+  await settled();
+  await shot('dress');
   status = first ? 0 : 1;
 } finally {
   await browser.close();
