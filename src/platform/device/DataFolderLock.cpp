@@ -130,7 +130,7 @@ bool DataFolderLock::IsHeldByAnother(const fs::path& folder)
     return probed != 0 && errno == EWOULDBLOCK;
 }
 
-std::optional<pid_t> DataFolderLock::HolderProcess(const fs::path& folder)
+std::optional<std::int64_t> DataFolderLock::HolderProcess(const fs::path& folder)
 {
     struct stat there
     {
@@ -155,7 +155,7 @@ std::optional<pid_t> DataFolderLock::HolderProcess(const fs::path& folder)
 
 std::string DataFolderLock::HeldByAnotherMessage(const fs::path& folder)
 {
-    const std::optional<pid_t> holder = HolderProcess(folder);
+    const std::optional<std::int64_t> holder = HolderProcess(folder);
     return fmt::format(
         "Another Paperdoll is open on this data folder ({}{}). Close it first, or start this one "
         "with --data-dir on another folder.",

@@ -3,7 +3,7 @@
 // functions posted to the frame thread; whichever lets go last frees it. Which thread may touch
 // which member is written beside the members. Internal to the HTTP client.
 
-#include "platform/net/DownloadFile.h"
+#include "platform/device/DownloadFile.h"
 #include "platform/net/HttpClient.h"
 
 #include <atomic>

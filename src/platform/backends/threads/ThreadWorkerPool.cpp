@@ -1,10 +1,12 @@
-#include "platform/assets/WorkerPool.h"
+#include "platform/backends/threads/ThreadWorkerPool.h"
 
 #include "platform/device/Log.h"
 
+#include <algorithm>
+
 namespace platform
 {
-WorkerPool::WorkerPool(std::size_t workers)
+ThreadWorkerPool::ThreadWorkerPool(std::size_t workers)
 {
     if (workers == 0)
         workers = std::max(1u, std::thread::hardware_concurrency());
@@ -13,7 +15,7 @@ WorkerPool::WorkerPool(std::size_t workers)
         m_Threads.emplace_back([this] { Work(); });
 }
 
-WorkerPool::~WorkerPool()
+ThreadWorkerPool::~ThreadWorkerPool()
 {
     {
         std::lock_guard lock(m_Lock);
@@ -25,7 +27,7 @@ WorkerPool::~WorkerPool()
         thread.join();
 }
 
-void WorkerPool::Run(std::function<void()> job)
+void ThreadWorkerPool::Run(std::function<void()> job)
 {
     {
         std::lock_guard lock(m_Lock);
@@ -36,7 +38,7 @@ void WorkerPool::Run(std::function<void()> job)
     m_Wake.notify_one();
 }
 
-void WorkerPool::Work()
+void ThreadWorkerPool::Work()
 {
     for (;;)
     {
@@ -58,5 +60,14 @@ void WorkerPool::Work()
             Log().error("worker job failed: {}", e.what());
         }
     }
+}
+std::unique_ptr<WorkerPool> MakeWorkerPool(std::size_t workers)
+{
+    return std::make_unique<ThreadWorkerPool>(workers);
+}
+
+bool HasWorkerThreads()
+{
+    return true;
 }
 } // namespace platform
