@@ -4,10 +4,9 @@
 #include "platform/scene/FrameSlicedWorkers.h"
 #include "platform/scene/MainThreadQueue.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <chrono>
+#include <gtest/gtest.h>
 #include <thread>
 
 namespace
@@ -45,7 +44,8 @@ TEST_F(FrameSlicedWorkersTest, AFrameRunsJobsOnlyUntilItsSliceIsUsedAndTheRestIn
     }
     EXPECT_EQ(ran, 10);
     EXPECT_GE(frames, 4);
-    EXPECT_EQ(platform::MainThreadQueue::Instance().Drain(), 0u) << "nothing left posted once the queue is empty";
+    EXPECT_EQ(platform::MainThreadQueue::Instance().Drain(), 0u)
+        << "nothing left posted once the queue is empty";
 }
 
 TEST_F(FrameSlicedWorkersTest, AJobLongerThanTheSliceStillRunsAndAJobMayQueueAnother)

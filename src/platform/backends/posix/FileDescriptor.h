@@ -2,6 +2,8 @@
 // An open POSIX file descriptor (a file, a directory, a socket, a pipe end) that closes itself.
 // Any thread; one owner at a time.
 
+#include <cstddef>
+#include <cstdint>
 #include <unistd.h>
 #include <utility>
 
@@ -29,4 +31,7 @@ public:
 private:
     int m_Fd;
 };
+// Writes all `size` bytes to the open descriptor, going on after short writes and interrupts;
+// false on the first error (errno says which).
+bool WriteFully(int fd, const std::uint8_t* data, std::size_t size);
 } // namespace platform

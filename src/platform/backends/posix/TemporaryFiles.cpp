@@ -1,4 +1,4 @@
-#include "platform/device/TemporaryFiles.h"
+#include "platform/backends/posix/TemporaryFiles.h"
 
 #include <atomic>
 #include <cerrno>

@@ -6,6 +6,8 @@
 // descriptors opened without following a link, and remove a link found in the way (the link
 // itself, never its target).
 
+#include "platform/device/FolderStorage.h"
+
 #include <filesystem>
 
 namespace platform
@@ -13,11 +15,6 @@ namespace platform
 // Opens `folder` as a directory, refusing a link at its last component: -1 (errno ELOOP or
 // ENOTDIR) then. Close-on-exec; the caller closes it.
 int OpenFolderNoFollow(const std::filesystem::path& folder);
-
-// Makes `folder` a real directory: a link there is removed and a directory made in its place;
-// a file there is left and refused. True when it is a directory now. Logs what it removed or
-// refused.
-bool EnsureOwnFolder(const std::filesystem::path& folder);
 
 // Removes the entry `name` of the open folder `dir`: a file or link is unlinked, a directory is
 // emptied the same way and removed, never descending through a link. True when it is gone.

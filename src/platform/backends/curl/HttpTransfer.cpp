@@ -1,4 +1,4 @@
-#include "platform/net/HttpTransfer.h"
+#include "platform/backends/curl/HttpTransfer.h"
 
 #include "platform/device/Log.h"
 #include "platform/scene/MainThreadQueue.h"

@@ -1,9 +1,9 @@
 #include "platform/device/Share.h"
 
+#include "platform/backends/posix/FileDescriptor.h"
+#include "platform/backends/posix/TemporaryFiles.h"
 #include "platform/device/AtomicFile.h"
-#include "platform/device/FileDescriptor.h"
 #include "platform/device/Log.h"
-#include "platform/device/TemporaryFiles.h"
 
 #include <array>
 #include <cerrno>

@@ -1,5 +1,7 @@
 #include "platform/device/RegularFile.h"
 
+#include "platform/backends/posix/FileDescriptor.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>

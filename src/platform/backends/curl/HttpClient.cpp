@@ -1,8 +1,8 @@
 #include "platform/net/HttpClient.h"
 
+#include "platform/backends/curl/HttpTransfer.h"
 #include "platform/device/Assert.h"
 #include "platform/device/Log.h"
-#include "platform/net/HttpTransfer.h"
 #include "platform/scene/MainThreadQueue.h"
 
 #include <algorithm>
@@ -36,63 +36,6 @@ void InitialiseCurlOnce()
     (void)initialised;
 }
 } // namespace
-
-std::string_view ToString(HttpResponse::ResultKind kind)
-{
-    switch (kind)
-    {
-    case HttpResponse::ResultKind::Success:
-        return "Success";
-    case HttpResponse::ResultKind::ConnectionError:
-        return "ConnectionError";
-    case HttpResponse::ResultKind::ProtocolError:
-        return "ProtocolError";
-    case HttpResponse::ResultKind::DataProcessingError:
-        return "DataProcessingError";
-    }
-    return "Unknown";
-}
-
-HttpResponse::StorageFailure StorageFailureOf(int error)
-{
-    switch (error)
-    {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return HttpResponse::StorageFailure::NoSpace;
-    default:
-        return HttpResponse::StorageFailure::NotWritable;
-    }
-}
-
-std::string RedactUrl(std::string_view url)
-{
-    const std::string text(url);
-    std::string result = "<unparsed url>";
-    CURLU* parsed = curl_url();
-    if (parsed == nullptr)
-    {
-        return result;
-    }
-    // Non-standard schemes are accepted so a refused ftp:// URL still logs readably.
-    if (curl_url_set(parsed, CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK)
-    {
-        curl_url_set(parsed, CURLUPART_USER, nullptr, 0);
-        curl_url_set(parsed, CURLUPART_PASSWORD, nullptr, 0);
-        curl_url_set(parsed, CURLUPART_OPTIONS, nullptr, 0);
-        curl_url_set(parsed, CURLUPART_QUERY, nullptr, 0);
-        curl_url_set(parsed, CURLUPART_FRAGMENT, nullptr, 0);
-        char* clean = nullptr;
-        if (curl_url_get(parsed, CURLUPART_URL, &clean, 0) == CURLUE_OK)
-        {
-            result = clean;
-        }
-        curl_free(clean);
-    }
-    curl_url_cleanup(parsed);
-    return result;
-}
 
 // Owns the curl multi handle and the worker thread that drives it.
 class HttpClient::Worker

@@ -1,4 +1,4 @@
-#include "platform/device/OwnFolder.h"
+#include "platform/backends/posix/OwnFolder.h"
 
 #include "platform/device/Log.h"
 

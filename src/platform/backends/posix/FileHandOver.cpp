@@ -1,6 +1,6 @@
 #include "platform/device/FileHandOver.h"
 
-#include "platform/device/FileDescriptor.h"
+#include "platform/backends/posix/FileDescriptor.h"
 #include "platform/device/Log.h"
 
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "platform/device/DataFolderLock.h"
 
-#include "platform/device/FileDescriptor.h"
+#include "platform/backends/posix/FileDescriptor.h"
 #include "platform/device/RegularFile.h"
 
 #include <cerrno>

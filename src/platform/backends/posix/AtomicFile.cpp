@@ -1,8 +1,9 @@
 #include "platform/device/AtomicFile.h"
 
+#include "platform/backends/posix/FileDescriptor.h"
+#include "platform/backends/posix/TemporaryFiles.h"
 #include "platform/device/Log.h"
 #include "platform/device/RegularFile.h"
-#include "platform/device/TemporaryFiles.h"
 
 #include <cerrno>
 #include <cstdio>
