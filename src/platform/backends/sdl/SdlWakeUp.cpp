@@ -1,4 +1,4 @@
-#include "platform/host/sdl/SdlWakeUp.h"
+#include "platform/backends/sdl/SdlWakeUp.h"
 
 #include "platform/scene/MainThreadQueue.h"
 

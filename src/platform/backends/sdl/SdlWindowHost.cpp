@@ -1,13 +1,15 @@
-#include "platform/host/sdl/SdlWindowHost.h"
+#include "platform/backends/sdl/SdlWindowHost.h"
 
+#include "platform/backends/sdl/SdlSubsystemLock.h"
+#include "platform/backends/sdl/SdlWakeUp.h"
+#include "platform/device/Clock.h"
 #include "platform/device/FileOpenRequests.h"
 #include "platform/device/Log.h"
-#include "platform/device/SdlSubsystemLock.h"
 #include "platform/host/FrameLog.h"
-#include "platform/host/sdl/SdlWakeUp.h"
 #include "platform/render/PngCodec.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/SystemTextInput.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -15,19 +17,10 @@
 #include <cmath>
 #include <fstream>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace platform
 {
-namespace
-{
-double SecondsNow()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-} // namespace
-
 struct SdlWindowHost::Window
 {
     SDL_Window* Handle = nullptr;
@@ -59,6 +52,8 @@ struct SdlWindowHost::Window
 SdlWindowHost::SdlWindowHost(Engine& engine) : m_Engine(engine) {}
 SdlWindowHost::~SdlWindowHost()
 {
+    if (m_Window)
+        SetSystemTextInput({});
     m_WakeUp.reset(); // before the window closes SDL video, which ends the event queue
     m_Window.reset();
 }
@@ -111,6 +106,14 @@ bool SdlWindowHost::Open(const Options& options)
     m_WakeUp = std::make_unique<SdlWakeUp>();
     SyncRefreshRate();
     SyncScreenSize();
+    SetSystemTextInput({[](float x, float y, float width, float height)
+                        {
+                            SDL_Rect area{static_cast<int>(x), static_cast<int>(y), static_cast<int>(width),
+                                          static_cast<int>(height)};
+                            SDL_SetTextInputRect(&area);
+                            SDL_StartTextInput();
+                        },
+                        [] { SDL_StopTextInput(); }});
     return true;
 }
 
@@ -217,115 +220,135 @@ bool SdlWindowHost::WriteScreenshot(const std::filesystem::path& path)
     return static_cast<bool>(out);
 }
 
-double SdlWindowHost::WaitForNextFrame(bool presented, uint64_t frames)
+double SdlWindowHost::SecondsUntilNextFrame() const
+{
+    if (!m_Window || m_Engine.QuitRequested())
+        return 0.0;
+    // Runs that count frames (a frame limit, a screenshot at a frame, a script's captures) step.
+    const bool mayWait = m_Options.WaitWhenIdle && m_Options.Frames == 0 && m_Shots.empty() &&
+                         !(!m_Options.Screenshot.empty() && m_Options.ScreenshotFrame > m_Frames);
+    return mayWait ? m_Engine.SecondsUntilFrameNeeded() : 0.0;
+}
+
+void SdlWindowHost::WaitForNextFrame()
 {
     // A stall (a dragged window) is capped so it does not jump the app ahead; a wait the host
     // chose for a timer is not a stall, so the frame after it may advance by that much.
     constexpr double StallCap = 0.1;
-    if (m_Engine.QuitRequested())
-        return StallCap; // the loop ends: nothing to wait for
-    // Runs that count frames (a frame limit, a screenshot at a frame, a script's captures) step.
-    const bool mayWait = m_Options.WaitWhenIdle && m_Options.Frames == 0 && m_Shots.empty() &&
-                         !(!m_Options.Screenshot.empty() && m_Options.ScreenshotFrame > frames);
-    const double needed = mayWait ? m_Engine.SecondsUntilFrameNeeded() : 0.0;
-    double maxDelta = StallCap;
+    m_MaxDelta = StallCap;
+    if (!m_Window || m_Engine.QuitRequested())
+        return; // the loop ends: nothing to wait for
+    const double needed = SecondsUntilNextFrame();
     if (needed > 0.0)
     {
         ++m_IdleWaits;
         SdlWakeUp::WaitForEvent(needed);
         if (std::isfinite(needed))
-            maxDelta = std::max(StallCap, needed + m_Pacer.Period());
+            m_MaxDelta = std::max(StallCap, needed + m_Pacer.Period());
     }
     // Never more frames than the display shows, also when input or finished work keeps asking for
     // them: a frame that comes early sleeps until its turn, and the events meanwhile wait in SDL's
     // queue for it. A present that waited for vsync has been paced by the display.
-    if (!(presented && m_Window->PresentWaitsForVsync))
-    {
-        const double sleep = m_Pacer.SecondsUntilNextFrame(SecondsNow());
-        if (sleep > 0.0)
-            std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
-    }
-    return maxDelta;
+    if (!(m_Presented && m_Window->PresentWaitsForVsync))
+        SleepFor(std::chrono::duration<double>(m_Pacer.SecondsUntilNextFrame(MonotonicSeconds())));
 }
 
-uint64_t SdlWindowHost::Run()
+bool SdlWindowHost::TakeEvents()
 {
-    if (!m_Window)
-        return 0;
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    uint64_t frames = 0;
-    double maxDelta = 0.1;
     bool open = true;
-    FrameLog log;
-    if (!m_Options.FrameLog.empty() && log.Open(m_Options.FrameLog))
-        m_Engine.SetMeasurePhases(true);
-    while (open && !m_Engine.QuitRequested() && (m_Options.Frames == 0 || frames < m_Options.Frames))
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
     {
-        const double frameStart = log.IsOpen() ? log.SinceOpen() : 0.0;
-        SDL_Event event;
-        while (SDL_PollEvent(&event))
+        if (m_WakeUp && event.type == m_WakeUp->EventType())
+            continue; // only ends the wait; the frame drains what was posted
+        if (m_EventHandler)
+            m_EventHandler(event);
+        m_Input.Handle(event);
+        if (event.type == SDL_QUIT)
+            open = false;
+        else if (event.type == SDL_MOUSEBUTTONUP && event.button.which != SDL_TOUCH_MOUSEID)
+            ++m_ButtonReleases;
+        else if (event.type == SDL_DROPFILE && event.drop.file)
         {
-            if (m_WakeUp && event.type == m_WakeUp->EventType())
-                continue; // only ends the wait; the frame drains what was posted
-            if (m_EventHandler)
-                m_EventHandler(event);
-            if (event.type == SDL_QUIT)
-                open = false;
-            else if (event.type == SDL_MOUSEBUTTONUP && event.button.which != SDL_TOUCH_MOUSEID)
-                ++m_ButtonReleases;
-            else if (event.type == SDL_DROPFILE && event.drop.file)
-            {
-                // SDL hands the path over; it is ours to free.
-                RequestFileOpen(event.drop.file);
-                SDL_free(event.drop.file);
-            }
-            else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
-                SyncRefreshRate();
-            else if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                                                       event.window.event == SDL_WINDOWEVENT_EXPOSED))
-            {
-                SyncScreenSize();
-                m_PresentedVersion = 0; // show the frame again after an expose or resize
-            }
+            // SDL hands the path over; it is ours to free.
+            RequestFileOpen(event.drop.file);
+            SDL_free(event.drop.file);
         }
-        if (!open)
-            break;
-        const auto now = Clock::now();
-        m_Pacer.FrameStarted(SecondsNow());
-        const float delta =
-            static_cast<float>(std::min(std::chrono::duration<double>(now - last).count(), maxDelta));
-        last = now;
-        const double eventsEnd = log.IsOpen() ? log.SinceOpen() : 0.0;
-        m_Engine.Frame(delta);
-        ++frames;
-        const uint64_t versionBefore = m_PresentedVersion;
-        const double presentStart = log.IsOpen() ? log.SinceOpen() : 0.0;
-        Present();
-        if (log.IsOpen())
+        else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
+            SyncRefreshRate();
+        else if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                                   event.window.event == SDL_WINDOWEVENT_EXPOSED))
         {
-            const double end = log.SinceOpen();
-            log.Add(FrameLog::MakeRecord(m_Engine.FrameCount(), frameStart, m_Engine.LastPhaseTimes(),
-                                         eventsEnd - frameStart, end - presentStart, end - frameStart));
+            SyncScreenSize();
+            m_PresentedVersion = 0; // show the frame again after an expose or resize
         }
-        if (!m_Options.Screenshot.empty() && frames == m_Options.ScreenshotFrame)
-            WriteScreenshot(m_Options.Screenshot);
-        if (const auto [first, last] = m_Shots.equal_range(m_Engine.FrameCount()); first != last)
-        {
-            for (auto it = first; it != last; ++it)
-                WriteScreenshot(it->second);
-            m_Shots.erase(first, last);
-        }
-        maxDelta = WaitForNextFrame(m_PresentedVersion != versionBefore, frames);
     }
-    if (log.IsOpen())
+    return open;
+}
+
+bool SdlWindowHost::RunFrame()
+{
+    if (!m_Window || m_Closed)
+        return false;
+    if (m_Frames == 0 && !m_Started)
     {
-        log.Close();
+        m_Started = true;
+        m_Last = MonotonicNow();
+        if (!m_Options.FrameLog.empty() && m_Log.Open(m_Options.FrameLog))
+            m_Engine.SetMeasurePhases(true);
+    }
+    if (m_Engine.QuitRequested() || (m_Options.Frames != 0 && m_Frames >= m_Options.Frames))
+        return false;
+    const double frameStart = m_Log.IsOpen() ? m_Log.SinceOpen() : 0.0;
+    if (!TakeEvents())
+    {
+        m_Closed = true;
+        return false;
+    }
+    const auto now = MonotonicNow();
+    m_Pacer.FrameStarted(MonotonicSeconds());
+    const float delta =
+        static_cast<float>(std::min(std::chrono::duration<double>(now - m_Last).count(), m_MaxDelta));
+    m_Last = now;
+    const double eventsEnd = m_Log.IsOpen() ? m_Log.SinceOpen() : 0.0;
+    m_Engine.Frame(delta);
+    ++m_Frames;
+    const uint64_t versionBefore = m_PresentedVersion;
+    const double presentStart = m_Log.IsOpen() ? m_Log.SinceOpen() : 0.0;
+    Present();
+    m_Presented = m_PresentedVersion != versionBefore;
+    if (m_Log.IsOpen())
+    {
+        const double end = m_Log.SinceOpen();
+        m_Log.Add(FrameLog::MakeRecord(m_Engine.FrameCount(), frameStart, m_Engine.LastPhaseTimes(),
+                                       eventsEnd - frameStart, end - presentStart, end - frameStart));
+    }
+    if (!m_Options.Screenshot.empty() && m_Frames == m_Options.ScreenshotFrame)
+        WriteScreenshot(m_Options.Screenshot);
+    if (const auto [first, last] = m_Shots.equal_range(m_Engine.FrameCount()); first != last)
+    {
+        for (auto it = first; it != last; ++it)
+            WriteScreenshot(it->second);
+        m_Shots.erase(first, last);
+    }
+    return !m_Engine.QuitRequested() && (m_Options.Frames == 0 || m_Frames < m_Options.Frames);
+}
+
+uint64_t SdlWindowHost::Finish()
+{
+    if (m_Log.IsOpen())
+    {
+        m_Log.Close();
         m_Engine.SetMeasurePhases(false);
     }
-    if (!m_Options.Screenshot.empty() &&
-        (m_Options.ScreenshotFrame == 0 || m_Options.ScreenshotFrame > frames) && frames > 0)
+    if (m_Window && !m_Options.Screenshot.empty() &&
+        (m_Options.ScreenshotFrame == 0 || m_Options.ScreenshotFrame > m_Frames) && m_Frames > 0)
         WriteScreenshot(m_Options.Screenshot);
-    return frames;
+    return m_Frames;
+}
+
+std::unique_ptr<WindowHost> MakeWindowHost(Engine& engine)
+{
+    return std::make_unique<SdlWindowHost>(engine);
 }
 } // namespace platform

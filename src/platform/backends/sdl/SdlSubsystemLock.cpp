@@ -1,4 +1,4 @@
-#include "platform/device/SdlSubsystemLock.h"
+#include "platform/backends/sdl/SdlSubsystemLock.h"
 
 namespace platform
 {

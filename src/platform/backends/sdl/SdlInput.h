@@ -7,13 +7,12 @@
 
 #include "platform/ui/Input.h"
 
+#include <SDL_events.h>
 #include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
 #include <map>
 #include <string>
-
-union SDL_Event;
 
 namespace platform
 {
@@ -31,6 +30,14 @@ public:
     }
 
 private:
+    // One kind of event each; true when it was input.
+    bool MouseMoved(const SDL_MouseMotionEvent& motion);
+    bool MouseButton(const SDL_MouseButtonEvent& button);
+    bool WheelTurned(const SDL_MouseWheelEvent& wheel);
+    bool Finger(const SDL_TouchFingerEvent& touch);
+    bool KeyPressed(const SDL_KeyboardEvent& press);
+    bool WindowFocus(const SDL_WindowEvent& window);
+
     glm::vec2 WindowToScreen(uint32_t windowId, float x, float y) const;
     int FingerDown(int64_t finger);
 
