@@ -1,17 +1,18 @@
 // The paperdoll executable: parses the command line, sets up the platform and runs a host.
 
 #include "app/AppSubsystem.h"
-#include "core/ConfigurationAssets.h"
+#include "app/ConfigurationAssets.h"
 #include "core/PreloadedData.h"
 #include "platform/assets/AssetService.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/demo/TestScene.h"
+#include "platform/demo/UIDemoScene.h"
 #include "platform/device/DataFolderLock.h"
 #include "platform/device/FileHandOver.h"
 #include "platform/device/FileOpenRequests.h"
 #include "platform/device/Log.h"
 #include "platform/device/Paths.h"
 #include "platform/device/Share.h"
-#include "platform/host/TestScene.h"
 #include "platform/host/WindowHost.h"
 #include "platform/host/headless/HeadlessHost.h"
 #include "platform/render/Renderer.h"
@@ -21,7 +22,6 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/text/LocalizationService.h"
 #include "platform/ui/InputScript.h"
-#include "platform/ui/UIDemoScene.h"
 #include "scenes/AppWiring.h"
 #include "scenes/MainScene.h"
 #include "scenes/TitleScene.h"
@@ -623,7 +623,7 @@ int main(int argc, char** argv)
     renderSettings.ResampleInBackground = !options.Headless;
     platform::Renderer renderer(renderSettings);
     platform::Screen::SetSize(options.Width, options.Height);
-    core::RegisterConfigurationTypes(assets);
+    app::RegisterConfigurationTypes(assets);
     UseContentRoot(assets, options.ContentRoot);
 
     auto& localization = platform::LocalizationService::Current();

@@ -1,7 +1,7 @@
 #include "platform/backends/sdl/SdlWakeUp.h"
 #include "platform/backends/sdl/SdlWindowHost.h"
+#include "platform/demo/TestScene.h"
 #include "platform/host/FrameLog.h"
-#include "platform/host/TestScene.h"
 #include "platform/host/headless/HeadlessHost.h"
 #include "platform/render/Camera.h"
 #include "platform/render/PngCodec.h"

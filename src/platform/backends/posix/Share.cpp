@@ -4,6 +4,7 @@
 #include "platform/backends/posix/TemporaryFiles.h"
 #include "platform/device/AtomicFile.h"
 #include "platform/device/Log.h"
+#include "platform/png/PngChunks.h"
 
 #include <array>
 #include <cerrno>
@@ -22,7 +23,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zlib.h>
 
 extern char** environ;
 
@@ -34,8 +34,6 @@ namespace
 {
 std::mutex g_Lock;
 fs::path g_Override;
-
-constexpr uint8_t PngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 // The first line that `xdg-user-dir PICTURES` prints, or empty. Bounded in time: a broken helper
 // must not hang the share.
@@ -107,50 +105,17 @@ fs::path DefaultShareFolder()
     return pictures / "Paperdoll";
 }
 
-void AppendChunk(std::vector<uint8_t>& out, const char type[4], const std::string& data)
-{
-    const auto length = static_cast<uint32_t>(data.size());
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<uint8_t>(length >> shift));
-    const size_t typeAt = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    const uint32_t crc =
-        static_cast<uint32_t>(::crc32(0, out.data() + typeAt, static_cast<uInt>(out.size() - typeAt)));
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<uint8_t>(crc >> shift));
-}
-
-// An uncompressed international text chunk: keyword, NUL, compression flag 0, method 0, empty
-// language tag, NUL, empty translated keyword, NUL, UTF-8 text.
-std::string InternationalText(const std::string& keyword, const std::string& text)
-{
-    std::string data = keyword;
-    data.push_back('\0');
-    data.push_back('\0');
-    data.push_back('\0');
-    data.push_back('\0');
-    data.push_back('\0');
-    data += text;
-    return data;
-}
-
-// The PNG with the texts inserted after IHDR; empty when the bytes do not start like a PNG.
+// The PNG with the title and text inserted after its header; empty when the bytes do not start
+// like a PNG.
 std::vector<uint8_t> WithTexts(const std::vector<uint8_t>& png, const ShareContent& content)
 {
-    constexpr size_t IhdrEnd = 8 + 4 + 4 + 13 + 4;
-    if (png.size() < IhdrEnd || !std::equal(std::begin(PngSignature), std::end(PngSignature), png.begin()) ||
-        std::memcmp(png.data() + 12, "IHDR", 4) != 0 || png[8] != 0 || png[9] != 0 || png[10] != 0 ||
-        png[11] != 13)
-        return {};
-    std::vector<uint8_t> out(png.begin(), png.begin() + IhdrEnd);
+    std::vector<png::RawChunk> chunks;
     if (!content.Title.empty())
-        AppendChunk(out, "iTXt", InternationalText("Title", content.Title));
+        chunks.push_back(png::Utf8TextChunk("Title", content.Title));
     if (!content.Text.empty())
-        AppendChunk(out, "iTXt", InternationalText("Description", content.Text));
-    AppendChunk(out, "tEXt", std::string("Software") + '\0' + "Paperdoll");
-    out.insert(out.end(), png.begin() + IhdrEnd, png.end());
-    return out;
+        chunks.push_back(png::Utf8TextChunk("Description", content.Text));
+    chunks.push_back(png::LatinTextChunk("Software", "Paperdoll"));
+    return png::InsertAfterHeader(png, chunks);
 }
 
 // A bare file name: no folders, nothing hidden, nothing empty.

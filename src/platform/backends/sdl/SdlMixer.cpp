@@ -1,6 +1,5 @@
 // Sound through SDL's audio and SDL_mixer.
 #include "platform/audio/AudioMixer.h"
-
 #include "platform/backends/sdl/SdlSubsystemLock.h"
 #include "platform/device/Log.h"
 

@@ -1,4 +1,4 @@
-#include "core/ConfigurationAssets.h"
+#include "app/ConfigurationAssets.h"
 
 #include "core/ConfigurationLoader.h"
 #include "platform/assets/AssetService.h"
@@ -31,7 +31,7 @@ ConfigurationLoader LoaderFor(platform::AssetResolver& resolver)
 }
 } // namespace
 
-void core::RegisterConfigurationTypes(platform::AssetService& service)
+void app::RegisterConfigurationTypes(platform::AssetService& service)
 {
     service.RegisterConfigType<AppDataSet>(
         "AppDataSet",

@@ -1,4 +1,4 @@
-#include "platform/host/TestScene.h"
+#include "platform/demo/TestScene.h"
 
 #include "platform/render/CairoPaint.h"
 #include "platform/render/Camera.h"

@@ -1,4 +1,4 @@
-#include "platform/ui/UIDemoScene.h"
+#include "platform/demo/UIDemoScene.h"
 
 #include "platform/render/CairoPaint.h"
 #include "platform/render/Camera.h"

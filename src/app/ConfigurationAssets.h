@@ -9,7 +9,7 @@ namespace platform
 class AssetService;
 }
 
-namespace core
+namespace app
 {
 void RegisterConfigurationTypes(platform::AssetService& service);
-} // namespace core
+} // namespace app
