@@ -36,6 +36,30 @@ std::unique_ptr<WorkerPool> MakeWorkerPool(std::size_t workers = 0);
 // Whether this build can run work on threads of its own.
 bool HasWorkerThreads();
 
+// Jobs that run one at a time, in the order they were queued, off the frame thread: with threads on
+// a thread of the queue's own, without them on the frame thread in later frames. Destroying the
+// queue waits until every queued job has run, so what was asked to be written is on disk.
+class SerialQueue
+{
+public:
+    SerialQueue();
+    ~SerialQueue();
+    SerialQueue(const SerialQueue&) = delete;
+    SerialQueue& operator=(const SerialQueue&) = delete;
+
+    // Any thread.
+    void Run(std::function<void()> job);
+
+    struct State;
+
+private:
+    std::unique_ptr<State> m_State;
+};
+
+// Starts one-off work off the frame thread that nobody waits for (reading the string tables at
+// start-up). The job hands its result to the frame thread itself.
+void RunInBackground(std::function<void()> job);
+
 // One slow call off the frame thread (opening a device, a blocking system call), that its owner
 // may have to wait for. Without threads it runs on the frame thread: at the next frame, or at
 // once when waited for.

@@ -3,13 +3,13 @@
 #include "platform/device/Log.h"
 #include "platform/device/Paths.h"
 #include "platform/scene/MainThreadQueue.h"
+#include "platform/scene/WorkerPool.h"
 #include "platform/text/Locale.h"
 
 #include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <thread>
 
 namespace platform
 {
@@ -106,7 +106,7 @@ std::shared_ptr<AsyncOperation> LocalizationService::Initialize(fs::path strings
     auto operation = std::make_shared<AsyncOperation>();
     m_Initialization = operation;
     const std::uint64_t generation = ++m_Generation;
-    std::thread(
+    RunInBackground(
         [this, generation, operation, directory = std::move(stringsDirectory)]
         {
             auto loaded = std::make_shared<Loaded>();
@@ -131,8 +131,7 @@ std::shared_ptr<AsyncOperation> LocalizationService::Initialize(fs::path strings
                     }
                     operation->Complete();
                 });
-        })
-        .detach();
+        });
     return operation;
 }
 

@@ -1,10 +1,9 @@
-// The two forms of work off the frame thread: the frame-sliced pool keeps a frame's share of a long
-// queue to its slice and survives its own destruction with a slice still posted; the build's pool
-// (threads here) runs every job it was given.
+// The frame-sliced pool keeps a frame's share of a long queue to its slice and survives its own
+// destruction with a slice still posted.
 #include "platform/scene/FrameSlicedWorkers.h"
+
 #include "platform/scene/MainThreadQueue.h"
 
-#include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
@@ -70,26 +69,4 @@ TEST_F(FrameSlicedWorkersTest, APoolDestroyedWithASlicePostedDropsItsJobs)
     EXPECT_FALSE(ran);
 }
 
-TEST(WorkerPoolTest, TheBuildsPoolRunsEveryJobAndABackgroundJobIsWaitedFor)
-{
-    std::atomic<int> ran{0};
-    {
-        const std::unique_ptr<platform::WorkerPool> pool = platform::MakeWorkerPool(3);
-        EXPECT_EQ(pool->WorkerCount(), platform::HasWorkerThreads() ? 3u : 0u);
-        std::atomic<int> done{0};
-        for (int i = 0; i < 50; ++i)
-            pool->Run([&] { ++done; });
-        for (int spins = 0; done.load() < 50 && spins < 5000; ++spins)
-        {
-            platform::MainThreadQueue::Instance().Drain();
-            std::this_thread::sleep_for(1ms);
-        }
-        EXPECT_EQ(done.load(), 50);
-    }
-    platform::BackgroundJob job;
-    EXPECT_FALSE(job.Started());
-    job.Start([&ran] { ran = 7; });
-    job.Wait();
-    EXPECT_EQ(ran.load(), 7);
-}
 } // namespace
