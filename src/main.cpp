@@ -1,19 +1,20 @@
 // The paperdoll executable: parses the command line, sets up the platform and runs a host.
 
 #include "app/AppSubsystem.h"
-#include "core/ConfigurationAssets.h"
+#include "app/ConfigurationAssets.h"
 #include "core/PreloadedData.h"
 #include "platform/assets/AssetService.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/demo/TestScene.h"
+#include "platform/demo/UIDemoScene.h"
 #include "platform/device/DataFolderLock.h"
 #include "platform/device/FileHandOver.h"
 #include "platform/device/FileOpenRequests.h"
 #include "platform/device/Log.h"
 #include "platform/device/Paths.h"
 #include "platform/device/Share.h"
-#include "platform/host/TestScene.h"
+#include "platform/host/WindowHost.h"
 #include "platform/host/headless/HeadlessHost.h"
-#include "platform/host/sdl/SdlWindowHost.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
@@ -21,8 +22,6 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/text/LocalizationService.h"
 #include "platform/ui/InputScript.h"
-#include "platform/ui/SdlInput.h"
-#include "platform/ui/UIDemoScene.h"
 #include "scenes/AppWiring.h"
 #include "scenes/MainScene.h"
 #include "scenes/TitleScene.h"
@@ -375,7 +374,7 @@ platform::AssetHandle<PreloadedData> LoadPreloadedData(platform::AssetService& a
 }
 
 // The open window, for a file another start hands over (frame thread).
-platform::SdlWindowHost* g_Window = nullptr;
+platform::WindowHost* g_Window = nullptr;
 
 // Another start was asked to open a file while this run holds the data folder: it hands the file
 // over (and exits 0 with a line saying so) instead of refusing. None when no run listens.
@@ -470,13 +469,12 @@ private:
 std::optional<int> RunInWindow(platform::Engine& engine, const Options& options,
                                std::optional<platform::InputScript>& script, WindowKeys& keys)
 {
-    platform::SdlWindowHost window(engine);
-    platform::SdlInput input;
-    window.SetEventHandler([&input](const SDL_Event& event) { input.Handle(event); });
+    const std::unique_ptr<platform::WindowHost> host = platform::MakeWindowHost(engine);
+    platform::WindowHost& window = *host;
     // Only a script waits for keys; without one nothing would take them from the queue.
     if (script)
-        input.SetKeyListener([&keys](platform::Input::Key key, const std::string& character)
-                             { keys.Push(key, character); });
+        window.SetKeyListener([&keys](platform::Input::Key key, const std::string& character)
+                              { keys.Push(key, character); });
     // "wait click": a mouse button released in the window, each wait taking one, so a driver
     // outside the app (xdotool) and the script take turns.
     uint64_t clicksTaken = 0;
@@ -502,7 +500,7 @@ std::optional<int> RunInWindow(platform::Engine& engine, const Options& options,
         script->SetSignalHandler([out](const std::string& name, std::optional<glm::vec2> at)
                                  { WriteSignal(out, name, at); });
     }
-    platform::SdlWindowHost::Options windowOptions;
+    platform::WindowHost::Options windowOptions;
     windowOptions.LogicalWidth = options.Width;
     windowOptions.LogicalHeight = options.Height;
     windowOptions.Frames = options.Frames;
@@ -625,7 +623,7 @@ int main(int argc, char** argv)
     renderSettings.ResampleInBackground = !options.Headless;
     platform::Renderer renderer(renderSettings);
     platform::Screen::SetSize(options.Width, options.Height);
-    core::RegisterConfigurationTypes(assets);
+    app::RegisterConfigurationTypes(assets);
     UseContentRoot(assets, options.ContentRoot);
 
     auto& localization = platform::LocalizationService::Current();

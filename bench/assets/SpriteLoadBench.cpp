@@ -5,10 +5,10 @@
 
 #include "platform/assets/AssetService.h"
 #include "platform/assets/ContentCatalog.h"
-#include "platform/assets/WorkerPool.h"
 #include "platform/render/PngCodec.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/MainThreadQueue.h"
+#include "platform/scene/WorkerPool.h"
 
 #include <algorithm>
 #include <atomic>
@@ -178,14 +178,14 @@ void BM_DecodePngs(benchmark::State& state)
 {
     Fixture& fixture = Shared();
     const std::size_t threads = Threads(state);
-    platform::WorkerPool pool(threads);
+    const std::unique_ptr<platform::WorkerPool> pool = platform::MakeWorkerPool(threads);
     for (auto _ : state)
     {
         std::mutex lock;
         std::condition_variable done;
         int remaining = SpriteCount;
         for (const Bytes& png : fixture.Pngs)
-            pool.Run(
+            pool->Run(
                 [&]
                 {
                     platform::png::Image image;

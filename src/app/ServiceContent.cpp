@@ -1,9 +1,9 @@
 #include "app/ServiceContent.h"
 
 #include "app/AppUtilities.h"
+#include "app/ConfigurationAssets.h"
 #include "character/SpriteRequest.h"
 #include "core/AppDataSet.h"
-#include "core/ConfigurationAssets.h"
 #include "platform/assets/AssetService.h"
 #include "platform/device/Log.h"
 #include "platform/render/Sprite.h"
@@ -36,7 +36,7 @@ private:
 
 ServiceContent::ServiceContent(platform::AssetService& service) : m_Service(service)
 {
-    core::RegisterConfigurationTypes(service);
+    app::RegisterConfigurationTypes(service);
 }
 
 std::shared_ptr<const AppDataSet> ServiceContent::LoadAppData(const std::string& key)

@@ -5,7 +5,7 @@
 #include "data/ArchiveWriter.h"
 #include "data/UserData.h"
 #include "platform/device/RegularFile.h"
-#include "platform/render/PngCodec.h"
+#include "platform/png/PngChunks.h"
 
 #include <fmt/format.h>
 #include <openssl/evp.h>

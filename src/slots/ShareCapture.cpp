@@ -8,6 +8,7 @@
 #include "platform/render/PngCodec.h"
 #include "platform/render/Texture2D.h"
 #include "platform/scene/MainThreadQueue.h"
+#include "platform/scene/WorkerPool.h"
 #include "platform/ui/Text.h"
 #include "slots/SceneCaptureRequest.h"
 #include "slots/SharePreviewUI.h"
@@ -17,10 +18,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
 
 void ShareNoticeDialog::ShowResult(const platform::ShareResult& result)
 {
@@ -101,42 +98,19 @@ public:
         static ShareWriter writer;
         return writer;
     }
-    ~ShareWriter()
-    {
-        {
-            std::lock_guard lock(m_Lock);
-            m_Stopping = true;
-        }
-        m_Wake.notify_one();
-        m_Thread.join();
-    }
     void Add(ShareJob job)
     {
-        {
-            std::lock_guard lock(m_Lock);
-            m_Jobs.push_back(std::move(job));
-        }
-        m_Wake.notify_one();
+        m_Queue.Run(
+            [job = std::move(job)]() mutable
+            {
+                platform::ShareResult result = Write(job);
+                platform::MainThreadQueue::Instance().Post([result = std::move(result)] { Report(result); });
+            });
     }
 
 private:
-    ShareWriter() : m_Thread([this] { Work(); }) {}
-    void Work()
-    {
-        std::unique_lock lock(m_Lock);
-        for (;;)
-        {
-            m_Wake.wait(lock, [this] { return m_Stopping || !m_Jobs.empty(); });
-            if (m_Jobs.empty())
-                return; // stopping, and every share asked for is on disk
-            ShareJob job = std::move(m_Jobs.front());
-            m_Jobs.pop_front();
-            lock.unlock();
-            platform::ShareResult result = Write(job);
-            platform::MainThreadQueue::Instance().Post([result = std::move(result)] { Report(result); });
-            lock.lock();
-        }
-    }
+    ShareWriter() = default;
+
     static platform::ShareResult Write(ShareJob& job)
     {
         using Clock = std::chrono::steady_clock;
@@ -157,11 +131,8 @@ private:
         return result;
     }
 
-    std::mutex m_Lock;
-    std::condition_variable m_Wake;
-    std::deque<ShareJob> m_Jobs;
-    bool m_Stopping = false;
-    std::thread m_Thread;
+    // Its destruction writes every share asked for before it returns.
+    platform::SerialQueue m_Queue;
 };
 } // namespace
 

@@ -5,12 +5,9 @@
 #include "platform/device/RegularFile.h"
 #include "platform/render/Texture2D.h"
 #include "platform/scene/MainThreadQueue.h"
+#include "platform/scene/WorkerPool.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -33,7 +30,7 @@ int32_t GetInt32(const uint8_t* in)
     return static_cast<int32_t>(bits);
 }
 
-// One thread that writes thumbnails in order. Created on first use, after the main-thread queue,
+// Writes thumbnails in order, off the frame thread. Created on first use, after the main-thread queue,
 // so it is destroyed first and its last completions still have a queue to go to.
 class BackgroundWriter
 {
@@ -52,50 +49,22 @@ public:
         static BackgroundWriter writer;
         return writer;
     }
-    ~BackgroundWriter()
-    {
-        {
-            std::lock_guard lock(m_Lock);
-            m_Stopping = true;
-        }
-        m_Wake.notify_one();
-        m_Thread.join();
-    }
     void Add(Job job)
     {
-        {
-            std::lock_guard lock(m_Lock);
-            m_Jobs.push_back(std::move(job));
-        }
-        m_Wake.notify_one();
+        m_Queue.Run(
+            [job = std::move(job)]
+            {
+                const bool written = Write(job.Path, job.Width, job.Height, job.Format, job.Data);
+                if (job.Done)
+                    platform::MainThreadQueue::Instance().Post([done = job.Done, written] { done(written); });
+            });
     }
 
 private:
-    BackgroundWriter() : m_Thread([this] { Work(); }) {}
-    void Work()
-    {
-        std::unique_lock lock(m_Lock);
-        for (;;)
-        {
-            m_Wake.wait(lock, [this] { return m_Stopping || !m_Jobs.empty(); });
-            if (m_Jobs.empty())
-                return; // stopping, and everything asked for is on disk
-            Job job = std::move(m_Jobs.front());
-            m_Jobs.pop_front();
-            lock.unlock();
-            const bool written = Write(job.Path, job.Width, job.Height, job.Format, job.Data);
-            if (job.Done)
-                platform::MainThreadQueue::Instance().Post([done = std::move(job.Done), written]
-                                                           { done(written); });
-            lock.lock();
-        }
-    }
+    BackgroundWriter() = default;
 
-    std::mutex m_Lock;
-    std::condition_variable m_Wake;
-    std::deque<Job> m_Jobs;
-    bool m_Stopping = false;
-    std::thread m_Thread;
+    // Its destruction writes everything asked for before it returns.
+    platform::SerialQueue m_Queue;
 };
 } // namespace
 

@@ -10,8 +10,8 @@
 #include "data/ArchiveWriter.h"
 #include "data/UserData.h"
 #include "data/UserDataManager.h"
+#include "platform/backends/posix/TemporaryFiles.h"
 #include "platform/device/Paths.h"
-#include "platform/device/TemporaryFiles.h"
 #include "platform/render/TextureFormat.h"
 #include "slots/ThumbnailFile.h"
 

@@ -6,12 +6,12 @@
 #include "platform/assets/DecodeBudget.h"
 #include "platform/assets/SpriteDecoder.h"
 #include "platform/assets/TemplateRegistry.h"
-#include "platform/assets/WorkerPool.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/device/Log.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture2D.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/WorkerPool.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>

@@ -5,10 +5,10 @@
 #include "platform/assets/CompletionQueue.h"
 #include "platform/assets/ContentUpdater.h"
 #include "platform/assets/DecodeBudget.h"
-#include "platform/assets/WorkerPool.h"
 #include "platform/device/Assert.h"
 #include "platform/device/Log.h"
 #include "platform/device/Paths.h"
+#include "platform/scene/WorkerPool.h"
 
 namespace platform
 {
@@ -25,19 +25,20 @@ struct AssetService::Core
     explicit Core(Options options)
         : Content(options.CacheDirectory.empty() ? CacheDirectory() / "content" : options.CacheDirectory,
                   options.MaxEntryBytes),
-          Queue(std::make_shared<CompletionQueue>()), Pool(options.Workers)
+          Queue(std::make_shared<CompletionQueue>()), Pool(MakeWorkerPool(options.Workers))
     {
-        Budget = DecodeBudget::Create(options.DecodeBudgetBytes, [pool = &Pool](std::function<void()> job)
-                                      { pool->Run(std::move(job)); });
+        Budget =
+            DecodeBudget::Create(options.DecodeBudgetBytes, [pool = Pool.get()](std::function<void()> job)
+                                 { pool->Run(std::move(job)); });
         Loader = std::make_shared<AssetLoader>(
-            AssetLoader::Services{Content, Configs, Templates, Queue, Pool, Budget},
+            AssetLoader::Services{Content, Configs, Templates, Queue, *Pool, Budget},
             ResourceIndex(options.ResourcesDirectory.empty() ? ResourcesDirectory()
                                                              : options.ResourcesDirectory,
                           options.MaxEntryBytes));
         Updater = std::make_shared<ContentUpdater>(ContentUpdater::Options{std::move(options.ContentRoot),
                                                                            options.MaxParallelDownloads,
                                                                            options.Http},
-                                                   Content, Queue, Pool);
+                                                   Content, Queue, *Pool);
     }
 
     // Queued decodes are dropped with the pool's queue; nothing may dispatch into a pool being torn down.
@@ -50,7 +51,7 @@ struct AssetService::Core
     std::shared_ptr<DecodeBudget> Budget;
     std::shared_ptr<AssetLoader> Loader;
     std::shared_ptr<ContentUpdater> Updater;
-    WorkerPool Pool;
+    std::unique_ptr<WorkerPool> Pool;
 };
 
 // ---------------------------------------------------------------------------------------------

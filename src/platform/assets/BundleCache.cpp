@@ -1,22 +1,17 @@
 #include "platform/assets/BundleCache.h"
 
 #include "platform/assets/ContentCatalog.h"
+#include "platform/device/AtomicFile.h"
+#include "platform/device/FolderStorage.h"
 #include "platform/device/Log.h"
-#include "platform/device/OwnFolder.h"
 #include "platform/device/RegularFile.h"
-#include "platform/device/TemporaryFiles.h"
 
 #include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
-#include <csignal>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace platform
@@ -28,71 +23,22 @@ namespace
 constexpr std::string_view CatalogFile = "catalog_1.json";
 constexpr std::string_view CatalogHashFile = "catalog_1.hash";
 
-void SyncDirectory(const fs::path& directory)
-{
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0)
-    {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 // Temp file, flush, rename over, flush the directory: readers see the old or the new file, whole.
 // The temporary file has a fresh name, so nothing planted at a fixed one is opened or followed.
 bool WriteAtomically(const fs::path& path, std::string_view bytes)
 {
-    RemoveStaleTemporaries(path);
-    const std::optional<CreatedTemporary> temp = CreateTemporary(path);
-    if (!temp)
+    try
     {
-        Log().error("content cache: cannot write beside {}: {}", path.string(), std::strerror(errno));
+        AtomicFile file(path);
+        file.Write({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+        file.Commit();
+        return true;
+    }
+    catch (const AtomicFile::Error& failure)
+    {
+        Log().error("content cache: writing {} failed: {}", path.string(), failure.what());
         return false;
     }
-    const bool ok =
-        WriteFully(temp->File, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()) &&
-        ::fsync(temp->File) == 0;
-    const bool closed = ::close(temp->File) == 0;
-    std::error_code error;
-    if (ok && closed)
-        fs::rename(temp->Path, path, error);
-    if (!ok || !closed || error)
-    {
-        Log().error("content cache: writing {} failed", path.string());
-        fs::remove(temp->Path, error);
-        return false;
-    }
-    SyncDirectory(path.parent_path());
-    return true;
-}
-
-// The regular files and other entries of an own folder, listed without following a link to it.
-struct Entry
-{
-    std::string Name;
-    struct stat Info;
-};
-std::vector<Entry> ListFolder(int dir)
-{
-    std::vector<Entry> entries;
-    const int listed = ::dup(dir);
-    DIR* listing = listed >= 0 ? ::fdopendir(listed) : nullptr;
-    if (!listing)
-    {
-        if (listed >= 0)
-            ::close(listed);
-        return entries;
-    }
-    while (const dirent* entry = ::readdir(listing))
-    {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-            continue;
-        Entry found{entry->d_name, {}};
-        if (::fstatat(dir, entry->d_name, &found.Info, AT_SYMLINK_NOFOLLOW) == 0)
-            entries.push_back(std::move(found));
-    }
-    ::closedir(listing);
-    return entries;
 }
 
 constexpr std::string_view PartialSuffix = ".partial";
@@ -113,12 +59,12 @@ bool IsAnotherRunsDownload(std::string_view name)
     if (name.size() < 66 || name[64] != '.' || !ContentCatalog::IsHash(name.substr(0, 64)))
         return false;
     const std::string_view rest = name.substr(65);
-    pid_t pid = 0;
+    std::int64_t pid = 0;
     const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
     if (error != std::errc() || end == rest.data() || end == rest.data() + rest.size() || *end != '.' ||
         pid <= 0)
         return false;
-    return pid != ::getpid() && (::kill(pid, 0) == 0 || errno != ESRCH);
+    return pid != ThisProcessId() && ProcessIsAlive(pid);
 }
 
 // Far above any catalogue (the built one is about 9 KB); a larger file is not ours.
@@ -153,37 +99,35 @@ BundleCache::BundleCache(fs::path directory) : m_Directory(std::move(directory))
     const fs::path staging = m_Directory / "staging";
     if (!EnsureOwnFolder(staging))
         return;
-    const int dir = OpenFolderNoFollow(staging);
-    if (dir < 0)
+    const std::optional<StorageFolder> folder = StorageFolder::Open(staging, StorageFolder::AtLink::Refuse);
+    if (!folder)
         return;
-    for (const Entry& entry : ListFolder(dir))
+    for (const FolderEntry& entry : folder->List())
     {
-        const bool kept =
-            S_ISREG(entry.Info.st_mode) && (IsPartialName(entry.Name) || IsAnotherRunsDownload(entry.Name));
+        const bool kept = entry.Type == FolderEntry::Kind::RegularFile &&
+                          (IsPartialName(entry.Name) || IsAnotherRunsDownload(entry.Name));
         if (!kept)
-            RemoveEntryAt(dir, entry.Name.c_str());
+            folder->Remove(entry.Name);
     }
-    ::close(dir);
 }
 
 void BundleCache::PrunePartials(const ContentCatalog* catalog)
 {
-    const int dir = OpenFolderNoFollow(m_Directory / "staging");
-    if (dir < 0)
+    const std::optional<StorageFolder> folder =
+        StorageFolder::Open(m_Directory / "staging", StorageFolder::AtLink::Refuse);
+    if (!folder)
         return;
-    for (const Entry& entry : ListFolder(dir))
+    for (const FolderEntry& entry : folder->List())
     {
         if (!IsPartialName(entry.Name))
             continue;
         const std::string_view hash =
             std::string_view(entry.Name).substr(0, entry.Name.size() - PartialSuffix.size());
         const ContentCatalog::Bundle* bundle = catalog ? catalog->FindBundle(hash) : nullptr;
-        if (bundle && S_ISREG(entry.Info.st_mode) &&
-            static_cast<std::uint64_t>(entry.Info.st_size) < bundle->Size)
+        if (bundle && entry.Type == FolderEntry::Kind::RegularFile && entry.Size < bundle->Size)
             continue;
-        RemoveEntryAt(dir, entry.Name.c_str());
+        folder->Remove(entry.Name);
     }
-    ::close(dir);
 }
 
 fs::path BundleCache::BundlePath(std::string_view hash) const
@@ -195,7 +139,8 @@ fs::path BundleCache::StagingPath(std::string_view hash) const
 {
     static std::atomic<unsigned> counter{0};
     return m_Directory / "staging" /
-           (std::string(hash) + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".zip");
+           (std::string(hash) + "." + std::to_string(ThisProcessId()) + "." + std::to_string(counter++) +
+            ".zip");
 }
 
 fs::path BundleCache::PartialPath(std::string_view hash) const
@@ -216,10 +161,7 @@ bool BundleCache::Insert(const fs::path& staged, std::string_view hash)
     const fs::path target = BundlePath(hash);
     // Only a file the download wrote itself: a link would make the cached bundle whatever it
     // points to.
-    struct stat there
-    {
-    };
-    if (::lstat(staged.c_str(), &there) != 0 || !S_ISREG(there.st_mode))
+    if (fs::symlink_status(staged, error).type() != fs::file_type::regular)
     {
         Log().error("content cache: the verified bundle {} is not a file of its own; not cached", hash);
         fs::remove(staged, error);
@@ -234,7 +176,7 @@ bool BundleCache::Insert(const fs::path& staged, std::string_view hash)
         fs::remove(staged, error);
         return false;
     }
-    SyncDirectory(target.parent_path());
+    SyncFolder(target.parent_path());
     return true;
 }
 
@@ -292,11 +234,11 @@ bool BundleCache::Clear()
     // Entry by entry through the folder's descriptor: a link among them goes, what it points to
     // stays.
     // The cache folder itself is wherever the user's settings put it, a link included.
-    if (const int dir = ::open(m_Directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0)
+    if (const std::optional<StorageFolder> folder =
+            StorageFolder::Open(m_Directory, StorageFolder::AtLink::Follow))
     {
-        for (const Entry& entry : ListFolder(dir))
-            ok = RemoveEntryAt(dir, entry.Name.c_str()) && ok;
-        ::close(dir);
+        for (const FolderEntry& entry : folder->List())
+            ok = folder->Remove(entry.Name) && ok;
     }
     else if (errno != ENOENT)
         ok = false;

@@ -3,8 +3,8 @@
 #include "platform/assets/AssetService.h"
 #include "platform/assets/CachedContent.h"
 #include "platform/assets/CompletionQueue.h"
-#include "platform/assets/WorkerPool.h"
 #include "platform/device/Log.h"
+#include "platform/scene/WorkerPool.h"
 
 #include <algorithm>
 #include <cctype>

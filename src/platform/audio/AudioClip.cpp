@@ -1,10 +1,9 @@
 #include "platform/audio/AudioClip.h"
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/device/Log.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
 #include <cstring>
 
 namespace platform
@@ -17,22 +16,6 @@ bool StartsWith(std::span<const std::uint8_t> bytes, const char* magic, size_t o
     return bytes.size() >= offset + n && std::memcmp(bytes.data() + offset, magic, n) == 0;
 }
 
-// The WAV's length from its header; SDL parses it without an open device. False for a broken file.
-bool WavLength(std::span<const std::uint8_t> file, float& seconds)
-{
-    SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
-    if (!rw)
-        return false;
-    SDL_AudioSpec spec{};
-    Uint8* buffer = nullptr;
-    Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length))
-        return false;
-    SDL_FreeWAV(buffer);
-    const int frameBytes = (SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-    seconds = (frameBytes > 0 && spec.freq > 0) ? float(length) / float(frameBytes) / float(spec.freq) : 0.0f;
-    return true;
-}
 } // namespace
 
 std::shared_ptr<AudioClip> AudioClip::FromFile(std::vector<std::uint8_t> file, std::string name)
@@ -46,67 +29,50 @@ std::shared_ptr<AudioClip> AudioClip::FromFile(std::vector<std::uint8_t> file, s
         Log().error("audio clip '{}': not a WAV or OGG file ({} bytes)", clip->m_Name, file.size());
         return nullptr;
     }
-    if (isWav && !WavLength(file, clip->m_Length))
+    if (std::string error; isWav && !mixer::WavSeconds(file, clip->m_Length, error))
     {
-        Log().error("audio clip '{}': broken WAV file ({})", clip->m_Name, SDL_GetError());
+        Log().error("audio clip '{}': broken WAV file ({})", clip->m_Name, error);
         return nullptr;
     }
     clip->m_File = std::move(file);
     // With a device open, convert now: a file the mixer cannot read fails here, not at first play.
-    if (AudioDevice::Instance().IsOpen() && !clip->Chunk())
+    if (AudioDevice::Instance().IsOpen() && !clip->Sound())
         return nullptr;
     return clip;
 }
 
 AudioClip::~AudioClip()
 {
-    FreeChunk();
+    FreeSound();
 }
 
-void AudioClip::FreeChunk()
+void AudioClip::FreeSound()
 {
-    if (!m_Chunk)
+    if (!m_Sound)
         return;
-    if (AudioDevice::Instance().IsOpen() && m_ChunkGeneration == AudioDevice::Instance().Generation())
-    {
-        // The mixer stops any channel still playing the chunk before freeing it.
-        Mix_FreeChunk(m_Chunk);
-    }
-    else
-    {
-        // The device this chunk was made for is gone, and the mixer's channel table with it: free
-        // the samples without asking the mixer.
-        if (m_Chunk->allocated)
-            SDL_free(m_Chunk->abuf);
-        SDL_free(m_Chunk);
-    }
-    m_Chunk = nullptr;
+    const AudioDevice& device = AudioDevice::Instance();
+    mixer::Free(m_Sound, device.IsOpen() && m_SoundGeneration == device.Generation());
+    m_Sound = nullptr;
 }
 
-Mix_Chunk* AudioClip::Chunk()
+mixer::Sound* AudioClip::Sound()
 {
     AudioDevice& device = AudioDevice::Instance();
     if (!device.UsableNow())
         return nullptr; // not yet (or never) open: the sound is not heard, and nothing waits
-    if (m_Chunk && m_ChunkGeneration == device.Generation())
-        return m_Chunk;
-    FreeChunk();
-    SDL_RWops* rw = SDL_RWFromConstMem(m_File.data(), static_cast<int>(m_File.size()));
-    m_Chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-    if (!m_Chunk)
+    if (m_Sound && m_SoundGeneration == device.Generation())
+        return m_Sound;
+    FreeSound();
+    std::string error;
+    m_Sound = mixer::Decode(m_File, error);
+    if (!m_Sound)
     {
-        Log().error("audio clip '{}': the mixer could not read it ({})", m_Name, Mix_GetError());
+        Log().error("audio clip '{}': the mixer could not read it ({})", m_Name, error);
         return nullptr;
     }
-    m_ChunkGeneration = device.Generation();
+    m_SoundGeneration = device.Generation();
     if (m_Length == 0.0f)
-    {
-        int frequency = 0, channels = 0;
-        Uint16 format = 0;
-        if (Mix_QuerySpec(&frequency, &format, &channels) && frequency > 0 && channels > 0)
-            m_Length =
-                float(m_Chunk->alen) / float((SDL_AUDIO_BITSIZE(format) / 8) * channels) / float(frequency);
-    }
-    return m_Chunk;
+        m_Length = mixer::Seconds(m_Sound);
+    return m_Sound;
 }
 } // namespace platform

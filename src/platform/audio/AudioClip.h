@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
-struct Mix_Chunk;
+namespace platform::mixer
+{
+struct Sound;
+}
 
 namespace platform
 {
@@ -28,16 +31,16 @@ public:
     float Length() const { return m_Length; }
 
     // The mixer's converted sound for the open device, or null when silent.
-    Mix_Chunk* Chunk();
+    mixer::Sound* Sound();
 
 private:
     AudioClip() = default;
-    void FreeChunk();
+    void FreeSound();
 
     std::string m_Name;
     std::vector<std::uint8_t> m_File;
     float m_Length = 0.0f;
-    Mix_Chunk* m_Chunk = nullptr;
-    std::uint32_t m_ChunkGeneration = 0;
+    mixer::Sound* m_Sound = nullptr;
+    std::uint32_t m_SoundGeneration = 0;
 };
 } // namespace platform

@@ -1,8 +1,8 @@
 #pragma once
-// The one audio output of the process (SDL audio + SDL_mixer). When no device can be opened (no
-// sound server, no driver, no sound card) it logs one line and stays closed, and every clip and
-// source keeps working silently. The sound library's own complaints on the way (libasound prints
-// its configuration errors to stderr) are kept out of the output: the one line says what matters.
+// The one audio output of the process (through the sound backend, AudioMixer.h). When no device can be opened
+// (no sound server, no driver, no sound card) it logs one line and stays closed, and every clip and source
+// keeps working silently. The sound library's own complaints on the way (libasound prints its configuration
+// errors to stderr) are kept out of the output: the one line says what matters.
 //
 // Opening a device can take a tenth of a second (more where there is none to find), so the app
 // starts it on a worker at start-up (OpenInBackground) and the frame thread never waits for it.
@@ -13,10 +13,11 @@
 // frame thread (the thread that made the first call), and EnsureOpen blocks, so only tests, tools
 // and start-up code call it.
 
+#include "platform/scene/WorkerPool.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <thread>
 #include <vector>
 
 namespace platform
@@ -75,14 +76,14 @@ private:
     ~AudioDevice();
     void PrepareDriver();
     // The slow part, on whichever thread opens: true when the device opened.
-    bool OpenNow();
+    bool OpenNow(bool offFrameThread);
     void JoinOpener();
     void Opened();
 
     bool m_Dummy = false;
     std::atomic<State> m_State{State::NotTried};
     std::atomic<std::uint32_t> m_Generation{0};
-    std::thread m_Opener;
+    BackgroundJob m_Opener;
     std::function<void()> m_BeforeOpen;
     std::vector<std::function<void()>> m_WhenOpen;
     int m_Allocated = 0;

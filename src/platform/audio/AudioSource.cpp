@@ -2,8 +2,8 @@
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioMixer.h"
 
-#include <SDL_mixer.h>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -78,7 +78,7 @@ void AudioSource::ApplyVolume()
     if (!HaveChannel())
         return;
     const float volume = m_Mute ? 0.0f : m_Volume * AudioListener::Volume();
-    Mix_Volume(m_Channel, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+    mixer::SetVolume(m_Channel, volume);
 }
 
 void AudioSource::Play()
@@ -88,7 +88,7 @@ void AudioSource::Play()
         return;
     m_SilentPlaying = true;
     m_SilentStarted = std::chrono::steady_clock::now();
-    Mix_Chunk* chunk = m_Clip->Chunk();
+    mixer::Sound* chunk = m_Clip->Sound();
     if (!chunk)
     {
         // Silent bookkeeping is for a missing device only; a clip the mixer refused is not heard.
@@ -117,20 +117,20 @@ void AudioSource::Play()
             sources.push_back(this);
     }
     ApplyVolume();
-    Mix_PlayChannel(m_Channel, chunk, m_Loop ? -1 : 0);
+    mixer::Play(m_Channel, chunk, m_Loop);
 }
 
 void AudioSource::Stop()
 {
     m_SilentPlaying = false;
     if (HaveChannel())
-        Mix_HaltChannel(m_Channel);
+        mixer::Halt(m_Channel);
 }
 
 bool AudioSource::IsPlaying() const
 {
     if (HaveChannel())
-        return Mix_Playing(m_Channel) != 0;
+        return mixer::IsPlaying(m_Channel);
     if (!m_SilentPlaying || !m_Clip)
         return false;
     if (m_Loop)

@@ -11,10 +11,10 @@
 // the first just as another process does. Its descriptor is close-on-exec, so programs the app
 // starts (a viewer, a browser) never inherit it.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 
 namespace platform
 {
@@ -33,7 +33,7 @@ public:
     // object). False when there is no lock file.
     static bool IsHeldByAnother(const std::filesystem::path& folder);
     // The process id the holder wrote, when it can be read.
-    static std::optional<pid_t> HolderProcess(const std::filesystem::path& folder);
+    static std::optional<std::int64_t> HolderProcess(const std::filesystem::path& folder);
 
     static std::filesystem::path LockFilePath(const std::filesystem::path& folder);
     // What a run that finds the folder taken tells the user, naming the folder (and the holder's

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
-#include <unistd.h>
 
 namespace platform
 {

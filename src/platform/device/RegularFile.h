@@ -62,8 +62,4 @@ private:
     Descriptor m_File;
     std::uint64_t m_Size = 0;
 };
-
-// Writes all `size` bytes to the open descriptor, going on after short writes and interrupts;
-// false on the first error (errno says which).
-bool WriteFully(int fd, const std::uint8_t* data, std::size_t size);
 } // namespace platform

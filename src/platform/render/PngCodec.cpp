@@ -2,6 +2,7 @@
 
 #include "platform/device/Assert.h"
 #include "platform/device/Log.h"
+#include "platform/png/LibpngMemory.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -21,33 +22,6 @@ void WriteToVector(png_structp png, png_bytep data, png_size_t length)
 }
 
 void FlushNothing(png_structp) {}
-
-// Deflate's largest expansion is 258 bytes from two bits of code, just over 1032:1.
-constexpr size_t MaxDeflateRatio = 1033;
-
-struct ReadCursor
-{
-    const uint8_t* Data;
-    size_t Size;
-    size_t Offset;
-};
-
-void ReadFromMemory(png_structp png, png_bytep data, png_size_t length)
-{
-    auto* cursor = static_cast<ReadCursor*>(png_get_io_ptr(png));
-    if (length > cursor->Size - cursor->Offset)
-        png_error(png, "truncated PNG data");
-    std::memcpy(data, cursor->Data + cursor->Offset, length);
-    cursor->Offset += length;
-}
-
-void QuietWarning(png_structp, png_const_charp) {}
-
-void LogError(png_structp png, png_const_charp message)
-{
-    Log().warn("png: {}", message);
-    png_longjmp(png, 1);
-}
 
 int FilterFlags(EncodeOptions::Filter filter)
 {
@@ -127,130 +101,6 @@ bool EncodeInto(std::vector<uint8_t>& out, const uint8_t* firstRow, std::ptrdiff
         png_write_row(png, const_cast<png_bytep>(firstRow + rowStride * y));
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
-    return true;
-}
-
-void CollectTexts(png_structp png, png_infop info, std::vector<Text>& out)
-{
-    png_textp texts = nullptr;
-    const int count = png_get_text(png, info, &texts, nullptr);
-    for (int i = 0; i < count; ++i)
-        out.push_back(
-            {texts[i].key, std::string(texts[i].text, texts[i].compression >= 1 ? texts[i].itxt_length
-                                                                                : texts[i].text_length)});
-}
-
-uint32_t BigEndian(const uint8_t* at)
-{
-    return (uint32_t(at[0]) << 24) | (uint32_t(at[1]) << 16) | (uint32_t(at[2]) << 8) | at[3];
-}
-
-// The size the zlib stream inflates to, counted without keeping it; stops once past `limit`.
-size_t InflatedSize(const uint8_t* data, size_t size, size_t limit)
-{
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK)
-        return limit + 1;
-    stream.next_in = const_cast<Bytef*>(data);
-    stream.avail_in = static_cast<uInt>(std::min<size_t>(size, UINT32_MAX));
-    uint8_t scratch[16384];
-    size_t total = 0;
-    int status = Z_OK;
-    while (status == Z_OK && total <= limit)
-    {
-        stream.next_out = scratch;
-        stream.avail_out = sizeof scratch;
-        status = inflate(&stream, Z_NO_FLUSH);
-        total += sizeof scratch - stream.avail_out;
-    }
-    inflateEnd(&stream);
-    return total;
-}
-
-// Whether the file's text chunks inflate to at most `limit` bytes together. libpng keeps every
-// text it reads until the read ends, so this is counted before it reads any. A chunk too broken to
-// measure is left to libpng, which refuses it.
-bool TextsWithin(std::span<const uint8_t> file, size_t limit)
-{
-    size_t total = 0;
-    for (size_t at = 8; at + 12 <= file.size();)
-    {
-        const size_t length = BigEndian(file.data() + at);
-        if (length > file.size() - at - 12)
-            break;
-        const uint8_t* type = file.data() + at + 4;
-        const uint8_t* data = type + 4;
-        const uint8_t* end = data + length;
-        const uint8_t* keyEnd = static_cast<const uint8_t*>(std::memchr(data, 0, length));
-        if (std::memcmp(type, "tEXt", 4) == 0)
-            total += length;
-        else if (keyEnd && std::memcmp(type, "zTXt", 4) == 0 && end - keyEnd >= 2)
-            total += InflatedSize(keyEnd + 2, static_cast<size_t>(end - keyEnd - 2),
-                                  limit - std::min(total, limit));
-        else if (keyEnd && std::memcmp(type, "iTXt", 4) == 0 && end - keyEnd >= 3)
-        {
-            // Keyword, compression flag and method, language tag, translated keyword, text.
-            const bool compressed = keyEnd[1] != 0;
-            const uint8_t* language = keyEnd + 3;
-            const auto* languageEnd = static_cast<const uint8_t*>(std::memchr(language, 0, end - language));
-            const auto* translatedEnd =
-                languageEnd
-                    ? static_cast<const uint8_t*>(std::memchr(languageEnd + 1, 0, end - languageEnd - 1))
-                    : nullptr;
-            if (translatedEnd)
-            {
-                const uint8_t* text = translatedEnd + 1;
-                const size_t size = static_cast<size_t>(end - text);
-                total += compressed ? InflatedSize(text, size, limit - std::min(total, limit)) : size;
-            }
-        }
-        else if (std::memcmp(type, "IEND", 4) == 0)
-            break;
-        if (total > limit)
-            return false;
-        at += 12 + length;
-    }
-    return true;
-}
-
-// Reads the whole file through one row buffer and keeps its texts.
-bool TextsInto(const ReadCursor& source, std::vector<Text>& out, size_t maxTextBytes)
-{
-    ReadCursor cursor = source;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, LogError, QuietWarning);
-    if (!png)
-        return false;
-    png_infop info = png_create_info_struct(png);
-    png_bytep volatile row = nullptr;
-    if (!info || setjmp(png_jmpbuf(png)))
-    {
-        delete[] row;
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-    }
-    png_set_read_fn(png, &cursor, ReadFromMemory);
-    // Bounds what one chunk may claim and what one text may inflate to: a small file can claim
-    // gigabytes in a chunk's length. libpng only warns about an over-long chunk while reading and
-    // then allocates its length, so such quirks are errors here.
-    png_set_chunk_malloc_max(png, maxTextBytes + 1);
-    png_set_benign_errors(png, 0);
-    png_read_info(png, info);
-    const png_uint_32 width = png_get_image_width(png, info);
-    const png_uint_32 height = png_get_image_height(png, info);
-    if (width == 0 || height == 0 || static_cast<size_t>(width) * height > MaxDecodedPixels)
-        png_error(png, "PNG size out of range");
-    if (static_cast<size_t>(height) * png_get_rowbytes(png, info) > source.Size * MaxDeflateRatio)
-        png_error(png, "PNG data too short for its size");
-    const int passes = png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    row = new png_byte[png_get_rowbytes(png, info)];
-    for (int pass = 0; pass < passes; ++pass)
-        for (png_uint_32 y = 0; y < height; ++y)
-            png_read_row(png, row, nullptr);
-    png_read_end(png, info);
-    CollectTexts(png, info, out);
-    delete[] row;
-    png_destroy_read_struct(&png, &info, nullptr);
     return true;
 }
 
@@ -343,29 +193,11 @@ std::vector<uint8_t> Encode(const uint8_t* firstRow, std::ptrdiff_t rowStride, i
     return out;
 }
 
-bool ReadTexts(std::span<const uint8_t> file, std::vector<Text>& out, size_t maxTextBytes,
-               size_t maxTotalTextBytes)
-{
-    if (file.size() < 8 || png_sig_cmp(file.data(), 0, 8) != 0)
-        return false;
-    if (!TextsWithin(file, maxTotalTextBytes))
-    {
-        Log().warn("png: the texts inflate to more than the {} bytes one picture may hold",
-                   maxTotalTextBytes);
-        return false;
-    }
-    std::vector<Text> texts;
-    if (!TextsInto(ReadCursor{file.data(), file.size(), 0}, texts, maxTextBytes))
-        return false;
-    out = std::move(texts);
-    return true;
-}
-
 bool Decode(std::span<const uint8_t> file, Image& out)
 {
     if (file.size() < 8 || png_sig_cmp(file.data(), 0, 8) != 0)
         return false;
-    if (!TextsWithin(file, MaxTotalTextBytes))
+    if (!TextsFitWithin(file, MaxTotalTextBytes))
     {
         Log().warn("png: the texts inflate to more than the {} bytes one picture may hold",
                    MaxTotalTextBytes);
@@ -378,25 +210,6 @@ bool Decode(std::span<const uint8_t> file, Image& out)
     return true;
 }
 
-bool ReadSize(std::span<const uint8_t> file, int& width, int& height)
-{
-    // Signature (8 bytes), then the first chunk: length (4), "IHDR" (4), width and height (4 each,
-    // big-endian, at most 2^31 - 1 by the format).
-    if (file.size() < 24 || png_sig_cmp(file.data(), 0, 8) != 0 ||
-        std::memcmp(file.data() + 12, "IHDR", 4) != 0)
-        return false;
-    const auto word = [&](size_t at)
-    {
-        return (uint32_t(file[at]) << 24) | (uint32_t(file[at + 1]) << 16) | (uint32_t(file[at + 2]) << 8) |
-               file[at + 3];
-    };
-    const uint32_t w = word(16), h = word(20);
-    if (w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu)
-        return false;
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
-    return true;
-}
 } // namespace platform::png
 
 #include "platform/render/PixelConvert.h"

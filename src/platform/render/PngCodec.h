@@ -1,5 +1,7 @@
 #pragma once
-// PNG encoding and decoding through libpng, in memory.
+// PNG encoding and decoding through libpng, in memory. Reading a file's texts and size, and
+// inserting text chunks, need no pixels: platform/png/PngChunks.h.
+#include "platform/png/PngChunks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -48,16 +50,6 @@ inline EncodeOptions RenderedFrameOptions()
     return options;
 }
 
-// A text chunk: keyword (1 to 79 Latin-1 characters) and text. Read back from tEXt, zTXt and iTXt
-// alike; written as tEXt, or zTXt when Compressed. Both hold Latin-1 without NUL bytes, so binary
-// data travel encoded (base64, which is plain ASCII).
-struct Text
-{
-    std::string Key;
-    std::string Value;
-    bool Compressed = false; // written only; reading does not say which kind the chunk was
-};
-
 // Straight-colour 8-bit pixels, `channels` 3 (RGB) or 4 (RGBA). `firstRow` is the TOP row of the
 // image; `rowStride` is the byte distance to the next row down and may be negative (raw texture data
 // are stored bottom row first). The texts are written before the image data, so a reader finds
@@ -75,29 +67,10 @@ struct Image
     std::vector<Text> Texts;   // text chunks of every kind, in file order
 };
 
-// Largest image decoded (pixels); larger headers are refused before anything is allocated.
-inline constexpr size_t MaxDecodedPixels = size_t(1) << 26;
-
 // Decodes any PNG colour type and depth into 8-bit RGBA. False (and `out` untouched) on a broken,
 // truncated or oversized file, or one whose texts inflate to more than MaxTotalTextBytes.
 bool Decode(std::span<const uint8_t> file, Image& out);
 
-// The most text, inflated, that one file may carry in all its text chunks together: a thousand
-// chunks each under the cap for one text would otherwise hold gigabytes.
-inline constexpr size_t MaxTotalTextBytes = size_t(2) << 20;
-
-// Every text chunk of the file, in file order, after checking the whole file: every chunk's CRC,
-// the image data inflating to exactly the rows the header announces, and the end chunk. Only one
-// row is held at a time, so a large image costs its inflation time but not its pixels' memory. A
-// text inflating to more than `maxTextBytes`, or texts inflating to more than `maxTotalTextBytes`
-// together, fail the read before any is kept. False (and `out` untouched) on a broken, truncated or
-// oversized file.
-bool ReadTexts(std::span<const uint8_t> file, std::vector<Text>& out, size_t maxTextBytes = size_t(1) << 20,
-               size_t maxTotalTextBytes = MaxTotalTextBytes);
-
-// The size the file's header announces, read without decoding anything (to plan memory before a
-// decode). False when the file does not start with a PNG signature and header chunk.
-bool ReadSize(std::span<const uint8_t> file, int& width, int& height);
 } // namespace platform::png
 
 namespace platform

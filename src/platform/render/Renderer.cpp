@@ -2,7 +2,6 @@
 
 #include "platform/device/Assert.h"
 #include "platform/device/Log.h"
-#include "platform/device/Threads.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Drawable.h"
 #include "platform/render/NineSlice.h"
@@ -17,6 +16,7 @@
 #include "platform/scene/FrameChanges.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
+#include "platform/scene/WorkerPool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,7 +89,7 @@ Renderer::Renderer(const Settings& settings) : m_Settings(settings)
     g_Current = this;
     SetTileThreads(settings.TileThreads);
     ScaledSpriteCache::Instance().SetBudget(settings.SpriteCacheBudget);
-    ScaledSpriteCache::Instance().SetBackgroundResample(settings.ResampleInBackground);
+    ScaledSpriteCache::Instance().SetBackgroundResample(settings.ResampleInBackground && HasWorkerThreads());
     if (Engine::Exists())
         m_Hook = Engine::Current().AddHook(FramePhase::Render, [this] { RenderFrame(); });
 }
@@ -120,10 +120,11 @@ void Renderer::SetTileThreads(int threads)
     // One drawing thread per core, the frame thread being one of them. The cap: a 1920-row frame
     // cuts into 120 bands of the shortest worthwhile height, which still spreads over 32 threads
     // with room to even out the load; past that a frame is bound by memory bandwidth, not cores.
+    // A build without threads draws on the frame thread alone.
     if (threads < 0)
-        threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 0, MaxTileThreads);
-    if (!CanStartThreads())
-        threads = 0;
+        threads = HasWorkerThreads() ? std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1,
+                                                  0, MaxTileThreads)
+                                     : 0;
     m_Settings.TileThreads = threads;
     TileWorkers::SetShared(nullptr);
     m_Workers = std::make_unique<TileWorkers>(threads);

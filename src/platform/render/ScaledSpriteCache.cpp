@@ -1,7 +1,7 @@
 #include "platform/render/ScaledSpriteCache.h"
 
 #include "platform/device/Assert.h"
-#include "platform/device/Threads.h"
+#include "platform/scene/WorkerPool.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/MainThreadQueue.h"
 
@@ -349,7 +349,7 @@ size_t ScaledSpriteCache::PendingCount() const
 
 void ScaledSpriteCache::SetBackgroundResample(bool on)
 {
-    on = on && CanStartThreads(); // without threads every resample is done where it is asked for
+    on = on && HasWorkerThreads(); // without threads every resample is done where it is asked for
     std::unique_lock lock(m_Lock);
     if (on == m_Background)
         return;

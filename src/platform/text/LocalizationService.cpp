@@ -2,15 +2,14 @@
 
 #include "platform/device/Log.h"
 #include "platform/device/Paths.h"
-#include "platform/device/Threads.h"
 #include "platform/scene/MainThreadQueue.h"
+#include "platform/scene/WorkerPool.h"
 #include "platform/text/Locale.h"
 
 #include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <thread>
 
 namespace platform
 {
@@ -107,35 +106,32 @@ std::shared_ptr<AsyncOperation> LocalizationService::Initialize(fs::path strings
     auto operation = std::make_shared<AsyncOperation>();
     m_Initialization = operation;
     const std::uint64_t generation = ++m_Generation;
-    auto load = [this, generation, operation, directory = std::move(stringsDirectory)]
-    {
-        auto loaded = std::make_shared<Loaded>();
-        ReadTables(directory, loaded->Result, loaded->Problems);
-        ReadFonts(directory.parent_path() / "Fonts.json", loaded->FontFamilies, loaded->DefaultFontFamily,
-                  loaded->Problems);
-        MainThreadQueue::Instance().Post(
-            [this, generation, operation, loaded]
-            {
-                for (const auto& problem : loaded->Problems)
-                    Log().error("{}", problem);
-                // A newer Initialize wins; this one still completes so nobody waits forever.
-                if (generation == m_Generation)
+    RunInBackground(
+        [this, generation, operation, directory = std::move(stringsDirectory)]
+        {
+            auto loaded = std::make_shared<Loaded>();
+            ReadTables(directory, loaded->Result, loaded->Problems);
+            ReadFonts(directory.parent_path() / "Fonts.json", loaded->FontFamilies, loaded->DefaultFontFamily,
+                      loaded->Problems);
+            MainThreadQueue::Instance().Post(
+                [this, generation, operation, loaded]
                 {
-                    m_Tables = std::move(loaded->Result);
-                    m_FontFamilies = std::move(loaded->FontFamilies);
-                    m_DefaultFontFamily = std::move(loaded->DefaultFontFamily);
-                    m_Reported.clear();
-                    m_Ready = true;
-                    Select();
-                    DeliverAll();
-                }
-                operation->Complete();
-            });
-    };
-    if (CanStartThreads())
-        std::thread(std::move(load)).detach();
-    else
-        load();
+                    for (const auto& problem : loaded->Problems)
+                        Log().error("{}", problem);
+                    // A newer Initialize wins; this one still completes so nobody waits forever.
+                    if (generation == m_Generation)
+                    {
+                        m_Tables = std::move(loaded->Result);
+                        m_FontFamilies = std::move(loaded->FontFamilies);
+                        m_DefaultFontFamily = std::move(loaded->DefaultFontFamily);
+                        m_Reported.clear();
+                        m_Ready = true;
+                        Select();
+                        DeliverAll();
+                    }
+                    operation->Complete();
+                });
+        });
     return operation;
 }
 

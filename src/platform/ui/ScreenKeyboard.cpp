@@ -5,8 +5,8 @@
 #include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/SystemTextInput.h"
 
-#include <SDL.h>
 #include <algorithm>
 #include <cmath>
 #include <pango/pangocairo.h>
@@ -305,15 +305,11 @@ std::shared_ptr<ScreenKeyboard> ScreenKeyboard::Open(std::string text, int chara
     g_Current = keyboard;
     if (Engine::Exists())
         Service::Ensure();
-    if (SDL_WasInit(SDL_INIT_VIDEO))
     {
-        // Tells the IME where the edited text is, for its candidate window.
+        // Tells the input method where the edited text is, for its candidate window.
         const Panel panel = OverlayPanel();
         const float d = Density();
-        SDL_Rect area{0, static_cast<int>(panel.Y / d), static_cast<int>(panel.Width / d),
-                      static_cast<int>(panel.Height / d)};
-        SDL_SetTextInputRect(&area);
-        SDL_StartTextInput();
+        StartSystemTextInput(0.0f, panel.Y / d, panel.Width / d, panel.Height / d);
     }
     return keyboard;
 }
@@ -407,8 +403,7 @@ void ScreenKeyboard::Finish(Status status)
     {
         g_Finished = std::move(g_Current);
         g_Current.reset();
-        if (SDL_WasInit(SDL_INIT_VIDEO))
-            SDL_StopTextInput();
+        StopSystemTextInput();
     }
 }
 

@@ -1,7 +1,7 @@
 // A file dropped on the window becomes a request to open it, and SDL's copy of its path is freed.
 
+#include "platform/backends/sdl/SdlWindowHost.h"
 #include "platform/device/FileOpenRequests.h"
-#include "platform/host/sdl/SdlWindowHost.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"

@@ -1,4 +1,4 @@
-#include "platform/net/DownloadFile.h"
+#include "platform/device/DownloadFile.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -1,12 +1,12 @@
 // The hosts' side of input: SDL events to pointers and keys, and the headless script.
 
 #include "UITestScene.h"
+#include "platform/backends/sdl/SdlInput.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/AsyncOperation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputScript.h"
 #include "platform/ui/PointerTargets.h"
-#include "platform/ui/SdlInput.h"
 
 #include <SDL.h>
 #include <deque>

@@ -2,13 +2,13 @@
 // frame loop and drawn by the renderer. The frames it captures are written for people to look at.
 
 #include "UITestScene.h"
+#include "platform/demo/UIDemoScene.h"
 #include "platform/render/PngCodec.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/InputScript.h"
 #include "platform/ui/ScreenKeyboard.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UIDemoScene.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -48,6 +48,20 @@ expect 1 "tools/dump/CMakeLists.txt:2: tools -> app is not allowed" \
   'sed -i "s/PRIVATE platform_scene/PRIVATE paperdoll_app/" "$tree/tools/dump/CMakeLists.txt"'
 expect 1 "src/gadgets/: a folder the layer graph does not know" \
   'mkdir "$tree/src/gadgets" && printf "#pragma once\n" >"$tree/src/gadgets/Gadget.h"'
+# System headers of a backend only in its own folder; the backend's library only through its alias.
+expect 1 'src/app/Window.cpp:1: app -> platform/backends/sdl is not allowed (#include <SDL.h>, SDL outside its backend)' \
+  'printf "#include <SDL.h>\n" >"$tree/src/app/Window.cpp"'
+expect 1 'src/platform/scene/Fetch.cpp:2: platform/scene -> platform/backends/curl is not allowed (#include <curl/curl.h>, libcurl outside its backend)' \
+  'printf "#include <vector>\n#include <curl/curl.h>\n" >"$tree/src/platform/scene/Fetch.cpp"'
+expect 1 'platform/scene -> platform/backends/posix is not allowed (#include <sys/socket.h>, POSIX outside its backend)' \
+  'printf "#include <sys/socket.h>\n" >"$tree/src/platform/scene/Socket.cpp"'
+expect 0 "" \
+  'mkdir -p "$tree/src/platform/backends/curl" && printf "#include <curl/curl.h>\n#include \"platform/scene/Scene.h\"\n" >"$tree/src/platform/backends/curl/Http.cpp"'
+expect 1 "src/app/CMakeLists.txt:5: app -> platform/backends/curl is not allowed (target_link_libraries(paperdoll_app ... platform_curl_http))" \
+  'mkdir -p "$tree/src/platform/backends/curl" && printf "add_library(platform_curl_http Http.cpp)\n" >"$tree/src/platform/backends/curl/CMakeLists.txt" && printf "target_link_libraries(paperdoll_app PRIVATE platform_curl_http)\n" >>"$tree/src/app/CMakeLists.txt"'
+# The app's base uses only the scene core: what above it needs, it cannot pass on.
+expect 1 'src/core/Assets.cpp:1: core -> platform/assets is not allowed (#include "platform/assets/Asset.h")' \
+  'mkdir -p "$tree/src/core" "$tree/src/platform/assets" && printf "#pragma once\n" >"$tree/src/platform/assets/Asset.h" && printf "#include \"platform/assets/Asset.h\"\n" >"$tree/src/core/Assets.cpp"'
 # Commented out, a link is no link.
 expect 0 "" 'printf "# target_link_libraries(platform_scene PUBLIC paperdoll_app)\n" >>"$tree/src/platform/scene/CMakeLists.txt"'
 
