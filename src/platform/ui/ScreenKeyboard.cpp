@@ -6,10 +6,10 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/SystemTextInput.h"
+#include "platform/ui/TextLayout.h"
 
 #include <algorithm>
 #include <cmath>
-#include <pango/pangocairo.h>
 #include <utf8.h>
 
 namespace platform
@@ -182,25 +182,18 @@ void ScreenKeyboard::Service::DrawOverlay(cairo_t* cr) const
     {
         const size_t used = Utf16Length(keyboard->m_Text);
         const std::string counter = std::to_string(used) + "/" + std::to_string(keyboard->m_CharacterLimit);
-        PangoLayout* counterLayout = pango_cairo_create_layout(cr);
-        PangoFontDescription* counterFont = pango_font_description_new();
-        pango_font_description_set_family(counterFont, Family);
-        pango_font_description_set_absolute_size(counterFont, 18.0 * d * PANGO_SCALE);
-        pango_layout_set_font_description(counterLayout, counterFont);
-        pango_font_description_free(counterFont);
-        pango_layout_set_text(counterLayout, counter.c_str(), static_cast<int>(counter.size()));
-        PangoRectangle extents;
-        pango_layout_get_extents(counterLayout, nullptr, &extents);
-        const double w = static_cast<double>(extents.width) / PANGO_SCALE;
-        const double h = static_cast<double>(extents.height) / PANGO_SCALE;
+        TextLayout::Style counterStyle;
+        counterStyle.Family = Family;
+        counterStyle.Size = static_cast<float>(18.0 * d);
+        const TextLayout::SingleLine counterLine(counter, counterStyle);
+        const double w = counterLine.Size().x;
+        const double h = counterLine.Size().y;
         counterW = w + 16.0 * d;
-        if (used >= static_cast<size_t>(keyboard->m_CharacterLimit))
-            cairo_set_source_rgb(cr, 1.0, 0.62, 0.45);
-        else
-            cairo_set_source_rgb(cr, 0.80, 0.80, 0.84);
-        cairo_move_to(cr, panel.Width - 12.0 * d - w, panel.Y + 10.0 * d + (44.0 * d - h) * 0.5);
-        pango_cairo_show_layout(cr, counterLayout);
-        g_object_unref(counterLayout);
+        const Color counterColor = used >= static_cast<size_t>(keyboard->m_CharacterLimit)
+                                       ? Color(1.0f, 0.62f, 0.45f)
+                                       : Color(0.80f, 0.80f, 0.84f);
+        counterLine.Draw(cr, panel.Width - 12.0 * d - w, panel.Y + 10.0 * d + (44.0 * d - h) * 0.5,
+                         counterColor, counterColor);
     }
 
     const double fieldX = 12.0 * d, fieldY = panel.Y + 10.0 * d;
@@ -213,27 +206,11 @@ void ScreenKeyboard::Service::DrawOverlay(cairo_t* cr) const
     const std::string before = keyboard->m_Text.substr(0, keyboard->m_Caret);
     const std::string after = keyboard->m_Text.substr(keyboard->m_Caret);
     const std::string shown = before + keyboard->m_Composition + after;
-    PangoLayout* layout = pango_cairo_create_layout(cr);
-    PangoFontDescription* font = pango_font_description_new();
-    pango_font_description_set_family(font, Family);
-    pango_font_description_set_absolute_size(font, 22.0 * d * PANGO_SCALE);
-    pango_layout_set_font_description(layout, font);
-    pango_font_description_free(font);
-    pango_layout_set_text(layout, shown.c_str(), static_cast<int>(shown.size()));
-    if (!keyboard->m_Composition.empty())
-    {
-        PangoAttrList* attributes = pango_attr_list_new();
-        PangoAttribute* underline = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
-        underline->start_index = static_cast<guint>(before.size());
-        underline->end_index = static_cast<guint>(before.size() + keyboard->m_Composition.size());
-        pango_attr_list_insert(attributes, underline);
-        PangoAttribute* colour = pango_attr_foreground_new(0x1a00, 0x5500, 0xc000);
-        colour->start_index = underline->start_index;
-        colour->end_index = underline->end_index;
-        pango_attr_list_insert(attributes, colour);
-        pango_layout_set_attributes(layout, attributes);
-        pango_attr_list_unref(attributes);
-    }
+    TextLayout::Style fieldStyle;
+    fieldStyle.Family = Family;
+    fieldStyle.Size = static_cast<float>(22.0 * d);
+    const TextLayout::SingleLine line(shown, fieldStyle, before.size(),
+                                      before.size() + keyboard->m_Composition.size());
     // The caret: after the composition's own cursor when composing.
     size_t caretByte = before.size();
     if (!keyboard->m_Composition.empty())
@@ -243,33 +220,27 @@ void ScreenKeyboard::Service::DrawOverlay(cairo_t* cr) const
             utf8::next(it, keyboard->m_Composition.end());
         caretByte += static_cast<size_t>(it - keyboard->m_Composition.begin());
     }
-    PangoRectangle caret;
-    pango_layout_get_cursor_pos(layout, static_cast<int>(caretByte), &caret, nullptr);
-    PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
     const double padding = 10.0 * d;
     const double innerW = fieldW - 2.0 * padding;
-    const double caretX = static_cast<double>(caret.x) / PANGO_SCALE;
+    const double caretX = line.CaretX(caretByte);
     // Long texts scroll so that the caret stays in view.
     const double scroll = std::max(0.0, caretX - innerW + 2.0 * d);
-    const double textY = fieldY + (fieldH - static_cast<double>(logical.height) / PANGO_SCALE) * 0.5;
+    const double lineH = line.Size().y;
+    const double textY = fieldY + (fieldH - lineH) * 0.5;
 
     cairo_save(cr);
     cairo_rectangle(cr, fieldX + padding * 0.5, fieldY, fieldW - padding, fieldH);
     cairo_clip(cr);
-    cairo_set_source_rgb(cr, 0.12, 0.12, 0.14);
-    cairo_move_to(cr, fieldX + padding - scroll, textY);
-    pango_cairo_show_layout(cr, layout);
+    // The composition in blue, underlined.
+    line.Draw(cr, fieldX + padding - scroll, textY, Color(0.12f, 0.12f, 0.14f),
+              Color(0x1a / 255.0f, 0x55 / 255.0f, 0xc0 / 255.0f));
     if (BlinkOn())
     {
         cairo_set_source_rgb(cr, 0.10, 0.33, 0.75);
-        cairo_rectangle(cr, fieldX + padding - scroll + caretX - d,
-                        textY + static_cast<double>(caret.y) / PANGO_SCALE, 2.0 * d,
-                        static_cast<double>(caret.height) / PANGO_SCALE);
+        cairo_rectangle(cr, fieldX + padding - scroll + caretX - d, textY, 2.0 * d, lineH);
         cairo_fill(cr);
     }
     cairo_restore(cr);
-    g_object_unref(layout);
 }
 
 namespace

@@ -1,17 +1,21 @@
 #pragma once
-// Text shaping, measuring and rasterising with pango (HarfBuzz shaping, fontconfig fallback, so
-// Japanese and emoji find their fonts). Sizes and positions are canvas units; a rendered text is
+// Text shaping, measuring and rasterising: HarfBuzz shapes, FriBidi orders right-to-left runs,
+// libunibreak finds line breaks, and cairo draws the glyphs from FreeType. Each character takes the
+// first font of the style's families that has it, then the fallback families (FontSource.h), so
+// Japanese and emoji find their fonts. Sizes and positions are canvas units; a rendered text is
 // rasterised at the pixel scale it will be shown at and then only copied, so a screen full of
 // labels costs a blit each per frame.
 //
-// Frame thread only (pango's font map is not shared between threads).
+// Frame thread only; fonts may load on a worker ahead of use (PrepareFonts).
 
 #include "platform/render/Color.h"
 #include "platform/render/Surface.h"
 #include "platform/ui/BoxAlignment.h"
 
+#include <cairo.h>
 #include <cstddef>
 #include <glm/glm.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,13 +34,14 @@ public:
 
     struct Style
     {
-        // A comma-separated family list, tried in order before fontconfig's fallback.
+        // A comma-separated family list, tried in order before the fallback families.
         std::string Family = "Noto Sans, Noto Sans CJK JP";
         float Size = 14.0f;
         FontStyle Weight = FontStyle::Normal;
         BoxAlignment Alignment = BoxAlignment::TopLeft;
         float LineSpacing = 1.0f;
-        // Pango markup (<b>, <i>, <span foreground=...>); invalid markup is shown as plain text.
+        // Markup: <b>, <i>, <u>, <span foreground=... weight=... style=...> and XML's entities;
+        // invalid markup is shown as plain text.
         bool RichText = false;
         bool operator==(const Style&) const = default;
     };
@@ -77,5 +82,33 @@ public:
     static std::vector<std::string> Lines(const std::string& text, const Style& style, float wrapWidth);
 
     static void ClearCache();
+
+    // Starts loading, on a worker, the regular face of the first of `families` and, with `cjk`, the
+    // Japanese face, so that the first frame with text does not wait for them. A face still loading
+    // when text needs it is waited for; one never asked for loads when first needed.
+    static void PrepareFonts(const std::string& families, bool cjk);
+
+    // One unwrapped line for a surface that paints itself (the on-screen keyboard's field), in the
+    // cairo context's own units: laid out once, then measured and drawn. The bytes
+    // [markBegin, markEnd) are drawn underlined in the mark colour.
+    class SingleLine
+    {
+    public:
+        SingleLine(const std::string& text, const Style& style, std::size_t markBegin = 0,
+                   std::size_t markEnd = 0);
+        ~SingleLine();
+        SingleLine(const SingleLine&) = delete;
+        SingleLine& operator=(const SingleLine&) = delete;
+        // Logical width and line height.
+        glm::vec2 Size() const;
+        // The caret's x before the byte `offset`, from the line's left.
+        double CaretX(std::size_t offset) const;
+        // Draws the line with its logical top-left at (x, y).
+        void Draw(cairo_t* cr, double x, double y, const Color& color, const Color& markColor) const;
+
+    private:
+        struct Shaped;
+        std::unique_ptr<Shaped> m_Shaped;
+    };
 };
 } // namespace platform

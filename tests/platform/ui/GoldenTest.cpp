@@ -10,6 +10,7 @@
 #include "platform/render/SpriteDrawer.h"
 #include "platform/render/Texture2D.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextLayout.h"
 #include "render/GoldenImage.h"
 
 #include <cmath>
@@ -113,6 +114,48 @@ TEST_F(Golden, SlicedButtonWithLabelAndTextsInTwoScripts)
         ASSERT_TRUE(Near(PixelAt(frame, 18, y), fill, 6)) << "row " << y;
     // Outside the button the background shows.
     EXPECT_TRUE(Near(PixelAt(frame, 5, 30), {245, 237, 224, 255}, 3));
+}
+
+// Weights and slants (drawn from their own files, or synthesised where the family has none), rich
+// text, colour emoji among Latin and Japanese, and markup that is not valid shown as it is.
+TEST_F(Golden, StylesRichTextAndColourEmoji)
+{
+    Canvas& canvas = MakeCanvas();
+    Transform& root = canvas.GetTransform();
+    MakeImage("Background", root, 0, 0, 200, 120).SetColor(Color::White());
+    MakeText(root, "Bold 太字", 4, 94, 190, 24, 14).SetFontStyle(TextLayout::FontStyle::Bold);
+    MakeText(root, "Italic 斜体", 4, 72, 190, 24, 14).SetFontStyle(TextLayout::FontStyle::Italic);
+    Text& rich =
+        MakeText(root, "<b>Rich</b> <span foreground=\"#1a55c0\">blue</span> <i>it</i>", 4, 50, 190, 24, 14);
+    rich.SetRichText(true);
+    Text& invalid = MakeText(root, "<b>open", 110, 50, 90, 24, 14);
+    invalid.SetRichText(true);
+    invalid.SetColor(Color::Black());
+    MakeText(root, "Hi 😀 やあ ❤️ 👍🏽", 4, 4, 190, 40, 18).SetColor(Color::Black());
+    const Surface& frame = Render();
+    EXPECT_TRUE(render_test::MatchesGolden("ui_text_styles", frame, 8));
+
+    // The emoji keep their own colours whatever the text's colour: the smiley's yellow shows.
+    // Rows from the top: the emoji line is at 76..116, the rich text at 46..70.
+    int yellow = 0;
+    for (int y = 76; y < 116; ++y)
+        for (int x = 0; x < 200; ++x)
+        {
+            const Rgba p = PixelAt(frame, x, y);
+            yellow += p.R > 200 && p.G > 150 && p.B < 100 ? 1 : 0;
+        }
+    EXPECT_GT(yellow, 20);
+    // The span's blue is drawn, and the invalid markup's tag is shown as text, in the text's colour.
+    int blue = 0, tagInk = 0;
+    for (int y = 46; y < 70; ++y)
+        for (int x = 0; x < 200; ++x)
+        {
+            const Rgba p = PixelAt(frame, x, y);
+            blue += x < 110 && p.B > 150 && p.R < 100 ? 1 : 0;
+            tagInk += x >= 110 && x < 125 && p.R < 100 ? 1 : 0;
+        }
+    EXPECT_GT(blue, 10);
+    EXPECT_GT(tagInk, 5) << "the '<b>' of invalid markup";
 }
 
 TEST_F(Golden, TruncatedTextShowsOnlyWholeLinesAndStaysInItsBox)
