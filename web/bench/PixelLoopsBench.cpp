@@ -4,9 +4,9 @@
 #include "platform/render/Surface.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
-#include <cstdio>
 
 int main()
 {
@@ -32,9 +32,8 @@ int main()
         const char* Name;
         pixels::TintLoop Loop;
     };
-    for (const Variant& variant :
-         {Variant{"simd (SSE as wasm SIMD)", pixels::TintLoop::Best},
-          Variant{"one pixel at a time", pixels::TintLoop::OnePixelAtATime}})
+    for (const Variant& variant : {Variant{"simd (SSE as wasm SIMD)", pixels::TintLoop::Best},
+                                   Variant{"one pixel at a time", pixels::TintLoop::OnePixelAtATime}})
     {
         const char* name = variant.Name;
         const pixels::TintLoop loop = variant.Loop;
@@ -43,7 +42,8 @@ int main()
         for (int i = 0; i < Rounds; ++i)
             pixels::ApplyTint(source, out, tint, loop);
         const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / Rounds;
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+            Rounds;
         std::printf("tint %dx%d, %s: %.2f ms\n", Size, Size, name, ms);
     }
     return 0;

@@ -88,7 +88,9 @@ struct HttpClient::Transfer : std::enable_shared_from_this<HttpClient::Transfer>
     // Held while the browser or a timer may call back, so the transfer outlives its Request.
     std::shared_ptr<Transfer> Self;
     emscripten_fetch_t* Fetch = nullptr;
-    bool Closing = false; // our own emscripten_fetch_close is running
+    bool Closing = false;       // our own emscripten_fetch_close is running
+    bool Starting = false;      // inside emscripten_fetch, which may end the attempt before it returns
+    bool EndedStarting = false; // it did: the handle it returns is already closed
     long StallTimer = 0;
     long RetryTimer = 0;
     double LastActivity = 0;
@@ -189,8 +191,21 @@ void HttpClient::Transfer::Start()
         attr.requestHeaders = headers;
     }
     LastActivity = NowMs();
-    Fetch = emscripten_fetch(&attr, Url.c_str());
-    if (Fetch && Settings.StallTimeout.count() > 0 && !Finished)
+    Starting = true;
+    EndedStarting = false;
+    emscripten_fetch_t* fetch = emscripten_fetch(&attr, Url.c_str());
+    Starting = false;
+    if (EndedStarting)
+        return; // the browser refused at once, and the failure has been handled
+    if (!fetch)
+    {
+        HttpResponse failure;
+        failure.Error = "the browser could not start the request";
+        Complete(std::move(failure));
+        return;
+    }
+    Fetch = fetch;
+    if (Settings.StallTimeout.count() > 0)
         ArmStallTimer(static_cast<double>(Settings.StallTimeout.count()));
 }
 
@@ -260,6 +275,7 @@ void HttpClient::Transfer::FetchSucceeded(emscripten_fetch_t* fetch)
 {
     auto* transfer = static_cast<Transfer*>(fetch->userData);
     transfer->Fetch = nullptr;
+    transfer->EndedStarting = transfer->Starting;
     if (transfer->StallTimer)
         emscripten_clear_timeout(transfer->StallTimer);
     transfer->StallTimer = 0;
@@ -274,6 +290,7 @@ void HttpClient::Transfer::FetchFailed(emscripten_fetch_t* fetch)
     if (transfer->Closing || fetch->status == ClosedInFlight)
         return; // our own Stop: whoever stopped it decides what comes next
     transfer->Fetch = nullptr;
+    transfer->EndedStarting = transfer->Starting;
     if (transfer->StallTimer)
         emscripten_clear_timeout(transfer->StallTimer);
     transfer->StallTimer = 0;
