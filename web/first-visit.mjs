@@ -20,6 +20,8 @@ const option = (name, fallback) => {
 const site = path.resolve(option('--site', path.join(here, '..', 'build', 'web')));
 const out = path.resolve(option('--out', path.join(here, '..', 'build', 'web-shots')));
 const locale = option('--locale', 'en');
+// A content root elsewhere (a content-delivery service); default: the page's own content-root/.
+const content = option('--content', null);
 fs.mkdirSync(out, { recursive: true });
 
 const server = spawn('python3', [path.join(here, 'serve.py'), '--port', '0', '--quiet', site],
@@ -62,7 +64,7 @@ try {
     if (response.status() >= 400) console.log(`page: HTTP ${response.status()} for ${response.url()}`);
   });
   const started = Date.now();
-  await page.goto(`${base}?locale=${locale}`);
+  await page.goto(`${base}?locale=${locale}${content ? '&content=' + encodeURIComponent(content) : ''}`);
   const first = await waitForLine(/^page: first frame/, 15000);
   console.log(`first-visit: first frame ${first ? 'after ' + (Date.now() - started) + ' ms (wall)' : 'never came'}`);
   const timing = await page.evaluate(() => {

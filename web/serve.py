@@ -29,6 +29,13 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     }
     isolated = False
 
+    def do_OPTIONS(self):
+        # A cross-origin GET with a Range header is asked about first.
+        self.send_response(204)
+        self.send_header("Access-Control-Allow-Headers", "Range")
+        self.send_header("Access-Control-Allow-Methods", "GET, HEAD")
+        self.end_headers()
+
     def send_head(self):
         # "Range: bytes=N-" (what a resumed download asks for) gets the rest of the file as a 206;
         # any other request the whole file.
@@ -61,6 +68,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
     def end_headers(self):
         self.send_header("Cache-Control", "no-cache")
+        # Another page may take its content from here, as from a content-delivery service; a
+        # resumed download needs to read where the answer starts.
+        self.send_header("Access-Control-Allow-Origin", "*")
+        self.send_header("Access-Control-Expose-Headers", "Content-Range, Content-Length")
         if self.isolated:
             self.send_header("Cross-Origin-Opener-Policy", "same-origin")
             self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
