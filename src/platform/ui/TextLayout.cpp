@@ -1,6 +1,7 @@
 #include "platform/ui/TextLayout.h"
 
 #include "platform/ui/FontFaces.h"
+#include "platform/ui/LineBreakRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -476,32 +477,9 @@ hb_language_t LanguageFor(hb_script_t script)
 }
 
 #if defined(__EMSCRIPTEN__)
-// The page's build has no libunibreak (the mirror carries no source for it): these rules cover
-// what the app's text needs. A line may break after a space or a phrase mark, after a hyphen
-// inside a word, and between Japanese characters, but never next to a word joiner, before a
-// closing mark or after an opening one.
-bool OpensPhrase(char32_t c)
-{
-    return std::u32string_view(U"（「『【〈《([{").find(c) != std::u32string_view::npos;
-}
-
 void FindLineBreaks(const std::u32string& text, std::vector<char>& breaks)
 {
-    const size_t n = text.size();
-    for (size_t i = 0; i + 1 < n; ++i)
-    {
-        const char32_t c = text[i], next = text[i + 1];
-        bool allowed = false;
-        if (c == NoBreak || next == NoBreak || IsSpace(next))
-            allowed = false;
-        else if (c == PhraseBreak || IsSpace(c))
-            allowed = true;
-        else if (c == U'-')
-            allowed = i > 0 && !IsSpace(text[i - 1]);
-        else
-            allowed = (IsCjk(c) || IsCjk(next)) && !ClosesPhrase(next) && !OpensPhrase(c);
-        breaks[i] = allowed ? 1 : 0;
-    }
+    breaks = RuleLineBreaks(text);
 }
 #else
 void FindLineBreaks(const std::u32string& text, std::vector<char>& breaks)
