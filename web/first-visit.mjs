@@ -74,13 +74,14 @@ try {
   console.log(`first-visit: navigation start to title frame: ${timing} ms`);
   const shot = async (name) => page.screenshot({ path: path.join(out, `${name}.png`) });
   // The app draws no frame while nothing changes: a screen is settled once no frame came for
-  // half a second (an animation or a download in progress keeps drawing).
+  // half a second (an animation or a download in progress keeps drawing) and the loop waits for
+  // input only, not for the engine's next timer (a delay before a control fades in).
   const settled = async (limitMs = 60000) => {
     const until = Date.now() + limitMs;
     let last = -1, since = Date.now();
     while (Date.now() < until) {
-      const now = await page.evaluate(() => Module.framesPresented);
-      if (now !== last) { last = now; since = Date.now(); }
+      const [now, timer] = await page.evaluate(() => [Module.framesPresented, !!Module.loopWaitsForTimer]);
+      if (now !== last || timer) { last = now; since = Date.now(); }
       else if (Date.now() - since >= 500) return true;
       await new Promise((r) => setTimeout(r, 50));
     }
