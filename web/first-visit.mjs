@@ -24,7 +24,10 @@ const locale = option('--locale', 'en');
 const content = option('--content', null);
 fs.mkdirSync(out, { recursive: true });
 
-const server = spawn('python3', [path.join(here, 'serve.py'), '--port', '0', '--quiet', site],
+// --flaky: the server refuses each bundle's first request (503), so the download goes through only
+// by the client's retries.
+const flaky = args.includes('--flaky');
+const server = spawn('python3', [path.join(here, 'serve.py'), '--port', '0', '--quiet', ...(flaky ? ['--flaky'] : []), site],
   { stdio: ['ignore', 'pipe', 'inherit'] });
 const base = await new Promise((resolve, reject) => {
   readline.createInterface({ input: server.stdout }).on('line', (line) => {
@@ -126,6 +129,7 @@ try {
       await shot('dress');
     }
   }
+  if (flaky) step('retried', lines.some((l) => /attempt 1 failed \(HTTP 503\); trying again/.test(l)));
   console.log(`first-visit: ${steps.join(', ')}`);
   status = first && steps.every((s) => s.endsWith('ok')) ? 0 : 1;
 } finally {
