@@ -402,10 +402,10 @@ void RegisterMainScene()
             SceneObject& object = SceneObject::Create("AppSubsystem");
             object.SetActive(false);
             auto& app = object.AddComponent<AppSubsystem>();
-            app.SelectionFrame = frame.GetComponent<platform::SpriteDrawer>();
-            app.SelectionFramePadding = 6.0f;
+            app.Stage().SelectionFrame = frame.GetComponent<platform::SpriteDrawer>();
+            app.Stage().SelectionFramePadding = 6.0f;
             app.TextAttachmentTemplate = &BuildTextAttachmentTemplate();
-            app.TextPlaceholder = {"UI", "TextPlaceholder"};
+            app.Stage().TextPlaceholder = {"UI", "TextPlaceholder"};
             object.SetActive(true);
         });
 }

@@ -87,7 +87,7 @@ protected:
         platform::SceneObject& object = platform::SceneObject::Create("App");
         object.SetActive(false);
         m_App = &object.AddComponent<AppSubsystem>();
-        m_App->SelectionFrame = frame.GetComponent<platform::SpriteDrawer>();
+        m_App->Stage().SelectionFrame = frame.GetComponent<platform::SpriteDrawer>();
         object.SetActive(true);
         ASSERT_NE(m_App->AppData(), nullptr);
         RunUntilLoaded();
@@ -110,8 +110,8 @@ protected:
         m_Engine->Frame(1.0f / 60.0f);
         m_Engine->Frame(1.0f / 60.0f);
         test::FrameUntil([this] { m_Engine->Frame(1.0f / 60.0f); },
-                         [this] { return !m_App->IsCharacterLoading(); });
-        ASSERT_FALSE(m_App->IsCharacterLoading());
+                         [this] { return !m_App->Stage().IsCharacterLoading(); });
+        ASSERT_FALSE(m_App->Stage().IsCharacterLoading());
         m_Engine->Frame(1.0f / 60.0f); // the applied batch's sort pass, then a render
     }
 
@@ -140,8 +140,8 @@ protected:
 
 TEST_F(DefaultCharacterRenderTest, TwoColourSetsMirroredAndRotated)
 {
-    ASSERT_EQ(m_App->Characters().size(), 1u);
-    Character& c = *m_App->Characters()[0];
+    ASSERT_EQ(m_App->Stage().Characters().size(), 1u);
+    Character& c = *m_App->Stage().Characters()[0];
     ASSERT_GE(c.NumActiveLayers(), 2) << "the default outfit shows";
 
     const std::vector<Pixel> first = Copy(Shot("default-colours"));
