@@ -28,14 +28,16 @@ void AppSubsystem::OnCreate()
         if (const DecorationCatalog* catalog = m_AppData->DressCatalog)
         {
             platform::Log().info("DressCatalog: {} (DecorationCatalog)", catalog->Key);
+            // One line per item is hundreds of lines (each stamped with the local time) in the frame
+            // that builds the main scene: only when asked for.
             for (const DecorationAsset* item : catalog->Items)
-                platform::Log().info("  {} (DecorationAsset)", item ? item->Key : std::string("null"));
+                platform::Log().debug("  {} (DecorationAsset)", item ? item->Key : std::string("null"));
         }
         if (const DecorationCatalog* catalog = m_AppData->PhotoAssetCatalog)
         {
             platform::Log().info("PhotoAssetCatalog: {} (DecorationCatalog)", catalog->Key);
             for (const DecorationAsset* item : catalog->Items)
-                platform::Log().info("  {} (DecorationAsset)", item ? item->Key : std::string("null"));
+                platform::Log().debug("  {} (DecorationAsset)", item ? item->Key : std::string("null"));
         }
     }
     else

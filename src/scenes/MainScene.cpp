@@ -378,6 +378,20 @@ SceneObject& BuildScreenCanvas()
 
 void RegisterMainScene()
 {
+    // The configuration names every decoration and so every sprite of the catalogue: loading it
+    // reads hundreds of files. It loads on the workers before the build (which takes it from
+    // there at once), not inside the build's frame.
+    platform::SceneManager::RegisterPreparation(
+        "Main",
+        []() -> std::function<bool()>
+        {
+            if (AppContent::HasCurrent() || !platform::AssetService::Exists())
+                return nullptr;
+            auto appData = std::make_shared<platform::AssetHandle<void>>(
+                platform::AssetService::Current().LoadAssetAsync(AppSubsystem::AppDataKey));
+            // Held until the build has taken its own handle to the same asset.
+            return [appData] { return !appData->IsValid() || appData->IsDone(); };
+        });
     platform::SceneManager::Register(
         "Main",
         [](platform::Scene&)

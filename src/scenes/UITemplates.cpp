@@ -265,18 +265,21 @@ SceneObject& BuildLoadingIndicator(Transform* parent)
     SceneObject& root = OverlayCanvas(parent, "LoadingIndicator", LoadingOrder);
     root.SetActive(false);
     // The backdrop catches taps, so nothing below reacts while loading.
-    widgets::Backdrop(T(root), {0.10f, 0.08f, 0.10f, 0.35f});
+    platform::Image& backdrop = widgets::Backdrop(T(root), {0.10f, 0.08f, 0.10f, 0.35f});
+    SceneObject& shown = FillChild(T(root), "Shown");
     SceneObject& spinnerObject =
-        Child(T(root), "Spinner", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 24.0f}, {96.0f, 96.0f});
+        Child(T(shown), "Spinner", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 24.0f}, {96.0f, 96.0f});
     auto& spinner = spinnerObject.AddComponent<platform::Image>();
     spinner.SetSprite(widgets::SpinnerDots());
     spinner.SetColor({1.0f, 0.98f, 0.95f, 1.0f});
     spinner.ReceivesPointer = false;
     spinnerObject.AddComponent<Spinner>();
     SceneObject& caption =
-        Child(T(root), "Caption", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -60.0f}, {400.0f, 48.0f});
+        Child(T(shown), "Caption", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -60.0f}, {400.0f, 48.0f});
     Label(T(caption), "Text", Entry("Loading"), 24.0f, {1.0f, 0.98f, 0.95f, 1.0f});
-    root.AddComponent<LoadingIndicator>();
+    auto& indicator = root.AddComponent<LoadingIndicator>();
+    indicator.Drawn = &shown;
+    indicator.Backdrop = &backdrop;
     root.SetActive(true); // the indicator hides itself at creation
     return root;
 }

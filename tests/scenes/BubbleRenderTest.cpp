@@ -13,6 +13,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/ScaledSpriteCache.h"
 #include "platform/render/Screen.h"
+#include "platform/render/TextureResidency.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/MainThreadQueue.h"
 #include "platform/text/LocalizationService.h"
@@ -124,6 +125,11 @@ protected:
                          [this] { return !m_App->Stage().IsCharacterLoading(); });
         ASSERT_FALSE(m_App->Stage().IsCharacterLoading());
         m_Engine->Frame(1.0f / 60.0f);
+        // The first frames ask for the sprites' pixels, decoded in the background; the frame
+        // after the last arrives draws them.
+        test::FrameUntil([this] { m_Engine->Frame(1.0f / 60.0f); },
+                         [] { return platform::TextureResidency::Instance().PendingCount() == 0; });
+        ASSERT_EQ(platform::TextureResidency::Instance().PendingCount(), 0u);
     }
 
     const DecorationAsset* Find(const std::string& suffix) const

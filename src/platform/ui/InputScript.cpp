@@ -4,6 +4,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/ScaledSpriteCache.h"
 #include "platform/render/Screen.h"
+#include "platform/render/TextureResidency.h"
 #include "platform/scene/AsyncOperation.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
@@ -175,9 +176,11 @@ void InputScript::Fail(size_t line, const std::string& message)
 bool InputScript::Settled(uint64_t frame)
 {
     // Drawn frames are counted by the renderer; one frame that drew nothing means what is on
-    // screen is what the scene looks like now, unless a load or a resampled copy is about to land.
+    // screen is what the scene looks like now, unless a load, a resampled copy or the pixels of a
+    // sprite being decoded are about to land.
     const uint64_t drawn = Renderer::Exists() ? Renderer::Current().GetStats().ScreenFramesDrawn : 0;
-    const bool working = AsyncOperation::InFlight() > 0 || ScaledSpriteCache::Instance().PendingCount() > 0;
+    const bool working = AsyncOperation::InFlight() > 0 || ScaledSpriteCache::Instance().PendingCount() > 0 ||
+                         TextureResidency::Instance().PendingCount() > 0;
     const bool quiet = m_SettleMark && m_SettleMark->first < frame && m_SettleMark->second == drawn;
     if (!m_SettleMark || m_SettleMark->first < frame)
         m_SettleMark = std::make_pair(frame, drawn);

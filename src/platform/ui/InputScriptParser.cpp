@@ -50,7 +50,8 @@ parent, @Name#2 the second active object of that name. POINTER is "mouse" or a f
                                until the screen has this size (a window resized from outside)
   wait ready [FRAMES]          until the content is loaded and the app takes input
   wait settled [FRAMES]        until a frame has gone by that drew nothing new, with nothing
-                               loading and no picture still being resampled in the background
+                               loading or being decoded and no picture still being resampled
+                               in the background
                                (what to wait for before comparing a window's frame after a
                                gesture, or capturing a screen that loaded something)
   wait gesture [FRAMES]        until the fingers a wheel turn made up have lifted, once the wheel
