@@ -21,7 +21,6 @@ pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(HARFBUZZ IMPORTED_TARGET harfbuzz)
 pkg_check_modules(FREETYPE IMPORTED_TARGET freetype2)
 pkg_check_modules(FRIBIDI IMPORTED_TARGET fribidi)
-pkg_check_modules(UNIBREAK IMPORTED_TARGET libunibreak)
 
 # libcrypto (SHA-256 and base64) and SDL_mixer (WAV only), as scripts/web-deps builds them.
 pkg_check_modules(LIBCRYPTO IMPORTED_TARGET libcrypto)
@@ -49,7 +48,7 @@ endif()
 # with `-k 0` lists every file that does not compile for wasm yet and why.
 option(PAPERDOLL_WEB_SURVEY "Configure every folder for wasm, against empty stand-ins for missing libraries" OFF)
 if(PAPERDOLL_WEB_SURVEY)
-  foreach(name SDL2_MIXER CAIRO HARFBUZZ FREETYPE FRIBIDI UNIBREAK RSVG LIBZIP)
+  foreach(name SDL2_MIXER CAIRO HARFBUZZ FREETYPE FRIBIDI RSVG LIBZIP)
     if(NOT TARGET PkgConfig::${name})
       add_library(PkgConfig::${name} INTERFACE IMPORTED)
     endif()
@@ -64,7 +63,7 @@ endif()
 
 # Everything here is a static library, so each target carries its dependencies' libraries too
 # (pkg-config --static), not only its own.
-foreach(name SDL2 CAIRO LIBZIP HARFBUZZ FREETYPE FRIBIDI UNIBREAK LIBCRYPTO)
+foreach(name SDL2 CAIRO LIBZIP HARFBUZZ FREETYPE FRIBIDI LIBCRYPTO)
   if(TARGET PkgConfig::${name} AND ${name}_STATIC_LDFLAGS)
     set_property(TARGET PkgConfig::${name} PROPERTY INTERFACE_LINK_LIBRARIES "")
     target_link_libraries(PkgConfig::${name} INTERFACE ${${name}_STATIC_LDFLAGS})

@@ -23,6 +23,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/text/LocalizationService.h"
 #include "platform/ui/InputScript.h"
+#include "platform/ui/TextLayout.h"
 #include "scenes/AppWiring.h"
 #include "scenes/MainScene.h"
 #include "scenes/TitleScene.h"
@@ -638,6 +639,10 @@ int main(int argc, char** argv)
     if (!options.Locale.empty())
         localization.SetLocale(options.Locale);
     localization.Initialize();
+    // The fonts open on a worker while the first scene loads; the Japanese collection only for a
+    // locale that shows Japanese (other text opens it when it first needs it).
+    platform::TextLayout::PrepareFonts(platform::TextLayout::Style{}.Family,
+                                       localization.SelectedLocale() == "ja");
     // The critical-error dialog, the dialog templates and sound, before the first scene loads (the
     // sound subsystem appears with it).
     const AppWiring wiring;

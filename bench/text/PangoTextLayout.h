@@ -1,10 +1,7 @@
 #pragma once
-// The pango-based text layout the app used before its own HarfBuzz path, kept only so that the text
-// benchmark compares the two in one run. Text shaping, measuring and rasterising with pango
-// (HarfBuzz shaping, fontconfig fallback, so
-// Japanese and emoji find their fonts). Sizes and positions are canvas units; a rendered text is
-// rasterised at the pixel scale it will be shown at and then only copied, so a screen full of
-// labels costs a blit each per frame.
+// The pango-based text layout the app used before its HarfBuzz path, kept only so that the text
+// benchmark compares the two in one run: shaping, measuring and rasterising with pango (HarfBuzz
+// shaping, fontconfig fallback). Sizes and positions are canvas units.
 //
 // Frame thread only (pango's font map is not shared between threads).
 

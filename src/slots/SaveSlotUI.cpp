@@ -52,14 +52,15 @@ platform::Rect slots::FitThumbnailUV(float imageAspect, float controlAspect)
     return {0.0f, (controlAspect - imageAspect) * 0.5f, 1.0f, imageAspect / controlAspect};
 }
 
-// Lays the labels under `root` out once, off screen, at the scale the screen draws them. Matching a font
-// and shaping its first glyphs at a new size is most of what a window's first frame would
-// otherwise cost; done while the window is hidden, the font and glyph caches have them when it
-// shows. A label whose localized text has not been delivered yet (its object was never active)
-// is laid out with the text the tables give now.
+// Lays the labels under `root` out once, on the text worker, at the scale the screen draws them.
+// Opening a font and rasterising its first glyphs at a new size is most of what a window's first
+// frame would otherwise cost; done while the window is hidden, and off the frame thread, the font
+// and glyph caches have them when it shows. A label whose localized text has not been delivered yet (its
+// object was never active) is laid out with the text the tables give now.
 void slots::WarmTextFonts(const platform::SceneObject& root)
 {
     std::set<std::string> done;
+    std::vector<platform::TextLayout::WarmText> texts;
     const auto quantise = [](double s) { return std::round(s * 1024.0) / 1024.0; };
     for (const platform::Text* text : root.GetComponentsInChildren<platform::Text>(true))
     {
@@ -79,18 +80,22 @@ void slots::WarmTextFonts(const platform::SceneObject& root)
                                 std::to_string(scaleX) + '\n' + std::to_string(scaleY);
         if (!done.insert(key).second)
             continue;
-        platform::TextLayout::Style style;
-        style.Family = text->Font();
-        style.Size = text->FontSize();
-        style.Weight = text->GetFontStyle();
-        style.Alignment = text->Alignment();
-        style.LineSpacing = text->LineSpacing();
-        style.RichText = text->RichText();
-        platform::TextLayout::Render(content, style, rect->GetRect().Size(), scaleX, scaleY,
-                                     platform::Color::White(),
-                                     text->HorizontalOverflow() == platform::Text::HorizontalWrapMode::Wrap,
-                                     text->VerticalOverflow() == platform::Text::VerticalWrapMode::Truncate);
+        platform::TextLayout::WarmText warm;
+        warm.Text = std::move(content);
+        warm.TextStyle.Family = text->Font();
+        warm.TextStyle.Size = text->FontSize();
+        warm.TextStyle.Weight = text->GetFontStyle();
+        warm.TextStyle.Alignment = text->Alignment();
+        warm.TextStyle.LineSpacing = text->LineSpacing();
+        warm.TextStyle.RichText = text->RichText();
+        warm.Box = rect->GetRect().Size();
+        warm.ScaleX = scaleX;
+        warm.ScaleY = scaleY;
+        warm.Wrap = text->HorizontalOverflow() == platform::Text::HorizontalWrapMode::Wrap;
+        warm.Truncate = text->VerticalOverflow() == platform::Text::VerticalWrapMode::Truncate;
+        texts.push_back(std::move(warm));
     }
+    platform::TextLayout::WarmInBackground(std::move(texts));
 }
 
 void SaveSlotUI::SaveSlot::UpdateButtonState()

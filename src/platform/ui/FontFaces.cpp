@@ -1,8 +1,11 @@
 #include "platform/ui/FontFaces.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cairo-ft.h>
+#include <condition_variable>
+#include <deque>
 #include <ft2build.h>
 #include <memory>
 #include FT_FREETYPE_H
@@ -13,7 +16,7 @@ namespace platform
 {
 namespace
 {
-constexpr std::size_t MaxFiles = 16;
+constexpr std::size_t MaxFiles = 16; // FontFiles() holds fewer
 
 struct Slot
 {
@@ -24,17 +27,47 @@ struct Slot
 
 std::array<Slot, MaxFiles>& Slots()
 {
-    static std::array<Slot, MaxFiles> slots;
+    // Never destroyed: the worker may still be loading while the process exits.
+    static auto& slots = *new std::array<Slot, MaxFiles>;
     return slots;
 }
 
-// The worker that loads faces ahead of use; joined before the process's statics go.
+// The worker that loads faces and warms text ahead of use, one job after another. At exit the
+// jobs not started are dropped and the one running is waited for.
 struct Background
 {
     std::mutex Mutex;
+    std::condition_variable Changed;
+    std::deque<std::function<void()>> Jobs;
+    bool Busy = false, Stopping = false;
     std::thread Worker;
+
+    void Run()
+    {
+        std::unique_lock lock(Mutex);
+        for (;;)
+        {
+            Changed.wait(lock, [&] { return Stopping || !Jobs.empty(); });
+            if (Stopping)
+                return;
+            std::function<void()> job = std::move(Jobs.front());
+            Jobs.pop_front();
+            Busy = true;
+            lock.unlock();
+            job();
+            lock.lock();
+            Busy = false;
+            Changed.notify_all();
+        }
+    }
     ~Background()
     {
+        {
+            std::lock_guard lock(Mutex);
+            Stopping = true;
+            Jobs.clear();
+        }
+        Changed.notify_all();
         if (Worker.joinable())
             Worker.join();
     }
@@ -168,27 +201,32 @@ bool FontFaces::IsLoaded(std::size_t file)
 
 void FontFaces::LoadInBackground(std::vector<std::size_t> files)
 {
-#ifdef __EMSCRIPTEN__
-    (void)files;
-#else
-    Background& background = TheBackground();
-    std::lock_guard lock(background.Mutex);
-    if (background.Worker.joinable())
-        background.Worker.join(); // one at a time; the earlier one is nearly always done
-    background.Worker = std::thread(
+    RunInBackground(
         [files = std::move(files)]
         {
             for (const std::size_t file : files)
                 Get(file);
         });
+}
+
+void FontFaces::RunInBackground(std::function<void()> job)
+{
+#ifdef __EMSCRIPTEN__
+    (void)job;
+#else
+    Background& background = TheBackground();
+    std::lock_guard lock(background.Mutex);
+    background.Jobs.push_back(std::move(job));
+    if (!background.Worker.joinable())
+        background.Worker = std::thread([&background] { background.Run(); });
+    background.Changed.notify_all();
 #endif
 }
 
 void FontFaces::WaitForBackground()
 {
     Background& background = TheBackground();
-    std::lock_guard lock(background.Mutex);
-    if (background.Worker.joinable())
-        background.Worker.join();
+    std::unique_lock lock(background.Mutex);
+    background.Changed.wait(lock, [&] { return background.Jobs.empty() && !background.Busy; });
 }
 } // namespace platform

@@ -7,6 +7,7 @@
 
 #include <cairo.h>
 #include <cstddef>
+#include <functional>
 #include <hb.h>
 #include <mutex>
 #include <vector>
@@ -60,7 +61,9 @@ public:
     // Starts loading these faces on a worker, so that the first frame drawing text finds them
     // ready. The browser build has no threads: there each face loads when it is first used.
     static void LoadInBackground(std::vector<std::size_t> files);
-    // Waits for the worker, if one runs.
+    // Runs `job` on the text worker after the jobs before it; the browser build drops it.
+    static void RunInBackground(std::function<void()> job);
+    // Waits until the worker has nothing left to do.
     static void WaitForBackground();
 };
 } // namespace platform

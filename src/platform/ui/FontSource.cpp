@@ -13,17 +13,28 @@ namespace platform
 {
 namespace
 {
+constexpr std::pair<char32_t, char32_t> ArabicRanges[] = {
+    {0x0600, 0x06FF}, {0x0750, 0x077F}, {0x08A0, 0x08FF}, {0xFB50, 0xFDFF}, {0xFE70, 0xFEFF}};
+// Punctuation, symbols and shapes, CJK and Hangul, compatibility and fullwidth forms.
+constexpr std::pair<char32_t, char32_t> CjkRanges[] = {
+    {0x2000, 0x2BFF}, {0x2E80, 0x9FFF}, {0xAC00, 0xD7AF},   {0xF900, 0xFAFF},
+    {0xFE10, 0xFE6F}, {0xFF00, 0xFFEF}, {0x1F100, 0x1F2FF}, {0x20000, 0x3FFFF}};
+constexpr std::pair<char32_t, char32_t> HebrewRanges[] = {{0x0590, 0x05FF}, {0xFB1D, 0xFB4F}};
+
 constexpr FontFile Files[] = {
     {"Noto Sans", false, false, "NotoSans-Regular.ttf"},
     {"Noto Sans", true, false, "NotoSans-Bold.ttf"},
     {"Noto Sans", false, true, "NotoSans-Italic.ttf"},
     {"Noto Sans", true, true, "NotoSans-BoldItalic.ttf"},
     // Collections: the Japanese face is the first in each.
-    {"Noto Sans CJK JP", false, false, "NotoSansCJK-Regular.ttc"},
-    {"Noto Sans CJK JP", true, false, "NotoSansCJK-Bold.ttc"},
+    {"Noto Sans CJK JP", false, false, "NotoSansCJK-Regular.ttc", CjkRanges},
+    {"Noto Sans CJK JP", true, false, "NotoSansCJK-Bold.ttc", CjkRanges},
+    {"Noto Sans Arabic", false, false, "NotoSansArabic-Regular.ttf", ArabicRanges},
+    {"Noto Sans Hebrew", false, false, "NotoSansHebrew-Regular.ttf", HebrewRanges},
     {"Noto Color Emoji", false, false, "NotoColorEmoji.ttf"},
 };
-constexpr const char* Fallback[] = {"Noto Sans", "Noto Sans CJK JP", "Noto Color Emoji"};
+constexpr const char* Fallback[] = {"Noto Sans", "Noto Sans CJK JP", "Noto Sans Arabic", "Noto Sans Hebrew",
+                                    "Noto Color Emoji"};
 
 // A folder holding the files under their own names.
 class FolderFontSource final : public FontSource
@@ -82,6 +93,16 @@ private:
 };
 #endif
 } // namespace
+
+bool FontFile::MayHave(char32_t c) const
+{
+    if (Ranges.empty())
+        return true;
+    for (const auto& [first, last] : Ranges)
+        if (c >= first && c <= last)
+            return true;
+    return false;
+}
 
 std::span<const FontFile> FontFiles()
 {

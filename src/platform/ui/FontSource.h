@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 namespace platform
 {
@@ -16,9 +17,14 @@ struct FontFile
     bool Italic;
     // The file's own name: what the page serves, and how a fontconfig match is checked.
     const char* FileName;
+    // The characters the face is tried for when its family is not the style's first; empty: any.
+    // A script's face is opened only for its own script, never while looking for another's.
+    std::span<const std::pair<char32_t, char32_t>> Ranges = {};
+    bool MayHave(char32_t c) const;
 };
 
-// Latin in Noto Sans, Japanese in Noto Sans CJK JP, emoji in Noto Color Emoji.
+// Latin, Greek and Cyrillic in Noto Sans, Japanese in Noto Sans CJK JP, Arabic and Hebrew in their
+// Noto Sans faces, emoji in Noto Color Emoji.
 std::span<const FontFile> FontFiles();
 
 // The family a character no named family has is looked for in, in this order.

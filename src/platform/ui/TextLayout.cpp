@@ -1,17 +1,16 @@
 #include "platform/ui/TextLayout.h"
 
 #include "platform/ui/FontFaces.h"
-#include "platform/ui/LineBreakRules.h"
+#include "platform/ui/LineBreaks.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fribidi.h>
 #include <functional>
-#if !defined(__EMSCRIPTEN__)
-#include <linebreak.h>
-#endif
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -327,17 +326,24 @@ struct FontChoice
 
 bool SameFamily(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return std::tolower(x) == std::tolower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) {
+                                                  return std::tolower(static_cast<unsigned char>(x)) ==
+                                                         std::tolower(static_cast<unsigned char>(y));
+                                              });
 }
 
 // The families of a style, as names from the font list, then the fallback families.
-const std::vector<const char*>& FamilyChain(const std::string& families)
+std::vector<const char*> FamilyChain(const std::string& families)
 {
-    static std::unordered_map<std::string, std::vector<const char*>> chains;
-    if (auto it = chains.find(families); it != chains.end())
-        return it->second;
+    // Never destroyed: the warming worker may still be laying text out while the process exits.
+    static std::mutex& mutex = *new std::mutex;
+    static auto& chains = *new std::unordered_map<std::string, std::vector<const char*>>;
+    {
+        std::lock_guard lock(mutex);
+        if (auto it = chains.find(families); it != chains.end())
+            return it->second;
+    }
     std::vector<const char*> chain;
     const auto add = [&](std::string_view name)
     {
@@ -365,9 +371,10 @@ const std::vector<const char*>& FamilyChain(const std::string& families)
     }
     for (const char* name : FallbackFamilies())
         add(name);
-    if (chains.size() > 64)
-        chains.clear();
-    return chains.emplace(families, std::move(chain)).first->second;
+    std::lock_guard lock(mutex);
+    if (chains.size() < 64) // the app names a handful; a flood of others is only not remembered
+        chains.emplace(families, chain);
+    return chain;
 }
 
 // The file of `family` closest to the style: the exact one, else the regular one with the missing
@@ -401,6 +408,15 @@ FontChoice ChooseFile(const char* family, bool bold, bool italic)
     return choice;
 }
 
+// Whether the family's faces are worth opening for `c`.
+bool FamilyMayHave(const char* family, char32_t c)
+{
+    for (const FontFile& file : FontFiles())
+        if (std::strcmp(file.Family, family) == 0)
+            return file.MayHave(c);
+    return false;
+}
+
 FontChoice ChooseFont(const std::vector<const char*>& chain, bool bold, bool italic, char32_t c,
                       char32_t next)
 {
@@ -413,6 +429,9 @@ FontChoice ChooseFont(const std::vector<const char*>& chain, bool bold, bool ita
     FontChoice first;
     for (const char* family : chain)
     {
+        // The style's first family is asked for everything; the others only for their scripts.
+        if (family != chain.front() && !FamilyMayHave(family, c))
+            continue;
         const FontChoice choice = ChooseFile(family, bold, italic);
         if (!choice.Face)
             continue;
@@ -441,7 +460,7 @@ struct LaidLine
     std::vector<Piece> Pieces;
     double Width = 0.0;
     double Ascent = 0.0, Descent = 0.0;
-    double X = 0.0, Top = 0.0, Pitch = 0.0;
+    double X = 0.0, Top = 0.0, Height = 0.0; // Height: the line's own, without spacing
 };
 
 struct Layout
@@ -475,22 +494,6 @@ hb_language_t LanguageFor(hb_script_t script)
     return script == HB_SCRIPT_HAN || script == HB_SCRIPT_HIRAGANA || script == HB_SCRIPT_KATAKANA ? japanese
                                                                                                    : english;
 }
-
-#if defined(__EMSCRIPTEN__)
-void FindLineBreaks(const std::u32string& text, std::vector<char>& breaks)
-{
-    breaks = RuleLineBreaks(text);
-}
-#else
-void FindLineBreaks(const std::u32string& text, std::vector<char>& breaks)
-{
-    static std::once_flag once;
-    std::call_once(once, [] { init_linebreak(); });
-    set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(text.data()), text.size(), nullptr, breaks.data());
-    for (char& b : breaks)
-        b = b == LINEBREAK_ALLOWBREAK ? 1 : 0;
-}
-#endif
 
 // Lays out one paragraph (no line breaks inside) from `begin` in `layout`, appending its lines.
 void LayOutParagraph(Layout& layout, size_t begin, size_t end, const TextLayout::Style& style,
@@ -574,7 +577,10 @@ void LayOutParagraph(Layout& layout, size_t begin, size_t end, const TextLayout:
     }
 
     // Shaping, and each character's share of the advance (a cluster's whole advance on its first).
-    static hb_buffer_t* buffer = hb_buffer_create();
+    // One buffer per thread: the warming worker lays text out too.
+    thread_local const std::unique_ptr<hb_buffer_t, decltype(&hb_buffer_destroy)> owned(hb_buffer_create(),
+                                                                                        &hb_buffer_destroy);
+    hb_buffer_t* buffer = owned.get();
     std::vector<double> advance(n, 0.0);
     std::vector<bool> clusterStart(n, false);
     for (size_t r = 0; r < runs.size(); ++r)
@@ -612,8 +618,7 @@ void LayOutParagraph(Layout& layout, size_t begin, size_t end, const TextLayout:
     }
 
     // Line breaks: where the breaking rules allow one, at a cluster's start.
-    std::vector<char> breaks(n);
-    FindLineBreaks(text, breaks);
+    const std::vector<bool> breaks = LineBreakOpportunities(text);
     std::vector<std::pair<size_t, size_t>> spans; // [begin, end) within the paragraph
     if (wrapWidth < 0.0f)
         spans.emplace_back(0, n);
@@ -766,7 +771,7 @@ std::shared_ptr<const Layout> Build(const std::string& bounded, const TextLayout
                       { return TextLayout::Measure(utf8::utf32to8(phrase), style, -1.0f).x <= wrapWidth; });
         layout->Styled.SpanOf.assign(layout->Styled.Text.size(), 0);
     }
-    const std::vector<const char*>& chain = FamilyChain(style.Family);
+    const std::vector<const char*> chain = FamilyChain(style.Family);
     const std::u32string& all = layout->Styled.Text;
     size_t begin = 0;
     while (begin <= all.size() && layout->Lines.size() < TextLayout::MaxLines)
@@ -781,16 +786,18 @@ std::shared_ptr<const Layout> Build(const std::string& bounded, const TextLayout
         begin = end + (all[end] == U'\r' && end + 1 < all.size() && all[end + 1] == U'\n' ? 2 : 1);
     }
 
+    // Line spacing scales the distance from one line to the next; the last line keeps its own
+    // height, so a single line measures the same at any spacing.
     const double spacing = style.LineSpacing > 0.0f ? style.LineSpacing : 1.0;
     double y = 0.0;
     for (LaidLine& line : layout->Lines)
     {
         layout->Width = std::max(layout->Width, line.Width);
         line.Top = y;
-        line.Pitch = (line.Ascent + line.Descent) * spacing;
-        y += line.Pitch;
+        line.Height = line.Ascent + line.Descent;
+        layout->Height = y + line.Height;
+        y += line.Height * spacing;
     }
-    layout->Height = y;
     const double alignment = HorizontalAlignment(style.Alignment);
     const double reference = wrapWidth >= 0.0f ? wrapWidth : layout->Width;
     for (LaidLine& line : layout->Lines)
@@ -812,9 +819,15 @@ std::string MeasureKey(const std::string& text, const TextLayout::Style& style, 
     return key;
 }
 
-std::unordered_map<std::string, glm::vec2>& MeasureCache()
+struct MeasureCache
 {
-    static std::unordered_map<std::string, glm::vec2> cache;
+    std::mutex Mutex;
+    std::unordered_map<std::string, glm::vec2> Sizes;
+};
+
+MeasureCache& Measured()
+{
+    static MeasureCache& cache = *new MeasureCache; // never destroyed, as the family chains
     return cache;
 }
 
@@ -952,15 +965,19 @@ glm::vec2 TextLayout::Measure(const std::string& whole, const Style& style, floa
     if (whole.empty())
         return {0.0f, 0.0f};
     const std::string text = Bounded(whole);
-    auto& cache = MeasureCache();
+    MeasureCache& cache = Measured();
     std::string key = MeasureKey(text, style, wrapWidth);
-    if (auto it = cache.find(key); it != cache.end())
-        return it->second;
+    {
+        std::lock_guard lock(cache.Mutex);
+        if (auto it = cache.Sizes.find(key); it != cache.Sizes.end())
+            return it->second;
+    }
     const auto layout = Build(text, style, wrapWidth);
     const glm::vec2 size{static_cast<float>(layout->Width), static_cast<float>(layout->Height)};
-    if (cache.size() > 8192)
-        cache.clear();
-    cache.emplace(std::move(key), size);
+    std::lock_guard lock(cache.Mutex);
+    if (cache.Sizes.size() > 8192)
+        cache.Sizes.clear();
+    cache.Sizes.emplace(std::move(key), size);
     return size;
 }
 
@@ -983,7 +1000,9 @@ std::vector<std::string> TextLayout::Lines(const std::string& text, const Style&
 
 void TextLayout::ClearCache()
 {
-    MeasureCache().clear();
+    MeasureCache& cache = Measured();
+    std::lock_guard lock(cache.Mutex);
+    cache.Sizes.clear();
 }
 
 TextLayout::Rendered TextLayout::Render(const std::string& whole, const Style& style, glm::vec2 boxSize,
@@ -1004,11 +1023,11 @@ TextLayout::Rendered TextLayout::Render(const std::string& whole, const Style& s
     {
         shown = 0;
         while (shown < layout->Lines.size() &&
-               layout->Lines[shown].Top + layout->Lines[shown].Pitch <= boxSize.y + 0.01)
+               layout->Lines[shown].Top + layout->Lines[shown].Height <= boxSize.y + 0.01)
             ++shown;
         if (shown == 0)
             return out;
-        shownHeight = layout->Lines[shown - 1].Top + layout->Lines[shown - 1].Pitch;
+        shownHeight = layout->Lines[shown - 1].Top + layout->Lines[shown - 1].Height;
     }
     const double ax = HorizontalAlignment(style.Alignment), ay = VerticalAlignment(style.Alignment);
     // Layout origin relative to the box's top-left, canvas units, y down.
@@ -1089,9 +1108,19 @@ void LayOutSingleLine(Layout& layout, const std::string& text, const TextLayout:
     layout.Height = line.Ascent + line.Descent;
 }
 
-size_t CharacterIndex(const std::string& text, size_t byte)
+// `byte` clamped to the text and moved back to the start of the character it falls in: an offset
+// inside a character must not count it, nor stop the count.
+size_t CharacterStart(const std::string& text, size_t byte)
 {
     byte = std::min(byte, text.size());
+    while (byte > 0 && byte < text.size() && (static_cast<unsigned char>(text[byte]) & 0xC0) == 0x80)
+        --byte;
+    return byte;
+}
+
+size_t CharacterIndex(const std::string& text, size_t byte)
+{
+    byte = CharacterStart(text, byte);
     return static_cast<size_t>(
         utf8::distance(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(byte)));
 }
@@ -1124,7 +1153,7 @@ double TextLayout::SingleLine::CaretX(std::size_t byte) const
         return m_Shaped->Laid.Width;
     // The width of the text before the caret, shaped on its own.
     Layout before;
-    LayOutSingleLine(before, m_Shaped->Text.substr(0, std::min(byte, m_Shaped->Text.size())),
+    LayOutSingleLine(before, m_Shaped->Text.substr(0, CharacterStart(m_Shaped->Text, byte)),
                      m_Shaped->LineStyle, 0, 0);
     return before.Width;
 }
@@ -1141,12 +1170,13 @@ void TextLayout::SingleLine::Draw(cairo_t* cr, double x, double y, const Color& 
 
 void TextLayout::PrepareFonts(const std::string& families, bool cjk)
 {
-    const std::vector<const char*>& chain = FamilyChain(families);
+    const std::vector<const char*> chain = FamilyChain(families);
     std::vector<std::size_t> files;
     const auto all = FontFiles();
     for (size_t i = 0; i < all.size(); ++i)
     {
-        if (all[i].Bold || all[i].Italic || FontFaces::IsLoaded(i))
+        // Titles and buttons are bold; italic is rare enough to load when it is first shown.
+        if (all[i].Italic || FontFaces::IsLoaded(i))
             continue;
         const bool first = !chain.empty() && std::strcmp(chain.front(), all[i].Family) == 0;
         if (first || (cjk && std::strstr(all[i].Family, "CJK")))
@@ -1154,5 +1184,24 @@ void TextLayout::PrepareFonts(const std::string& families, bool cjk)
     }
     if (!files.empty())
         FontFaces::LoadInBackground(std::move(files));
+}
+
+void TextLayout::WarmInBackground(std::vector<WarmText> texts)
+{
+    FontFaces::RunInBackground(
+        [texts = std::move(texts)]
+        {
+            for (const WarmText& text : texts)
+            {
+                Measure(text.Text, text.TextStyle, -1.0f);
+                Render(text.Text, text.TextStyle, text.Box, text.ScaleX, text.ScaleY, Color::White(),
+                       text.Wrap, text.Truncate);
+            }
+        });
+}
+
+void TextLayout::WaitForBackground()
+{
+    FontFaces::WaitForBackground();
 }
 } // namespace platform

@@ -1,12 +1,13 @@
 #pragma once
 // Text shaping, measuring and rasterising: HarfBuzz shapes, FriBidi orders right-to-left runs,
-// libunibreak finds line breaks, and cairo draws the glyphs from FreeType. Each character takes the
-// first font of the style's families that has it, then the fallback families (FontSource.h), so
-// Japanese and emoji find their fonts. Sizes and positions are canvas units; a rendered text is
-// rasterised at the pixel scale it will be shown at and then only copied, so a screen full of
-// labels costs a blit each per frame.
+// LineBreaks.h says where lines may break, and cairo draws the glyphs from FreeType. Each
+// character takes the first font of the style's families that has it, then the fallback families
+// (FontSource.h), so Japanese and emoji find their fonts. Sizes and positions are canvas units; a rendered
+// text is rasterised at the pixel scale it will be shown at and then only copied, so a screen full of labels
+// costs a blit each per frame.
 //
-// Frame thread only; fonts may load on a worker ahead of use (PrepareFonts).
+// Measure, Lines and Render may be called from any thread; SingleLine draws on the caller's
+// context. Fonts load, and texts may be warmed, on a worker ahead of use.
 
 #include "platform/render/Color.h"
 #include "platform/render/Surface.h"
@@ -87,6 +88,20 @@ public:
     // Japanese face, so that the first frame with text does not wait for them. A face still loading
     // when text needs it is waited for; one never asked for loads when first needed.
     static void PrepareFonts(const std::string& families, bool cjk);
+
+    // Texts to lay out and rasterise once on the worker, so that their fonts are open and their
+    // glyphs at these sizes cached when a window first shows them; the pixels are dropped.
+    struct WarmText
+    {
+        std::string Text;
+        Style TextStyle;
+        glm::vec2 Box{0.0f, 0.0f};
+        double ScaleX = 1.0, ScaleY = 1.0;
+        bool Wrap = false, Truncate = false;
+    };
+    static void WarmInBackground(std::vector<WarmText> texts);
+    // Waits until the worker has done what it was given (tests, and a clean exit).
+    static void WaitForBackground();
 
     // One unwrapped line for a surface that paints itself (the on-screen keyboard's field), in the
     // cairo context's own units: laid out once, then measured and drawn. The bytes

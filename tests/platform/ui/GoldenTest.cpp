@@ -123,22 +123,26 @@ TEST_F(Golden, StylesRichTextAndColourEmoji)
     Canvas& canvas = MakeCanvas();
     Transform& root = canvas.GetTransform();
     MakeImage("Background", root, 0, 0, 200, 120).SetColor(Color::White());
-    MakeText(root, "Bold 太字", 4, 94, 190, 24, 14).SetFontStyle(TextLayout::FontStyle::Bold);
-    MakeText(root, "Italic 斜体", 4, 72, 190, 24, 14).SetFontStyle(TextLayout::FontStyle::Italic);
+    MakeText(root, "Bold 太字", 4, 98, 190, 22, 14).SetFontStyle(TextLayout::FontStyle::Bold);
+    MakeText(root, "Italic 斜体", 4, 76, 190, 22, 14).SetFontStyle(TextLayout::FontStyle::Italic);
     Text& rich =
-        MakeText(root, "<b>Rich</b> <span foreground=\"#1a55c0\">blue</span> <i>it</i>", 4, 50, 190, 24, 14);
+        MakeText(root, "<b>Rich</b> <span foreground=\"#1a55c0\">blue</span> <i>it</i>", 4, 54, 190, 22, 14);
     rich.SetRichText(true);
-    Text& invalid = MakeText(root, "<b>open", 110, 50, 90, 24, 14);
+    Text& invalid = MakeText(root, "<b>open", 110, 54, 90, 22, 14);
     invalid.SetRichText(true);
     invalid.SetColor(Color::Black());
-    MakeText(root, "Hi 😀 やあ ❤️ 👍🏽", 4, 4, 190, 40, 18).SetColor(Color::Black());
+    MakeText(root, "Hi 😀 やあ ❤️ 👍🏽", 4, 26, 190, 28, 18).SetColor(Color::Black());
+    // Right-to-left words among left-to-right ones: each word reads from its own side.
+    Text& mixed = MakeText(root, "1 שלום 2 مرحبا 3", 4, 0, 190, 26, 14);
+    mixed.SetColor(Color::Black());
+    mixed.SetVerticalOverflow(Text::VerticalWrapMode::Overflow); // Arabic's lines are tall
     const Surface& frame = Render();
     EXPECT_TRUE(render_test::MatchesGolden("ui_text_styles", frame, 8));
 
     // The emoji keep their own colours whatever the text's colour: the smiley's yellow shows.
-    // Rows from the top: the emoji line is at 76..116, the rich text at 46..70.
+    // Rows from the top: the emoji line is at 66..94, the rich text at 44..66.
     int yellow = 0;
-    for (int y = 76; y < 116; ++y)
+    for (int y = 66; y < 94; ++y)
         for (int x = 0; x < 200; ++x)
         {
             const Rgba p = PixelAt(frame, x, y);
@@ -147,7 +151,7 @@ TEST_F(Golden, StylesRichTextAndColourEmoji)
     EXPECT_GT(yellow, 20);
     // The span's blue is drawn, and the invalid markup's tag is shown as text, in the text's colour.
     int blue = 0, tagInk = 0;
-    for (int y = 46; y < 70; ++y)
+    for (int y = 44; y < 66; ++y)
         for (int x = 0; x < 200; ++x)
         {
             const Rgba p = PixelAt(frame, x, y);
