@@ -29,9 +29,13 @@ set(CMAKE_C_FLAGS_INIT "-sUSE_SDL=0")
 # -Werror that stops every file that declares a coroutine. A coroutine that hands over to another
 # (an awaiter returning a handle) compiles to a guaranteed tail call, which wasm has only as the
 # tail-call feature (in chromium since version 112).
+#
+# -fexceptions: the app catches what it throws (a damaged file, a refused write), and emscripten
+# otherwise aborts at any throw. This emscripten has JavaScript-based exception catching only (its
+# prebuilt libc++ has no variant for wasm's own exceptions).
 set(CMAKE_CXX_FLAGS_INIT
-  "-sUSE_SDL=0 -isystem ${CMAKE_CURRENT_LIST_DIR}/web-include -Wno-deprecated-experimental-coroutine -mtail-call")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-sUSE_SDL=0")
+  "-sUSE_SDL=0 -isystem ${CMAKE_CURRENT_LIST_DIR}/web-include -Wno-deprecated-experimental-coroutine -mtail-call -fexceptions")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-sUSE_SDL=0 -fexceptions")
 
 # Linking runs emscripten's JavaScript tools, which need Debian's node modules (acorn); the node on
 # PATH may not be Debian's and then does not look there. Ports are never fetched: the cache is frozen.

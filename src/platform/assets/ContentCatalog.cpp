@@ -3,7 +3,14 @@
 #include <algorithm>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+#if defined(__EMSCRIPTEN__)
+// The page calls SHA-256 directly: EVP's digests bring the whole provider machinery with them,
+// 0.6 MB of the page's wasm for one hash. The direct calls are deprecated, not gone, in OpenSSL 3.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/sha.h>
+#else
 #include <openssl/evp.h>
+#endif
 #include <set>
 
 namespace platform
@@ -76,6 +83,19 @@ void SortUnique(std::vector<std::string>& values)
 }
 } // namespace
 
+#if defined(__EMSCRIPTEN__)
+struct ContentCatalog::Hasher::Context
+{
+    SHA256_CTX Digest{};
+    bool Start() { return SHA256_Init(&Digest) == 1; }
+    void Add(const void* bytes, size_t size) { SHA256_Update(&Digest, bytes, size); }
+    unsigned int End(unsigned char* out)
+    {
+        SHA256_Final(out, &Digest);
+        return SHA256_DIGEST_LENGTH;
+    }
+};
+#else
 struct ContentCatalog::Hasher::Context
 {
     struct Free
@@ -83,11 +103,20 @@ struct ContentCatalog::Hasher::Context
         void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
     };
     std::unique_ptr<EVP_MD_CTX, Free> Digest{EVP_MD_CTX_new()};
+    bool Start() { return Digest && EVP_DigestInit_ex(Digest.get(), EVP_sha256(), nullptr) == 1; }
+    void Add(const void* bytes, size_t size) { EVP_DigestUpdate(Digest.get(), bytes, size); }
+    unsigned int End(unsigned char* out)
+    {
+        unsigned int length = 0;
+        EVP_DigestFinal_ex(Digest.get(), out, &length);
+        return length;
+    }
 };
+#endif
 
 ContentCatalog::Hasher::Hasher() : m_Context(std::make_unique<Context>())
 {
-    if (!m_Context->Digest || EVP_DigestInit_ex(m_Context->Digest.get(), EVP_sha256(), nullptr) != 1)
+    if (!m_Context->Start())
         throw std::runtime_error("content hash: cannot start SHA-256");
 }
 
@@ -96,7 +125,7 @@ ContentCatalog::Hasher::~Hasher() = default;
 void ContentCatalog::Hasher::Update(std::span<const std::byte> bytes)
 {
     if (!bytes.empty())
-        EVP_DigestUpdate(m_Context->Digest.get(), bytes.data(), bytes.size());
+        m_Context->Add(bytes.data(), bytes.size());
 }
 
 void ContentCatalog::Hasher::Update(std::string_view bytes)
@@ -106,10 +135,9 @@ void ContentCatalog::Hasher::Update(std::string_view bytes)
 
 std::string ContentCatalog::Hasher::Finish()
 {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(m_Context->Digest.get(), digest, &length);
-    EVP_DigestInit_ex(m_Context->Digest.get(), EVP_sha256(), nullptr);
+    unsigned char digest[64];
+    const unsigned int length = m_Context->End(digest);
+    m_Context->Start();
     static constexpr char Hex[] = "0123456789abcdef";
     std::string out;
     out.reserve(length * 2);

@@ -58,8 +58,9 @@ public:
     // Ends the run (the last screenshot, the frame log); the number of frames run.
     virtual uint64_t Finish() = 0;
 
-    // Frames until the run is over; the number run. The desktop's loop.
-    uint64_t Run()
+    // Frames until the run is over; the number run. The desktop's loop; a page's host hands the
+    // loop to the browser instead and does not return.
+    virtual uint64_t Run()
     {
         while (RunFrame())
             WaitForNextFrame();

@@ -6,7 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
+#else
+#include <smmintrin.h>
+#endif
 #include <vector>
 
 namespace platform::pixels
@@ -250,6 +254,7 @@ inline __m128i TintFourOpaque(__m128i p, const TintLanes& tint)
 
 namespace
 {
+#if defined(__x86_64__) || defined(__i386__)
 // The SSE2 kernels again, eight pixels wide, for processors with AVX2 (chosen at run time). The
 // operations are the same, so the output is too.
 #define PD_AVX2 __attribute__((target("avx2")))
@@ -319,6 +324,14 @@ PD_AVX2 int TintRowAvx2(const uint32_t* in, uint32_t* out, int width, const Tint
 #undef PD_AVX2
 
 const bool g_HasAvx2 = __builtin_cpu_supports("avx2");
+#else
+// WebAssembly's SIMD is 128 bits wide: the SSE kernels (compiled to it) are the widest there are.
+constexpr bool g_HasAvx2 = false;
+int TintRowAvx2(const uint32_t*, uint32_t*, int, const Tint&)
+{
+    return 0;
+}
+#endif
 } // namespace
 
 void ApplyTint(const Surface& source, const Surface& destination, const Tint& tint, TintLoop loop)

@@ -4,7 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
+#else
+#include <smmintrin.h>
+#endif
 #include <limits>
 #include <memory>
 
@@ -91,6 +95,7 @@ void SpanOnePixel(uint32_t* out, int count, int32_t u, int32_t v, int32_t du, in
     }
 }
 
+#if defined(__x86_64__) || defined(__i386__)
 // The same arithmetic four samples at a time, for processors with AVX2 (chosen at run time). A group
 // whose texels are all transparent is left alone; in a mixed group the transparent samples blend
 // nothing over their pixels, which leaves them as they were. Returns how many samples it drew (the
@@ -282,6 +287,20 @@ PD_AVX2 int Span8Avx2(uint32_t* out, int count, int32_t u, int32_t v, int32_t du
 #undef PD_AVX2
 
 const bool g_HasAvx2 = __builtin_cpu_supports("avx2");
+#else
+// WebAssembly's SIMD is 128 bits wide: no wide spans, the one-pixel loop draws every sample.
+constexpr bool g_HasAvx2 = false;
+[[maybe_unused]] int SpanAvx2(uint32_t*, int, int32_t, int32_t, int32_t, int32_t, const uint8_t*, size_t,
+                              uint32_t)
+{
+    return 0;
+}
+[[maybe_unused]] int Span8Avx2(uint32_t*, int, int32_t, int32_t, int32_t, int32_t, const uint8_t*, size_t,
+                               uint32_t)
+{
+    return 0;
+}
+#endif
 
 // The interval of t where lo <= a * t + b <= hi (t unbounded when a is 0 and b fits).
 inline bool Solve(double a, double b, double lo, double hi, double& t0, double& t1)
@@ -627,6 +646,7 @@ inline void DrawImageWith(const Surface& target, const Clip& clip, const Surface
     }
 }
 
+#if defined(__x86_64__) || defined(__i386__)
 // Everything the AVX2 build of the loop calls is inlined into it, so the span loops' constants are
 // set up once per sprite rather than once per row. The code compiled for AVX2 does the same
 // arithmetic (no fused multiply-adds: the target does not include FMA).
@@ -638,6 +658,12 @@ DrawImageAvx2(const Surface& target, const Clip& clip, const Surface& source, do
     DrawImageWith<true>(target, clip, source, srcX, srcY, srcWidth, srcHeight, sourceToTarget, alpha,
                         softEdges, shape, SpanLoop::Best);
 }
+#else
+void DrawImageAvx2(const Surface&, const Clip&, const Surface&, double, double, double, double,
+                   const cairo_matrix_t&, double, unsigned, const SourceShape*)
+{
+}
+#endif
 } // namespace
 
 void DrawImage(const Surface& target, const Clip& clip, const Surface& source, double srcX, double srcY,

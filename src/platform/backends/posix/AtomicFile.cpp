@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform
@@ -32,6 +33,26 @@ const char* Verb(AtomicFile::Step step)
         return "name";
     }
     return "write";
+}
+
+// Renames only when `to` is not taken (EEXIST otherwise).
+int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+#if defined(__EMSCRIPTEN__)
+    // The page's file system lives in this one thread's memory and nothing else writes to it while
+    // we run, so looking first and renaming then cannot race.
+    struct stat taken
+    {
+    };
+    if (::lstat(to.c_str(), &taken) == 0)
+    {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::rename(from.c_str(), to.c_str());
+#else
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+#endif
 }
 } // namespace
 
@@ -99,7 +120,7 @@ std::filesystem::path AtomicFile::CommitAsNew(std::span<const std::filesystem::p
     FlushAndClose();
     for (const std::filesystem::path& name : names)
     {
-        int placed = ::renameat2(AT_FDCWD, m_TempPath.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE);
+        int placed = RenameNoReplace(m_TempPath, name);
         if (placed != 0 && (errno == EINVAL || errno == ENOSYS))
         {
             // A file system without no-replace renames: a hard link fails the same way on a taken

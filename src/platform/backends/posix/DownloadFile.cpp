@@ -203,9 +203,12 @@ bool DownloadFile::Write(const std::uint8_t* data, std::size_t size, std::string
     m_LastWrite = std::chrono::steady_clock::now();
     if (m_Sync && m_Written - m_WritebackStart >= WritebackStride)
     {
-        // Asynchronous: queues the range for writeback and returns at once.
+        // Asynchronous: queues the range for writeback and returns at once. (A page's files
+        // have no writeback to start.)
+#if !defined(__EMSCRIPTEN__)
         ::sync_file_range(m_File, static_cast<off_t>(m_WritebackStart),
                           static_cast<off_t>(m_Written - m_WritebackStart), SYNC_FILE_RANGE_WRITE);
+#endif
         m_WritebackStart = m_Written;
     }
     return true;

@@ -123,6 +123,12 @@ std::unique_ptr<FileHandOver> FileHandOver::Listen(const fs::path& folder, Recei
             *whyNot = reason;
         return nullptr;
     };
+#if defined(__EMSCRIPTEN__)
+    // A page is the only start of the app in its tab: nobody could hand it a file this way.
+    (void)folder;
+    (void)received;
+    return refuse("a page takes no hand-overs");
+#endif
     const fs::path socketPath = folder / SocketName;
     const FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.Get() < 0)

@@ -42,6 +42,9 @@ HandlerSlot<fs::path()>& Overrides()
 // must not hang the share.
 std::string AskXdgPicturesDir()
 {
+#if defined(__EMSCRIPTEN__)
+    return {}; // a page has no user folders to ask about
+#endif
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
         return {};

@@ -8,6 +8,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+#endif
 
 extern char** environ;
 
@@ -21,8 +24,22 @@ HandlerSlot<bool(const std::string&)>& Handlers()
     return *handlers;
 }
 
+#if defined(__EMSCRIPTEN__)
+// A new tab (or the phone's browser); noopener, so the page opened cannot reach this one.
+// clang-format off: JavaScript, which the formatter would take for C++.
+EM_JS(int, OpenInBrowser, (const char* url), {
+    // A blocked pop-up is the browser's to report.
+    window.open(UTF8ToString(url), '_blank', 'noopener');
+    return 1;
+});
+// clang-format on
+#endif
+
 bool SpawnSystemOpener(const std::string& url)
 {
+#if defined(__EMSCRIPTEN__)
+    return OpenInBrowser(url.c_str()) != 0;
+#endif
     // argv, not a shell: the URL or path can never be read as a command. Paths reaching here are
     // absolute, so they cannot be taken for an option either.
     std::string program = "xdg-open";

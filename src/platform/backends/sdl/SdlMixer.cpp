@@ -26,6 +26,9 @@ extern "C" void IgnoreAlsaError(const char*, int, const char*, int, const char*,
 // to quiet.
 void QuietAlsa()
 {
+#if defined(__EMSCRIPTEN__)
+    return; // the page's sound is the browser's: no ALSA
+#endif
     static const bool done = []
     {
         void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);

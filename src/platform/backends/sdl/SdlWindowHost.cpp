@@ -12,6 +12,10 @@
 #include "platform/ui/SystemTextInput.h"
 
 #include <SDL.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+#include <emscripten/eventloop.h>
+#endif
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -89,6 +93,16 @@ bool SdlWindowHost::Open(const Options& options)
                     SDL_GetError());
         return false;
     }
+#if defined(__EMSCRIPTEN__)
+    // The page shows frames itself (PresentToCanvas): SDL's renderer in a page draws at the
+    // canvas's CSS size, which a high-density screen shows blurred.
+    m_Window = std::move(window);
+    m_WakeUp = std::make_unique<SdlWakeUp>();
+    SyncScreenSize();
+    SetSystemTextInput(
+        {[](float, float, float, float) { SDL_StartTextInput(); }, [] { SDL_StopTextInput(); }});
+    return true;
+#endif
     window->Renderer = SDL_CreateRenderer(window->Handle, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!window->Renderer)
         window->Renderer = SDL_CreateRenderer(window->Handle, -1, SDL_RENDERER_SOFTWARE);
@@ -131,11 +145,26 @@ void SdlWindowHost::Raise()
     SDL_RaiseWindow(m_Window->Handle);
 }
 
+namespace
+{
+void DrawableSize(SDL_Window* window, SDL_Renderer* renderer, int& w, int& h)
+{
+#if defined(__EMSCRIPTEN__)
+    // The canvas's pixels: its CSS size times the page's devicePixelRatio.
+    (void)renderer;
+    SDL_GetWindowSizeInPixels(window, &w, &h);
+#else
+    (void)window;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+#endif
+}
+} // namespace
+
 int SdlWindowHost::DrawableWidth() const
 {
     int w = 0, h = 0;
     if (m_Window)
-        SDL_GetRendererOutputSize(m_Window->Renderer, &w, &h);
+        DrawableSize(m_Window->Handle, m_Window->Renderer, w, h);
     return w;
 }
 
@@ -143,7 +172,7 @@ int SdlWindowHost::DrawableHeight() const
 {
     int w = 0, h = 0;
     if (m_Window)
-        SDL_GetRendererOutputSize(m_Window->Renderer, &w, &h);
+        DrawableSize(m_Window->Handle, m_Window->Renderer, w, h);
     return h;
 }
 
@@ -162,6 +191,14 @@ void SdlWindowHost::SyncScreenSize()
     SDL_GetWindowSize(m_Window->Handle, &logicalW, &logicalH);
     // Density: drawable pixels per logical point, as 160 dpi per unit of density.
     Screen::SetDpi(160.0f * static_cast<float>(w) / static_cast<float>(std::max(1, logicalW)));
+#if defined(__EMSCRIPTEN__)
+    if (w != Screen::Width() || h != Screen::Height())
+        Screen::SetSize(w, h);
+    m_Window->FrameWidth = w;
+    m_Window->FrameHeight = h;
+    m_PresentedVersion = 0;
+    return;
+#endif
     if (w == Screen::Width() && h == Screen::Height() && m_Window->Frame)
         return;
     Screen::SetSize(w, h);
@@ -175,9 +212,60 @@ void SdlWindowHost::SyncScreenSize()
     m_PresentedVersion = 0;
 }
 
+#if defined(__EMSCRIPTEN__)
+// A size that is not the canvas's is a frame from before a resize: the next one will fit.
+// clang-format off: JavaScript, which the formatter would take for C++.
+EM_JS(void, PutOnCanvas, (const uint32_t* pixels, int width, int height), {
+    const canvas = Module['canvas'];
+    if (canvas.width != width || canvas.height != height)
+        return;
+    if (!Module.frameContext || Module.frameContext.canvas != canvas)
+        Module.frameContext = canvas.getContext('2d', {alpha : false});
+    const image =
+        new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
+    Module.frameContext.putImageData(image, 0, 0);
+    if (Module['onFramePresented'])
+        Module['onFramePresented']();
+});
+// clang-format on
+
+namespace
+{
+// Puts the frame's pixels on the page's canvas. Cairo's ARGB32 is B, G, R, A in memory here; the
+// canvas wants R, G, B, A, so the two are swapped on the way (in wasm, the cheaper side).
+void PresentToCanvas(const Surface& frame, std::vector<uint32_t>& rgba)
+{
+    const int w = frame.Width(), h = frame.Height();
+    rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y)
+    {
+        const uint32_t* in = frame.Row(y);
+        uint32_t* out = rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+        for (int x = 0; x < w; ++x)
+        {
+            const uint32_t p = in[x];
+            out[x] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16) | 0xFF000000u;
+        }
+    }
+    PutOnCanvas(rgba.data(), w, h);
+}
+} // namespace
+#endif
+
 void SdlWindowHost::Present()
 {
     const Surface& frame = Screen::Frame();
+#if defined(__EMSCRIPTEN__)
+    if (!frame || Screen::FrameVersion() == m_PresentedVersion)
+        return;
+    if (frame.Width() == m_Window->FrameWidth && frame.Height() == m_Window->FrameHeight)
+    {
+        cairo_surface_flush(frame.Get());
+        PresentToCanvas(frame, m_CanvasPixels);
+    }
+    m_PresentedVersion = Screen::FrameVersion();
+    return;
+#endif
     if (!frame || !m_Window->Frame)
         return;
     if (Screen::FrameVersion() == m_PresentedVersion)
@@ -195,6 +283,10 @@ void SdlWindowHost::Present()
 
 bool SdlWindowHost::WriteScreenshot(const std::filesystem::path& path)
 {
+#if defined(__EMSCRIPTEN__)
+    Log().warn("window: no screenshots in a page (asked for {})", path.string());
+    return false;
+#endif
     // Reads what the window's renderer shows, not the frame the app drew: it checks the presenting.
     const int w = DrawableWidth(), h = DrawableHeight();
     Surface shot(w, h);
@@ -346,6 +438,81 @@ uint64_t SdlWindowHost::Finish()
         WriteScreenshot(m_Options.Screenshot);
     return m_Frames;
 }
+
+#if defined(__EMSCRIPTEN__)
+// clang-format off: JavaScript, which the formatter would take for C++.
+// Tells the page whether the loop waits for the engine's next timer (a delay or an animation's
+// next step is due) or only for input: a page driver takes only the second for a settled screen.
+EM_JS(void, NoteLoopWaits, (int forTimer), { Module['loopWaitsForTimer'] = forTimer != 0; });
+// clang-format on
+
+// The page's browser owns the loop: it calls BrowserTurn once per animation frame while the loop
+// runs. When the engine needs no frame the loop pauses, so an idle page draws nothing; any event
+// SDL receives (input, a resize, a wake-up posted by finished work) or the engine's next timer
+// resumes it.
+void SdlWindowHost::BrowserTurn()
+{
+    if (!RunFrame())
+    {
+        emscripten_cancel_main_loop();
+        SDL_DelEventWatch(&SdlWindowHost::ResumeOnEvent, this);
+        Log().info("window closed after {} frames", Finish());
+        return;
+    }
+    constexpr double StallCap = 0.1;
+    m_MaxDelta = StallCap;
+    const double needed = SecondsUntilNextFrame();
+    // An event that arrived during the frame is waiting in the queue: no pause then.
+    if (needed <= 0.0 || SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+        return;
+    ++m_IdleWaits;
+    m_Paused = true;
+    emscripten_pause_main_loop();
+    NoteLoopWaits(std::isfinite(needed) ? 1 : 0);
+    if (std::isfinite(needed))
+    {
+        m_MaxDelta = std::max(StallCap, needed + m_Pacer.Period());
+        m_ResumeTimer = emscripten_set_timeout(
+            [](void* user)
+            {
+                auto* host = static_cast<SdlWindowHost*>(user);
+                host->m_ResumeTimer = 0;
+                host->Resume();
+            },
+            needed * 1000.0, this);
+    }
+}
+
+void SdlWindowHost::Resume()
+{
+    if (!m_Paused)
+        return;
+    m_Paused = false;
+    NoteLoopWaits(0);
+    if (m_ResumeTimer)
+        emscripten_clear_timeout(m_ResumeTimer);
+    m_ResumeTimer = 0;
+    emscripten_resume_main_loop();
+}
+
+int SdlWindowHost::ResumeOnEvent(void* user, SDL_Event*)
+{
+    static_cast<SdlWindowHost*>(user)->Resume();
+    return 0;
+}
+
+uint64_t SdlWindowHost::Run()
+{
+    if (!m_Window)
+        return 0;
+    SDL_AddEventWatch(&SdlWindowHost::ResumeOnEvent, this);
+    // Never returns: the browser calls back once per animation frame (0 fps: requestAnimationFrame),
+    // and everything on the caller's stack stays where it is for the page's lifetime.
+    emscripten_set_main_loop_arg([](void* user) { static_cast<SdlWindowHost*>(user)->BrowserTurn(); }, this,
+                                 0, 1);
+    return 0;
+}
+#endif
 
 std::unique_ptr<WindowHost> MakeWindowHost(Engine& engine)
 {

@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 union SDL_Event;
 
@@ -63,8 +64,20 @@ public:
     uint64_t IdleWaits() const override { return m_IdleWaits.load(); }
     int DrawableWidth() const override;
     int DrawableHeight() const override;
+#if defined(__EMSCRIPTEN__)
+    // The page's loop: handed to the browser, never returns.
+    uint64_t Run() override;
+#endif
 
 private:
+#if defined(__EMSCRIPTEN__)
+    void BrowserTurn();
+    void Resume();
+    static int ResumeOnEvent(void* user, SDL_Event* event);
+    bool m_Paused = false;
+    long m_ResumeTimer = 0;
+    std::vector<uint32_t> m_CanvasPixels; // the last frame as the canvas takes it
+#endif
     struct Window;
     void SyncScreenSize();
     void SyncRefreshRate();
