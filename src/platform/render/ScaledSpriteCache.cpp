@@ -1,9 +1,9 @@
 #include "platform/render/ScaledSpriteCache.h"
 
 #include "platform/device/Assert.h"
-#include "platform/scene/WorkerPool.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/MainThreadQueue.h"
+#include "platform/scene/WorkerPool.h"
 
 #include <algorithm>
 #include <cmath>

@@ -100,7 +100,8 @@ bool SdlWindowHost::Open(const Options& options)
     m_Window = std::move(window);
     m_WakeUp = std::make_unique<SdlWakeUp>();
     SyncScreenSize();
-    SetSystemTextInput({[](float, float, float, float) { SDL_StartTextInput(); }, [] { SDL_StopTextInput(); }});
+    SetSystemTextInput(
+        {[](float, float, float, float) { SDL_StartTextInput(); }, [] { SDL_StopTextInput(); }});
     return true;
 #endif
     window->Renderer = SDL_CreateRenderer(window->Handle, -1, SDL_RENDERER_PRESENTVSYNC);
@@ -217,9 +218,10 @@ EM_JS(void, PutOnCanvas, (const uint32_t* pixels, int width, int height), {
     const canvas = Module['canvas'];
     if (canvas.width != width || canvas.height != height)
         return;
-    if (!Module.frameContext || Module.frameContext.canvas !== canvas)
+    if (!Module.frameContext || Module.frameContext.canvas != = canvas)
         Module.frameContext = canvas.getContext('2d', {alpha : false});
-    const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
+    const image =
+        new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
     Module.frameContext.putImageData(image, 0, 0);
     if (Module['onFramePresented'])
         Module['onFramePresented']();
@@ -496,8 +498,8 @@ uint64_t SdlWindowHost::Run()
     SDL_AddEventWatch(&SdlWindowHost::ResumeOnEvent, this);
     // Never returns: the browser calls back once per animation frame (0 fps: requestAnimationFrame),
     // and everything on the caller's stack stays where it is for the page's lifetime.
-    emscripten_set_main_loop_arg([](void* user) { static_cast<SdlWindowHost*>(user)->BrowserTurn(); }, this, 0,
-                                 1);
+    emscripten_set_main_loop_arg([](void* user) { static_cast<SdlWindowHost*>(user)->BrowserTurn(); }, this,
+                                 0, 1);
     return 0;
 }
 #endif

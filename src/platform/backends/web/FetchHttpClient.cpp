@@ -8,8 +8,8 @@
 // The browser hands a body over whole when it has arrived, so a download's bytes reach its file
 // at the end of each attempt; progress still comes as the bytes arrive.
 
-#include "platform/device/Log.h"
 #include "platform/device/DownloadFile.h"
+#include "platform/device/Log.h"
 #include "platform/net/HttpClient.h"
 #include "platform/scene/MainThreadQueue.h"
 
