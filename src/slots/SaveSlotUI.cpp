@@ -18,6 +18,7 @@
 #include "slots/ThumbnailFile.h"
 #include "ui/DialogBox.h"
 #include "ui/ErrorDialog.h"
+#include "ui/LoadingIndicator.h"
 #include "ui/LocalizedText.h"
 #include "ui/UIBlocker.h"
 
@@ -453,6 +454,7 @@ void SaveSlotUI::SaveInto(int32_t index)
             slot->Empty = false;
             slot->UpdateButtonState();
         }
+        LoadingIndicator::ShowUntilKept();
         break;
     case SaveSlotProviderBase::SaveResult::RefusedDamagedUserData:
         ErrorDialog::Open(platform::LocalizedString("UI", "SaveRefusedDamaged"), {},
@@ -492,6 +494,7 @@ void SaveSlotUI::OnThumbnailWritten(int32_t index, bool written, uint32_t genera
         slot->Empty = false;
         slot->UpdateButtonState();
     }
+    LoadingIndicator::ShowUntilKept();
 }
 
 void SaveSlotUI::OnLoadClick(int32_t index)
@@ -526,6 +529,7 @@ void SaveSlotUI::DeleteNow(int32_t index)
     switch (m_DataProvider->DeleteSlot(index))
     {
     case SaveSlotProviderBase::SaveResult::Saved:
+        LoadingIndicator::ShowUntilKept();
         break;
     case SaveSlotProviderBase::SaveResult::RefusedDamagedUserData:
         ErrorDialog::Open(platform::LocalizedString("UI", "SaveRefusedDamaged"), {},

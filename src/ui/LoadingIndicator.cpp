@@ -1,5 +1,6 @@
 #include "ui/LoadingIndicator.h"
 
+#include "platform/device/StorageSync.h"
 #include "platform/scene/AsyncOperation.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
@@ -58,6 +59,20 @@ void LoadingIndicator::Show(const std::vector<std::shared_ptr<platform::AsyncOpe
     handle.Dispose();
 }
 
+void LoadingIndicator::ShowUntilKept()
+{
+    LoadingIndicator* current = Current();
+    if (!current || platform::storage::PendingCopies() == 0)
+        return;
+    current->m_KeepTime = current->KeepTime;
+    current->GetSceneObject().SetActive(true);
+}
+
+bool LoadingIndicator::IsLoading() const
+{
+    return m_LoaderCount != 0 || !m_AsyncOps.empty() || platform::storage::PendingCopies() > 0;
+}
+
 bool LoadingIndicator::IsVisible() const
 {
     return GetSceneObject().ActiveSelf();
@@ -106,7 +121,12 @@ void LoadingIndicator::OnUpdate()
         return;
     }
     if (IsLoading())
+    {
+        // The storage says when a copy is done by no event of the engine's: look again next frame.
+        if (platform::storage::PendingCopies() > 0)
+            platform::Engine::Current().RequestFrame();
         return;
+    }
     GetSceneObject().SetActive(false);
     if (m_ShowTutorialAfterLoad)
     {
