@@ -730,6 +730,12 @@ void InputScript::UnregisterCondition(const std::string& name)
     Conditions().erase(name);
 }
 
+bool InputScript::HoldsCondition(const std::string& name)
+{
+    const auto found = Conditions().find(name);
+    return found != Conditions().end() && found->second && found->second();
+}
+
 void InputScript::SetKeySource(std::function<std::optional<PressedKey>()> next)
 {
     KeySource() = std::move(next);

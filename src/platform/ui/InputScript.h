@@ -38,6 +38,9 @@ public:
     // the app registers its own (the executable: "ready"). Registering a name again replaces it.
     static void RegisterCondition(const std::string& name, std::function<bool()> holds);
     static void UnregisterCondition(const std::string& name);
+    // Whether the registered condition `name` holds now; false for a name nobody registered (a
+    // driver outside the app, such as a browser test, asks through this).
+    static bool HoldsCondition(const std::string& name);
 
     // A key pressed on a keyboard the script does not drive (a window's), for "wait key".
     struct PressedKey
