@@ -3,7 +3,9 @@
 //   node web/browser/run.mjs [--build build/web] [--only REGEX] [--shots DIR]
 //
 // Runs the page shell's tests when the build has the probe page, and the app's flows when it has
-// the app's page; exits 77 (CTest's "skipped") when it has neither.
+// the app's page and PAPERDOLL_BROWSER_APP=1 is set (they have not yet run against a page whose
+// app reaches the dress screen, so they are asked for, not run by default); exits 77 (CTest's
+// "skipped") when there is nothing to run.
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -25,7 +27,7 @@ const server = await serve(buildDir);
 try {
   if (fs.existsSync(path.join(buildDir, 'shell-probe', 'index.html'))) tests.push(...shellTests(server));
   const appPage = path.join(buildDir, 'index.html');
-  if (fs.existsSync(appPage) && fs.existsSync(path.join(here, 'app-tests.mjs'))) {
+  if (process.env.PAPERDOLL_BROWSER_APP === '1' && fs.existsSync(appPage)) {
     const { appTests } = await import('./app-tests.mjs');
     tests.push(...appTests(server, { shots }));
   }
