@@ -146,11 +146,13 @@ export function pngTexts(bytes) {
   return texts;
 }
 
-// Runs the named tests in order; returns the number that failed.
+// Runs the named tests in order; returns how many ran and how many failed.
 export async function runTests(tests, only) {
   let failed = 0;
+  let ran = 0;
   for (const [name, test] of tests) {
     if (only && !only.test(name)) continue;
+    ran += 1;
     const started = Date.now();
     try {
       await test();
@@ -160,7 +162,7 @@ export async function runTests(tests, only) {
       console.log(`FAIL ${name}: ${error.stack || error}`);
     }
   }
-  return failed;
+  return { ran, failed };
 }
 
 export function check(condition, message) {

@@ -35,8 +35,8 @@ try {
     console.log(`no web build in ${buildDir}: nothing to test (cmake --preset web && cmake --build --preset web)`);
     process.exitCode = 77;
   } else {
-    const failed = await runTests(tests, only ? new RegExp(only) : null);
-    console.log(failed ? `${failed} of ${tests.length} failed` : `all ${tests.length} passed`);
+    const { ran, failed } = await runTests(tests, only ? new RegExp(only) : null);
+    console.log(failed ? `${failed} of ${ran} failed` : `all ${ran} passed`);
     process.exitCode = failed ? 1 : 0;
   }
 } finally {

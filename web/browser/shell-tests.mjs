@@ -160,6 +160,33 @@ export function shellTests(server) {
     }
   });
 
+  test('the hidden field gives typed and composed text once each', async () => {
+    const browser = await launch(temporaryFolder('profile'));
+    try {
+      const page = await open(browser, url, 'probe');
+      await until(page, started, 'the probe to start');
+      await page.evaluate(() => Module.paperdollPage.textInput(true));
+      check(await page.evaluate(() => document.activeElement.id === 'paperdoll-text'), 'the field has no focus');
+      await page.keyboard.type('ab');
+      const session = await page.target().createCDPSession();
+      // An input method: two steps of composition, then the committed text.
+      await session.send('Input.imeSetComposition', { text: 'に', selectionStart: 1, selectionEnd: 1 });
+      await session.send('Input.imeSetComposition', { text: 'にほ', selectionStart: 2, selectionEnd: 2 });
+      await session.send('Input.insertText', { text: '日本' });
+      const typed = await until(page, () => {
+        const t = Module.paperdollPage.callApp('_probe_typed', [], true);
+        return t.includes('日本') && t;
+      }, 'the committed text');
+      const committed = typed.split('|').filter((e) => e.startsWith('t:'));
+      check(committed.join(' ') === 't:a t:b t:日本', `committed: ${committed.join(' ')} (all: ${typed})`);
+      check(typed.includes('c:に|') && typed.includes('c:にほ|'), `no composition in ${typed}`);
+      await page.evaluate(() => Module.paperdollPage.textInput(false));
+      check(await page.evaluate(() => document.activeElement.id !== 'paperdoll-text'), 'the field kept the focus');
+    } finally {
+      await browser.close();
+    }
+  });
+
   test('the locale follows navigator.languages', async () => {
     const browser = await launch(temporaryFolder('profile'));
     try {

@@ -7,6 +7,8 @@
 //   probe_take_opened()      the size in bytes of the oldest file opened through the page, or -1
 //   probe_pending()          copies into the browser's storage not completed yet
 //   probe_failure()          the latest copy's failure (0 none)
+//   probe_typed()            what the page's text field sent so far, as the app's bridge would get
+//                            it: "c:TEXT|" while composing, "t:TEXT|" when committed
 
 #include "platform/device/AtomicFile.h"
 #include "platform/device/FileOpenRequests.h"
@@ -25,6 +27,7 @@
 namespace
 {
 std::string g_Read;
+std::string g_Typed;
 
 // A 2 x 2 PNG of one pink, the share's picture.
 const std::vector<std::uint8_t> SharedPng = {
@@ -90,6 +93,19 @@ extern "C"
     EMSCRIPTEN_KEEPALIVE int probe_failure()
     {
         return static_cast<int>(platform::storage::LastFailure());
+    }
+
+    // Stands in for the app's own receiver of the page's text field.
+    EMSCRIPTEN_KEEPALIVE void paperdoll_web_text(const char* utf8, int composing)
+    {
+        g_Typed += composing ? "c:" : "t:";
+        g_Typed += utf8;
+        g_Typed += '|';
+    }
+
+    EMSCRIPTEN_KEEPALIVE const char* probe_typed()
+    {
+        return g_Typed.c_str();
     }
 }
 
