@@ -187,6 +187,32 @@ export function shellTests(server) {
     }
   });
 
+  test('the first tap starts the sound and lets the page go full screen', async () => {
+    const browser = await launch(temporaryFolder('profile'));
+    try {
+      const page = await open(browser, url, 'probe');
+      await until(page, started, 'the probe to start');
+      // As the app's sound does at its start, before anyone touched the page; a phone's browser
+      // holds such a context suspended (headless chromium does not, so the test holds it).
+      const before = await page.evaluate(async () => {
+        window.probeAudio = new AudioContext();
+        await window.probeAudio.suspend();
+        return window.probeAudio.state;
+      });
+      check(before === 'suspended', `the sound did not wait (${before})`);
+      const session = await page.target().createCDPSession();
+      for (const type of ['touchStart', 'touchEnd'])
+        await session.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x: 100, y: 100 }] });
+      await until(page, () => window.probeAudio.state === 'running', 'the sound to start after the tap');
+      await page.evaluate(() => Module.paperdollPage.fullscreen(true));
+      await until(page, () => !!document.fullscreenElement, 'the full screen');
+      await page.evaluate(() => Module.paperdollPage.fullscreen(false));
+      await until(page, () => !document.fullscreenElement, 'the full screen to end');
+    } finally {
+      await browser.close();
+    }
+  });
+
   test('the locale follows navigator.languages', async () => {
     const browser = await launch(temporaryFolder('profile'));
     try {
