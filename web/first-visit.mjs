@@ -63,7 +63,7 @@ try {
   });
   const started = Date.now();
   await page.goto(`${base}?locale=${locale}`);
-  const first = await waitForLine(/^page: first frame/, 30000);
+  const first = await waitForLine(/^page: first frame/, 15000);
   console.log(`first-visit: first frame ${first ? 'after ' + (Date.now() - started) + ' ms (wall)' : 'never came'}`);
   const timing = await page.evaluate(() => {
     const mark = performance.getEntriesByName('paperdoll-first-frame')[0];
@@ -85,22 +85,46 @@ try {
     return false;
   };
   const tapAt = async (x, y) => page.touchscreen.tap(x, y);
+  // Taps where a control is until the app's log says it took the tap (a control still fading in
+  // takes none).
+  const tapUntil = async (x, y, pattern, limitMs = 20000) => {
+    const until = Date.now() + limitMs;
+    while (Date.now() < until) {
+      await tapAt(x, y);
+      if (await waitForLine(pattern, 700)) return true;
+    }
+    return false;
+  };
+  // The controls' places on a 390 x 844 screen, from the screenshots.
+  const steps = [];
+  const step = (name, ok) => { steps.push(`${name}: ${ok ? 'ok' : 'FAILED'}`); return ok; };
   await settled();
   await shot('title');
-  await tapAt(195, 646); // Start
-  await settled();
-  await shot('confirm');
-  await tapAt(269, 526); // Yes: download
-  await waitForLine(/title: .*download/i, 10000);
-  await settled(120000);
-  await shot('promotion');
-  await tapAt(119, 584); // No
-  await settled();
-  await shot('tutorial');
-  await tapAt(119, 584); // No
-  await settled();
-  await shot('dress');
-  status = first ? 0 : 1;
+  if (step('start', await tapUntil(195, 646, /title: checking that the content root answers/)) &&
+      step('catalogue', !!(await waitForLine(/title: \d+ bytes of "Preload" to download|title: the cache holds/, 30000)))) {
+    await settled();
+    await shot('confirm');
+    const started = Date.now();
+    await tapAt(269, 526); // Yes: download
+    // The progress bar keeps drawing until the download is through and the promotion stands.
+    await new Promise((r) => setTimeout(r, 300));
+    await shot('progress');
+    step('download', await settled(180000));
+    console.log(`first-visit: download and promotion after ${Date.now() - started} ms`);
+    await shot('promotion');
+    if (step('promotion closed', await tapUntil(119, 584, /title: loading/))) {
+      await settled(60000);
+      await shot('tutorial-question');
+      await tapAt(119, 584); // the tutorial's question: Yes
+      await settled();
+      await shot('tutorial');
+      await tapAt(195, 617); // Close
+      await settled();
+      await shot('dress');
+    }
+  }
+  console.log(`first-visit: ${steps.join(', ')}`);
+  status = first && steps.every((s) => s.endsWith('ok')) ? 0 : 1;
 } finally {
   await browser.close();
   server.kill();

@@ -1,7 +1,7 @@
-// Serves the wasm smoke page from build/web/smoke, opens it in Debian's headless chromium and saves a
+// Serves the wasm smoke page from build/web-cmake/smoke, opens it in Debian's headless chromium and saves a
 // screenshot. Exits 0 only when the page reports that it drew and presented its frame.
 //
-//   node web/smoke.mjs [--build build/web] [--out build/web/smoke.png]
+//   node web/smoke.mjs [--build build/web-cmake] [--out build/web-cmake/smoke.png]
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -14,7 +14,7 @@ const option = (name, fallback) => {
   const i = args.indexOf(name);
   return i >= 0 && i + 1 < args.length ? args[i + 1] : fallback;
 };
-const buildDir = path.resolve(option('--build', path.join(here, '..', 'build', 'web')));
+const buildDir = path.resolve(option('--build', path.join(here, '..', 'build', 'web-cmake')));
 const pageDir = path.join(buildDir, 'smoke');
 const out = path.resolve(option('--out', path.join(buildDir, 'smoke.png')));
 const timeoutMs = 30000;

@@ -2,7 +2,7 @@
 
 #include "app/AppContent.h"
 #include "app/AppFrame.h"
-#include "app/AppUtilities.h"
+#include "app/ComponentExtension.h"
 #include "character/SpriteRequest.h"
 #include "core/DecorationAsset.h"
 #include "data/UserData.h"

@@ -1,6 +1,6 @@
 #include "app/ServiceContent.h"
 
-#include "app/AppUtilities.h"
+#include "app/AssetRequestUtility.h"
 #include "app/ConfigurationAssets.h"
 #include "character/SpriteRequest.h"
 #include "core/AppDataSet.h"

@@ -1,6 +1,6 @@
 #include "screens/DressModeUI.h"
 
-#include "app/AppUtilities.h"
+#include "app/ComponentExtension.h"
 #include "app/SceneShare.h"
 #include "character/Character.h"
 #include "character/CustomColor.h"

@@ -1,6 +1,6 @@
 #include "screens/PhotoModeUI.h"
 
-#include "app/AppUtilities.h"
+#include "app/ComponentExtension.h"
 #include "app/SceneShare.h"
 #include "character/Character.h"
 #include "character/TextAttachment.h"

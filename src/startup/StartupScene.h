@@ -24,8 +24,6 @@ public:
         Failed
     };
 
-    Stage CurrentStage() const { return m_Stage; }
-
 protected:
     void OnCreate() override;
     void OnStart() override;

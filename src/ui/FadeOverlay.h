@@ -36,8 +36,6 @@ public:
     // Keeps red, green and blue; fades alpha to 0.
     void FadeIn(float duration);
 
-    bool IsFading() const { return m_Time < m_TimeMax; }
-
 protected:
     void OnCreate() override;
     void OnUpdate() override;

@@ -31,7 +31,6 @@ public:
 
     // True once after a hold has fired, until the next press.
     bool ConsumeHold();
-    bool IsHovering() const { return m_Hovered; }
 
     void OnPress(platform::PointerEvent& pointerEvent) override;
     void OnReleased(platform::PointerEvent& pointerEvent) override;

@@ -21,6 +21,11 @@
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     locateFile: (name) => new URL(name, here).href,
+    // The page carries one Japanese face: bold Japanese text is drawn with it too, rather than
+    // with nothing (the text layer asks for the bold collection by its own name).
+    preRun: [() => {
+      if (locale === 'ja') FS.symlink('/fonts/NotoSansCJK-Regular.ttc', '/fonts/NotoSansCJK-Bold.ttc');
+    }],
     // Frames the app presented so far; the first one is the title.
     framesPresented: 0,
     onFramePresented: function () {

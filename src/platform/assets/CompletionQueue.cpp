@@ -3,6 +3,7 @@
 #include "platform/assets/AssetHandle.h"
 #include "platform/device/Log.h"
 #include "platform/scene/MainThreadQueue.h"
+#include "platform/scene/WorkerPool.h"
 
 #include <chrono>
 
@@ -67,9 +68,18 @@ void CompletionQueue::Wait(AssetOperation& operation, bool networkBound)
     {
         if (Run() > 0)
             continue;
-        // HTTP results arrive through the MainThreadQueue, not through this queue.
-        if (networkBound && MainThreadQueue::Instance().Drain() > 0)
+        // HTTP results arrive through the MainThreadQueue, not through this queue; so do the slices
+        // of a build without worker threads, which run the decoding.
+        if ((networkBound || !HasWorkerThreads()) && MainThreadQueue::Instance().Drain() > 0)
             continue;
+        if (!HasWorkerThreads())
+        {
+            // Nothing left that this thread could run, and no other thread to finish it (a page's
+            // downloads finish only once the frame returns to the browser): waiting would hang.
+            Log().error("assets: a wait for {} cannot finish without worker threads; it stays pending",
+                        networkBound ? "a download" : "a load");
+            return;
+        }
         std::unique_lock lock(m_Lock);
         m_Wake.wait_for(lock, std::chrono::milliseconds(networkBound ? 1 : 20),
                         [this] { return !m_Work.empty(); });

@@ -78,7 +78,6 @@ public:
         FrameChanges::Mark();
     }
     // The main camera is the first active, enabled camera marked as main.
-    bool IsMainCamera() const { return m_IsMain; }
     void SetMainCamera(bool main)
     {
         m_IsMain = main;

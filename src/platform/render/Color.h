@@ -21,10 +21,6 @@ struct Color
     static constexpr Color Black() { return {0.0f, 0.0f, 0.0f, 1.0f}; }
     static constexpr Color Clear() { return {0.0f, 0.0f, 0.0f, 0.0f}; }
     // From 8-bit channels.
-    static constexpr Color FromBytes(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255)
-    {
-        return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
-    }
 
     // A channel as a byte, clamped and rounded.
     static constexpr uint8_t ToByte(float channel)

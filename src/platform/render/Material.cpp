@@ -50,11 +50,4 @@ glm::vec4 Material::GetVector(int id) const
     return glm::vec4(0.0f);
 }
 
-bool Material::HasProperty(int id) const
-{
-    for (const auto& entry : m_Vectors)
-        if (entry.first == id)
-            return true;
-    return false;
-}
 } // namespace platform

@@ -33,7 +33,6 @@ public:
     // The property, or zero when it was never set.
     glm::vec4 GetVector(int id) const;
     glm::vec4 GetVector(std::string_view name) const { return GetVector(PropertyToId(name)); }
-    bool HasProperty(int id) const;
 
 private:
     std::string m_Name;

@@ -16,13 +16,6 @@ Surface::Surface(int width, int height)
               "Surface: cairo could not allocate the surface (size too large?)");
 }
 
-Surface Surface::Adopt(cairo_surface_t* surface)
-{
-    Surface adopted;
-    adopted.m_Surface = surface;
-    return adopted;
-}
-
 Surface::Surface(const Surface& other)
     : m_Surface(other.m_Surface ? cairo_surface_reference(other.m_Surface) : nullptr)
 {

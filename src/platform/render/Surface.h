@@ -16,8 +16,6 @@ public:
     Surface() = default;
     // Allocates a transparent surface; a zero size gives a valid empty surface.
     Surface(int width, int height);
-    // Takes over one reference the caller owns.
-    static Surface Adopt(cairo_surface_t* surface);
 
     Surface(const Surface& other);
     Surface(Surface&& other) noexcept;

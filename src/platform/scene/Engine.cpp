@@ -172,7 +172,7 @@ void Engine::RequestFrameAt(double time)
 double Engine::SecondsUntilFrameNeeded() const
 {
     if (m_FrameCount == 0 || m_FrameRequested || m_ChangedInFrame || !m_PendingLoads.empty() ||
-        !m_PendingUnloads.empty() || !m_DestroyQueue.empty() || AsyncOperation::InFlight() > 0 ||
+        !m_DestroyQueue.empty() || AsyncOperation::InFlight() > 0 ||
         MainThreadQueue::Instance().PendingCount() > 0 || FrameChanges::Stamp() != m_StampAtFrameEnd)
         return 0.0;
     double due = std::numeric_limits<double>::infinity();
@@ -556,14 +556,6 @@ void Engine::UnloadNow(Scene& scene)
 
 void Engine::RunPendingLoads(bool atEndOfFrame)
 {
-    if (atEndOfFrame)
-    {
-        auto unloads = std::move(m_PendingUnloads);
-        m_PendingUnloads.clear();
-        for (const auto& name : unloads)
-            if (Scene* scene = SceneManager::GetSceneByName(name))
-                UnloadNow(*scene);
-    }
     std::vector<PendingLoad> ready;
     std::erase_if(m_PendingLoads,
                   [&](PendingLoad& load)

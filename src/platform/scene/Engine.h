@@ -157,7 +157,6 @@ private:
     Scene* m_Building = nullptr;
     int m_NextSceneHandle = 1;
     std::vector<PendingLoad> m_PendingLoads;
-    std::vector<std::string> m_PendingUnloads;
     bool m_FirstSceneLoaded = false;
 
     std::map<HookId, std::pair<FramePhase, std::function<void()>>> m_Hooks;

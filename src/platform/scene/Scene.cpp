@@ -90,11 +90,6 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     return operation;
 }
 
-void SceneManager::UnloadScene(const std::string& name)
-{
-    Engine::Current().m_PendingUnloads.push_back(name);
-}
-
 bool SceneManager::IsLoaded(const std::string& name)
 {
     return GetSceneByName(name) != nullptr;

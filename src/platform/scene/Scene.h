@@ -70,8 +70,6 @@ public:
     static void LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name,
                                                           LoadSceneMode mode = LoadSceneMode::Single);
-    // Unloads a loaded scene at the end of the frame (its objects are destroyed).
-    static void UnloadScene(const std::string& name);
 
     // Is a scene of this name loaded?
     static bool IsLoaded(const std::string& name);

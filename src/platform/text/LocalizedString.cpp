@@ -72,13 +72,6 @@ LocalizedString& LocalizedString::operator=(LocalizedString&& other) noexcept
 
 LocalizedString::~LocalizedString() = default;
 
-void LocalizedString::SetReference(std::string table, std::string entry)
-{
-    m_State->Table = std::move(table);
-    m_State->Entry = std::move(entry);
-    m_State->Deliver();
-}
-
 void LocalizedString::SetEntry(std::string entry)
 {
     m_State->Entry = std::move(entry);

@@ -39,8 +39,6 @@ public:
     const std::string& Entry() const { return m_State->Entry; }
     // No table or no entry: nothing is ever delivered.
     bool IsEmpty() const { return m_State->Table.empty() || m_State->Entry.empty(); }
-    // Points at another entry (and table) and delivers its text.
-    void SetReference(std::string table, std::string entry);
     void SetEntry(std::string entry);
 
     const Arguments& GetArguments() const { return m_State->Values; }

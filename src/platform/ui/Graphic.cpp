@@ -31,11 +31,6 @@ Color Graphic::EffectiveColor() const
     return {m_Color.R * m_Tint.R, m_Color.G * m_Tint.G, m_Color.B * m_Tint.B, m_Color.A * m_Tint.A};
 }
 
-Canvas* Graphic::GetCanvas() const
-{
-    return GetSceneObject().GetComponentInParent<Canvas>();
-}
-
 bool Graphic::AcceptsHitAt(glm::vec2, const Camera*) const
 {
     return true;

@@ -36,9 +36,6 @@ public:
     // Takes part in ray tests (pointer events) when true.
     bool ReceivesPointer = true;
 
-    // The canvas that draws this graphic (the nearest one on this object or above), or null.
-    Canvas* GetCanvas() const;
-
     // The drawing changed (colour, sprite, text, size).
     void SetVerticesDirty() { MarkDrawingChanged(); }
     // Something a layout measures changed. Layout runs every frame before drawing; this also

@@ -57,16 +57,6 @@ void Image::SetColorOffset(const glm::vec3& offset)
     SetVerticesDirty();
 }
 
-void Image::SizeToSprite()
-{
-    RectTransform* rect = GetRectTransform();
-    if (!m_Sprite || !rect)
-        return;
-    const glm::vec2 size = m_Sprite->PixelRect().Size() / m_SpritePixelsPerUnit;
-    rect->SetAnchorMax(rect->AnchorMin());
-    rect->SetSizeDelta(size);
-}
-
 float Image::NaturalWidth() const
 {
     if (!m_Sprite)

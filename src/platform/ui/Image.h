@@ -39,9 +39,6 @@ public:
     const glm::vec3& ColorOffset() const { return m_ColorOffset; }
     void SetColorOffset(const glm::vec3& offset);
 
-    // Sizes the rectangle to the sprite's pixel size (over the multiplier).
-    void SizeToSprite();
-
     // Layout: preferred size is the sprite's size (sliced: its borders); no min, no flexibility.
     float LeastWidth() const override { return 0.0f; }
     float NaturalWidth() const override;

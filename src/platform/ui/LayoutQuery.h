@@ -12,12 +12,6 @@ struct LayoutQuery
     static float GetLeastSize(const RectTransform& rect, int axis);
     static float GetNaturalSize(const RectTransform& rect, int axis);
     static float GetStretchSize(const RectTransform& rect, int axis);
-    static float GetLeastWidth(const RectTransform& rect) { return GetLeastSize(rect, 0); }
-    static float GetNaturalWidth(const RectTransform& rect) { return GetNaturalSize(rect, 0); }
-    static float GetStretchWidth(const RectTransform& rect) { return GetStretchSize(rect, 0); }
-    static float GetLeastHeight(const RectTransform& rect) { return GetLeastSize(rect, 1); }
-    static float GetNaturalHeight(const RectTransform& rect) { return GetNaturalSize(rect, 1); }
-    static float GetStretchHeight(const RectTransform& rect) { return GetStretchSize(rect, 1); }
     // Whether layout groups leave the object out.
     static bool IsIgnored(const RectTransform& rect);
 };

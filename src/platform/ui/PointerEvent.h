@@ -63,7 +63,6 @@ public:
     double LastTapTime = -1.0;
 
     Camera* PressCamera() const { return PressHit.HitCamera.Get(); }
-    Camera* HoverCamera() const { return CurrentHit.HitCamera.Get(); }
 
     void MarkHandled() { m_Handled = true; }
     bool Handled() const { return m_Handled; }

@@ -48,7 +48,6 @@ public:
     UIEvent<glm::vec2> ValueChanged;
 
     glm::vec2 Velocity() const { return m_Velocity; }
-    void SetVelocity(glm::vec2 velocity) { m_Velocity = velocity; }
     void StopGliding() { m_Velocity = {0.0f, 0.0f}; }
 
     glm::vec2 ScrollFraction() const;

@@ -8,7 +8,9 @@
 #include <cstring>
 #include <fribidi.h>
 #include <functional>
+#if !defined(__EMSCRIPTEN__)
 #include <linebreak.h>
+#endif
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -473,11 +475,44 @@ hb_language_t LanguageFor(hb_script_t script)
                                                                                                    : english;
 }
 
-void InitLineBreaking()
+#if defined(__EMSCRIPTEN__)
+// The page's build has no libunibreak (the mirror carries no source for it): these rules cover
+// what the app's text needs. A line may break after a space or a phrase mark, after a hyphen
+// inside a word, and between Japanese characters, but never next to a word joiner, before a
+// closing mark or after an opening one.
+bool OpensPhrase(char32_t c)
+{
+    return std::u32string_view(U"（「『【〈《([{").find(c) != std::u32string_view::npos;
+}
+
+void FindLineBreaks(const std::u32string& text, std::vector<char>& breaks)
+{
+    const size_t n = text.size();
+    for (size_t i = 0; i + 1 < n; ++i)
+    {
+        const char32_t c = text[i], next = text[i + 1];
+        bool allowed = false;
+        if (c == NoBreak || next == NoBreak || IsSpace(next))
+            allowed = false;
+        else if (c == PhraseBreak || IsSpace(c))
+            allowed = true;
+        else if (c == U'-')
+            allowed = i > 0 && !IsSpace(text[i - 1]);
+        else
+            allowed = (IsCjk(c) || IsCjk(next)) && !ClosesPhrase(next) && !OpensPhrase(c);
+        breaks[i] = allowed ? 1 : 0;
+    }
+}
+#else
+void FindLineBreaks(const std::u32string& text, std::vector<char>& breaks)
 {
     static std::once_flag once;
     std::call_once(once, [] { init_linebreak(); });
+    set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(text.data()), text.size(), nullptr, breaks.data());
+    for (char& b : breaks)
+        b = b == LINEBREAK_ALLOWBREAK ? 1 : 0;
 }
+#endif
 
 // Lays out one paragraph (no line breaks inside) from `begin` in `layout`, appending its lines.
 void LayOutParagraph(Layout& layout, size_t begin, size_t end, const TextLayout::Style& style,
@@ -599,9 +634,8 @@ void LayOutParagraph(Layout& layout, size_t begin, size_t end, const TextLayout:
     }
 
     // Line breaks: where the breaking rules allow one, at a cluster's start.
-    InitLineBreaking();
     std::vector<char> breaks(n);
-    set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(text.data()), n, nullptr, breaks.data());
+    FindLineBreaks(text, breaks);
     std::vector<std::pair<size_t, size_t>> spans; // [begin, end) within the paragraph
     if (wrapWidth < 0.0f)
         spans.emplace_back(0, n);
@@ -636,7 +670,7 @@ void LayOutParagraph(Layout& layout, size_t begin, size_t end, const TextLayout:
                     break;
                 }
                 width += advance[i];
-                if (i + 1 < n && breaks[i] == LINEBREAK_ALLOWBREAK && clusterStart[i + 1])
+                if (i + 1 < n && breaks[i] && clusterStart[i + 1])
                     lastBreak = i;
             }
             spans.emplace_back(start, cut);

@@ -38,7 +38,6 @@ public:
     {
         std::erase_if(m_Listeners, [id](const Entry& entry) { return entry.Id == id; });
     }
-    void UnsubscribeAll() { m_Listeners.clear(); }
     size_t SubscriberCount() const { return m_Listeners.size(); }
 
     void Raise(Args... args) const

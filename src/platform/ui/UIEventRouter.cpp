@@ -96,12 +96,6 @@ const PointerEvent* UIEventRouter::GetPointerEvent(int pointerId) const
     return it == m_Pointers.end() ? nullptr : &it->second;
 }
 
-bool UIEventRouter::IsPointerOverUI(int pointerId) const
-{
-    const PointerEvent* data = GetPointerEvent(pointerId);
-    return data && data->HoverObject;
-}
-
 PointerEvent& UIEventRouter::Pointer(int pointerId)
 {
     auto [it, inserted] = m_Pointers.try_emplace(pointerId);

@@ -47,8 +47,6 @@ public:
 
     // Every hit under a screen point, front first.
     void HitTestAll(glm::vec2 screenPosition, std::vector<PointerHit>& results) const;
-    // Whether the pointer is over a UI graphic.
-    bool IsPointerOverUI(int pointerId = Input::MousePointerId) const;
     // The pointer's data, or null when the pointer is not known.
     const PointerEvent* GetPointerEvent(int pointerId) const;
 

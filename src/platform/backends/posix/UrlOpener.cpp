@@ -34,8 +34,13 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix)
 
 #if defined(__EMSCRIPTEN__)
 // A new tab (or the phone's browser); noopener, so the page opened cannot reach this one.
-EM_JS(int, OpenInBrowser, (const char* url),
-      { return window.open(UTF8ToString(url), '_blank', 'noopener') != = null || 1; });
+// clang-format off: JavaScript, which the formatter would take for C++.
+EM_JS(int, OpenInBrowser, (const char* url), {
+    // A blocked pop-up is the browser's to report.
+    window.open(UTF8ToString(url), '_blank', 'noopener');
+    return 1;
+});
+// clang-format on
 #endif
 
 bool SpawnSystemOpener(const std::string& url)

@@ -214,11 +214,12 @@ void SdlWindowHost::SyncScreenSize()
 
 #if defined(__EMSCRIPTEN__)
 // A size that is not the canvas's is a frame from before a resize: the next one will fit.
+// clang-format off: JavaScript, which the formatter would take for C++.
 EM_JS(void, PutOnCanvas, (const uint32_t* pixels, int width, int height), {
     const canvas = Module['canvas'];
     if (canvas.width != width || canvas.height != height)
         return;
-    if (!Module.frameContext || Module.frameContext.canvas != = canvas)
+    if (!Module.frameContext || Module.frameContext.canvas != canvas)
         Module.frameContext = canvas.getContext('2d', {alpha : false});
     const image =
         new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
@@ -226,6 +227,7 @@ EM_JS(void, PutOnCanvas, (const uint32_t* pixels, int width, int height), {
     if (Module['onFramePresented'])
         Module['onFramePresented']();
 });
+// clang-format on
 
 namespace
 {
