@@ -23,13 +23,13 @@ async function waitCondition(page, name) {
   await until(page, (n) => Module.paperdollPage.condition(n), `the app to be ${name}`, name);
 }
 
-// Settled: ready, nothing being copied into storage, and two animation frames in a row in which
-// the renderer drew nothing new.
+// Settled: no loading indicator up, nothing being copied into storage, and two animation frames
+// in a row in which the renderer drew nothing new.
 async function waitSettled(page) {
-  await waitCondition(page, 'ready');
   await until(page, () => new Promise((resolve) => {
     const store = Module.paperdollPage.state.store;
-    if (store && store.pending) return resolve(false);
+    if ((store && store.pending) || Module._paperdoll_web_storage_pending() > 0) return resolve(false);
+    if (Module.paperdollPage.objectRect('LoadingIndicator')) return resolve(false);
     const before = Module._paperdoll_web_frame_version();
     requestAnimationFrame(() => requestAnimationFrame(() => resolve(Module._paperdoll_web_frame_version() === before)));
   }), 'the screen to settle');
@@ -45,6 +45,12 @@ async function touch(page, type, points) {
 }
 
 async function tap(page, reference) {
+  // A first visit's tutorial opens the next time the loading indicator goes, which may be after
+  // any step: closed first, once.
+  if (!reference.startsWith('TutorialUI') && (await rect(page, 'TutorialUI/Panel/No'))) {
+    await tap(page, 'TutorialUI/Panel/No');
+    await waitInactive(page, 'TutorialUI');
+  }
   const box = await waitActive(page, reference);
   const x = box.left + box.width / 2;
   const y = box.top + box.height / 2;
@@ -81,12 +87,16 @@ async function firstVisit(page) {
   await tap(page, 'StartButton');
   await tap(page, 'DownloadConfirmDialog/Panel/Yes');
   await tap(page, 'AppAdDialog/Panel/No');
-  await waitCondition(page, 'ready');
-  await tap(page, 'TutorialUI/Panel/No');
-  await waitInactive(page, 'TutorialUI');
   await waitActive(page, 'DressControls');
   await waitSettled(page);
+  if (await rect(page, 'TutorialUI')) {
+    await tap(page, 'TutorialUI/Panel/No');
+    await waitInactive(page, 'TutorialUI');
+    await waitSettled(page);
+  }
 }
+
+export { firstVisit, tap, waitActive, waitCondition, waitSettled };
 
 export function appTests(server, { shots } = {}) {
   const url = `${server.origin}/`;

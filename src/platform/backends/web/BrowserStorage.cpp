@@ -42,6 +42,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void paperdoll_web_storage_settled(int failure)
         platform::Log().error("The browser did not keep the latest save (failure {})", failure);
 }
 
+// Copies asked for and not completed yet (the page's tests wait for none).
+extern "C" EMSCRIPTEN_KEEPALIVE int paperdoll_web_storage_pending()
+{
+    return g_Pending;
+}
+
 namespace platform::storage
 {
 void FileReplaced(const std::filesystem::path& path)
