@@ -3,6 +3,7 @@
 #include "app/AppSubsystem.h"
 #include "app/ConfigurationAssets.h"
 #include "core/PreloadedData.h"
+#include "data/UserDataManager.h"
 #include "platform/assets/AssetService.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/demo/TestScene.h"
@@ -344,20 +345,24 @@ bool RegisterScenes(const std::string& first)
     return false;
 }
 
-void UseContentRoot(platform::AssetService& assets, const std::string& contentRoot)
+// The content-delivery settings for the run, registered until the returned registration ends; the
+// built-in ones are read here, once, before anything asks for the content root.
+[[nodiscard]] platform::ServiceRegistration UseContentRoot(platform::AssetService& assets,
+                                                           const std::string& contentRoot)
 {
+    DepotData settings = DepotData::LoadBuiltIn(assets);
     if (!contentRoot.empty())
     {
-        DepotData settings = DepotData::Current();
         // A folder given as a plain path is served the way the built default is: as a file:// URL.
         settings.contentRoot =
             contentRoot.find("://") == std::string::npos
                 ? "file://" + std::filesystem::absolute(contentRoot).lexically_normal().string()
                 : contentRoot;
-        DepotData::SetCurrent(settings);
     }
+    platform::ServiceRegistration registration = DepotData::SetCurrent(std::move(settings));
     assets.SetContentRoot(DepotData::DownloadURL());
     platform::Log().info("content root: {}", platform::RedactUrl(assets.ContentRoot()));
+    return registration;
 }
 
 // The assets needed from the first screen on (error dialog, critical error text, sounds) load with
@@ -425,9 +430,9 @@ std::unique_ptr<platform::FileHandOver> ListenForHandOvers()
 
 // "wait ready": the first screen the user works in has entered its mode, the character's content
 // has loaded, and no loading indicator stands in front of it (it lingers a moment).
-void RegisterReadyCondition()
+[[nodiscard]] platform::ServiceRegistration RegisterReadyCondition()
 {
-    platform::InputScript::RegisterCondition(
+    return platform::InputScript::RegisterCondition(
         "ready",
         []
         {
@@ -445,7 +450,7 @@ class WindowKeys
 public:
     WindowKeys()
     {
-        platform::InputScript::SetKeySource(
+        m_Registration = platform::InputScript::SetKeySource(
             [this]() -> std::optional<platform::InputScript::PressedKey>
             {
                 if (m_Keys.empty())
@@ -455,7 +460,6 @@ public:
                 return key;
             });
     }
-    ~WindowKeys() { platform::InputScript::SetKeySource(nullptr); }
     WindowKeys(const WindowKeys&) = delete;
     WindowKeys& operator=(const WindowKeys&) = delete;
 
@@ -463,6 +467,7 @@ public:
 
 private:
     std::deque<platform::InputScript::PressedKey> m_Keys;
+    platform::ServiceRegistration m_Registration; // ended first: the source reads m_Keys
 };
 
 // Runs the app in a window until it closes; nothing when no window could be opened.
@@ -477,15 +482,17 @@ std::optional<int> RunInWindow(platform::Engine& engine, const Options& options,
                               { keys.Push(key, character); });
     // "wait click": a mouse button released in the window, each wait taking one, so a driver
     // outside the app (xdotool) and the script take turns.
+    // The condition reads this frame's locals, so it ends with them on every way out.
     uint64_t clicksTaken = 0;
-    platform::InputScript::RegisterCondition("click",
-                                             [&window, &clicksTaken]
-                                             {
-                                                 if (clicksTaken >= window.ButtonReleases())
-                                                     return false;
-                                                 ++clicksTaken;
-                                                 return true;
-                                             });
+    const platform::ServiceRegistration clickCondition =
+        platform::InputScript::RegisterCondition("click",
+                                                 [&window, &clicksTaken]
+                                                 {
+                                                     if (clicksTaken >= window.ButtonReleases())
+                                                         return false;
+                                                     ++clicksTaken;
+                                                     return true;
+                                                 });
     if (script)
     {
         const std::filesystem::path out = options.OutDir.empty() ? "." : options.OutDir;
@@ -507,10 +514,7 @@ std::optional<int> RunInWindow(platform::Engine& engine, const Options& options,
     windowOptions.Screenshot = options.Screenshot;
     windowOptions.FrameLog = options.FrameLog;
     if (!window.Open(windowOptions))
-    {
-        platform::InputScript::UnregisterCondition("click");
         return std::nullopt;
-    }
     platform::SceneManager::LoadScene(options.Scene);
     g_Window = &window;
     const uint64_t frames = window.Run();
@@ -577,8 +581,9 @@ int main(int argc, char** argv)
         return *exit;
     if (!options.DataDir.empty())
         platform::SetDataDirectory(options.DataDir);
+    platform::ServiceRegistration shareFolder;
     if (!options.ShareDir.empty())
-        platform::SetShareFolder(options.ShareDir);
+        shareFolder = platform::OverrideShareFolder(options.ShareDir);
     // Held until main returns. A second run on the same folder would keep its own copy of the user
     // data and overwrite this one's saves, so it stops here, before it has read or written anything.
     std::string lockRefused;
@@ -602,6 +607,8 @@ int main(int argc, char** argv)
     // Declared after the lock, so it goes first: only the lock's holder may have the socket.
     const std::unique_ptr<platform::FileHandOver> handOver =
         dataFolderLock ? ListenForHandOvers() : std::unique_ptr<platform::FileHandOver>();
+    // The run's user data; the file is read when the title first asks for it, under the lock.
+    UserDataManager userData;
     if (!RegisterScenes(options.Scene))
         return 2;
     // Taken by the main scene when it is ready, as a file dropped on the window would be.
@@ -624,7 +631,7 @@ int main(int argc, char** argv)
     platform::Renderer renderer(renderSettings);
     platform::Screen::SetSize(options.Width, options.Height);
     app::RegisterConfigurationTypes(assets);
-    UseContentRoot(assets, options.ContentRoot);
+    const platform::ServiceRegistration depotData = UseContentRoot(assets, options.ContentRoot);
 
     auto& localization = platform::LocalizationService::Current();
     if (!options.Locale.empty())
@@ -635,23 +642,25 @@ int main(int argc, char** argv)
     const AppWiring wiring;
     const platform::AssetHandle<PreloadedData> preloaded = LoadPreloadedData(assets);
 
-    RegisterReadyCondition();
+    const platform::ServiceRegistration readyCondition = RegisterReadyCondition();
     // "wait opened": each wait takes one file taken from outside (--open, a drop, a hand-over).
     unsigned long long openedWaits = 0;
-    platform::InputScript::RegisterCondition("opened",
-                                             [&openedWaits]
-                                             {
-                                                 if (platform::FileOpenRequestsTaken() <= openedWaits)
-                                                     return false;
-                                                 ++openedWaits;
-                                                 return true;
-                                             });
+    const platform::ServiceRegistration openedCondition =
+        platform::InputScript::RegisterCondition("opened",
+                                                 [&openedWaits]
+                                                 {
+                                                     if (platform::FileOpenRequestsTaken() <= openedWaits)
+                                                         return false;
+                                                     ++openedWaits;
+                                                     return true;
+                                                 });
     // A window run answers "wait click" and "wait key" (headless scripts are refused them); until
     // the window host counts clicks, no click has come.
     std::optional<WindowKeys> windowKeys;
+    platform::ServiceRegistration noClicksYet;
     if (!options.Headless)
     {
-        platform::InputScript::RegisterCondition("click", [] { return false; });
+        noClicksYet = platform::InputScript::RegisterCondition("click", [] { return false; });
         windowKeys.emplace();
     }
     std::optional<platform::InputScript> script;

@@ -99,7 +99,7 @@ private:
         m_Registration = CharacterStage::SetCurrent(*this);
     }
 
-    SeamRegistration m_Registration;
+    platform::ServiceRegistration m_Registration;
 };
 
 void BM_CharacterLoadSync(benchmark::State& state)

@@ -80,8 +80,6 @@ public:
         Frame();
         Frame();
         m_Wiring.reset();
-        if (UserDataManager::HasCurrent())
-            UserDataManager::Current().Disable();
         m_Renderer.reset();
         m_Engine.reset();
         m_Assets.reset();
@@ -127,6 +125,7 @@ public:
 
 private:
     fs::path m_Dir;
+    UserDataManager m_UserData; // the run's, outliving the engine
     std::unique_ptr<platform::AssetService> m_Assets;
     std::optional<AppWiring> m_Wiring;
     std::unique_ptr<platform::Engine> m_Engine;

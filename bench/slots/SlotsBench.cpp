@@ -98,8 +98,6 @@ public:
         Frame();
         Frame();
         m_Wiring.reset();
-        if (UserDataManager::HasCurrent())
-            UserDataManager::Current().Disable();
         m_Renderer.reset();
         m_Engine.reset();
         m_Assets.reset();
@@ -152,6 +150,7 @@ public:
 
 private:
     fs::path m_Dir;
+    UserDataManager m_UserData; // the run's, outliving the engine
     std::unique_ptr<AssetService> m_Assets;
     std::unique_ptr<Engine> m_Engine;
     std::unique_ptr<Renderer> m_Renderer;

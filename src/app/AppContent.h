@@ -3,7 +3,7 @@
 // The main scene registers the asset service's content (ServiceContent); tests register a fixture.
 // With nothing registered there is no configuration and every sprite load fails.
 
-#include "core/Seam.h"
+#include "platform/device/ServiceRegistry.h"
 
 #include <memory>
 #include <string>
@@ -11,7 +11,7 @@
 struct AppDataSet;
 class SpriteRequest;
 
-class AppContent : public Seam<AppContent>
+class AppContent : public platform::OptionalService<AppContent>
 {
 public:
     virtual ~AppContent() = default;

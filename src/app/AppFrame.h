@@ -3,10 +3,10 @@
 // height sizes the default character, and the slot windows hide it while they cover the screen.
 // The screen frame registers itself; without one the height is the reference height.
 
-#include "core/Seam.h"
 #include "data/CharacterData.h"
+#include "platform/device/ServiceRegistry.h"
 
-class AppFrame : public Seam<AppFrame>
+class AppFrame : public platform::OptionalService<AppFrame>
 {
 public:
     // The app-area height the default character's scale was authored for, in UI units.

@@ -21,10 +21,10 @@
 #include "core/AppDataSet.h"
 #include "core/PersistentBehaviour.h"
 #include "core/PreloadedData.h"
-#include "core/Seam.h"
 #include "data/CharacterData.h"
 #include "data/PhotoData.h"
 #include "data/UndoBuffer.h"
+#include "platform/device/ServiceRegistry.h"
 #include "platform/render/SpriteDrawer.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
@@ -149,8 +149,8 @@ private:
     int m_NumActiveTextAttachments = 0;
     ReviewPrompt m_ReviewPrompt;
     TopViewInfo m_TopViewInfo;
-    SeamRegistration m_StageRegistration;
-    SeamRegistration m_ReviewRegistration;
+    platform::ServiceRegistration m_StageRegistration;
+    platform::ServiceRegistration m_ReviewRegistration;
     std::optional<SessionKeeper> m_Session;
     bool m_ResumingSession = false; // the records being replaced are the session's, not edits
     bool m_ResumePhoto = false;     // the session was in the photo screen, which has not appeared yet

@@ -4,7 +4,7 @@
 // builds it, and the mode finds it without knowing its class. A mode whose view is missing shows
 // nothing (the view's defaults below do nothing).
 
-#include "core/Seam.h"
+#include "platform/device/ServiceRegistry.h"
 
 #include <functional>
 
@@ -13,12 +13,12 @@ template <class View> class ModeViews
 {
 public:
     // The view registered for Mode, or the one that does nothing.
-    template <class Mode> static View& Of() { return Seam<View, Mode>::Current(); }
-    template <class Mode> static bool Exists() { return Seam<View, Mode>::HasCurrent(); }
+    template <class Mode> static View& Of() { return platform::OptionalService<View, Mode>::Current(); }
+    template <class Mode> static bool Exists() { return platform::OptionalService<View, Mode>::HasCurrent(); }
     // Registers `view` for Mode until the returned registration ends.
-    template <class Mode> [[nodiscard]] static SeamRegistration Register(View& view)
+    template <class Mode> [[nodiscard]] static platform::ServiceRegistration Register(View& view)
     {
-        return Seam<View, Mode>::SetCurrent(view);
+        return platform::OptionalService<View, Mode>::SetCurrent(view);
     }
 };
 

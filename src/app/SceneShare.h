@@ -5,8 +5,8 @@
 // nothing is shared. A provider may first show a preview in which the user picks the size and,
 // where the request allows it, a transparent background.
 
-#include "core/Seam.h"
 #include "data/ShareRecipe.h"
+#include "platform/device/ServiceRegistry.h"
 
 #include <cstdint>
 #include <glm/vec2.hpp>
@@ -33,7 +33,7 @@ struct ShareRequest
     bool TransparentAllowed = false;
 };
 
-class SceneShare : public Seam<SceneShare>
+class SceneShare : public platform::OptionalService<SceneShare>
 {
 public:
     virtual ~SceneShare() = default;

@@ -6,7 +6,7 @@
 // configuration, every sprite load fails, no bubbles, a view of (0, 0), so a character simply
 // draws nothing it cannot resolve.
 
-#include "core/Seam.h"
+#include "platform/device/ServiceRegistry.h"
 
 #include <glm/vec2.hpp>
 #include <memory>
@@ -16,7 +16,7 @@ struct AppDataSet;
 class SpriteRequest;
 class TextAttachment;
 
-class CharacterStage : public Seam<CharacterStage>
+class CharacterStage : public platform::OptionalService<CharacterStage>
 {
 public:
     virtual ~CharacterStage() = default;

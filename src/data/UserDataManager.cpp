@@ -2,37 +2,14 @@
 
 #include "platform/device/Log.h"
 
-namespace
+UserDataManager::UserDataManager()
+    : m_Registration(platform::RequiredService<UserDataManager>::Register(*this))
 {
-std::unique_ptr<UserDataManager>& Instance()
-{
-    static std::unique_ptr<UserDataManager> instance;
-    return instance;
 }
 
-// The manager replaced by the last Disable(): kept alive until the next one, so a reference taken
-// from it just before it was disabled does not dangle within that frame.
-std::unique_ptr<UserDataManager>& Retired()
+UserDataManager::~UserDataManager()
 {
-    static std::unique_ptr<UserDataManager> retired;
-    return retired;
-}
-} // namespace
-
-UserDataManager& UserDataManager::Current()
-{
-    if (!Instance())
-    {
-        auto manager = std::make_unique<UserDataManager>();
-        manager->OnEnable();
-        Instance() = std::move(manager);
-    }
-    return *Instance();
-}
-
-bool UserDataManager::HasCurrent()
-{
-    return Instance() != nullptr;
+    m_Registration.Release();
 }
 
 void UserDataManager::ReportCriticalError(const std::string& text)
@@ -41,14 +18,19 @@ void UserDataManager::ReportCriticalError(const std::string& text)
     CriticalErrorSink::Current().OnCriticalError(text);
 }
 
-void UserDataManager::OnEnable()
+UserData& UserDataManager::GetUserData()
 {
-    m_UserData = std::make_unique<UserData>();
-    m_UserData->Load();
+    if (!m_UserData)
+    {
+        auto data = std::make_unique<UserData>();
+        data->Load();
+        m_UserData = std::move(data);
+    }
+    return *m_UserData;
 }
 
-void UserDataManager::Disable()
+void UserDataManager::Discard()
 {
-    if (Instance().get() == this)
-        Retired() = std::move(Instance());
+    if (m_UserData)
+        m_Retired = std::move(m_UserData);
 }

@@ -9,6 +9,7 @@ AppWiring::AppWiring() : m_CriticalErrorRegistration(CriticalErrorSink::SetCurre
 {
     if (platform::AssetService::Exists())
         scenes::RegisterTemplates(platform::AssetService::Current());
-    SoundSubsystem::InstallOnFirstSceneLoad();
-    platform::SceneManager::AddFirstSceneLoadedHook([] { scenes::BuildPersistentOverlays(); });
+    m_SoundInstall = SoundSubsystem::InstallOnFirstSceneLoad();
+    m_OverlaysInstall =
+        platform::SceneManager::AddFirstSceneLoadedHook([] { scenes::BuildPersistentOverlays(); });
 }

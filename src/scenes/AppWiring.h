@@ -8,7 +8,7 @@
 // the options dialog's review page, the screens and the screen frame register themselves with the
 // modes, and the main scene provides the content.
 
-#include "core/Seam.h"
+#include "platform/device/ServiceRegistry.h"
 #include "ui/ErrorDialog.h"
 
 class AppWiring
@@ -20,5 +20,9 @@ public:
 
 private:
     CriticalErrorDialog m_CriticalErrors;
-    SeamRegistration m_CriticalErrorRegistration;
+    platform::ServiceRegistration m_CriticalErrorRegistration;
+    // Ended with the wiring, so a second run in the same process (a test) does not build its
+    // subsystems twice or from a wiring that is gone.
+    platform::ServiceRegistration m_SoundInstall;
+    platform::ServiceRegistration m_OverlaysInstall;
 };

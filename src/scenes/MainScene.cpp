@@ -261,7 +261,7 @@ public:
 
 private:
     std::unique_ptr<ServiceContent> m_Content;
-    SeamRegistration m_Registration;
+    platform::ServiceRegistration m_Registration;
 };
 } // namespace
 

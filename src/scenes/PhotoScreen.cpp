@@ -61,7 +61,7 @@ protected:
     void OnDestroy() override { m_Registration.Release(); }
 
 private:
-    SeamRegistration m_Registration;
+    platform::ServiceRegistration m_Registration;
 };
 
 // The saved characters' row over the slot grid. It sits on an object that stays active; the row
@@ -115,7 +115,7 @@ protected:
     void OnDestroy() override { m_Registration.Release(); }
 
 private:
-    SeamRegistration m_Registration;
+    platform::ServiceRegistration m_Registration;
 };
 
 // A round control in a column down the left or right edge, `index` steps from the top (the

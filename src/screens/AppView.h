@@ -73,7 +73,7 @@ private:
 
     ::TopViewInfo m_TopViewInfo;
     std::optional<float> m_CachedAppViewHeight;
-    SeamRegistration m_Registration;
+    platform::ServiceRegistration m_Registration;
     // The last split asked for, as a share of the app area, and the screen it was made on.
     std::optional<float> m_SplitShare;
     bool m_NormalLayout = false; // the last request was the normal layout, which follows the shape

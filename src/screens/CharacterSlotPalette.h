@@ -3,12 +3,12 @@
 // pickers' place, whose tap places that character on the photo. The scenes provide it over the
 // slot grid; without one the character category shows its decoration palette like the others.
 
-#include "core/Seam.h"
+#include "platform/device/ServiceRegistry.h"
 
 #include <cstdint>
 #include <functional>
 
-class CharacterSlotPalette : public Seam<CharacterSlotPalette>
+class CharacterSlotPalette : public platform::OptionalService<CharacterSlotPalette>
 {
 public:
     virtual ~CharacterSlotPalette() = default;

@@ -104,7 +104,7 @@ private:
     const DecorationCategory* m_SelectedCategory = nullptr;
     const DecorationAsset* m_SelectedAsset = nullptr;
     int32_t m_SelectedVariantIndex = 0;
-    SeamRegistration m_Registration; // as the dress mode's screen
+    platform::ServiceRegistration m_Registration; // as the dress mode's screen
     // Holds the category locks for as long as the screen lives, which is the app's run.
     std::unique_ptr<DressRandomiser> m_Randomiser;
 };

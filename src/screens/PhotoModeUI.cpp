@@ -180,7 +180,7 @@ void PhotoModeUI::OnDestroy()
         gestures->SetHost(nullptr);
     if (ScreenKeyboardWithUIBlocker* keyboard = ScreenKeyboardWithUIBlocker::Current())
         keyboard->UnregisterStatusChangeCallback(m_KeyboardCallback);
-    platform::ScreenKeyboard::SetTypingHandler(nullptr);
+    m_TypingRegistration.Release();
     m_Registration.Release();
     ModeUI<PhotoModeUI>::OnDestroy();
 }
@@ -193,7 +193,8 @@ void PhotoModeUI::Show()
         controls->SetActive(true);
     if (PhotoGestures* gestures = InputSurface.Get())
         gestures->ResetPointers();
-    platform::ScreenKeyboard::SetTypingHandler([this](const std::string& typed) { OnTyped(typed); });
+    m_TypingRegistration =
+        platform::ScreenKeyboard::RegisterTypingHandler([this](const std::string& typed) { OnTyped(typed); });
     const AppDataSet* data = Configuration();
     m_SelectedColorID = data ? data->DefaultSkinColorID : std::string();
     if (ColorPalette* colors = ColorPalette::Current())
@@ -245,7 +246,7 @@ void PhotoModeUI::Hide()
     // The character category may have hidden the palette; the dress screen expects it back.
     if (DecorationPalette* palette = DecorationPalette::Current())
         palette->GetSceneObject().SetActive(true);
-    platform::ScreenKeyboard::SetTypingHandler(nullptr);
+    m_TypingRegistration.Release();
     // First: the close reports a finish that must not apply; the bubble gets back what it said.
     if (Character* target = m_KeyboardTarget.Get())
         target->SetAttachedText(m_KeyboardOriginalText);

@@ -168,5 +168,6 @@ private:
     glm::ivec2 m_FittedScreen{0, 0};
     platform::Rect m_FittedViewport{};
     float m_FittedOrthographicSize = 0.0f;
-    SeamRegistration m_Registration; // as the photo mode's screen
+    platform::ServiceRegistration m_Registration;       // as the photo mode's screen
+    platform::ServiceRegistration m_TypingRegistration; // while shown
 };

@@ -4,7 +4,7 @@
 // in every capture. The scenes provide it over the slot captures; without a provider the camera is
 // left as it is.
 
-#include "core/Seam.h"
+#include "platform/device/ServiceRegistry.h"
 
 #include <cstdint>
 #include <glm/vec2.hpp>
@@ -14,7 +14,7 @@ namespace platform
 class Camera;
 } // namespace platform
 
-class ScreenCapture : public Seam<ScreenCapture>
+class ScreenCapture : public platform::OptionalService<ScreenCapture>
 {
 public:
     virtual ~ScreenCapture() = default;

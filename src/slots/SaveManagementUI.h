@@ -78,6 +78,6 @@ private:
     std::shared_ptr<platform::RenderTexture> m_PreviewRT;
     bool m_Started = false;
     bool m_PreviewNeedsUpdate = false;
-    SaveSlotProviderBase* m_Provider = nullptr; // a child's component, alive as long as the window
-    SeamRegistration m_Registration;            // as the slot window of its provider's mode
+    SaveSlotProviderBase* m_Provider = nullptr;   // a child's component, alive as long as the window
+    platform::ServiceRegistration m_Registration; // as the slot window of its provider's mode
 };

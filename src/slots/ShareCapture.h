@@ -95,7 +95,7 @@ protected:
 private:
     void ShowOptions();
 
-    SeamRegistration m_Registration;
+    platform::ServiceRegistration m_Registration;
     Options m_Options;                     // kept for the run
     std::optional<ShareRequest> m_Pending; // the request the preview shows
 };

@@ -4,12 +4,20 @@
 #include "platform/device/Log.h"
 #include "platform/device/Paths.h"
 
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <vector>
 
 namespace
 {
-std::optional<DepotData> g_Current;
+// Registered settings, newest last. Frame-thread only; never destroyed, so a registration that
+// outlives static destruction still finds it.
+std::vector<std::pair<uint64_t, std::shared_ptr<const DepotData>>>& Registered()
+{
+    static auto* registered = new std::vector<std::pair<uint64_t, std::shared_ptr<const DepotData>>>();
+    return *registered;
+}
 
 std::string Text(const nlohmann::json& json, const char* field)
 {
@@ -47,36 +55,41 @@ DepotData DepotData::FromJson(const nlohmann::json& json)
     return data;
 }
 
-const DepotData& DepotData::Current()
+DepotData DepotData::LoadBuiltIn(platform::AssetService& assets)
 {
-    if (!g_Current)
+    DepotData data;
+    auto handle = assets.LoadAssetAsync<nlohmann::json>("Depot Data");
+    if (handle.WaitForCompletion() == platform::AssetStatus::Succeeded && handle.Result())
     {
-        g_Current = DepotData{};
-        if (platform::AssetService::Exists())
+        try
         {
-            auto handle = platform::AssetService::Current().LoadAssetAsync<nlohmann::json>("Depot Data");
-            if (handle.WaitForCompletion() == platform::AssetStatus::Succeeded && handle.Result())
-            {
-                try
-                {
-                    g_Current = FromJson(*handle.Result());
-                }
-                catch (const std::exception& e)
-                {
-                    platform::Log().error("{}", e.what());
-                }
-            }
-            else
-                platform::Log().error("Depot Data could not be loaded: {}", handle.Error());
-            handle.Release();
+            data = FromJson(*handle.Result());
+        }
+        catch (const std::exception& e)
+        {
+            platform::Log().error("{}", e.what());
         }
     }
-    return *g_Current;
+    else
+        platform::Log().error("Depot Data could not be loaded: {}", handle.Error());
+    handle.Release();
+    return data;
 }
 
-void DepotData::SetCurrent(DepotData data)
+const DepotData& DepotData::Current()
 {
-    g_Current = std::move(data);
+    static const DepotData none;
+    const auto& registered = Registered();
+    return registered.empty() ? none : *registered.back().second;
+}
+
+platform::ServiceRegistration DepotData::SetCurrent(DepotData data)
+{
+    static uint64_t lastId = 0;
+    const uint64_t id = ++lastId;
+    Registered().emplace_back(id, std::make_shared<const DepotData>(std::move(data)));
+    return platform::ServiceRegistration(
+        [id] { std::erase_if(Registered(), [id](const auto& entry) { return entry.first == id; }); });
 }
 
 std::string DepotData::ComposedServiceURL(const DepotData& data)

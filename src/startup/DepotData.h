@@ -7,9 +7,16 @@
 // means the content root installed beside the resources, so it runs with no server and no build
 // folder, while a deployment that names a service still updates from it.
 
+#include "platform/device/ServiceRegistry.h"
+
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+
+namespace platform
+{
+class AssetService;
+}
 
 struct DepotData
 {
@@ -36,11 +43,16 @@ struct DepotData
     // Reads the settings JSON; throws std::runtime_error naming the field for a wrong shape.
     static DepotData FromJson(const nlohmann::json& json);
 
-    // The loaded settings: loaded from the built-in resources on first use (an empty set, logged,
-    // when they cannot be read).
+    // Reads the built-in settings through `assets`, waiting for them: whoever starts the app does
+    // this once, before anything asks for the content root. An empty set, logged, when they cannot
+    // be read.
+    static DepotData LoadBuiltIn(platform::AssetService& assets);
+
+    // The settings in use: the newest live registration's, else an empty set (no project, no
+    // content root). Never loads anything.
     static const DepotData& Current();
-    // Replaces the loaded settings (tests; a --content-root override).
-    static void SetCurrent(DepotData data);
+    // Makes `data` the settings in use until the registration ends (the app's start, tests).
+    [[nodiscard]] static platform::ServiceRegistration SetCurrent(DepotData data);
 
     static std::string ProjectID() { return Current().projectID; }
     // This build connects to production.

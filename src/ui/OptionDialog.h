@@ -3,12 +3,12 @@
 // cancel or backdrop button saves the user data, so settings changed inside it reach storage;
 // accepting does not save.
 
-#include "core/Seam.h"
+#include "platform/device/ServiceRegistry.h"
 #include "ui/DialogBox.h"
 
 // What the review button opens: the application records that the user reviewed the app, saves the
 // user data and opens the review page. Nothing happens while no application provides it.
-class ReviewPage : public Seam<ReviewPage>
+class ReviewPage : public platform::OptionalService<ReviewPage>
 {
 public:
     virtual ~ReviewPage() = default;

@@ -14,13 +14,13 @@ namespace
 // the user data itself (that would read USERDATA before the title screen asks for it).
 bool SoundEnabled()
 {
-    return UserDataManager::HasCurrent() && UserDataManager::Current().GetUserData().EnableSound;
+    return UserDataManager::IsLoadedNow() && UserDataManager::Current().GetUserData().EnableSound;
 }
 } // namespace
 
-void SoundSubsystem::InstallOnFirstSceneLoad()
+platform::ServiceRegistration SoundSubsystem::InstallOnFirstSceneLoad()
 {
-    platform::SceneManager::AddFirstSceneLoadedHook(
+    return platform::SceneManager::AddFirstSceneLoadedHook(
         []
         {
             // One subsystem per run, however many start-up paths installed the hook.

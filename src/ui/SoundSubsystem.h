@@ -5,6 +5,7 @@
 // Missing clips, a missing PreloadedData and missing user data are tolerated: nothing plays.
 
 #include "core/PersistentBehaviour.h"
+#include "platform/device/ServiceRegistry.h"
 #include "ui/PredefinedSound.h"
 
 #include <memory>
@@ -21,7 +22,7 @@ public:
     // Registers the start-up hook that makes the subsystem once the first scene has loaded: a scene
     // object "SoundSubsystem" kept across scene loads, unless one exists. Call at start-up, before the first
     // load.
-    static void InstallOnFirstSceneLoad();
+    [[nodiscard]] static platform::ServiceRegistration InstallOnFirstSceneLoad();
 
     void SetEnable(bool enable);
     void PlaySFX(PredefinedSound sound);

@@ -56,8 +56,8 @@ class AppSubsystemTest : public CatalogFixture
 protected:
     FixtureContent m_Content{m_Stage};
     CountingScreen m_DressScreen;
-    SeamRegistration m_ContentRegistration = AppContent::SetCurrent(m_Content);
-    SeamRegistration m_ScreenRegistration = ModeScreen::Register<DressMode>(m_DressScreen);
+    platform::ServiceRegistration m_ContentRegistration = AppContent::SetCurrent(m_Content);
+    platform::ServiceRegistration m_ScreenRegistration = ModeScreen::Register<DressMode>(m_DressScreen);
     std::filesystem::path m_Dir;
     AppSubsystem* m_App = nullptr;
     platform::SpriteDrawer* m_Frame = nullptr;
@@ -69,9 +69,7 @@ protected:
         m_Dir = std::filesystem::temp_directory_path() / ("paperdoll-app-test-" + std::to_string(::getpid()));
         std::filesystem::remove_all(m_Dir);
         std::filesystem::create_directories(m_Dir);
-        platform::SetDataDirectory(m_Dir);
-        if (UserDataManager::HasCurrent())
-            UserDataManager::Current().Disable();
+        m_Services.UseDataDirectory(m_Dir);
 
         m_Stage.AutoComplete = true;
         AddAsset("body", *Body, {{"body"}}, DecorationImageColor::Skin);
@@ -112,7 +110,7 @@ protected:
         platform::SceneObject::Destroy(m_App->GetSceneObject());
         m_App = nullptr;
         Frame();
-        UserDataManager::Current().Disable();
+        m_Services.RestartUserData();
         StartApp();
     }
 
@@ -324,14 +322,15 @@ TEST_F(AppSubsystemTest, SlotModeHidesTheFrameOpensItsWindowAndGoesBackOnClose)
         std::function<void()> OnClose;
         void Open(std::function<void()> onClose) override { OnClose = std::move(onClose); }
     } window;
-    const SeamRegistration frameRegistration = AppFrame::SetCurrent(frame);
+    const platform::ServiceRegistration frameRegistration = AppFrame::SetCurrent(frame);
 
     m_App->SetMode<CharacterSaveLoadMode>();
     EXPECT_EQ(frame.Active, std::vector<bool>{false});
     EXPECT_EQ(m_DressScreen.Hidden, 1);
     m_App->SetMode<DressMode>();
 
-    const SeamRegistration windowRegistration = SlotWindow::Register<CharacterSaveLoadMode>(window);
+    const platform::ServiceRegistration windowRegistration =
+        SlotWindow::Register<CharacterSaveLoadMode>(window);
     EXPECT_FALSE(SlotWindow::Exists<PhotoSaveLoadMode>()) << "each mode has its own window";
     m_App->SetMode<CharacterSaveLoadMode>();
     ASSERT_TRUE(window.OnClose);
@@ -348,7 +347,8 @@ TEST_F(AppSubsystemTest, ReviewPromptCountsOneSavingVisitAtATimeAndOpensThePageO
     dialog.ID = m_App->ReviewDialogID = 7;
     Frame(); // the dialog hides itself on its first frame
     std::vector<std::string> opened;
-    platform::SetUrlHandler([&](const std::string& url) { return opened.push_back(url), true; });
+    const platform::ServiceRegistration urlHandler =
+        platform::RegisterUrlHandler([&](const std::string& url) { return opened.push_back(url), true; });
     m_Stage.Data.AndroidReviewURL = "https://example.com/review";
 
     UserData::Current().ReviewCondition = 19;
@@ -371,7 +371,6 @@ TEST_F(AppSubsystemTest, ReviewPromptCountsOneSavingVisitAtATimeAndOpensThePageO
     dialog.OnAccept();
     EXPECT_EQ(opened, std::vector<std::string>{"https://example.com/review"});
     EXPECT_TRUE(UserData::Current().HasReviewedApp());
-    platform::SetUrlHandler({});
 }
 
 // The options dialog's review button reaches the prompt of the running app, and nothing once the
@@ -379,7 +378,8 @@ TEST_F(AppSubsystemTest, ReviewPromptCountsOneSavingVisitAtATimeAndOpensThePageO
 TEST_F(AppSubsystemTest, TheReviewPageIsTheRunningAppsPrompt)
 {
     std::vector<std::string> opened;
-    platform::SetUrlHandler([&](const std::string& url) { return opened.push_back(url), true; });
+    const platform::ServiceRegistration urlHandler =
+        platform::RegisterUrlHandler([&](const std::string& url) { return opened.push_back(url), true; });
     m_Stage.Data.AndroidReviewURL = "https://example.com/review";
     ReviewPage::Current().Open();
     EXPECT_EQ(opened.size(), 1u);
@@ -390,14 +390,14 @@ TEST_F(AppSubsystemTest, TheReviewPageIsTheRunningAppsPrompt)
     Frame();
     ReviewPage::Current().Open();
     EXPECT_EQ(opened.size(), 1u);
-    platform::SetUrlHandler({});
 }
 } // namespace
 
 TEST_F(AppSubsystemTest, TheNextStartResumesTheEditsTheScreenAndTheClearedStars)
 {
     CountingScreen photoScreen;
-    std::optional<SeamRegistration> photoRegistration(ModeScreen::Register<PhotoMode>(photoScreen));
+    std::optional<platform::ServiceRegistration> photoRegistration(
+        ModeScreen::Register<PhotoMode>(photoScreen));
     Character& dressed = *m_App->Characters()[0];
     dressed.AddDecoration(*m_Dress.Items[2], 0, false);
     UserData::Current().TouchAsset("shirt");
@@ -487,7 +487,7 @@ TEST_F(AppSubsystemTest, ADamagedSessionIsSetAsideAndTheStartIsClean)
     std::filesystem::remove(SessionData::SessionPath());
     const std::string garbage("\x01\x00\x00\x00\x03\x00\x00\x00garbage", 15); // breaks off in the character
     std::ofstream(SessionData::SessionPath(), std::ios::binary).write(garbage.data(), 15);
-    UserDataManager::Current().Disable();
+    m_Services.RestartUserData();
     StartApp();
 
     EXPECT_FALSE(std::filesystem::exists(SessionData::SessionPath()));

@@ -5,7 +5,6 @@
 
 #include "app/AppSubsystem.h"
 #include "app/ServiceContent.h"
-#include "data/UserDataManager.h"
 #include "platform/assets/AssetService.h"
 #include "platform/device/Paths.h"
 #include "platform/render/Camera.h"
@@ -15,6 +14,9 @@
 #include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/MainThreadQueue.h"
+#include "support/BuiltContent.h"
+#include "support/FramePump.h"
+#include "support/ScopedServices.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -44,38 +46,31 @@ class DefaultCharacterRenderTest : public ::testing::Test
 {
 protected:
     fs::path m_Dir = fs::temp_directory_path() / ("paperdoll-render-test-" + std::to_string(::getpid()));
+    // First: outlives the engine and what it tears down.
+    test::ScopedServices m_Services{
+        test::ScopedServices::Settings{.ScreenWidth = Width, .ScreenHeight = Height}};
     std::unique_ptr<platform::Engine> m_Engine = std::make_unique<platform::Engine>();
     std::unique_ptr<platform::Renderer> m_Renderer;
     std::unique_ptr<platform::AssetService> m_Service;
     std::unique_ptr<ServiceContent> m_Content;
-    SeamRegistration m_ContentRegistration;
+    platform::ServiceRegistration m_ContentRegistration;
     AppSubsystem* m_App = nullptr;
 
     void SetUp() override
     {
         fs::remove_all(m_Dir);
         fs::create_directories(m_Dir);
-        platform::SetDataDirectory(m_Dir / "data");
+        m_Services.UseDataDirectory(m_Dir / "data");
         fs::create_directories(m_Dir / "data");
-        if (UserDataManager::HasCurrent())
-            UserDataManager::Current().Disable();
 
         platform::Renderer::Settings settings;
         settings.TileThreads = 0;
         m_Renderer = std::make_unique<platform::Renderer>(settings);
-        platform::Screen::SetSize(Width, Height);
         platform::ScaledSpriteCache::Instance().Clear();
 
-        platform::AssetService::Options options;
-        options.ResourcesDirectory = fs::path(PAPERDOLL_BUILD_DIR) / "src" / "resources";
-        options.CacheDirectory = m_Dir / "cache";
-        options.ContentRoot = "file://" + (fs::path(PAPERDOLL_BUILD_DIR) / "content-root").string();
-        options.Workers = 2;
-        m_Service = std::make_unique<platform::AssetService>(options);
-        auto check = m_Service->CheckForCatalogUpdates();
-        ASSERT_EQ(check.WaitForCompletion(), platform::AssetStatus::Succeeded) << check.Error();
-        auto download = m_Service->DownloadDependencies(m_Service->GetLocations("Preload"));
-        ASSERT_EQ(download.WaitForCompletion(), platform::AssetStatus::Succeeded) << download.Error();
+        std::string error;
+        m_Service = test::OpenBuiltContent(m_Dir / "cache", error);
+        ASSERT_NE(m_Service, nullptr) << error;
 
         m_Content = std::make_unique<ServiceContent>(*m_Service);
         m_ContentRegistration = AppContent::SetCurrent(*m_Content);
@@ -111,12 +106,11 @@ protected:
 
     void RunUntilLoaded()
     {
-        for (int i = 0; i < 2000 && (i < 2 || m_App->IsCharacterLoading()); ++i)
-        {
-            m_Engine->Frame(1.0f / 60.0f);
-            if (m_App->IsCharacterLoading())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        // Two frames at least: the first starts the load.
+        m_Engine->Frame(1.0f / 60.0f);
+        m_Engine->Frame(1.0f / 60.0f);
+        test::FrameUntil([this] { m_Engine->Frame(1.0f / 60.0f); },
+                         [this] { return !m_App->IsCharacterLoading(); });
         ASSERT_FALSE(m_App->IsCharacterLoading());
         m_Engine->Frame(1.0f / 60.0f); // the applied batch's sort pass, then a render
     }

@@ -12,6 +12,7 @@
 #include "platform/render/Texture2D.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
+#include "support/ScopedServices.h"
 
 #include <deque>
 #include <gtest/gtest.h>
@@ -125,9 +126,10 @@ inline std::shared_ptr<platform::Texture2D> SolidTexture(int w, int h, uint8_t r
 class CatalogFixture : public ::testing::Test
 {
 protected:
+    test::ScopedServices m_Services; // first: outlives the engine and what it tears down
     platform::Engine m_Engine;
     FakeStage m_Stage;
-    SeamRegistration m_Registration = CharacterStage::SetCurrent(m_Stage);
+    platform::ServiceRegistration m_Registration = CharacterStage::SetCurrent(m_Stage);
     std::deque<DecorationCategory> m_Categories;
     std::deque<DecorationAsset> m_Assets;
     DecorationCatalog m_Dress, m_Photo;

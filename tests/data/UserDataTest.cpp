@@ -24,12 +24,7 @@ class UserDataFile : public ::testing::Test
 {
 protected:
     void SetUp() override { platform::SetDataDirectory(Dir.Path()); }
-    void TearDown() override
-    {
-        if (UserDataManager::HasCurrent())
-            UserDataManager::Current().Disable();
-        platform::SetDataDirectory({});
-    }
+    void TearDown() override { platform::SetDataDirectory({}); }
     std::filesystem::path File() const { return UserData::UserDataPath(); }
 
     // The failures the app would show in its critical error dialog.
@@ -41,7 +36,7 @@ protected:
 
     ScratchDirectory Dir;
     Reporter Errors;
-    SeamRegistration Registration = CriticalErrorSink::SetCurrent(Errors);
+    platform::ServiceRegistration Registration = CriticalErrorSink::SetCurrent(Errors);
 };
 
 TEST_F(UserDataFile, AFreshInstallStartsEmptyAndSavesAnEmptyVersion3File)
@@ -305,26 +300,35 @@ TEST_F(UserDataFile, ReviewFlagAndTouchedAssets)
     EXPECT_EQ(data.TouchedAssets().size(), 1u);
 }
 
-TEST_F(UserDataFile, ADisabledManagerIsReplacedByOneThatReloads)
+// The manager reads the file on the first ask, not when it is made (the title asks first), and a
+// discard drops what was not saved.
+TEST_F(UserDataFile, TheManagerReadsOnTheFirstAskAndADiscardReloads)
 {
     UserData saved;
     saved.ReviewCondition = 5;
     saved.Save();
+    {
+        UserDataManager manager;
+        EXPECT_FALSE(UserDataManager::IsLoadedNow()) << "made, nothing read yet";
+        EXPECT_EQ(UserData::Current().ReviewCondition, 5);
+        EXPECT_TRUE(UserDataManager::IsLoadedNow());
+        UserData::Current().ReviewCondition = 6; // not saved
+        EXPECT_EQ(&UserData::Current(), &manager.GetUserData());
 
-    EXPECT_FALSE(UserDataManager::HasCurrent());
-    EXPECT_EQ(UserData::Current().ReviewCondition, 5);
-    UserData::Current().ReviewCondition = 6; // not saved
-    EXPECT_EQ(&UserData::Current(), &UserDataManager::Current().GetUserData());
+        manager.Discard();
+        EXPECT_FALSE(UserDataManager::IsLoadedNow());
+        EXPECT_EQ(UserData::Current().ReviewCondition, 5);
 
-    UserDataManager::Current().Disable();
-    EXPECT_FALSE(UserDataManager::HasCurrent());
-    EXPECT_EQ(UserData::Current().ReviewCondition, 5);
-
-    // A broken file reaches the handler once, when the new manager loads it.
-    UserDataManager::Current().Disable();
-    WriteFileBytes(File(), Bytes().I32(9));
-    EXPECT_TRUE(UserData::Current().HasError());
-    EXPECT_EQ(Errors.Texts, std::vector<std::string>{"Unsupported format version\nFormatVersion:9"});
+        // A broken file reaches the handler once, when it is read again.
+        manager.Discard();
+        WriteFileBytes(File(), Bytes().I32(9));
+        EXPECT_TRUE(UserData::Current().HasError());
+        EXPECT_EQ(Errors.Texts, std::vector<std::string>{"Unsupported format version\nFormatVersion:9"});
+    }
+    EXPECT_FALSE(UserDataManager::Exists());
+#if !defined(PAPERDOLL_NO_ASSERTS)
+    EXPECT_DEATH(UserData::Current(), "no UserDataManager: construct one");
+#endif
 }
 
 // The writer holds the same bound the reader refuses beyond: data that would make a file Load()

@@ -52,11 +52,15 @@ next_signal() {
   local prefix
   prefix=$(printf 's%02d-' "$1")
   for _ in $(seq 1 1200); do
-    local found=("$signals/$prefix"*)
-    if [ -e "${found[0]}" ]; then
-      basename "${found[0]}"
-      return 0
-    fi
+    # The app writes a signal beside its name and renames it into place: one still being written
+    # (.partial) is not there yet.
+    local file
+    for file in "$signals/$prefix"*; do
+      if [ -e "$file" ] && [[ $file != *.partial ]]; then
+        basename "$file"
+        return 0
+      fi
+    done
     kill -0 "$app" 2>/dev/null || return 0
     sleep 0.05
   done

@@ -124,10 +124,8 @@ SaveTarget UserDataTarget()
             {
                 platform::SetDataDirectory(dir);
                 CriticalErrors errors;
-                SeamRegistration registration = CriticalErrorSink::SetCurrent(errors);
-                if (UserDataManager::HasCurrent())
-                    UserDataManager::Current().Disable();
-                UserDataManager& manager = UserDataManager::Current();
+                platform::ServiceRegistration registration = CriticalErrorSink::SetCurrent(errors);
+                UserDataManager manager; // what a new run reads
                 std::optional<Bytes> held;
                 if (errors.Texts.empty() && !manager.GetUserData().HasError())
                 {
@@ -136,7 +134,6 @@ SaveTarget UserDataTarget()
                     manager.GetUserData().Serialize(writer);
                     writer.Dispose();
                 }
-                manager.Disable();
                 return held;
             }};
 }

@@ -6,7 +6,6 @@
 
 #include "core/PreloadedData.h"
 #include "data/UserData.h"
-#include "data/UserDataManager.h"
 #include "platform/assets/AssetService.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/device/Paths.h"
@@ -24,6 +23,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/AppWiring.h"
+#include "support/ScopedServices.h"
 #include "ui/ErrorDialog.h"
 #include "ui/LoadingIndicator.h"
 #include "ui/OptionDialog.h"
@@ -60,30 +60,17 @@ public:
         m_Dir = fs::temp_directory_path() / ("paperdoll-ui-templates-" + std::to_string(::getpid()));
         fs::remove_all(m_Dir);
         fs::create_directories(m_Dir / "data");
-        SetDataDirectory(m_Dir / "data");
-        if (UserDataManager::HasCurrent())
-            UserDataManager::Current().Disable();
+        m_Services.emplace(
+            test::ScopedServices::Settings{.DataDirectory = m_Dir / "data",
+                                           .Strings = fs::path(PAPERDOLL_SOURCE_DIR) / "content" / "strings",
+                                           .Locale = Locale()});
+        ASSERT_TRUE(m_Services->StringsReady());
 
         m_Engine = std::make_unique<Engine>();
         Renderer::Settings settings;
         settings.TileThreads = 0;
         m_Renderer = std::make_unique<Renderer>(settings);
-        Input::Instance().Reset();
-        Screen::SetSize(540, 960);
-        Screen::SetDpi(160.0f);
-        Screen::ResetSafeArea();
         ScaledSpriteCache::Instance().Clear();
-
-        auto& localization = LocalizationService::Current();
-        localization.Reset();
-        localization.SetLocale(Locale());
-        auto loading = localization.Initialize(fs::path(PAPERDOLL_SOURCE_DIR) / "content" / "strings");
-        for (int i = 0; i < 2000 && !loading->IsDone(); ++i)
-        {
-            Frame();
-            usleep(1000);
-        }
-        ASSERT_TRUE(localization.IsReady());
 
         AssetService::Options options;
         options.ResourcesDirectory = m_Dir / "resources";
@@ -102,14 +89,11 @@ public:
     void TearDown() override
     {
         m_Wiring.reset();
-        if (UserDataManager::HasCurrent())
-            UserDataManager::Current().Disable();
         m_Renderer.reset();
         m_Engine.reset();
         m_Assets.reset();
         m_Preloaded.OnUnloaded();
-        LocalizationService::Current().Reset();
-        Input::Instance().Reset();
+        m_Services.reset();
         fs::remove_all(m_Dir);
     }
 
@@ -159,6 +143,7 @@ public:
     static SceneObject& BackdropScene();
 
     fs::path m_Dir;
+    std::optional<test::ScopedServices> m_Services;
     std::unique_ptr<Engine> m_Engine;
     std::unique_ptr<Renderer> m_Renderer;
     std::unique_ptr<AssetService> m_Assets;
@@ -432,4 +417,25 @@ TEST_P(UITemplatesTest, OptionsFlowThroughTheHeadlessHost)
     UserData reloaded;
     reloaded.LoadFrom(m_Dir / "data" / "USERDATA");
     EXPECT_FALSE(reloaded.EnableSound) << "closing by the backdrop saved the switch";
+}
+
+// A run's wiring installs the sound subsystem and the overlays for as long as it lives: a second
+// wiring in the same process (the next test) must not find the first one's hooks still there.
+TEST(AppWiringLifetime, ItsFirstSceneHooksEndWithIt)
+{
+    SceneManager::Register("WiringBackdrop", [](Scene&) {});
+    {
+        const AppWiring gone;
+    }
+    {
+        Engine engine;
+        SceneManager::LoadScene("WiringBackdrop");
+        EXPECT_EQ(SoundSubsystem::Current(), nullptr) << "a wiring that is gone installs nothing";
+        EXPECT_EQ(LoadingIndicator::Current(), nullptr);
+    }
+    const AppWiring wiring;
+    Engine engine;
+    SceneManager::LoadScene("WiringBackdrop");
+    EXPECT_NE(SoundSubsystem::Current(), nullptr);
+    EXPECT_NE(LoadingIndicator::Current(), nullptr);
 }

@@ -6,7 +6,6 @@
 #include "app/AppSubsystem.h"
 #include "core/DecorationCatalog.h"
 #include "core/DecorationCategory.h"
-#include "data/UserDataManager.h"
 #include "platform/assets/AssetService.h"
 #include "platform/device/Paths.h"
 #include "platform/host/headless/HeadlessHost.h"
@@ -23,6 +22,9 @@
 #include "scenes/MainScene.h"
 #include "scenes/UIScene.h"
 #include "screens/DressModeUI.h"
+#include "support/BuiltContent.h"
+#include "support/FramePump.h"
+#include "support/ScopedServices.h"
 
 #include <array>
 #include <filesystem>
@@ -54,50 +56,31 @@ public:
         m_Dir = fs::temp_directory_path() / ("paperdoll-dress-" + std::to_string(::getpid()));
         fs::remove_all(m_Dir);
         fs::create_directories(m_Dir / "data");
-        platform::SetDataDirectory(m_Dir / "data");
-        if (UserDataManager::HasCurrent())
-            UserDataManager::Current().Disable();
+        m_Services.emplace(
+            test::ScopedServices::Settings{.ScreenWidth = m_Settings.Width,
+                                           .ScreenHeight = m_Settings.Height,
+                                           .DataDirectory = m_Dir / "data",
+                                           .Strings = fs::path(PAPERDOLL_SOURCE_DIR) / "content" / "strings",
+                                           .Locale = m_Settings.Locale});
+        EXPECT_TRUE(m_Services->StringsReady());
 
         m_Engine = std::make_unique<platform::Engine>();
         platform::Renderer::Settings renderSettings;
         renderSettings.TileThreads = 0;
         m_Renderer = std::make_unique<platform::Renderer>(renderSettings);
-        platform::Input::Instance().Reset();
-        platform::Screen::SetSize(m_Settings.Width, m_Settings.Height);
-        platform::Screen::SetDpi(160.0f);
-        platform::Screen::ResetSafeArea();
         platform::ScaledSpriteCache::Instance().Clear();
 
-        auto& localization = platform::LocalizationService::Current();
-        localization.Reset();
-        localization.SetLocale(m_Settings.Locale);
-        auto loading = localization.Initialize(fs::path(PAPERDOLL_SOURCE_DIR) / "content" / "strings");
-        for (int i = 0; i < 2000 && !loading->IsDone(); ++i)
-        {
-            Frame();
-            usleep(1000);
-        }
-
-        platform::AssetService::Options options;
-        options.ResourcesDirectory = fs::path(PAPERDOLL_BUILD_DIR) / "src" / "resources";
-        options.CacheDirectory = m_Dir / "cache";
-        options.ContentRoot = "file://" + (fs::path(PAPERDOLL_BUILD_DIR) / "content-root").string();
-        options.Workers = 2;
-        m_Assets = std::make_unique<platform::AssetService>(options);
-        auto check = m_Assets->CheckForCatalogUpdates();
-        EXPECT_EQ(check.WaitForCompletion(), platform::AssetStatus::Succeeded) << check.Error();
-        auto download = m_Assets->DownloadDependencies(m_Assets->GetLocations("Preload"));
-        EXPECT_EQ(download.WaitForCompletion(), platform::AssetStatus::Succeeded) << download.Error();
+        std::string error;
+        m_Assets = test::OpenBuiltContent(m_Dir / "cache", error);
+        EXPECT_NE(m_Assets, nullptr) << error;
+        if (!m_Assets)
+            return false;
 
         m_Wiring.emplace();
         scenes::RegisterMainScene();
         scenes::RegisterUIScene();
         platform::SceneManager::LoadScene("Main");
-        for (int i = 0; i < 600 && !Ready(); ++i)
-        {
-            Frame();
-            usleep(1000);
-        }
+        test::FrameUntil([this] { Frame(); }, [this] { return Ready(); });
         EXPECT_TRUE(Ready()) << "the dress screen came up with a dressed character";
         // Let the mode's loading overlay go.
         Frame(90);
@@ -111,13 +94,10 @@ public:
         platform::SceneManager::LoadScene("DressTest.Empty");
         Frame(2);
         m_Wiring.reset();
-        if (UserDataManager::HasCurrent())
-            UserDataManager::Current().Disable();
         m_Engine.reset();
         m_Renderer.reset();
         m_Assets.reset();
-        platform::LocalizationService::Current().Reset();
-        platform::Input::Instance().Reset();
+        m_Services.reset();
         std::error_code ignored;
         fs::remove_all(m_Dir, ignored);
     }
@@ -138,11 +118,7 @@ public:
     void Settle()
     {
         Frame();
-        for (int i = 0; i < 500 && Character() && Character()->IsLoading(); ++i)
-        {
-            Frame();
-            usleep(1000);
-        }
+        test::FrameUntil([this] { Frame(); }, [this] { return !Character() || !Character()->IsLoading(); });
         Frame();
     }
 
@@ -199,6 +175,7 @@ public:
 private:
     RunSettings m_Settings;
     fs::path m_Dir;
+    std::optional<test::ScopedServices> m_Services;
     std::unique_ptr<platform::Engine> m_Engine;
     std::unique_ptr<platform::Renderer> m_Renderer;
     std::unique_ptr<platform::AssetService> m_Assets;

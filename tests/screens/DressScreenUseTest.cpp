@@ -344,7 +344,7 @@ TEST_F(DressScreenUseTest, HairThumbnailsKeepTheWornSkinOnTheirFaces)
 TEST_F(DressScreenUseTest, TheOptionsLinksOpenTheirPagesAndOneThatCannotOpenSaysSo)
 {
     std::vector<std::string> asked;
-    platform::SetUrlHandler(
+    const platform::ServiceRegistration urlHandler = platform::RegisterUrlHandler(
         [&](const std::string& url)
         {
             asked.push_back(url);
@@ -380,7 +380,6 @@ TEST_F(DressScreenUseTest, TheOptionsLinksOpenTheirPagesAndOneThatCannotOpenSays
         m_Scene.Tap(*message->Yes);
         m_Scene.Frame(10);
     }
-    platform::SetUrlHandler({});
 }
 
 namespace

@@ -20,6 +20,7 @@
 #include "screens/ColorPicker.h"
 #include "screens/VariantSelector.h"
 #include "slots/SceneCaptureRequest.h"
+#include "support/FramePump.h"
 #include "ui/DialogBox.h"
 #include "ui/ErrorDialog.h"
 #include "ui/LocalizedText.h"
@@ -88,11 +89,7 @@ protected:
     }
     void Settle()
     {
-        for (int i = 0; i < 500 && DressScene::App().IsCharacterLoading(); ++i)
-        {
-            m_Scene.Frame();
-            usleep(1000);
-        }
+        test::FrameUntil([this] { m_Scene.Frame(); }, [] { return !DressScene::App().IsCharacterLoading(); });
         m_Scene.Frame();
     }
     static std::vector<std::string> Guids()
@@ -660,7 +657,7 @@ TEST_F(PhotoModeUITest, AnEmptyBubblesHintShowsOnScreenButInNoCapture)
 
     // What the share asks for, through the screen's own share button.
     RecordingShare share;
-    SeamRegistration registration = SceneShare::SetCurrent(share);
+    platform::ServiceRegistration registration = SceneShare::SetCurrent(share);
     Screen().OnShare();
     ASSERT_TRUE(share.Last);
     const ShareRequest request = *share.Last;

@@ -8,6 +8,7 @@
 #include "platform/scene/MainThreadQueue.h"
 #include "slots/SaveSlotThumbnail.h"
 #include "slots/ThumbnailFile.h"
+#include "support/FramePump.h"
 
 #include <cmath>
 #include <filesystem>
@@ -67,7 +68,7 @@ TEST_F(SlotsTest, ASaveWhileTheUserDataAreDamagedWritesNothing)
     const std::vector<uint8_t> damaged = {3, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F};
     std::ofstream(UserData::UserDataPath(), std::ios::binary)
         .write(reinterpret_cast<const char*>(damaged.data()), static_cast<std::streamsize>(damaged.size()));
-    UserDataManager::Current().Disable();
+    m_Services.RestartUserData();
     ASSERT_TRUE(UserData::Current().HasError());
     UserData::Current().Setup(100, 100);
 
@@ -108,8 +109,7 @@ TEST_F(SlotsTest, TwoSavesBeforeTheFirstCaptureReturnsEachWriteTheirOwnThumbnail
     Frame();
     ASSERT_EQ(SaveSlotThumbnail::SaveAndCapture(*m_Characters, 7, record), SaveResult::Saved);
     // The files are flushed on the writer thread; their completions come back in later frames.
-    for (int i = 0; i < 2000 && written.size() < 2; ++i)
-        Frame(), usleep(1000);
+    test::FrameUntil([this] { Frame(); }, [&] { return written.size() >= 2; });
     EXPECT_EQ(written, (std::vector<std::pair<int32_t, bool>>{{3, true}, {7, true}}));
     for (int slot : {3, 7})
     {

@@ -16,6 +16,7 @@
 #include "slots/ShareCapture.h"
 #include "slots/SharePreviewUI.h"
 #include "slots/ThumbnailFile.h"
+#include "support/FramePump.h"
 #include "ui/DialogBox.h"
 #include "ui/ErrorDialog.h"
 #include "ui/LoadingIndicator.h"
@@ -115,8 +116,7 @@ protected:
     // Frames until `done` or a generous limit; captures complete in frames, files on a thread.
     template <class Done> void FramesUntil(Done done)
     {
-        for (int i = 0; i < 3000 && !done(); ++i)
-            Frame(), usleep(500);
+        test::FrameUntil([this] { Frame(); }, done);
     }
 };
 } // namespace
@@ -320,13 +320,13 @@ TEST_F(SlotWindowTest, AcceptingTheReviewWithDamagedUserDataWritesNothing)
     const std::vector<uint8_t> damaged = {3, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F};
     std::ofstream(UserData::UserDataPath(), std::ios::binary)
         .write(reinterpret_cast<const char*>(damaged.data()), static_cast<std::streamsize>(damaged.size()));
-    UserDataManager::Current().Disable();
+    m_Services.RestartUserData();
     ASSERT_TRUE(UserData::Current().HasError());
     std::vector<std::string> opened;
-    platform::SetUrlHandler([&](const std::string& url) { return opened.push_back(url), true; });
+    const platform::ServiceRegistration urlHandler =
+        platform::RegisterUrlHandler([&](const std::string& url) { return opened.push_back(url), true; });
     m_Stage.Data.AndroidReviewURL = "https://example.com/review";
     m_App->OpenReviewURL();
-    platform::SetUrlHandler({});
     EXPECT_EQ(opened.size(), 1u) << "the page still opens";
     EXPECT_EQ(Slurp(UserData::UserDataPath()), damaged) << "the damaged file is kept for the user";
 }
@@ -390,7 +390,7 @@ TEST_F(SlotWindowTest, ThePreviewTargetLivesWhileTheWindowIsShown)
 TEST_F(SlotWindowTest, AShareWritesTheDownscaledPictureWithItsTitleAndOffersToOpenIt)
 {
     const fs::path shares = m_Dir / "shares";
-    platform::SetShareFolder(shares);
+    const platform::ServiceRegistration shareFolder = platform::OverrideShareFolder(shares);
     SceneObject& noticeObject = SceneObject::Create("ShareNotice");
     auto& notice = noticeObject.AddComponent<ShareNoticeDialog>();
     notice.Yes = &SceneObject::Create("Open", &noticeObject.GetTransform()).AddComponent<platform::Button>();
@@ -420,9 +420,9 @@ TEST_F(SlotWindowTest, AShareWritesTheDownscaledPictureWithItsTitleAndOffersToOp
     EXPECT_NE(bytes.find("Made with Paperdoll"), std::string::npos) << "title and text travel in the file";
 
     std::vector<std::string> opened;
-    platform::SetUrlHandler([&](const std::string& what) { return opened.push_back(what), true; });
+    const platform::ServiceRegistration urlHandler =
+        platform::RegisterUrlHandler([&](const std::string& what) { return opened.push_back(what), true; });
     notice.Yes->Tapped.Raise();
-    platform::SetUrlHandler({});
     EXPECT_EQ(opened.size(), 1u);
     EXPECT_FALSE(notice.IsShown());
 
@@ -434,13 +434,12 @@ TEST_F(SlotWindowTest, AShareWritesTheDownscaledPictureWithItsTitleAndOffersToOp
         &SceneObject::Create("Code", &errorObject.GetTransform()).AddComponent<platform::Text>();
     Frame();
     notice.ShowResult({true, path, {}});
-    platform::SetUrlHandler([](const std::string&) { return false; });
+    const platform::ServiceRegistration failingUrlHandler =
+        platform::RegisterUrlHandler([](const std::string&) { return false; });
     notice.Yes->Tapped.Raise();
-    platform::SetUrlHandler({});
     ASSERT_TRUE(error.IsShown()) << "a failed open says so";
     EXPECT_EQ(error.Text->StringReference().Entry(), "SharedNotOpened");
     EXPECT_EQ(error.ErrorCode->GetText(), path.string());
-    platform::SetShareFolder({});
 }
 
 TEST_F(SlotWindowTest, SharePreviewStartsHiddenTakesTheBackgroundWhenShownAndSharesOncePerPress)

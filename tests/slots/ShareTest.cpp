@@ -14,6 +14,7 @@
 #include "slots/ShareCapture.h"
 #include "slots/ShareOpener.h"
 #include "slots/SharePreviewUI.h"
+#include "support/FramePump.h"
 #include "ui/LocalizedText.h"
 
 #include <cmath>
@@ -34,14 +35,15 @@ class ShareTest : public SlotsTest
 {
 protected:
     fs::path m_Shares = m_Dir / "shares";
+    platform::ServiceRegistration m_ShareFolder;
     ShareNoticeDialog* m_Notice = nullptr;
     OpenNoticeDialog* m_OpenNotice = nullptr;
     NullScreen m_PhotoScreen;
-    SeamRegistration m_PhotoScreenRegistration = ModeScreen::Register<PhotoMode>(m_PhotoScreen);
+    platform::ServiceRegistration m_PhotoScreenRegistration = ModeScreen::Register<PhotoMode>(m_PhotoScreen);
 
     ShareTest()
     {
-        platform::SetShareFolder(m_Shares);
+        m_ShareFolder = platform::OverrideShareFolder(m_Shares);
         m_Notice = &SceneObject::Create("ShareNotice").AddComponent<ShareNoticeDialog>();
         m_OpenNotice = &SceneObject::Create("OpenNotice").AddComponent<OpenNoticeDialog>();
         m_App->SelectionFrame = &SceneObject::Create("SelectionFrame").AddComponent<platform::SpriteDrawer>();
@@ -49,7 +51,6 @@ protected:
         m_App->SetMode<DressMode>();
         Frame();
     }
-    ~ShareTest() override { platform::SetShareFolder({}); }
 
     // The fixture's 10 x 20 shirt, six times its size from the origin up and to the right: it
     // covers the picture's upper right quarter and leaves its corners to the background.
@@ -90,8 +91,7 @@ protected:
     // a generous limit.
     void WaitForNotice()
     {
-        for (int i = 0; i < 5000 && !m_Notice->IsShown(); ++i)
-            Frame(), usleep(1000);
+        test::FrameUntil([this] { Frame(); }, [this] { return m_Notice->IsShown(); });
     }
 
     // Shares with `options` and returns the file written.

@@ -47,7 +47,7 @@ class SlotsTest : public CatalogFixture
 protected:
     platform::Renderer m_Renderer{platform::Renderer::Settings{1, size_t(16) << 20, true}};
     FixtureContent m_Content{m_Stage};
-    SeamRegistration m_ContentRegistration = AppContent::SetCurrent(m_Content);
+    platform::ServiceRegistration m_ContentRegistration = AppContent::SetCurrent(m_Content);
     fs::path m_Dir = fs::temp_directory_path() / ("paperdoll-slots-test-" + std::to_string(::getpid()));
     AppSubsystem* m_App = nullptr;
     CharacterSaveSlotProvider* m_Characters = nullptr;
@@ -71,9 +71,7 @@ protected:
     {
         RemoveFolder(m_Dir);
         fs::create_directories(m_Dir);
-        platform::SetDataDirectory(m_Dir);
-        if (UserDataManager::HasCurrent())
-            UserDataManager::Current().Disable();
+        m_Services.UseDataDirectory(m_Dir);
         m_Stage.AutoComplete = true;
         AddAsset("body", *Body, {{"body"}}, DecorationImageColor::Skin);
         AddAsset("shirt", *Top, {{"shirt"}}, DecorationImageColor::None);
@@ -95,8 +93,6 @@ protected:
         platform::SceneObject::Destroy(m_App->GetSceneObject());
         Frame();
         platform::MainThreadQueue::Instance().Clear();
-        if (UserDataManager::HasCurrent())
-            UserDataManager::Current().Disable();
         RemoveFolder(m_Dir);
     }
     void Frame() { m_Engine.Frame(1.0f / 60.0f); }

@@ -75,7 +75,7 @@ public:
         // One server for everything, as the app has.
         DepotData depot;
         depot.contentRoot = m_Content->BaseUrl();
-        DepotData::SetCurrent(depot);
+        m_DepotData = DepotData::SetCurrent(depot);
     }
 
     fs::path Cache() const { return m_Dir / "cache"; }

@@ -6,7 +6,6 @@
 
 #include "core/PreloadedData.h"
 #include "data/UserData.h"
-#include "data/UserDataManager.h"
 #include "platform/assets/AssetService.h"
 #include "platform/assets/ContentCatalog.h"
 #include "platform/device/Paths.h"
@@ -27,6 +26,7 @@
 #include "startup/DepotData.h"
 #include "startup/TitleUI.h"
 #include "support/ContentServer.h"
+#include "support/ScopedServices.h"
 #include "ui/AppAdDialog.h"
 #include "ui/DownloadConfirmDialog.h"
 #include "ui/ErrorDialog.h"
@@ -59,30 +59,22 @@ public:
         m_Dir = fs::temp_directory_path() / ("paperdoll-title-" + std::to_string(::getpid()));
         fs::remove_all(m_Dir);
         fs::create_directories(m_Dir / "data");
-        platform::SetDataDirectory(m_Dir / "data");
-        ResetUserData();
+        m_Services.emplace(test::ScopedServices::Settings{.DataDirectory = m_Dir / "data",
+                                                          .Strings = fs::path(PAPERDOLL_SOURCE_DIR) /
+                                                                     "content" / "strings"});
+        ASSERT_TRUE(m_Services->StringsReady());
 
         m_Engine = std::make_unique<platform::Engine>();
         platform::Renderer::Settings settings;
         settings.TileThreads = 0;
         m_Renderer = std::make_unique<platform::Renderer>(settings);
-        platform::Input::Instance().Reset();
-        platform::Screen::SetSize(540, 960);
-        platform::Screen::SetDpi(160.0f);
-        platform::Screen::ResetSafeArea();
         platform::ScaledSpriteCache::Instance().Clear();
-
-        auto& localization = platform::LocalizationService::Current();
-        localization.Reset();
-        localization.SetLocale("en");
-        auto loading = localization.Initialize(fs::path(PAPERDOLL_SOURCE_DIR) / "content" / "strings");
-        ASSERT_TRUE(Until([&] { return loading->IsDone(); }));
 
         m_Depot = std::make_unique<ContentServer>(ContentRoot);
         m_Content = std::make_unique<ContentServer>(ContentRoot);
         DepotData depot;
         depot.contentRoot = m_Depot->BaseUrl();
-        DepotData::SetCurrent(depot);
+        m_DepotData = DepotData::SetCurrent(depot);
         MakeAssets();
 
         m_Preloaded.ErrorDialogTemplate = scenes::ErrorDialogKey;
@@ -107,22 +99,17 @@ public:
         Frame(2);
         // The error dialog and the overlays outlive scene loads; the engine takes them along.
         m_Wiring.reset();
-        ResetUserData();
         m_Engine.reset();
         m_Renderer.reset();
         m_Assets.reset();
         m_Preloaded.OnUnloaded();
-        DepotData::SetCurrent({});
-        platform::LocalizationService::Current().Reset();
-        platform::Input::Instance().Reset();
+        m_DepotData.Release();
+        m_Services.reset();
         fs::remove_all(m_Dir);
     }
 
-    static void ResetUserData()
-    {
-        if (UserDataManager::HasCurrent())
-            UserDataManager::Current().Disable();
-    }
+    // What the next launch of the app reads: the user data as saved.
+    void ResetUserData() { m_Services->RestartUserData(); }
 
     // A fresh service over the same cache: what the next launch of the app sees.
     void MakeAssets()
@@ -215,6 +202,7 @@ public:
     }
 
     fs::path m_Dir;
+    std::optional<test::ScopedServices> m_Services;
     std::unique_ptr<platform::Engine> m_Engine;
     std::unique_ptr<platform::Renderer> m_Renderer;
     std::unique_ptr<ContentServer> m_Depot;
@@ -222,6 +210,7 @@ public:
     std::unique_ptr<platform::AssetService> m_Assets;
     PreloadedData m_Preloaded;
     std::optional<AppWiring> m_Wiring;
+    platform::ServiceRegistration m_DepotData;
     bool m_NextSceneBuilt = false;
     std::string m_ShippedAppAdLabel; // the promotion the title scene itself sets
     bool m_SaveExistedAtNextScene = false;

@@ -348,7 +348,7 @@ TEST_F(TitleFlowTest, ThePromotionIsClonedUnderTheTitleAndEitherAnswerGoesOn)
     {
         SCOPED_TRACE(accept ? "accepted" : "closed");
         std::vector<std::string> opened;
-        platform::SetUrlHandler(
+        const platform::ServiceRegistration urlHandler = platform::RegisterUrlHandler(
             [&](const std::string& url)
             {
                 opened.push_back(url);
@@ -372,7 +372,6 @@ TEST_F(TitleFlowTest, ThePromotionIsClonedUnderTheTitleAndEitherAnswerGoesOn)
         EXPECT_TRUE(Until([&] { return NextSceneUp(); }));
         EXPECT_EQ(opened,
                   accept ? std::vector<std::string>{scenes::AppAdWebURL} : std::vector<std::string>{});
-        platform::SetUrlHandler({});
         m_NextSceneBuilt = false;
     }
 }

@@ -24,6 +24,20 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds time
     }
 }
 
+bool FrameUntil(const std::function<void()>& frame, const std::function<bool()>& done,
+                std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 void PumpFor(std::chrono::milliseconds duration)
 {
     PumpUntil([] { return false; }, duration);

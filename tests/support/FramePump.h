@@ -13,4 +13,10 @@ bool PumpUntil(const std::function<bool()>& done,
 
 // Drains for `duration`, for tests that show something does not happen.
 void PumpFor(std::chrono::milliseconds duration);
+
+// Runs `frame` (one engine frame, which drains the queue) about once a millisecond until `done`
+// holds (true) or `timeout` passes (false): for waits on work that other threads finish, bounded
+// by time rather than by a count of frames, so a loaded machine does not make it fail.
+bool FrameUntil(const std::function<void()>& frame, const std::function<bool()>& done,
+                std::chrono::milliseconds timeout = std::chrono::seconds(10));
 } // namespace test

@@ -130,7 +130,7 @@ TEST_F(TitleDialogsTest, CacheDialogCannotBeCancelledWhileClearingAndClosesFromI
 TEST_F(TitleDialogsTest, PromotionShowsARandomEntryAndAcceptingOpensItsLink)
 {
     std::vector<std::string> opened;
-    platform::SetUrlHandler(
+    const platform::ServiceRegistration urlHandler = platform::RegisterUrlHandler(
         [&](const std::string& url)
         {
             opened.push_back(url);
@@ -177,5 +177,4 @@ TEST_F(TitleDialogsTest, PromotionShowsARandomEntryAndAcceptingOpensItsLink)
     EXPECT_EQ(seen.size(), 3u) << "every entry comes up";
     EXPECT_EQ(opened.size(), 1u) << "declining opens nothing";
     EXPECT_EQ(result, false);
-    platform::SetUrlHandler({});
 }

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
+#include <optional>
 
 using namespace platform;
 
@@ -18,20 +18,12 @@ public:
         std::filesystem::create_directories(m_Dir);
         std::ofstream(m_Dir / "T.en.json") << R"({"Short": "Hi", "Long": "A much longer delivered string",
             "Count": "{COUNT} saved"})";
-        auto& service = LocalizationService::Current();
-        service.Reset();
-        service.SetLocale("en");
-        auto loading = service.Initialize(m_Dir);
-        for (int i = 0; i < 500 && !loading->IsDone(); ++i)
-        {
-            Frame();
-            usleep(1000);
-        }
-        ASSERT_TRUE(service.IsReady());
+        m_Strings.emplace(test::ScopedServices::Settings{.UserData = false, .Strings = m_Dir});
+        ASSERT_TRUE(m_Strings->StringsReady());
     }
     void TearDown() override
     {
-        LocalizationService::Current().Reset();
+        m_Strings.reset();
         std::filesystem::remove_all(m_Dir);
     }
 
@@ -46,6 +38,7 @@ public:
     }
 
     std::filesystem::path m_Dir;
+    std::optional<test::ScopedServices> m_Strings;
 };
 
 TEST_F(LocalizedTextTest, Precedence)

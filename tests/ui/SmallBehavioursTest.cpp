@@ -58,7 +58,7 @@ class LinkButtonTest : public ui_test::UIFixture
 TEST_F(LinkButtonTest, OpensItsURLThroughThePlatformOpener)
 {
     std::vector<std::string> opened;
-    SetUrlHandler(
+    const platform::ServiceRegistration urlHandler = platform::RegisterUrlHandler(
         [&](const std::string& url)
         {
             opened.push_back(url);
@@ -69,7 +69,6 @@ TEST_F(LinkButtonTest, OpensItsURLThroughThePlatformOpener)
     button.GetSceneObject().AddComponent<OpenURLOnClick>().URL = "https://example.org/store";
     Frame();
     Tap(button);
-    SetUrlHandler({});
     EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/store"}));
 }
 

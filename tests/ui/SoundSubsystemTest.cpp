@@ -9,6 +9,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
+#include "support/ScopedServices.h"
 #include "ui/PlaySoundOnClick.h"
 
 #include <filesystem>
@@ -58,7 +59,7 @@ protected:
     {
         m_Dir = std::filesystem::temp_directory_path() / ("paperdoll-sound-" + std::to_string(::getpid()));
         std::filesystem::remove_all(m_Dir);
-        SetDataDirectory(m_Dir);
+        m_Services.UseDataDirectory(m_Dir);
         m_Preloaded.AcceptSound = SilentClip();
         m_Preloaded.CancelSound = SilentClip();
         m_Preloaded.BGM = SilentClip();
@@ -68,13 +69,12 @@ protected:
     void TearDown() override
     {
         m_Preloaded.OnUnloaded();
-        if (UserDataManager::HasCurrent())
-            UserDataManager::Current().Disable();
         std::filesystem::remove_all(m_Dir);
     }
     UserData& Data() { return UserDataManager::Current().GetUserData(); }
 
     std::filesystem::path m_Dir;
+    test::ScopedServices m_Services;
     PreloadedData m_Preloaded;
     Engine m_Engine;
     SoundSubsystem* m_Sound = nullptr;
@@ -137,7 +137,7 @@ TEST_F(Sound, ClickSoundsFollowTheSwitchAndTolerateMissingPieces)
 
 TEST(SoundStartUp, TheSubsystemAppearsAfterTheFirstSceneAndSurvivesLoads)
 {
-    SoundSubsystem::InstallOnFirstSceneLoad();
+    const platform::ServiceRegistration install = SoundSubsystem::InstallOnFirstSceneLoad();
     SceneManager::Register("SoundA", [](Scene&) {});
     Engine engine;
     EXPECT_EQ(SoundSubsystem::Current(), nullptr);

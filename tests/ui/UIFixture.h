@@ -11,6 +11,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIEventRouter.h"
+#include "support/ScopedServices.h"
 #include "ui/UIBlocker.h"
 
 #include <gtest/gtest.h>
@@ -23,16 +24,11 @@ class UIFixture : public ::testing::Test
 public:
     UIFixture()
     {
-        platform::Input::Instance().Reset();
-        platform::Screen::SetSize(540, 960);
-        platform::Screen::SetDpi(160.0f);
-        platform::Screen::ResetSafeArea();
         platform::SceneObject::Create("UIEventRouter").AddComponent<platform::UIEventRouter>();
         platform::SceneObject& blocker = platform::SceneObject::Create("UIBlocker");
         blocker.AddComponent<platform::RectTransform>();
         m_Blocker = &blocker.AddComponent<UIBlocker>();
     }
-    ~UIFixture() override { platform::Input::Instance().Reset(); }
 
     platform::Canvas& MakeCanvas(const std::string& name = "Canvas", int sortingOrder = 0)
     {
@@ -82,6 +78,8 @@ public:
             m_Engine.Frame(delta);
     }
 
+    test::ScopedServices m_Services{
+        test::ScopedServices::Settings{.UserData = false}}; // first: outlives the engine
     platform::Engine m_Engine;
     UIBlocker* m_Blocker = nullptr;
 };

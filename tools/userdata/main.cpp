@@ -62,7 +62,7 @@ int Check(const std::filesystem::path& path)
         return Read(path, data, version) ? 0 : 1;
     }
     FailureText failure;
-    const SeamRegistration registration = CriticalErrorSink::SetCurrent(failure);
+    const platform::ServiceRegistration registration = CriticalErrorSink::SetCurrent(failure);
     UserData data;
     data.LoadFrom(path);
     if (data.HasError())

@@ -14,7 +14,6 @@ namespace platform
 {
 namespace
 {
-AssetService* g_Current = nullptr;
 } // namespace
 
 // What the service is made of. Declared so that destruction runs in the safe order: the pool goes
@@ -60,24 +59,12 @@ AssetService::AssetService() : AssetService(Options{}) {}
 
 AssetService::AssetService(Options options) : m_Core(std::make_unique<Core>(std::move(options)))
 {
-    g_Current = this;
+    m_Registration = RequiredService<AssetService>::Register(*this);
 }
 
 AssetService::~AssetService()
 {
-    if (g_Current == this)
-        g_Current = nullptr;
-}
-
-AssetService& AssetService::Current()
-{
-    PD_ASSERT(g_Current, "AssetService::Current: create an AssetService first (the host owns one)");
-    return *g_Current;
-}
-
-bool AssetService::Exists()
-{
-    return g_Current != nullptr;
+    m_Registration.Release();
 }
 
 void AssetService::SetContentRoot(std::string url)

@@ -28,6 +28,7 @@
 #include "platform/assets/ConfigAssetRegistry.h"
 #include "platform/assets/ResourceLocation.h"
 #include "platform/assets/TemplateRegistry.h"
+#include "platform/device/ServiceRegistry.h"
 #include "platform/net/HttpClient.h"
 #include "platform/scene/Ref.h"
 
@@ -74,8 +75,10 @@ public:
     AssetService& operator=(const AssetService&) = delete;
 
     // The service the app runs with: the one created last and still alive.
-    static AssetService& Current();
-    static bool Exists();
+    static constexpr const char* WhenMissing =
+        "no AssetService: construct one (the host owns one; tests use a fixture's) before loading assets";
+    static AssetService& Current() { return RequiredService<AssetService>::Current(); }
+    static bool Exists() { return RequiredService<AssetService>::Exists(); }
 
     void SetContentRoot(std::string url);
     const std::string& ContentRoot() const;
@@ -146,6 +149,7 @@ public:
     struct Core;
 
 private:
+    ServiceRegistration m_Registration;
     std::shared_ptr<AssetHandleBase::Lease> Load(std::string_view key, std::type_index expected);
 
     std::unique_ptr<Core> m_Core;

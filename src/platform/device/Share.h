@@ -6,6 +6,8 @@
 // (what image viewers show as its description and title). The caller learns the path and can
 // offer to open it (OpenSharedFile in UrlOpener.h).
 
+#include "platform/device/ServiceRegistry.h"
+
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -18,8 +20,8 @@ namespace platform
 // itself; otherwise the pictures folder (asked of xdg-user-dir through argv, never a shell) with
 // "Paperdoll" below it.
 std::filesystem::path ShareFolder();
-// Empty restores the default.
-void SetShareFolder(std::filesystem::path dir);
+// Shares go into `dir` until the registration ends (the newest live one applies).
+[[nodiscard]] ServiceRegistration OverrideShareFolder(std::filesystem::path dir);
 
 struct ShareContent
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/device/ServiceRegistry.h"
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -15,9 +17,9 @@ bool OpenURL(const std::string& url);
 // one pointing out of the folder is refused). Returns whether a handler was started.
 bool OpenSharedFile(const std::filesystem::path& path);
 
-// Tests and the headless host replace the system handler (for URLs and shared files alike); pass
-// an empty function to restore it.
-void SetUrlHandler(std::function<bool(const std::string&)> handler);
+// Tests and the headless host replace the system handler (for URLs and shared files alike) until
+// the registration ends; the newest live one answers.
+[[nodiscard]] ServiceRegistration RegisterUrlHandler(std::function<bool(const std::string&)> handler);
 
 // True for a well-formed http:// or https:// URL without control characters or spaces.
 bool IsOpenableUrl(const std::string& url);

@@ -28,7 +28,6 @@ namespace platform
 {
 namespace
 {
-Renderer* g_Current = nullptr;
 
 // Bands shorter than this are not worth a thread hand-over; more bands than threads even out the
 // load (sprites are not spread evenly over a frame).
@@ -84,9 +83,8 @@ Renderer::Renderer() : Renderer(Settings{}) {}
 
 Renderer::Renderer(const Settings& settings) : m_Settings(settings)
 {
-    PD_ASSERT(g_Current == nullptr,
-              "Renderer: only one renderer exists at a time; destroy the old one first");
-    g_Current = this;
+    PD_ASSERT(!Exists(), "Renderer: only one renderer exists at a time; destroy the old one first");
+    m_Registration = RequiredService<Renderer>::Register(*this);
     SetTileThreads(settings.TileThreads);
     ScaledSpriteCache::Instance().SetBudget(settings.SpriteCacheBudget);
     ScaledSpriteCache::Instance().SetBackgroundResample(settings.ResampleInBackground && HasWorkerThreads());
@@ -100,19 +98,7 @@ Renderer::~Renderer()
         Engine::Current().RemoveHook(m_Hook);
     ScaledSpriteCache::Instance().SetBackgroundResample(false);
     TileWorkers::SetShared(nullptr);
-    g_Current = nullptr;
-}
-
-Renderer& Renderer::Current()
-{
-    PD_ASSERT(g_Current != nullptr,
-              "Renderer::Current: create a platform::Renderer (hosts do) before rendering");
-    return *g_Current;
-}
-
-bool Renderer::Exists()
-{
-    return g_Current != nullptr;
+    m_Registration.Release();
 }
 
 void Renderer::SetTileThreads(int threads)

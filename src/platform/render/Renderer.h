@@ -18,6 +18,7 @@
 //
 // One renderer exists at a time; hosts and tests create it after the engine and destroy it before.
 
+#include "platform/device/ServiceRegistry.h"
 #include "platform/render/Surface.h"
 
 #include <cstdint>
@@ -59,8 +60,10 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    static Renderer& Current();
-    static bool Exists();
+    static constexpr const char* WhenMissing =
+        "no Renderer: create a platform::Renderer (hosts do) before rendering";
+    static Renderer& Current() { return RequiredService<Renderer>::Current(); }
+    static bool Exists() { return RequiredService<Renderer>::Exists(); }
 
     // The per-frame pass (installed as the engine's Render hook when an engine exists).
     void RenderFrame();
@@ -90,6 +93,7 @@ public:
     struct Pass;
 
 private:
+    ServiceRegistration m_Registration;
     void BuildPass(const Camera& camera, Pass& pass, bool standIns) const;
     void DrawPass(const Pass& pass, const Surface& target);
     void DrawOverlays(const Surface& target);

@@ -14,11 +14,10 @@
 namespace platform
 {
 SceneManager::Builder FindBuilder(const std::string& name);
-std::vector<std::function<void()>>& FirstSceneLoadedHooks();
+HookList<>& FirstSceneLoadedHooks();
 
 namespace
 {
-Engine* g_Current = nullptr;
 }
 
 struct Engine::RoutineEntry
@@ -44,8 +43,8 @@ struct Engine::Timer
 
 Engine::Engine()
 {
-    PD_ASSERT(g_Current == nullptr, "Engine: only one engine may exist at a time; destroy the old one first");
-    g_Current = this;
+    PD_ASSERT(!Exists(), "Engine: only one engine may exist at a time; destroy the old one first");
+    m_Registration = RequiredService<Engine>::Register(*this);
     MainThreadQueue::Instance().Clear();
 }
 
@@ -67,18 +66,7 @@ Engine::~Engine()
             timer.Coroutine.destroy();
     m_Timers.clear();
     MainThreadQueue::Instance().Clear();
-    g_Current = nullptr;
-}
-
-Engine& Engine::Current()
-{
-    PD_ASSERT(g_Current != nullptr, "Engine::Current: no engine exists; create a platform::Engine first");
-    return *g_Current;
-}
-
-bool Engine::Exists()
-{
-    return g_Current != nullptr;
+    m_Registration.Release();
 }
 
 void Engine::Frame(float deltaSeconds)
@@ -518,8 +506,8 @@ void Engine::NotifyLoaded()
     if (m_FirstSceneLoaded)
         return;
     m_FirstSceneLoaded = true;
-    auto hooks = FirstSceneLoadedHooks();
-    for (auto& hook : hooks)
+    // A snapshot: a hook may register another (which then runs at once, the scene being loaded).
+    for (auto& hook : FirstSceneLoadedHooks().Snapshot())
     {
         try
         {

@@ -13,6 +13,7 @@
 //   8. routines waiting for the end of the frame resume; EndOfFrame hooks
 //   9. deferred destruction, then replacing scene loads requested during the frame
 
+#include "platform/device/ServiceRegistry.h"
 #include "platform/scene/Routine.h"
 #include "platform/scene/Scene.h"
 
@@ -60,8 +61,11 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    static Engine& Current();
-    static bool Exists();
+    // Required: asserts, naming the fix, while no engine exists.
+    static constexpr const char* WhenMissing =
+        "no Engine: create a platform::Engine (hosts and test fixtures do) first";
+    static Engine& Current() { return RequiredService<Engine>::Current(); }
+    static bool Exists() { return RequiredService<Engine>::Exists(); }
 
     // Runs one frame that advances time by deltaSeconds.
     void Frame(float deltaSeconds);
@@ -105,6 +109,7 @@ public:
     void RunAfter(float seconds, std::function<void()> work);
 
 private:
+    ServiceRegistration m_Registration;
     friend class Component;
     friend class SceneObject;
     friend class SceneManager;

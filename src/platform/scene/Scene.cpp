@@ -128,17 +128,18 @@ Scene& SceneManager::GetLoadedScene(size_t index)
     return *Engine::Current().m_Scenes.at(index);
 }
 
-std::vector<std::function<void()>>& FirstSceneLoadedHooks()
+HookList<>& FirstSceneLoadedHooks()
 {
-    static std::vector<std::function<void()>> hooks;
-    return hooks;
+    static auto* hooks = new HookList<>(); // never destroyed: registrations may outlive statics
+    return *hooks;
 }
 
-void SceneManager::AddFirstSceneLoadedHook(std::function<void()> hook)
+ServiceRegistration SceneManager::AddFirstSceneLoadedHook(std::function<void()> hook)
 {
-    FirstSceneLoadedHooks().push_back(hook);
+    ServiceRegistration registration = FirstSceneLoadedHooks().Add(hook);
     if (Engine::Exists() && Engine::Current().m_FirstSceneLoaded)
         hook();
+    return registration;
 }
 
 SceneManager::Builder FindBuilder(const std::string& name)

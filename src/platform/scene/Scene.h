@@ -9,6 +9,7 @@
 // and the new scene side by side half-destroyed. Asynchronous loads run at the start of the next
 // frame and complete their operation then.
 
+#include "platform/device/ServiceRegistry.h"
 #include "platform/scene/AsyncOperation.h"
 
 #include <functional>
@@ -80,7 +81,8 @@ public:
     static Scene& GetLoadedScene(size_t index);
 
     // Runs once per engine, after its first scene has finished loading (at once if that has
-    // happened). Process-wide, so services can register before the engine exists.
-    static void AddFirstSceneLoadedHook(std::function<void()> hook);
+    // happened), for as long as the registration lasts. Process-wide, so services can register
+    // before the engine exists.
+    [[nodiscard]] static ServiceRegistration AddFirstSceneLoadedHook(std::function<void()> hook);
 };
 } // namespace platform

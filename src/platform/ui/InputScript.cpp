@@ -97,16 +97,34 @@ constexpr uint64_t DefaultWaitFrames = 600;
 constexpr uint64_t MaxDragFrames = 100000;
 constexpr int MaxScreenSide = 8192;
 
-std::map<std::string, std::function<bool()>, std::less<>>& Conditions()
+// Each name's registrations, newest last; the newest live one answers. Never destroyed, so a
+// registration that outlives static destruction still finds it.
+struct ConditionEntry
 {
-    static std::map<std::string, std::function<bool()>, std::less<>> conditions;
-    return conditions;
+    uint64_t Id = 0;
+    std::function<bool()> Holds;
+};
+std::map<std::string, std::vector<ConditionEntry>, std::less<>>& Conditions()
+{
+    static auto* conditions = new std::map<std::string, std::vector<ConditionEntry>, std::less<>>();
+    return *conditions;
 }
 
-std::function<std::optional<InputScript::PressedKey>()>& KeySource()
+const std::function<bool()>* FindCondition(std::string_view name)
 {
-    static std::function<std::optional<InputScript::PressedKey>()> source;
-    return source;
+    const auto it = Conditions().find(name);
+    return it == Conditions().end() || it->second.empty() ? nullptr : &it->second.back().Holds;
+}
+
+HandlerSlot<std::optional<InputScript::PressedKey>()>& KeySources()
+{
+    static auto* sources = new HandlerSlot<std::optional<InputScript::PressedKey>()>();
+    return *sources;
+}
+
+std::function<std::optional<InputScript::PressedKey>()> KeySource()
+{
+    return KeySources().Current();
 }
 
 struct Line
@@ -600,13 +618,14 @@ struct ScriptParser
         {
             wait.Type = Wait::Kind::Condition;
             wait.Argument = std::string(what);
-            if (!Conditions().contains(what))
+            if (!FindCondition(what))
             {
                 std::string known = "scene, active, inactive, size, gesture, settled";
                 if (KeySource())
                     known += ", key";
-                for (const auto& [name, holds] : Conditions())
-                    known += ", " + name;
+                for (const auto& [name, entries] : Conditions())
+                    if (!entries.empty())
+                        known += ", " + name;
                 return Fail(fmt::format("\"{}\" is not something to wait for ({})", what, known));
             }
         }
@@ -720,25 +739,28 @@ const char* InputScript::FormatHelp()
     return Help;
 }
 
-void InputScript::RegisterCondition(const std::string& name, std::function<bool()> holds)
+ServiceRegistration InputScript::RegisterCondition(const std::string& name, std::function<bool()> holds)
 {
-    Conditions()[name] = std::move(holds);
+    static uint64_t lastId = 0;
+    const uint64_t id = ++lastId;
+    Conditions()[name].push_back({id, std::move(holds)});
+    return ServiceRegistration(
+        [name, id]
+        {
+            auto& entries = Conditions()[name];
+            std::erase_if(entries, [id](const ConditionEntry& entry) { return entry.Id == id; });
+        });
 }
 
-void InputScript::UnregisterCondition(const std::string& name)
+ServiceRegistration InputScript::SetKeySource(std::function<std::optional<PressedKey>()> next)
 {
-    Conditions().erase(name);
+    return KeySources().Register(std::move(next));
 }
 
 bool InputScript::HoldsCondition(const std::string& name)
 {
-    const auto found = Conditions().find(name);
-    return found != Conditions().end() && found->second && found->second();
-}
-
-void InputScript::SetKeySource(std::function<std::optional<PressedKey>()> next)
-{
-    KeySource() = std::move(next);
+    const std::function<bool()>* holds = FindCondition(name);
+    return holds && *holds && (*holds)();
 }
 
 namespace
@@ -991,16 +1013,18 @@ std::optional<bool> InputScript::CheckWait(const Wait& wait, uint64_t frame)
         return true;
     case Wait::Kind::Condition:
     {
-        const auto it = Conditions().find(wait.Argument);
-        if (it == Conditions().end() || !it->second)
+        const std::function<bool()>* holds = FindCondition(wait.Argument);
+        if (!holds || !*holds)
             return std::nullopt;
-        return it->second();
+        // A copy: the condition may end its own registration (or add one) while it runs.
+        return std::function<bool()>(*holds)();
     }
     case Wait::Kind::Key:
     {
-        if (!KeySource())
+        const auto source = KeySource();
+        if (!source)
             return std::nullopt;
-        const std::optional<PressedKey> key = KeySource()();
+        const std::optional<PressedKey> key = source();
         if (!key)
             return false;
         // The driver outside and the script have lost step: going on would send the next keys

@@ -8,6 +8,7 @@
 // count from the frame the wait's condition held. Drags may run on past a wait: every step keeps
 // the segment it was written in.
 
+#include "platform/device/ServiceRegistry.h"
 #include "platform/ui/Input.h"
 
 #include <chrono>
@@ -34,10 +35,11 @@ public:
                                             std::string_view name = "script");
     static std::optional<InputScript> Load(const std::filesystem::path& path, std::string& error);
 
-    // Conditions that "wait NAME" checks, besides the built-in scene and object ones. Process-wide;
-    // the app registers its own (the executable: "ready"). Registering a name again replaces it.
-    static void RegisterCondition(const std::string& name, std::function<bool()> holds);
-    static void UnregisterCondition(const std::string& name);
+    // Conditions that "wait NAME" checks, besides the built-in scene and object ones, for as long
+    // as the registration lasts. Process-wide; the app registers its own (the executable: "ready").
+    // Registering a name again answers over the older one until the newer registration ends.
+    [[nodiscard]] static ServiceRegistration RegisterCondition(const std::string& name,
+                                                               std::function<bool()> holds);
     // Whether the registered condition `name` holds now; false for a name nobody registered (a
     // driver outside the app, such as a browser test, asks through this).
     static bool HoldsCondition(const std::string& name);
@@ -49,9 +51,9 @@ public:
         std::string Character; // for Input::Key::Character
     };
     // Where "wait key" takes keys from: each call hands over the oldest key pressed and not taken
-    // yet, or nothing. Process-wide like the conditions; a window run sets it (null clears it), and
-    // without one "wait key" is refused when the script is parsed.
-    static void SetKeySource(std::function<std::optional<PressedKey>()> next);
+    // yet, or nothing. Process-wide like the conditions; a window run registers one for as long as
+    // it lasts, and without one "wait key" is refused when the script is parsed.
+    [[nodiscard]] static ServiceRegistration SetKeySource(std::function<std::optional<PressedKey>()> next);
 
     // The object an "@Name" reference means right now: the first active object of that name,
     // walking loaded scenes and then screen canvases in hierarchy order. "@Parent/Name" also

@@ -245,24 +245,29 @@ void ScreenKeyboard::Service::DrawOverlay(cairo_t* cr) const
 
 namespace
 {
-ScreenKeyboard::TypingHandler g_TypingHandler;
+HandlerSlot<void(const std::string&)>& TypingHandlers()
+{
+    static auto* handlers = new HandlerSlot<void(const std::string&)>(); // outlives every registration
+    return *handlers;
+}
 } // namespace
 
-void ScreenKeyboard::SetTypingHandler(TypingHandler handler)
+ServiceRegistration ScreenKeyboard::RegisterTypingHandler(TypingHandler handler)
 {
-    g_TypingHandler = std::move(handler);
+    return TypingHandlers().Register(std::move(handler));
 }
 
 void ScreenKeyboard::OfferTyping(const std::vector<Input::Event>& events)
 {
-    if (!g_TypingHandler || (g_Current && g_Current->Active()))
+    const TypingHandler handler = TypingHandlers().Current();
+    if (!handler || (g_Current && g_Current->Active()))
         return;
     std::string typed;
     for (const Input::Event& event : events)
         if (event.Kind == Input::Event::Type::TextInput)
             typed += Clean(event.Text);
     if (!typed.empty())
-        g_TypingHandler(typed);
+        handler(typed);
 }
 
 std::shared_ptr<ScreenKeyboard> ScreenKeyboard::Open(std::string text, int characterLimit)

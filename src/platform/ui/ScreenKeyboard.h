@@ -13,6 +13,7 @@
 // limit and never splits a character. Owners hold the keyboard by shared pointer and poll it every
 // frame; input reaches it in the frame's input phase, from the frame after Open on.
 
+#include "platform/device/ServiceRegistry.h"
 #include "platform/ui/Input.h"
 
 #include <cstdint>
@@ -41,9 +42,10 @@ public:
     static ScreenKeyboard* Current();
     // Text typed while no keyboard is edited is offered here first (the event system calls
     // OfferTyping before the frame's keys move the focus): the handler may Open a keyboard with
-    // the typed text in it, which then takes the frame's keys. Null: typing only drives the focus.
+    // the typed text in it, which then takes the frame's keys. It answers until the registration
+    // ends; with none, typing only drives the focus.
     using TypingHandler = std::function<void(const std::string& typed)>;
-    static void SetTypingHandler(TypingHandler handler);
+    [[nodiscard]] static ServiceRegistration RegisterTypingHandler(TypingHandler handler);
     static void OfferTyping(const std::vector<Input::Event>& events);
     // Whether a screen point (pixels from the bottom-left) lies on the edit overlay; the event
     // system leaves such presses to the keyboard.

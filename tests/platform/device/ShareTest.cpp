@@ -19,18 +19,14 @@ class ShareTest : public ::testing::Test
 {
 protected:
     fs::path m_Dir = fs::temp_directory_path() / ("paperdoll-share-test-" + std::to_string(::getpid()));
+    platform::ServiceRegistration m_ShareFolder;
     ShareTest()
     {
         fs::remove_all(m_Dir);
         fs::create_directories(m_Dir / "out");
-        platform::SetShareFolder(m_Dir / "out");
+        m_ShareFolder = platform::OverrideShareFolder(m_Dir / "out");
     }
-    ~ShareTest() override
-    {
-        platform::SetShareFolder({});
-        platform::SetUrlHandler({});
-        fs::remove_all(m_Dir);
-    }
+    ~ShareTest() override { fs::remove_all(m_Dir); }
     static std::vector<uint8_t> TinyPng()
     {
         const uint8_t rgb[2 * 2 * 3] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9};
@@ -140,7 +136,7 @@ TEST_F(ShareTest, FileNamesKeepTheAttachmentsNameAndStayInTheFolder)
 
 TEST_F(ShareTest, TheDefaultFolderIsThePicturesFolderAskedThroughArgv)
 {
-    platform::SetShareFolder({});
+    m_ShareFolder.Release();
     const fs::path bin = m_Dir / "bin", home = m_Dir / "home";
     fs::create_directories(bin);
     fs::create_directories(home);
@@ -177,7 +173,7 @@ TEST_F(ShareTest, TheDefaultFolderIsThePicturesFolderAskedThroughArgv)
 TEST_F(ShareTest, OnlyFilesInsideTheShareFolderAreOpened)
 {
     std::vector<std::string> opened;
-    platform::SetUrlHandler(
+    const platform::ServiceRegistration urlHandler = platform::RegisterUrlHandler(
         [&](const std::string& what)
         {
             opened.push_back(what);

@@ -7,7 +7,7 @@ namespace
 TEST(UrlOpener, OnlyHttpAndHttpsReachTheHandler)
 {
     std::vector<std::string> opened;
-    platform::SetUrlHandler(
+    const platform::ServiceRegistration urlHandler = platform::RegisterUrlHandler(
         [&](const std::string& url)
         {
             opened.push_back(url);
@@ -32,6 +32,5 @@ TEST(UrlOpener, OnlyHttpAndHttpsReachTheHandler)
     for (const auto& c : cases)
         EXPECT_EQ(platform::OpenURL(c.Url), c.Opens) << c.Url;
     EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/app", "HTTP://example.org"}));
-    platform::SetUrlHandler({});
 }
 } // namespace

@@ -119,16 +119,18 @@ TEST(FirstSceneHook, RunsOnceAfterTheFirstLoad)
 {
     SceneManager::Register("One", [](Scene&) {});
     int runs = 0;
-    SceneManager::AddFirstSceneLoadedHook([&] { ++runs; });
     {
+        const ServiceRegistration hook = SceneManager::AddFirstSceneLoadedHook([&] { ++runs; });
         Engine engine;
         EXPECT_EQ(runs, 0);
         SceneManager::LoadScene("One");
         SceneManager::LoadScene("One");
         EXPECT_EQ(runs, 1);
     }
-    // The hook list is process-wide; keep it from touching a dead local in later tests.
-    runs = 0;
+    // Once its registration has ended, a later engine's first scene does not run it.
+    Engine engine;
+    SceneManager::LoadScene("One");
+    EXPECT_EQ(runs, 1);
 }
 
 // --- cloning -------------------------------------------------------------------------------

@@ -344,7 +344,7 @@ TEST_F(ScriptedScene, WaitKeyTakesTheOutsideKeysOneEachAndFailsOnAKeyItDidNotExp
 {
     // The window's keyboard, as a driver outside the app presses it.
     std::deque<InputScript::PressedKey> pressed;
-    InputScript::SetKeySource(
+    const ServiceRegistration keySource = InputScript::SetKeySource(
         [&]() -> std::optional<InputScript::PressedKey>
         {
             if (pressed.empty())
@@ -353,10 +353,6 @@ TEST_F(ScriptedScene, WaitKeyTakesTheOutsideKeysOneEachAndFailsOnAKeyItDidNotExp
             pressed.pop_front();
             return key;
         });
-    struct Unset
-    {
-        ~Unset() { InputScript::SetKeySource(nullptr); }
-    } unset;
 
     std::string error;
     ASSERT_FALSE(InputScript::Parse("1 wait key hyper", error, "s"));
@@ -389,6 +385,35 @@ TEST_F(ScriptedScene, WaitKeyTakesTheOutsideKeysOneEachAndFailsOnAKeyItDidNotExp
         << "each wait holds in the frame its key came, and takes only that one";
     EXPECT_EQ(script->Failure(), "s:6: \"wait key enter 20\": the key that came was escape");
     EXPECT_EQ(Time::FrameCount(), 9u);
+}
+
+// A condition answers while its registration lives: the newest live one for its name, and none
+// once every registration has ended (a run that registered one and ended leaves nothing behind).
+TEST_F(ScriptedScene, AConditionAnswersFromItsNewestLiveRegistration)
+{
+    bool outerHolds = false;
+    std::string error;
+    std::optional<ServiceRegistration> outer(
+        InputScript::RegisterCondition("door", [&] { return outerHolds; }));
+    std::optional<InputScript> script;
+    {
+        const ServiceRegistration inner = InputScript::RegisterCondition("door", [] { return false; });
+        script = InputScript::Parse("1 wait door 30\n+0 capture open\n", error, "s");
+        ASSERT_TRUE(script) << error;
+    }
+    std::vector<std::string> captures;
+    script->SetCaptureHandler([&](uint64_t, const std::string& name) { captures.push_back(name); });
+    script->Attach();
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_TRUE(captures.empty()) << "the outer one answers again, and it does not hold yet";
+    outerHolds = true;
+    Frame();
+    Frame();
+    EXPECT_EQ(captures, std::vector<std::string>{"open"});
+
+    outer.reset();
+    EXPECT_FALSE(InputScript::Parse("1 wait door", error, "s")) << "nobody answers \"door\" any more";
 }
 
 // Something draggable, which is what the wheel's made-up fingers are for.

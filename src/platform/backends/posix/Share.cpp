@@ -35,8 +35,11 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::mutex g_Lock;
-fs::path g_Override;
+HandlerSlot<fs::path()>& Overrides()
+{
+    static auto* overrides = new HandlerSlot<fs::path()>(); // outlives every registration
+    return *overrides;
+}
 
 // The first line that `xdg-user-dir PICTURES` prints, or empty. Bounded in time: a broken helper
 // must not hang the share.
@@ -171,11 +174,8 @@ void RemoveStaleShareTemporaries(const fs::path& folder)
 
 fs::path ShareFolder()
 {
-    fs::path folder;
-    {
-        std::lock_guard lock(g_Lock);
-        folder = g_Override;
-    }
+    const auto override = Overrides().Current();
+    fs::path folder = override ? override() : fs::path();
     if (folder.empty())
         folder = DefaultShareFolder();
     std::error_code ignored;
@@ -183,10 +183,9 @@ fs::path ShareFolder()
     return folder;
 }
 
-void SetShareFolder(fs::path dir)
+ServiceRegistration OverrideShareFolder(fs::path dir)
 {
-    std::lock_guard lock(g_Lock);
-    g_Override = std::move(dir);
+    return Overrides().Register([dir = std::move(dir)] { return dir; });
 }
 
 std::string SharedFileName(const std::string& attachmentName, std::time_t time, int attempt)

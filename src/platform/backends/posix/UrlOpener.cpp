@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <mutex>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -22,8 +21,11 @@ namespace platform
 {
 namespace
 {
-std::mutex g_Lock;
-std::function<bool(const std::string&)> g_Handler;
+HandlerSlot<bool(const std::string&)>& Handlers()
+{
+    static auto* handlers = new HandlerSlot<bool(const std::string&)>(); // outlives every registration
+    return *handlers;
+}
 
 bool StartsWithNoCase(const std::string& text, const std::string& prefix)
 {
@@ -100,11 +102,7 @@ bool OpenURL(const std::string& url)
         Log().warn("OpenURL: refused a URL that is not http(s)");
         return false;
     }
-    std::function<bool(const std::string&)> handler;
-    {
-        std::lock_guard lock(g_Lock);
-        handler = g_Handler;
-    }
+    const auto handler = Handlers().Current();
     return handler ? handler(url) : SpawnSystemOpener(url);
 }
 
@@ -124,17 +122,12 @@ bool OpenSharedFile(const std::filesystem::path& path)
         Log().warn("OpenSharedFile: refused \"{}\": it is not in the share folder", path.string());
         return false;
     }
-    std::function<bool(const std::string&)> handler;
-    {
-        std::lock_guard lock(g_Lock);
-        handler = g_Handler;
-    }
+    const auto handler = Handlers().Current();
     return handler ? handler(file.string()) : SpawnSystemOpener(file.string());
 }
 
-void SetUrlHandler(std::function<bool(const std::string&)> handler)
+ServiceRegistration RegisterUrlHandler(std::function<bool(const std::string&)> handler)
 {
-    std::lock_guard lock(g_Lock);
-    g_Handler = std::move(handler);
+    return Handlers().Register(std::move(handler));
 }
 } // namespace platform
