@@ -64,6 +64,11 @@ PROBES = {
         ("photo_screen", "settled_MiB", r"^photo screen, full\s+[0-9.]+\s+([0-9.]+)"),
         ("photo_screen", "peak_MiB", r"^photo screen, full\s+([0-9.]+)"),
     ]),
+    # The same screens headless: what the app holds without a window's buffers.
+    "memory_headless": (["build/release/bench/memory/memory_probe", "--runs", "3"], [
+        ("bare_process", "settled_MiB", r"^bare process \(--help\)\s+[0-9.]+\s+([0-9.]+)"),
+        ("photo_screen", "peak_MiB", r"^photo screen, full\s+([0-9.]+)"),
+    ]),
 }
 CONDITION = re.compile(r"^(diff\s+)?(<=|>=|<|>|≤|≥)\s*(-?[0-9.]+)\s*(\S*)$")
 

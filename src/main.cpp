@@ -439,7 +439,8 @@ std::unique_ptr<platform::FileHandOver> ListenForHandOvers()
             const AppSubsystem* app = AppSubsystem::Current();
             const LoadingIndicator* loading = LoadingIndicator::Current();
             return platform::SceneManager::IsLoaded("Main") && app && app->CurrentMode() &&
-                   !app->IsCharacterLoading() && !(loading && (loading->IsVisible() || loading->IsLoading()));
+                   !app->Stage().IsCharacterLoading() &&
+                   !(loading && (loading->IsVisible() || loading->IsLoading()));
         });
 }
 

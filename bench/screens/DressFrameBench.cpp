@@ -91,8 +91,8 @@ public:
     static bool Ready()
     {
         AppSubsystem* app = AppSubsystem::Current();
-        return app && DressModeUI::Current() && !app->Characters().empty() &&
-               !app->Characters()[0]->IsLoading();
+        return app && DressModeUI::Current() && !app->Stage().Characters().empty() &&
+               !app->Stage().Characters()[0]->IsLoading();
     }
 
     void Frame() { m_Engine->Frame(1.0f / 60.0f); }

@@ -108,11 +108,11 @@ public:
     static bool Ready()
     {
         AppSubsystem* app = AppSubsystem::Current();
-        return app && DressModeUI::Current() && !app->Characters().empty() && !AnyLoading();
+        return app && DressModeUI::Current() && !app->Stage().Characters().empty() && !AnyLoading();
     }
     static bool AnyLoading()
     {
-        for (Character* character : AppSubsystem::Current()->Characters())
+        for (Character* character : AppSubsystem::Current()->Stage().Characters())
             if (character->IsLoading())
                 return true;
         return false;
@@ -122,7 +122,7 @@ public:
     {
         AppSubsystem& app = *AppSubsystem::Current();
         CharacterData dressed;
-        app.Characters().front()->CopyTo(dressed);
+        app.Stage().Characters().front()->CopyTo(dressed);
         PhotoData photo;
         photo.IsValid = true;
         for (int i = 0; i < 12; ++i)
@@ -132,7 +132,7 @@ public:
             copy.Scale = 0.45f;
             photo.Characters.push_back(copy);
         }
-        app.LoadPhotoData(photo, true);
+        app.Stage().LoadPhotoData(photo, true);
         for (int i = 0; i < 2000 && AnyLoading(); ++i)
             Frame(), usleep(1000);
         Frame();
@@ -140,7 +140,8 @@ public:
     // Back to the default character, its sprites loaded.
     void ResetCharacter()
     {
-        AppSubsystem::Current()->ClearCharacterDataBuffer(AppSubsystem::Current()->DefaultCharacter());
+        AppSubsystem::Current()->Histories().ClearCharacterDataBuffer(
+            AppSubsystem::Current()->DefaultCharacter());
         for (int i = 0; i < 2000 && AnyLoading(); ++i)
             Frame(), usleep(1000);
         Frame();
@@ -463,7 +464,7 @@ void BM_OpenSlotWindow(benchmark::State& state)
     {
         // One real thumbnail of the character, copied into every slot.
         CharacterData record;
-        app.Characters().front()->CopyTo(record);
+        app.Stage().Characters().front()->CopyTo(record);
         CharacterSaveSlotProvider provider;
         bool written = false;
         SaveSlotThumbnail::Capture(provider.GetThumbnailCaptureDesc(), provider.GetThumbnailPath(0), 0,

@@ -3,13 +3,17 @@
 //                             baseline of the cold start.
 //   BM_ColdStartToTitleFrame  fresh data and cache, headless, one frame: the title drawn (budget
 //                             100 ms); the baseline of the title flow.
-//   BM_TitleToDress           with every bundle cached and USERDATA saved: from the tap on Start
-//                             to the dress screen taking input (budget 500 ms). Timed inside the
+//   BM_TitleToDress           with every bundle cached and USERDATA saved: from the last tap on
+//                             the title (closing the web version's offer after Start) to the
+//                             dress screen taking input (budget 150 ms). Timed inside the
 //                             run, between two script signals, so process start and exit and the
 //                             title's start delay are not in it.
 //   BM_DirectToDress          the shortcut past the title (--scene Startup) to the same point,
 //                             timed like BM_TitleToDress from the first frame: the main scene's
 //                             own share of the title flow.
+//   BM_StartupWorkToDress     the CPU (user + system, every thread) of a whole start straight to
+//                             the dress screen taking input, then quitting: the work of a start,
+//                             not a number of frames (budget 200 ms); cpu_ms, against --help's.
 // Headless runs are paced at 60 frames a second, as a window is, so every figure inside a run is
 // in whole frames.
 
@@ -21,6 +25,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -62,12 +67,23 @@ const fs::path& Installed()
                            Script("install.script", "1 wait active @StartButton 600\n+1 tap @StartButton\n"
                                                     "+0 wait active @DownloadConfirmDialog 1200\n"
                                                     "+1 tap @DownloadConfirmDialog/Panel/Yes\n"
+                                                    "+0 wait active @AppAdDialog 3000\n"
+                                                    "+1 tap @AppAdDialog/Panel/No\n"
                                                     "+0 wait ready 3000\n+1 quit\n")
                                .string()),
                installed);
         return installed;
     }();
     return dir;
+}
+
+// CPU time (user + system) of every child process waited for so far, in milliseconds.
+double ChildrenCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 // Runs `script` (which writes the signals `from` and `to`) and returns the time between them.
@@ -85,8 +101,10 @@ double SignalledSeconds(const std::string& arguments, const fs::path& script, co
 
 void BM_Help(benchmark::State& state)
 {
+    const double before = ChildrenCpuMs();
     for (auto _ : state)
         Launch("--help", Scratch() / "help");
+    state.counters["cpu_ms"] = (ChildrenCpuMs() - before) / double(state.iterations());
 }
 
 void BM_ColdStartToTitleFrame(benchmark::State& state)
@@ -103,9 +121,12 @@ void BM_ColdStartToTitleFrame(benchmark::State& state)
 
 void BM_TitleToDress(benchmark::State& state)
 {
+    // Every start from the title offers the web version first: timed from its closing, the last
+    // tap before the dress screen.
     const fs::path script = Script("dress.script", "1 wait active @StartButton 600\n+0 tap @StartButton\n"
-                                                   "+0 signal tapped\n+0 wait ready 1200\n+0 signal dressed\n"
-                                                   "+0 quit\n");
+                                                   "+0 wait active @AppAdDialog 1200\n+1 wait settled\n"
+                                                   "+0 tap @AppAdDialog/Panel/No\n+0 signal tapped\n"
+                                                   "+0 wait ready 1200\n+0 signal dressed\n+0 quit\n");
     const fs::path& dir = Installed();
     for (auto _ : state)
         state.SetIterationTime(SignalledSeconds("", script, dir, "tapped", "dressed"));
@@ -119,12 +140,22 @@ void BM_DirectToDress(benchmark::State& state)
     for (auto _ : state)
         state.SetIterationTime(SignalledSeconds("--scene Startup", script, dir, "first", "dressed"));
 }
+void BM_StartupWorkToDress(benchmark::State& state)
+{
+    const fs::path script = Script("ready.script", "1 wait ready 1200\n+0 quit\n");
+    const fs::path& dir = Installed();
+    const double before = ChildrenCpuMs();
+    for (auto _ : state)
+        Launch(fmt::format("--headless --scene Startup --script '{}'", script.string()), dir);
+    state.counters["cpu_ms"] = (ChildrenCpuMs() - before) / double(state.iterations());
+}
 } // namespace
 
 BENCHMARK(BM_Help)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ColdStartToTitleFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TitleToDress)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Repetitions(3);
 BENCHMARK(BM_DirectToDress)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Repetitions(3);
+BENCHMARK(BM_StartupWorkToDress)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);

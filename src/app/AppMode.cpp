@@ -9,7 +9,7 @@ namespace
 void Deselect()
 {
     if (AppSubsystem* app = AppSubsystem::Current())
-        app->SelectCharacter(nullptr);
+        app->Stage().SelectCharacter(nullptr);
 }
 } // namespace
 

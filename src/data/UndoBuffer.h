@@ -125,6 +125,7 @@ public:
         PD_ASSERT(m_Size >= 1, "UndoBuffer::Current needs a recorded state: call Record() after Reset()");
         return m_Buffer[static_cast<std::size_t>((m_Pos + m_Size - 1) % Capacity())];
     }
+    const T& Current() const { return const_cast<UndoBuffer&>(*this).Current(); }
 
 private:
     std::vector<T> m_Buffer; // sized once in the constructor, never reallocated

@@ -378,6 +378,20 @@ SceneObject& BuildScreenCanvas()
 
 void RegisterMainScene()
 {
+    // The configuration names every decoration and so every sprite of the catalogue: loading it
+    // reads hundreds of files. It loads on the workers before the build (which takes it from
+    // there at once), not inside the build's frame.
+    platform::SceneManager::RegisterPreparation(
+        "Main",
+        []() -> std::function<bool()>
+        {
+            if (AppContent::HasCurrent() || !platform::AssetService::Exists())
+                return nullptr;
+            auto appData = std::make_shared<platform::AssetHandle<void>>(
+                platform::AssetService::Current().LoadAssetAsync(AppSubsystem::AppDataKey));
+            // Held until the build has taken its own handle to the same asset.
+            return [appData] { return !appData->IsValid() || appData->IsDone(); };
+        });
     platform::SceneManager::Register(
         "Main",
         [](platform::Scene&)
@@ -402,10 +416,10 @@ void RegisterMainScene()
             SceneObject& object = SceneObject::Create("AppSubsystem");
             object.SetActive(false);
             auto& app = object.AddComponent<AppSubsystem>();
-            app.SelectionFrame = frame.GetComponent<platform::SpriteDrawer>();
-            app.SelectionFramePadding = 6.0f;
+            app.Stage().SelectionFrame = frame.GetComponent<platform::SpriteDrawer>();
+            app.Stage().SelectionFramePadding = 6.0f;
             app.TextAttachmentTemplate = &BuildTextAttachmentTemplate();
-            app.TextPlaceholder = {"UI", "TextPlaceholder"};
+            app.Stage().TextPlaceholder = {"UI", "TextPlaceholder"};
             object.SetActive(true);
         });
 }

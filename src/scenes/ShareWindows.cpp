@@ -12,6 +12,7 @@
 #include "slots/SharePreviewUI.h"
 #include "ui/LocalizedText.h"
 #include "widgets/Controls.h"
+#include "widgets/PanelButtons.h"
 #include "widgets/Widgets.h"
 
 using platform::Color;
@@ -21,24 +22,6 @@ using namespace widgets;
 
 namespace
 {
-
-platform::Button& PanelButton(platform::Image& panel, const std::string& name, const std::string& entry,
-                              const Color& color, glm::vec2 position, glm::vec2 size,
-                              PredefinedSound sound = PredefinedSound::Accept)
-{
-    platform::Button& button = widgets::Button(T(panel.GetSceneObject()), name, Entry(entry), color);
-    Place(button.GetSceneObject(), {0.5f, 0}, {0.5f, 0}, position, size, {0.5f, 0});
-    AddClickSound(button.GetSceneObject(), sound);
-    return button;
-}
-
-platform::Button& BackdropButton(platform::Image& backdrop)
-{
-    auto& button = backdrop.GetSceneObject().AddComponent<platform::Button>();
-    button.TargetGraphic = &backdrop;
-    button.Feedback = platform::ControlBase::StateFeedback::None;
-    return button;
-}
 
 // The preview: a full-window panel over the screens with the picture as it will be shared, the
 // sizes, the transparent toggle, and back and share. Its camera renders only while it shows.
@@ -70,18 +53,18 @@ SharePreviewUI& BuildSharePreview()
     {
         // Two lines: the factor and the pixel size it makes.
         preview.ShareScaleButtons[i] =
-            &PanelButton(panel, scaleNames[i], scaleEntries[i], palette::Neutral,
+            &PanelButton(T(panel.GetSceneObject()), scaleNames[i], scaleEntries[i], palette::Neutral,
                          {(static_cast<float>(i) - 1.0f) * 144.0f, 190.0f}, {134.0f, 76.0f});
         if (auto* label =
                 preview.ShareScaleButtons[i]->GetSceneObject().GetComponentInChildren<LocalizedText>(true))
             label->SetFontSize(19.0f);
     }
-    preview.ShareTransparentToggle = &PanelButton(panel, "ShareTransparentToggle", "ShareTransparent",
-                                                  palette::Neutral, {0, 112}, {400, 64});
-    preview.ToggleButton = &PanelButton(panel, "ToggleButton", "Back", palette::Neutral, {-110, 28},
-                                        {190, 64}, PredefinedSound::Cancel);
-    preview.ShareButton =
-        &PanelButton(panel, "ShareButton", "ShareNow", palette::Accept, {110, 28}, {190, 64});
+    preview.ShareTransparentToggle = &PanelButton(T(panel.GetSceneObject()), "ShareTransparentToggle",
+                                                  "ShareTransparent", palette::Neutral, {0, 112}, {400, 64});
+    preview.ToggleButton = &PanelButton(T(panel.GetSceneObject()), "ToggleButton", "Back", palette::Neutral,
+                                        {-110, 28}, {190, 64}, PredefinedSound::Cancel);
+    preview.ShareButton = &PanelButton(T(panel.GetSceneObject()), "ShareButton", "ShareNow", palette::Accept,
+                                       {110, 28}, {190, 64});
 
     // Renders the scene into the preview texture while shown; never the main camera.
     SceneObject& cameraObject = SceneObject::Create("SharePreviewCamera");
@@ -108,10 +91,10 @@ void BuildShareNotice()
     path.SetColor(palette::Muted);
     path.SetAlignment(platform::BoxAlignment::Middle);
     path.ReceivesPointer = false;
-    platform::Button& open =
-        PanelButton(panel, "OpenButton", "OpenShared", palette::Accept, {100, 28}, {170, 64});
-    platform::Button& close = PanelButton(panel, "CloseButton", "Close", palette::Neutral, {-100, 28},
-                                          {170, 64}, PredefinedSound::Cancel);
+    platform::Button& open = PanelButton(T(panel.GetSceneObject()), "OpenButton", "OpenShared",
+                                         palette::Accept, {100, 28}, {170, 64});
+    platform::Button& close = PanelButton(T(panel.GetSceneObject()), "CloseButton", "Close", palette::Neutral,
+                                          {-100, 28}, {170, 64}, PredefinedSound::Cancel);
     auto& notice = root.AddComponent<ShareNoticeDialog>();
     notice.ID = -1; // found by its class
     notice.Yes = &open;
@@ -141,8 +124,8 @@ void BuildOpenNotice()
     file.SetColor(palette::Muted);
     file.SetAlignment(platform::BoxAlignment::Middle);
     file.ReceivesPointer = false;
-    platform::Button& close = PanelButton(panel, "OpenNoticeCloseButton", "Close", palette::Accept, {0, 28},
-                                          {190, 64}, PredefinedSound::Cancel);
+    platform::Button& close = PanelButton(T(panel.GetSceneObject()), "OpenNoticeCloseButton", "Close",
+                                          palette::Accept, {0, 28}, {190, 64}, PredefinedSound::Cancel);
     auto& notice = root.AddComponent<OpenNoticeDialog>();
     notice.ID = -1; // found by its class
     notice.Yes = &close;

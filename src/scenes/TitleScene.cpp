@@ -23,7 +23,9 @@
 #include "ui/LocalizedText.h"
 #include "ui/PlaySoundOnClick.h"
 #include "ui/RootCanvas.h"
+#include "widgets/Controls.h"
 #include "widgets/OverlayArt.h"
+#include "widgets/PanelButtons.h"
 #include "widgets/Widgets.h"
 
 #include <vector>
@@ -42,11 +44,6 @@ constexpr platform::Color Rose{0.89f, 0.45f, 0.52f, 1.0f};
 
 // Over the title screen, under the error dialog and the loading indicator.
 constexpr int TitleOrder = 0;
-
-void ClickSound(platform::Button& button, PredefinedSound sound)
-{
-    button.GetSceneObject().AddComponent<PlaySoundOnClick>().Sound = sound;
-}
 
 struct DialogFrame
 {
@@ -77,23 +74,6 @@ LocalizedText& Line(platform::Image& panel, const std::string& name, const std::
     Place(area, {0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, -top}, {-64.0f, height}, {0.5f, 1.0f});
     return Label(T(area), "Text", entry.empty() ? platform::LocalizedString{} : Entry(entry), fontSize,
                  color);
-}
-
-platform::Button& BottomButton(Transform* parent, const std::string& name, const std::string& entry,
-                               const platform::Color& color, float x)
-{
-    platform::Button& button = widgets::Button(parent, name, Entry(entry), color);
-    Place(button.GetSceneObject(), {0.5f, 0.0f}, {0.5f, 0.0f}, {x, 28.0f}, {190.0f, 64.0f}, {0.5f, 0.0f});
-    ClickSound(button, color == palette::Accept ? PredefinedSound::Accept : PredefinedSound::Cancel);
-    return button;
-}
-
-platform::Button& BackdropButton(platform::Image& backdrop)
-{
-    auto& button = backdrop.GetSceneObject().AddComponent<platform::Button>();
-    button.TargetGraphic = &backdrop;
-    button.Feedback = platform::ControlBase::StateFeedback::None;
-    return button;
 }
 
 // The bar of the download progress: a rounded track with a rose fill; it only shows a value.
@@ -135,10 +115,10 @@ SceneObject& BuildDownloadConfirmDialog(Transform* parent)
     LocalizedText& detail =
         Line(*frame.Panel, "DetailText", "DownloadDetail", 222.0f, 64.0f, 18.0f, palette::Muted);
 
-    platform::Button& no =
-        BottomButton(T(frame.Panel->GetSceneObject()), "No", "NotNow", palette::Neutral, -104.0f);
+    platform::Button& no = PanelButton(T(frame.Panel->GetSceneObject()), "No", "NotNow", palette::Neutral,
+                                       {-104.0f, 28.0f}, PanelButtonSize, PredefinedSound::Cancel);
     platform::Button& yes =
-        BottomButton(T(frame.Panel->GetSceneObject()), "Yes", "Download", palette::Accept, 104.0f);
+        PanelButton(T(frame.Panel->GetSceneObject()), "Yes", "Download", palette::Accept, {104.0f, 28.0f});
 
     auto& dialog = frame.Root->AddComponent<DownloadConfirmDialog>();
     dialog.Yes = &yes;
@@ -157,11 +137,12 @@ SceneObject& BuildCacheClearDialog(Transform* parent)
 
     SceneObject& buttons = Child(T(frame.Panel->GetSceneObject()), "ButtonRoot");
     Fill(buttons);
-    platform::Button& no = BottomButton(T(buttons), "No", "No", palette::Neutral, -104.0f);
-    platform::Button& yes = BottomButton(T(buttons), "Yes", "Delete", palette::Accept, 104.0f);
+    platform::Button& no = PanelButton(T(buttons), "No", "No", palette::Neutral, {-104.0f, 28.0f},
+                                       PanelButtonSize, PredefinedSound::Cancel);
+    platform::Button& yes = PanelButton(T(buttons), "Yes", "Delete", palette::Accept, {104.0f, 28.0f});
 
     platform::Button& done =
-        BottomButton(T(frame.Panel->GetSceneObject()), "Done", "OK", palette::Accept, 0.0f);
+        PanelButton(T(frame.Panel->GetSceneObject()), "Done", "OK", palette::Accept, {0.0f, 28.0f});
     done.GetSceneObject().SetActive(false);
 
     auto& dialog = frame.Root->AddComponent<CacheClearDialog>();
@@ -198,10 +179,10 @@ SceneObject& BuildAppAdDialog(Transform* parent)
             entries.push_back({sprite.Result()->GetTexture(), AppAdWebURL, AppAdWebURL});
     }
 
-    platform::Button& no =
-        BottomButton(T(frame.Panel->GetSceneObject()), "No", "Close", palette::Neutral, -104.0f);
+    platform::Button& no = PanelButton(T(frame.Panel->GetSceneObject()), "No", "Close", palette::Neutral,
+                                       {-104.0f, 28.0f}, PanelButtonSize, PredefinedSound::Cancel);
     platform::Button& yes =
-        BottomButton(T(frame.Panel->GetSceneObject()), "Yes", "AppAdOpen", palette::Accept, 104.0f);
+        PanelButton(T(frame.Panel->GetSceneObject()), "Yes", "AppAdOpen", palette::Accept, {104.0f, 28.0f});
 
     auto& dialog = frame.Root->AddComponent<AppAdDialog>();
     dialog.Yes = &yes;
@@ -269,11 +250,11 @@ void BuildTitle()
     // Title group: the two buttons.
     platform::Button& start = widgets::Button(T(root), "StartButton", Entry("Start"), palette::Accept, 30.0f);
     Place(start.GetSceneObject(), {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 230.0f}, {320.0f, 88.0f}, {0.5f, 0.0f});
-    ClickSound(start, PredefinedSound::Accept);
+    AddClickSound(start.GetSceneObject(), PredefinedSound::Accept);
     platform::Button& clear =
         widgets::Button(T(root), "ClearCacheButton", Entry("ClearCache"), palette::Neutral, 20.0f);
     Place(clear.GetSceneObject(), {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 100.0f}, {300.0f, 56.0f}, {0.5f, 0.0f});
-    ClickSound(clear, PredefinedSound::Accept);
+    AddClickSound(clear.GetSceneObject(), PredefinedSound::Accept);
     // Development builds only (it hides itself in others): wipes the data directory so a first
     // run can be tried again without leaving the app.
     platform::Button& reset =

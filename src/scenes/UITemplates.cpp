@@ -27,6 +27,7 @@
 #include "ui/UIBlocker.h"
 #include "widgets/Controls.h"
 #include "widgets/OverlayArt.h"
+#include "widgets/PanelButtons.h"
 #include "widgets/Widgets.h"
 
 using platform::SceneObject;
@@ -62,15 +63,6 @@ DialogFrame Frame(Transform* parent, const std::string& name, int order, glm::ve
     return {&root, &backdrop, &panel};
 }
 
-// A button of `size` anchored at the bottom of the panel, offset horizontally.
-platform::Button& BottomButton(platform::Image& panel, const std::string& name, const std::string& entry,
-                               const platform::Color& color, float x, glm::vec2 size = {190.0f, 64.0f})
-{
-    platform::Button& button = widgets::Button(T(panel.GetSceneObject()), name, Entry(entry), color);
-    Place(button.GetSceneObject(), {0.5f, 0.0f}, {0.5f, 0.0f}, {x, 28.0f}, size, {0.5f, 0.0f});
-    return button;
-}
-
 // A message area between the title and the buttons.
 LocalizedText& Message(platform::Image& panel, float top, float bottom, float fontSize = 24.0f)
 {
@@ -81,14 +73,6 @@ LocalizedText& Message(platform::Image& panel, float top, float bottom, float fo
     return Label(T(area), "Text", {}, fontSize);
 }
 
-// The backdrop as a button: a tap outside the panel cancels.
-platform::Button& BackdropButton(platform::Image& backdrop)
-{
-    auto& button = backdrop.GetSceneObject().AddComponent<platform::Button>();
-    button.TargetGraphic = &backdrop;
-    button.Feedback = platform::ControlBase::StateFeedback::None;
-    return button;
-}
 } // namespace
 
 SceneObject& BuildErrorDialog(Transform* parent)
@@ -173,8 +157,8 @@ SceneObject& BuildOptionDialog(Transform* parent)
     platform::Button& web = row("WebButton", "AppAdWeb", -350.0f);
     web.GetSceneObject().AddComponent<OpenURLOnClick>().URL = AppAdWebURL;
 
-    platform::Button& close = BottomButton(*frame.Panel, "No", "Close", palette::Accept, 0.0f);
-    AddClickSound(close.GetSceneObject(), PredefinedSound::Cancel);
+    platform::Button& close = PanelButton(T(frame.Panel->GetSceneObject()), "No", "Close", palette::Accept,
+                                          {0.0f, 28.0f}, PanelButtonSize, PredefinedSound::Cancel);
 
     auto& dialog = frame.Root->AddComponent<OptionDialog>();
     dialog.No = &close;
@@ -221,8 +205,8 @@ SceneObject& BuildTutorial(Transform* parent)
     pageNum.SetAlignment(platform::BoxAlignment::Middle);
     pageNum.ReceivesPointer = false;
 
-    platform::Button& close = BottomButton(*frame.Panel, "No", "Close", palette::Accept, 0.0f);
-    AddClickSound(close.GetSceneObject(), PredefinedSound::Cancel);
+    platform::Button& close = PanelButton(T(frame.Panel->GetSceneObject()), "No", "Close", palette::Accept,
+                                          {0.0f, 28.0f}, PanelButtonSize, PredefinedSound::Cancel);
 
     auto& tutorial = frame.Root->AddComponent<TutorialUI>();
     tutorial.Text = &text;
@@ -250,11 +234,10 @@ SceneObject& BuildConfirmDialog(Transform* parent, int32_t id, const std::string
         Frame(parent, "ConfirmDialog" + std::to_string(id), DialogOrder, {440.0f, 300.0f}, {});
     LocalizedText& message = Message(*frame.Panel, 32.0f, 110.0f);
     message.SetStringReference(Entry(messageEntry));
-    platform::Button& yes =
-        BottomButton(*frame.Panel, "Yes", "Yes", palette::Accept, 100.0f, {170.0f, 64.0f});
-    platform::Button& no = BottomButton(*frame.Panel, "No", "No", palette::Neutral, -100.0f, {170.0f, 64.0f});
-    AddClickSound(yes.GetSceneObject(), PredefinedSound::Accept);
-    AddClickSound(no.GetSceneObject(), PredefinedSound::Cancel);
+    platform::Button& yes = PanelButton(T(frame.Panel->GetSceneObject()), "Yes", "Yes", palette::Accept,
+                                        {100.0f, 28.0f}, {170.0f, 64.0f});
+    platform::Button& no = PanelButton(T(frame.Panel->GetSceneObject()), "No", "No", palette::Neutral,
+                                       {-100.0f, 28.0f}, {170.0f, 64.0f}, PredefinedSound::Cancel);
     auto& dialog = frame.Root->AddComponent<DialogBox>();
     dialog.ID = id;
     dialog.Yes = &yes;
@@ -282,18 +265,21 @@ SceneObject& BuildLoadingIndicator(Transform* parent)
     SceneObject& root = OverlayCanvas(parent, "LoadingIndicator", LoadingOrder);
     root.SetActive(false);
     // The backdrop catches taps, so nothing below reacts while loading.
-    widgets::Backdrop(T(root), {0.10f, 0.08f, 0.10f, 0.35f});
+    platform::Image& backdrop = widgets::Backdrop(T(root), {0.10f, 0.08f, 0.10f, 0.35f});
+    SceneObject& shown = FillChild(T(root), "Shown");
     SceneObject& spinnerObject =
-        Child(T(root), "Spinner", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 24.0f}, {96.0f, 96.0f});
+        Child(T(shown), "Spinner", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 24.0f}, {96.0f, 96.0f});
     auto& spinner = spinnerObject.AddComponent<platform::Image>();
     spinner.SetSprite(widgets::SpinnerDots());
     spinner.SetColor({1.0f, 0.98f, 0.95f, 1.0f});
     spinner.ReceivesPointer = false;
     spinnerObject.AddComponent<Spinner>();
     SceneObject& caption =
-        Child(T(root), "Caption", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -60.0f}, {400.0f, 48.0f});
+        Child(T(shown), "Caption", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -60.0f}, {400.0f, 48.0f});
     Label(T(caption), "Text", Entry("Loading"), 24.0f, {1.0f, 0.98f, 0.95f, 1.0f});
-    root.AddComponent<LoadingIndicator>();
+    auto& indicator = root.AddComponent<LoadingIndicator>();
+    indicator.Drawn = &shown;
+    indicator.Backdrop = &backdrop;
     root.SetActive(true); // the indicator hides itself at creation
     return root;
 }

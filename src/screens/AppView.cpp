@@ -174,5 +174,5 @@ void AppView::OnUpdateTopViewInfo(const ::TopViewInfo& info)
     m_TopViewInfo.OnUpdateInfo(info);
     // Expanded decorations (backgrounds) fill the top view the stage reports.
     if (AppSubsystem* app = AppSubsystem::Current())
-        app->GetTopViewInfo().OnUpdateInfo(info);
+        app->Stage().GetTopViewInfo().OnUpdateInfo(info);
 }

@@ -46,39 +46,21 @@ void DressModeUI::OnCreate()
     if (platform::SceneObject* controls = TopControls.Get())
         controls->SetActive(false);
 
-    if (platform::Button* button = OpenSaveMenuButton.Get())
-        button->Tapped.Subscribe(
-            []
-            {
-                UIBlocker::Block();
-                if (AppSubsystem* app = AppSubsystem::Current())
-                    app->SetMode<CharacterSaveLoadMode>();
-            });
+    screens::SwitchModeOnTap<CharacterSaveLoadMode>(OpenSaveMenuButton.Get());
     if (ToggleButton* button = FlipDecorationButton.Get())
         button->Tapped.Subscribe([this] { OnFlip(); });
     if (platform::Button* button = ShareButton.Get())
         button->Tapped.Subscribe([this] { OnShare(); });
-    if (platform::Button* button = EditModeButton.Get())
-        button->Tapped.Subscribe(
-            []
-            {
-                UIBlocker::Block();
-                if (AppSubsystem* app = AppSubsystem::Current())
-                {
-                    app->RestorePhotoData();
-                    app->SetMode<PhotoMode>();
-                }
-            });
-    if (platform::Button* button = UndoButton.Get())
-    {
-        button->Tapped.Subscribe([this] { OnUndo(); });
-        button->Interactable = false;
-    }
-    if (platform::Button* button = RedoButton.Get())
-    {
-        button->Tapped.Subscribe([this] { OnRedo(); });
-        button->Interactable = false;
-    }
+    screens::SwitchModeOnTap<PhotoMode>(EditModeButton.Get(),
+                                        [](AppSubsystem& app) { app.Histories().RestorePhotoData(); });
+    m_HistoryControls.Bind(
+        UndoButton.Get(), RedoButton.Get(),
+        []() -> UndoBuffer<CharacterData>*
+        {
+            AppSubsystem* app = AppSubsystem::Current();
+            return app ? &app->Histories().CharacterDataBuffer() : nullptr;
+        },
+        nullptr, [this] { RefreshSelections(); });
 
     if (platform::Button* button = RandomButton.Get())
         button->Tapped.Subscribe(
@@ -92,18 +74,12 @@ void DressModeUI::OnCreate()
     if (PointerHold* hold = RandomHold.Get())
         hold->OnHold = [this] { OnRandomise(true); };
 
-    m_OnColorSelect = [this](const std::string& id) { OnColorSelect(id); };
-    m_OnColorPreview = [this](const std::string& id) { OnColorPreview(id); };
-    m_OnAssetSelect = [this](const DecorationAsset& asset) { OnAssetSelect(asset); };
-    m_OnVariantSelect = [this](int index) { OnVariantSelect(index); };
-    m_OnAssetRemove = [this] { OnAssetRemove(); };
-    m_OnToolbarSelect = [this](const void* userData) { OnToolbarSelect(userData); };
+    m_Pickers = PickerHandlers::For(*this);
 }
 
 void DressModeUI::OnUpdate()
 {
-    screens::HandleKeys(
-        GetSceneObject(), UndoButton.Get(), RedoButton.Get(), [this] { OnUndo(); }, [this] { OnRedo(); });
+    m_HistoryControls.HandleKeys(GetSceneObject());
 }
 
 void DressModeUI::OnDestroy()
@@ -115,9 +91,9 @@ void DressModeUI::OnDestroy()
 Character* DressModeUI::EditedCharacter()
 {
     AppSubsystem* app = AppSubsystem::Current();
-    if (!app || app->Characters().empty())
+    if (!app || app->Stage().Characters().empty())
         return nullptr;
-    return app->Characters()[0];
+    return app->Stage().Characters()[0];
 }
 
 void DressModeUI::Show()
@@ -151,7 +127,7 @@ void DressModeUI::Show()
     AppSubsystem* app = AppSubsystem::Current();
     if (m_Randomiser && app)
         for (const DecorationCategory* category : m_Randomiser->Categories())
-            m_Randomiser->SetLocked(category, app->IsCategoryLocked(category->GUID));
+            m_Randomiser->SetLocked(category, app->Histories().IsCategoryLocked(category->GUID));
     if (Toolbar* toolbar = Toolbar::Current())
     {
         toolbar->Clear();
@@ -163,7 +139,7 @@ void DressModeUI::Show()
                     platform::LocalizedString name;
                     if (!category->Name.empty())
                         name = platform::LocalizedString("UI", category->Name);
-                    toolbar->AddButton(category->CategoryIcon.Sprite, m_OnToolbarSelect, category,
+                    toolbar->AddButton(category->CategoryIcon.Sprite, m_Pickers.ToolbarSelect, category,
                                        std::move(name));
                     if (m_Randomiser && m_Randomiser->IsLocked(category))
                         toolbar->SetLocked(toolbar->NumActiveButtons() - 1, true);
@@ -196,14 +172,14 @@ void DressModeUI::OnCategoryClick(const DecorationCategory* category)
     {
         if (colors)
             colors->SetColors(data->HairColors, data->BaseHairColor, character ? character->HairColor() : "",
-                              m_OnColorSelect, m_OnColorPreview);
+                              m_Pickers.ColorSelect, m_Pickers.ColorPreview);
         m_ColorPaletteType = DecorationImageColor::Hair;
     }
     else if (data && Contains(data->SkinCategories, category))
     {
         if (colors)
             colors->SetColors(data->SkinColors, data->BaseSkinColor, character ? character->SkinColor() : "",
-                              m_OnColorSelect, m_OnColorPreview);
+                              m_Pickers.ColorSelect, m_Pickers.ColorPreview);
         m_ColorPaletteType = DecorationImageColor::Skin;
     }
     else
@@ -226,8 +202,8 @@ void DressModeUI::OnCategoryClick(const DecorationCategory* category)
     UpdateIconColors();
     if (DecorationPalette* palette = DecorationPalette::Current(); palette && data && data->DressCatalog)
     {
-        palette->SetCategory(*data->DressCatalog, category, m_SelectedAsset, m_OnAssetSelect);
-        palette->OnRemoveClick = m_OnAssetRemove;
+        palette->SetCategory(*data->DressCatalog, category, m_SelectedAsset, m_Pickers.AssetSelect);
+        palette->OnRemoveClick = m_Pickers.AssetRemove;
     }
 
     if (ToggleButton* flip = FlipDecorationButton.Get())
@@ -285,7 +261,7 @@ void DressModeUI::OnAssetSelect(const DecorationAsset& asset)
         return;
     }
     if (VariantSelector* selector = VariantSelector::Current())
-        selector->Show(asset, worn == &asset ? m_SelectedVariantIndex : -1, m_OnVariantSelect);
+        selector->Show(asset, worn == &asset ? m_SelectedVariantIndex : -1, m_Pickers.VariantSelect);
 }
 
 void DressModeUI::OnVariantSelect(int index)
@@ -361,24 +337,12 @@ void DressModeUI::OnFlip()
 
 void DressModeUI::OnUndo()
 {
-    UIBlocker::Block();
-    AppSubsystem* app = AppSubsystem::Current();
-    if (!app || !app->CharacterDataBuffer().CanUndo())
-        return;
-    app->CharacterDataBuffer().Undo();
-    UpdateUndoButton();
-    RefreshSelections();
+    m_HistoryControls.Undo();
 }
 
 void DressModeUI::OnRedo()
 {
-    UIBlocker::Block();
-    AppSubsystem* app = AppSubsystem::Current();
-    if (!app || !app->CharacterDataBuffer().CanRedo())
-        return;
-    app->CharacterDataBuffer().Redo();
-    UpdateUndoButton();
-    RefreshSelections();
+    m_HistoryControls.Redo();
 }
 
 void DressModeUI::OnRandomise(bool selectedOnly)
@@ -407,7 +371,7 @@ void DressModeUI::OnLockToggle(const void* userData)
     const bool locked = !m_Randomiser->IsLocked(category);
     m_Randomiser->SetLocked(category, locked);
     if (AppSubsystem* app = AppSubsystem::Current())
-        app->SetCategoryLocked(category->GUID, locked);
+        app->Histories().SetCategoryLocked(category->GUID, locked);
     for (int i = 0; i < toolbar->NumActiveButtons(); ++i)
         if (toolbar->ButtonAt(i) && toolbar->ButtonAt(i)->UserData == category)
             toolbar->SetLocked(i, locked);
@@ -456,14 +420,13 @@ void DressModeUI::RecordModification()
 {
     // A pick of what is already worn is no step, and leaves the redo as it was.
     if (AppSubsystem* app = AppSubsystem::Current())
-        app->CharacterDataBuffer().RecordIfChanged();
+        app->Histories().CharacterDataBuffer().RecordIfChanged();
     UpdateUndoButton();
 }
 
 void DressModeUI::UpdateUndoButton()
 {
-    AppSubsystem* app = AppSubsystem::Current();
-    screens::UpdateButtons(app ? &app->CharacterDataBuffer() : nullptr, UndoButton.Get(), RedoButton.Get());
+    m_HistoryControls.Refresh();
 }
 
 void DressModeUI::UpdateFlipButtonVisibility()
@@ -488,7 +451,7 @@ void DressModeUI::OnShare()
     AppSubsystem* app = AppSubsystem::Current();
     if (!app)
         return;
-    app->SelectCharacter(nullptr);
+    app->Stage().SelectCharacter(nullptr);
     static const AppDataSet defaults;
     const AppDataSet& data = app->AppData() ? *app->AppData() : defaults;
     // Rendered at a whole multiple of the share size and scaled down, so edges stay smooth.

@@ -7,8 +7,11 @@
 
 #include "app/ModeViews.h"
 #include "core/DecorationAsset.h"
+#include "data/CharacterData.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
+#include "screens/EditScreenBindings.h"
+#include "screens/HistoryControls.h"
 #include "screens/ModeUI.h"
 
 #include <functional>
@@ -94,16 +97,13 @@ private:
     // The pickers' thumbnails take the character's hair and skin colours.
     void UpdateIconColors();
 
-    std::function<void(const std::string&)> m_OnColorSelect, m_OnColorPreview;
-    std::function<void(const DecorationAsset&)> m_OnAssetSelect;
-    std::function<void(int)> m_OnVariantSelect;
-    std::function<void()> m_OnAssetRemove;
-    std::function<void(const void*)> m_OnToolbarSelect;
+    PickerHandlers m_Pickers;
 
     DecorationImageColor m_ColorPaletteType = DecorationImageColor::None;
     const DecorationCategory* m_SelectedCategory = nullptr;
     const DecorationAsset* m_SelectedAsset = nullptr;
     int32_t m_SelectedVariantIndex = 0;
+    EditHistoryControls<CharacterData> m_HistoryControls;
     platform::ServiceRegistration m_Registration; // as the dress mode's screen
     // Holds the category locks for as long as the screen lives, which is the app's run.
     std::unique_ptr<DressRandomiser> m_Randomiser;

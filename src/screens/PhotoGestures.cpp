@@ -74,25 +74,25 @@ const std::vector<Character*>& PhotoGestures::Host::Characters() const
 {
     static const std::vector<Character*> none;
     const AppSubsystem* app = AppSubsystem::Current();
-    return app ? app->Characters() : none;
+    return app ? app->Stage().Characters() : none;
 }
 
 void PhotoGestures::Host::SelectCharacter(Character* character)
 {
     if (AppSubsystem* app = AppSubsystem::Current())
-        app->SelectCharacter(character);
+        app->Stage().SelectCharacter(character);
 }
 
 bool PhotoGestures::Host::MoveCharacter(Character* character, int offset)
 {
     AppSubsystem* app = AppSubsystem::Current();
-    return app && app->MoveCharacter(character, offset);
+    return app && app->Stage().MoveCharacter(character, offset);
 }
 
 void PhotoGestures::Host::RemoveCharacter(Character* character)
 {
     if (AppSubsystem* app = AppSubsystem::Current())
-        app->RemoveCharacter(character);
+        app->Stage().RemoveCharacter(character);
 }
 
 const AppDataSet* PhotoGestures::Host::AppData() const

@@ -9,9 +9,7 @@
 #include "core/DecorationConstants.h"
 #include "data/UserData.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/ControlGroup.h"
 #include "platform/ui/GraphicPainter.h"
 #include "platform/ui/Input.h"
@@ -23,8 +21,6 @@
 #include "screens/ColorPalette.h"
 #include "screens/DecorationPalette.h"
 #include "screens/HistoryControls.h"
-#include "screens/RectTransformExtension.h"
-#include "screens/ScreenCapture.h"
 #include "screens/Toolbar.h"
 #include "screens/TrashTool.h"
 #include "screens/VariantSelector.h"
@@ -116,26 +112,10 @@ void PhotoModeUI::OnCreate()
     ModeUI<PhotoModeUI>::OnCreate();
     m_Registration = ModeScreen::Register<PhotoMode>(*this);
 
-    if (platform::Button* button = DressModeButton.Get())
-        button->Tapped.Subscribe(
-            []
-            {
-                UIBlocker::Block();
-                if (AppSubsystem* app = AppSubsystem::Current())
-                {
-                    // The stage takes the latest dress record before the dress screen shows it.
-                    app->RestoreCharacterDataBuffer();
-                    app->SetMode<DressMode>();
-                }
-            });
-    if (platform::Button* button = SaveButton.Get())
-        button->Tapped.Subscribe(
-            []
-            {
-                UIBlocker::Block();
-                if (AppSubsystem* app = AppSubsystem::Current())
-                    app->SetMode<PhotoSaveLoadMode>();
-            });
+    // The stage takes the latest dress record before the dress screen shows it.
+    screens::SwitchModeOnTap<DressMode>(DressModeButton.Get(), [](AppSubsystem& app)
+                                        { app.Histories().RestoreCharacterDataBuffer(); });
+    screens::SwitchModeOnTap<PhotoSaveLoadMode>(SaveButton.Get());
     if (platform::Button* button = MoveFront.Get())
         button->Tapped.Subscribe([this] { OnMove(+1); });
     if (platform::Button* button = MoveBack.Get())
@@ -144,23 +124,23 @@ void PhotoModeUI::OnCreate()
         button->Tapped.Subscribe([this] { OnFlip(); });
     if (platform::Button* button = ShareButton.Get())
         button->Tapped.Subscribe([this] { OnShare(); });
-    if (platform::Button* button = UndoButton.Get())
-    {
-        button->Tapped.Subscribe([this] { OnUndo(); });
-        button->Interactable = false;
-    }
-    if (platform::Button* button = RedoButton.Get())
-    {
-        button->Tapped.Subscribe([this] { OnRedo(); });
-        button->Interactable = false;
-    }
+    m_HistoryControls.Bind(
+        UndoButton.Get(), RedoButton.Get(),
+        []() -> UndoBuffer<PhotoData>*
+        {
+            AppSubsystem* app = AppSubsystem::Current();
+            return app ? &app->Histories().PhotoDataBuffer() : nullptr;
+        },
+        [this]
+        {
+            // The stage is rebuilt from another record: the fingers and the selection point at
+            // pieces that are gone.
+            if (PhotoGestures* gestures = InputSurface.Get())
+                gestures->ResetPointers();
+        },
+        [this] { ClearSelection(); });
 
-    m_OnColorSelect = [this](const std::string& id) { OnColorSelect(id); };
-    m_OnColorPreview = [this](const std::string& id) { OnColorPreview(id); };
-    m_OnAssetSelect = [this](const DecorationAsset& asset) { OnAssetSelect(asset); };
-    m_OnVariantSelect = [this](int index) { OnVariantSelect(index); };
-    m_OnAssetRemove = [this] { OnAssetRemove(); };
-    m_OnToolbarSelect = [this](const void* userData) { OnToolbarSelect(userData); };
+    m_Pickers = PickerHandlers::For(*this);
 
     if (PhotoGestures* gestures = InputSurface.Get())
         gestures->SetHost(this);
@@ -222,7 +202,7 @@ void PhotoModeUI::Show()
                     platform::LocalizedString name;
                     if (!category->Name.empty())
                         name = platform::LocalizedString("UI", category->Name);
-                    toolbar->AddButton(category->CategoryIcon.Sprite, m_OnToolbarSelect, category,
+                    toolbar->AddButton(category->CategoryIcon.Sprite, m_Pickers.ToolbarSelect, category,
                                        std::move(name));
                 }
         toolbar->SetSelectedIndex(0);
@@ -248,9 +228,7 @@ void PhotoModeUI::Hide()
         palette->GetSceneObject().SetActive(true);
     m_TypingRegistration.Release();
     // First: the close reports a finish that must not apply; the bubble gets back what it said.
-    if (Character* target = m_KeyboardTarget.Get())
-        target->SetAttachedText(m_KeyboardOriginalText);
-    m_KeyboardTarget = nullptr;
+    m_BubbleText.Cancel();
     if (ScreenKeyboardWithUIBlocker* keyboard = ScreenKeyboardWithUIBlocker::Current())
         keyboard->Close();
 }
@@ -259,91 +237,29 @@ void PhotoModeUI::OnUpdate()
 {
     // A changed screen makes the app view split again for it, which sets the camera to the top
     // view: fit it back to the square.
-    if (const platform::Camera* camera = platform::Camera::Main())
-    {
-        const platform::Rect& viewport = camera->ViewportRect();
-        const bool moved = viewport.X != m_FittedViewport.X || viewport.Y != m_FittedViewport.Y ||
-                           viewport.Width != m_FittedViewport.Width ||
-                           viewport.Height != m_FittedViewport.Height ||
-                           camera->OrthographicSize() != m_FittedOrthographicSize;
-        if (moved || m_FittedScreen != glm::ivec2(platform::Screen::Width(), platform::Screen::Height()))
-            SetupEditableArea(m_Fullscreen);
-    }
+    if (m_SquareFit.NeedsRefit())
+        SetupEditableArea(m_Fullscreen);
 
     // The bubble shows its text as it is typed; only Done makes it a step.
-    if (Character* target = m_KeyboardTarget.Get())
-        if (const platform::ScreenKeyboard* typing = platform::ScreenKeyboard::Current();
-            typing && typing->Active())
-        {
-            std::string shown = typing->Text();
-            shown.insert(std::min(typing->Caret(), shown.size()), typing->Composition());
-            if (shown != m_LiveText)
-            {
-                m_LiveText = shown;
-                target->SetAttachedText(shown);
-            }
-        }
+    m_BubbleText.Follow();
 
     // While a bubble's text is typed, the keys are the text's.
-    if (!m_KeyboardTarget)
-        screens::HandleKeys(
-            GetSceneObject(), UndoButton.Get(), RedoButton.Get(), [this] { OnUndo(); }, [this] { OnRedo(); });
+    if (!m_BubbleText.Target())
+        m_HistoryControls.HandleKeys(GetSceneObject());
 }
 
 // --- Layout ----------------------------------------------------------------------------------------
 
 void PhotoModeUI::SetupEditableArea(bool fullscreen)
 {
-    platform::RectTransform* root = EditableAreaRoot.Get();
-    platform::RectTransform* area = EditableArea.Get();
-    if (!root || !area)
-        return;
-    // The top view may have been resized this frame: lay the canvas out before measuring it.
-    platform::Canvas::ForceUpdateCanvases();
-    // In the normal layout a strip stays free below the photo, against the pickers.
-    root->SetSizeDelta({root->SizeDelta().x, fullscreen ? 0.0f : -20.0f});
-    const platform::Rect r = root->GetRect();
-    // The frame and the square are anchored at the root's centre: the photo is centred in the room
-    // it has, the square's side being the room's height or its width less the controls' gutters,
-    // whichever is shorter.
-    const float gutter = Controls ? std::max(0.0f, ControlGutter) : 0.0f;
-    const float side = std::max(0.0f, std::min(r.Width - 2.0f * gutter, r.Height));
-    if (platform::RectTransform* controls = Controls.Get())
-    {
-        controls->SetAnchoredPosition({0.0f, 0.0f});
-        controls->SetSizeDelta({std::min(r.Width, side + 2.0f * gutter), r.Height});
-    }
-    if (platform::RectTransform* frame = EditableAreaFrame.Get())
-    {
-        frame->SetAnchoredPosition({0.0f, 0.0f});
-        frame->SetSizeDelta({side, side});
-    }
-    area->SetAnchoredPosition({0.0f, 0.0f});
-    area->SetSizeDelta({side * 0.99f, side * 0.99f});
-    if (platform::Image* backdrop = EditableAreaOutsideBGColor.Get())
-        backdrop->SetVerticesDirty();
-    platform::Canvas::ForceUpdateCanvases();
-
-    m_FittedScreen = {platform::Screen::Width(), platform::Screen::Height()};
-    platform::Camera* camera = platform::Camera::Main();
-    if (!camera)
-        return;
-    RectTransformExtension::FitCamera(*area, *camera);
-    const AppDataSet* data = Configuration();
-    const float renderScale = data ? data->RenderScale : 2.0f;
-    const float shareHeight = data ? static_cast<float>(data->PhotoShareResolution.y) : 640.0f;
-    const float whole = std::max(1.0f, std::floor(renderScale));
-    const int pixelHeight = camera->PixelHeight();
-    if (pixelHeight > 0 && shareHeight > 0.0f)
-    {
-        // The square on screen shows the world square a share capture renders, centred on the
-        // origin: half its height is whole * shareHeight / renderScale / 2 whatever the pixels.
-        const float k = renderScale * static_cast<float>(pixelHeight) / (whole * shareHeight);
-        ScreenCapture::Current().SetupCamera(*camera, camera->PixelWidth(), pixelHeight, {0.0f, 0.0f},
-                                             camera->CullingMask(), k);
-    }
-    m_FittedViewport = camera->ViewportRect();
-    m_FittedOrthographicSize = camera->OrthographicSize();
+    PhotoSquareFit::Parts parts;
+    parts.Room = EditableAreaRoot.Get();
+    parts.Square = EditableArea.Get();
+    parts.Frame = EditableAreaFrame.Get();
+    parts.Backdrop = EditableAreaOutsideBGColor.Get();
+    parts.Controls = Controls.Get();
+    parts.ControlGutter = ControlGutter;
+    m_SquareFit.Fit(parts, fullscreen, Configuration());
 }
 
 void PhotoModeUI::OnToggleFullscreen()
@@ -374,8 +290,8 @@ void PhotoModeUI::OnCategoryClick(const DecorationCategory* category)
     if (ColorPalette* colors = ColorPalette::Current())
     {
         if (data && Contains(data->SkinCategories, category))
-            colors->SetColors(data->SkinColors, data->BaseSkinColor, m_SelectedColorID, m_OnColorSelect,
-                              m_OnColorPreview);
+            colors->SetColors(data->SkinColors, data->BaseSkinColor, m_SelectedColorID, m_Pickers.ColorSelect,
+                              m_Pickers.ColorPreview);
         else
             colors->Hide();
     }
@@ -390,8 +306,8 @@ void PhotoModeUI::OnCategoryClick(const DecorationCategory* category)
     else if (palette && data && data->PhotoAssetCatalog)
     {
         palette->GetSceneObject().SetActive(true);
-        palette->SetCategory(*data->PhotoAssetCatalog, category, m_SelectedAsset, m_OnAssetSelect);
-        palette->OnRemoveClick = m_OnAssetRemove;
+        palette->SetCategory(*data->PhotoAssetCatalog, category, m_SelectedAsset, m_Pickers.AssetSelect);
+        palette->OnRemoveClick = m_Pickers.AssetRemove;
     }
     m_SelectedCategory = category;
     m_SelectedAsset = nullptr;
@@ -409,7 +325,7 @@ void PhotoModeUI::OnCharacterSlotClick(int index)
     const AppDataSet* data = Configuration();
     if (!app || !data)
         return;
-    const auto& stage = app->Characters();
+    const auto& stage = app->Stage().Characters();
     const int avatars = static_cast<int>(
         std::count_if(stage.begin(), stage.end(), [](const Character* c) { return c && c->IsAvatar(); }));
     if (avatars >= data->MaxPhotoAvatars)
@@ -430,7 +346,7 @@ void PhotoModeUI::OnCharacterSlotClick(int index)
                           const DecorationAsset* asset = data->FindItem(decoration.AssetGUID);
                           return asset && Contains(catalog->Categories, asset->Category);
                       });
-    Character& figure = app->AddCharacter(record, false);
+    Character& figure = app->Stage().AddCharacter(record, false);
     PlaceAndSelect(figure, previous);
     RecordModification();
 }
@@ -473,7 +389,7 @@ void PhotoModeUI::OnAssetSelect(const DecorationAsset& asset)
         return;
     }
     if (VariantSelector* selector = VariantSelector::Current())
-        selector->Show(asset, -1, m_OnVariantSelect);
+        selector->Show(asset, -1, m_Pickers.VariantSelect);
 }
 
 void PhotoModeUI::OnVariantSelect(int index)
@@ -509,7 +425,7 @@ void PhotoModeUI::OnVariantSelect(int index)
             palette->Select(&asset);
     }
 
-    const auto& stage = app->Characters();
+    const auto& stage = app->Stage().Characters();
     const int items = static_cast<int>(std::count_if(
         stage.begin(), stage.end(),
         [](const Character* c)
@@ -528,7 +444,7 @@ void PhotoModeUI::OnVariantSelect(int index)
     if (Contains(data->SkinCategories, asset.Category))
         record.SkinColor = m_SelectedColorID;
     const Character* previous = PieceToFollow();
-    Character& piece = app->AddCharacter(record, false);
+    Character& piece = app->Stage().AddCharacter(record, false);
     // A background fills the photo: it neither moves aside nor takes the selection.
     if (!(asset.Category && asset.Category->Removable))
         PlaceAndSelect(piece, previous);
@@ -546,7 +462,7 @@ void PhotoModeUI::OnAssetRemove()
         return;
     if (LastSelectedCharacter() == item)
         ClearSelection();
-    app->RemoveCharacter(item);
+    app->Stage().RemoveCharacter(item);
     if (DecorationPalette* palette = DecorationPalette::Current())
         palette->Select(nullptr);
     RecordModification();
@@ -558,7 +474,7 @@ void PhotoModeUI::OnMove(int offset)
 {
     UIBlocker::Block();
     AppSubsystem* app = AppSubsystem::Current();
-    if (app && app->MoveCharacter(LastSelectedCharacter(), offset))
+    if (app && app->Stage().MoveCharacter(LastSelectedCharacter(), offset))
         RecordModification();
 }
 
@@ -580,31 +496,12 @@ void PhotoModeUI::OnFlip()
 
 void PhotoModeUI::OnUndo()
 {
-    UIBlocker::Block();
-    AppSubsystem* app = AppSubsystem::Current();
-    if (!app || !app->PhotoDataBuffer().CanUndo())
-        return;
-    // The stage is rebuilt from the older record: the fingers and the selection point at pieces
-    // that are gone.
-    if (PhotoGestures* gestures = InputSurface.Get())
-        gestures->ResetPointers();
-    app->PhotoDataBuffer().Undo();
-    UpdateUndoButton();
-    ClearSelection();
+    m_HistoryControls.Undo();
 }
 
 void PhotoModeUI::OnRedo()
 {
-    UIBlocker::Block();
-    AppSubsystem* app = AppSubsystem::Current();
-    if (!app || !app->PhotoDataBuffer().CanRedo())
-        return;
-    // As for an undo: the stage is rebuilt under the fingers and the selection.
-    if (PhotoGestures* gestures = InputSurface.Get())
-        gestures->ResetPointers();
-    app->PhotoDataBuffer().Redo();
-    UpdateUndoButton();
-    ClearSelection();
+    m_HistoryControls.Redo();
 }
 
 void PhotoModeUI::OnShare()
@@ -629,7 +526,7 @@ void PhotoModeUI::OnShare()
     if (const AppSubsystem* app = AppSubsystem::Current())
     {
         PhotoData record;
-        app->CopyPhotoData(record);
+        app->Stage().CopyPhotoData(record);
         request.Recipe = ShareRecipe::Of(record);
     }
     if (!ShareText.Table.empty() && !ShareText.Entry.empty())
@@ -641,13 +538,7 @@ void PhotoModeUI::OnShare()
 
 void PhotoModeUI::OpenKeyboard(Character& bubble, const std::string& text, int32_t characterLimit)
 {
-    ScreenKeyboardWithUIBlocker* keyboard = ScreenKeyboardWithUIBlocker::Current();
-    if (!keyboard)
-        return;
-    m_KeyboardTarget = &bubble;
-    m_KeyboardOriginalText = bubble.GetAttachedText();
-    m_LiveText = bubble.GetAttachedText().value_or(std::string());
-    keyboard->Open(text, characterLimit);
+    m_BubbleText.Open(bubble, text, characterLimit);
 }
 
 void PhotoModeUI::OnTyped(const std::string& typed)
@@ -656,9 +547,10 @@ void PhotoModeUI::OnTyped(const std::string& typed)
     // moving the focus. Nothing is typed into a bubble behind a dialog or a pop-up.
     Character* bubble = LastSelectedCharacter();
     const AppSubsystem* app = AppSubsystem::Current();
-    if (m_KeyboardTarget || !bubble || !app || !GetSceneObject().ActiveInHierarchy() ||
+    if (m_BubbleText.Target() || !bubble || !app || !GetSceneObject().ActiveInHierarchy() ||
         !PhotoGestures::IsTextContainer(*bubble) ||
-        std::find(app->Characters().begin(), app->Characters().end(), bubble) == app->Characters().end() ||
+        std::find(app->Stage().Characters().begin(), app->Stage().Characters().end(), bubble) ==
+            app->Stage().Characters().end() ||
         !platform::FocusNavigator::ReachesKeys(GetSceneObject()))
         return;
     if (const VariantSelector* selector = VariantSelector::Current();
@@ -671,17 +563,8 @@ void PhotoModeUI::OnTyped(const std::string& typed)
 void PhotoModeUI::OnScreenKeyboardStatusChanged(ScreenKeyboardWithUIBlocker::Status status,
                                                 const std::string& text)
 {
-    if (status == ScreenKeyboardWithUIBlocker::Status::Visible)
-        return;
-    Character* target = m_KeyboardTarget.Get();
-    m_KeyboardTarget = nullptr;
-    if (status == ScreenKeyboardWithUIBlocker::Status::Done && target)
-    {
-        target->SetAttachedText(text);
+    if (m_BubbleText.Finish(status, text))
         RecordModification();
-    }
-    else if (target)
-        target->SetAttachedText(m_KeyboardOriginalText); // what was typed live goes again
 }
 
 // --- Selection and records -------------------------------------------------------------------------
@@ -691,7 +574,7 @@ void PhotoModeUI::ClearSelection()
     if (PhotoGestures* gestures = InputSurface.Get())
         gestures->ClearSelection();
     else if (AppSubsystem* app = AppSubsystem::Current())
-        app->SelectCharacter(nullptr);
+        app->Stage().SelectCharacter(nullptr);
     // Nothing is touched: the toggle shows no mirrored piece.
     SwitchFlipButtonOff();
 }
@@ -703,7 +586,7 @@ const Character* PhotoModeUI::PieceToFollow() const
     const AppSubsystem* app = AppSubsystem::Current();
     if (!app)
         return nullptr;
-    const auto& stage = app->Characters();
+    const auto& stage = app->Stage().Characters();
     for (auto it = stage.rbegin(); it != stage.rend(); ++it)
         if (const Character* piece = *it;
             piece && !(IsItem(*piece) && piece->Decorations().front()->Category() &&
@@ -732,7 +615,7 @@ void PhotoModeUI::PlaceAndSelect(Character& piece, const Character* previous)
     if (PhotoGestures* gestures = InputSurface.Get())
         gestures->SetLastSelectedCharacter(&piece);
     if (AppSubsystem* app = AppSubsystem::Current())
-        app->SelectCharacter(&piece);
+        app->Stage().SelectCharacter(&piece);
     UpdateFlipButtonState(piece);
 }
 
@@ -747,7 +630,7 @@ Character* PhotoModeUI::FirstItemOf(const DecorationCategory* category)
     AppSubsystem* app = AppSubsystem::Current();
     if (!app || !category)
         return nullptr;
-    for (Character* piece : app->Characters())
+    for (Character* piece : app->Stage().Characters())
         if (piece && IsItem(*piece, category))
             return piece;
     return nullptr;
@@ -758,7 +641,7 @@ void PhotoModeUI::RecordModification()
     // An edit that leaves the photo as it was (a colour it already has, a gesture that ended where
     // it began) is no step, and leaves the redo as it was.
     if (AppSubsystem* app = AppSubsystem::Current())
-        app->PhotoDataBuffer().RecordIfChanged();
+        app->Histories().PhotoDataBuffer().RecordIfChanged();
     UpdateUndoButton();
 }
 
@@ -772,8 +655,7 @@ void PhotoModeUI::UpdateSaveButton()
 
 void PhotoModeUI::UpdateUndoButton()
 {
-    AppSubsystem* app = AppSubsystem::Current();
-    screens::UpdateButtons(app ? &app->PhotoDataBuffer() : nullptr, UndoButton.Get(), RedoButton.Get());
+    m_HistoryControls.Refresh();
 }
 
 void PhotoModeUI::UpdateFlipButtonState(Character& lastSelected)

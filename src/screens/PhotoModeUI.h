@@ -15,11 +15,16 @@
 #include "app/ModeViews.h"
 #include "core/DecorationAsset.h"
 #include "core/PreloadedData.h"
+#include "data/PhotoData.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Image.h"
+#include "screens/BubbleTextEditing.h"
+#include "screens/EditScreenBindings.h"
+#include "screens/HistoryControls.h"
 #include "screens/ModeUI.h"
 #include "screens/PhotoGestures.h"
+#include "screens/PhotoSquareFit.h"
 #include "ui/ScreenKeyboardWithUIBlocker.h"
 
 #include <functional>
@@ -109,7 +114,7 @@ public:
 
     void ClearSelection();
     Character* LastSelectedCharacter() const;
-    Character* KeyboardTarget() const { return m_KeyboardTarget.Get(); }
+    Character* KeyboardTarget() const { return m_BubbleText.Target(); }
     const DecorationCategory* SelectedCategory() const { return m_SelectedCategory; }
     const std::string& SelectedColorID() const { return m_SelectedColorID; }
     // Sets the photo square up for the layout (full screen or not).
@@ -147,11 +152,7 @@ private:
     // A new piece's step from the one before, as a share of half the photo's side.
     static constexpr float NewPieceStep = 0.15f;
 
-    std::function<void(const std::string&)> m_OnColorSelect, m_OnColorPreview;
-    std::function<void(const DecorationAsset&)> m_OnAssetSelect;
-    std::function<void(int)> m_OnVariantSelect;
-    std::function<void()> m_OnAssetRemove;
-    std::function<void(const void*)> m_OnToolbarSelect;
+    PickerHandlers m_Pickers;
 
     const DecorationCategory* m_SelectedCategory = nullptr;
     const DecorationAsset* m_SelectedAsset = nullptr;
@@ -160,14 +161,10 @@ private:
     // Text typed with no keyboard open: a selected bubble takes it and opens for editing.
     void OnTyped(const std::string& typed);
 
-    platform::Ref<Character> m_KeyboardTarget;
-    std::optional<std::string> m_KeyboardOriginalText; // restored unless the typing is confirmed
-    std::string m_LiveText;                            // what the bubble shows while it is typed
+    BubbleTextEditing m_BubbleText;
     ScreenKeyboardWithUIBlocker::CallbackId m_KeyboardCallback = 0;
-    // The screen the square was last fitted for; a different one refits it.
-    glm::ivec2 m_FittedScreen{0, 0};
-    platform::Rect m_FittedViewport{};
-    float m_FittedOrthographicSize = 0.0f;
+    PhotoSquareFit m_SquareFit;
+    EditHistoryControls<PhotoData> m_HistoryControls;
     platform::ServiceRegistration m_Registration;       // as the photo mode's screen
     platform::ServiceRegistration m_TypingRegistration; // while shown
 };

@@ -81,7 +81,7 @@ void SaveManagementUI::OnDisable()
 void SaveManagementUI::OnUpdate()
 {
     const AppSubsystem* app = AppSubsystem::Current();
-    if (m_PreviewNeedsUpdate && !(app && app->IsCharacterLoading()))
+    if (m_PreviewNeedsUpdate && !(app && app->Stage().IsCharacterLoading()))
     {
         m_PreviewNeedsUpdate = false;
         UpdatePreview();

@@ -106,8 +106,8 @@ SaveSlotProviderBase::SaveResult CharacterSaveSlotProvider::SaveSlot(int32_t ind
                         {
                             CharacterData record;
                             AppSubsystem* app = AppSubsystem::Current();
-                            if (app && !app->Characters().empty())
-                                app->Characters().front()->CopyTo(record);
+                            if (app && !app->Stage().Characters().empty())
+                                app->Stage().Characters().front()->CopyTo(record);
                             UserData::Current().SetCharacter(index, record);
                         });
 }
@@ -119,7 +119,7 @@ void CharacterSaveSlotProvider::LoadSlot(int32_t index)
     AppSubsystem* app = AppSubsystem::Current();
     if (!app)
         return;
-    app->ClearCharacterDataBuffer(UserData::Current().GetCharacter(index));
+    app->Histories().ClearCharacterDataBuffer(UserData::Current().GetCharacter(index));
     RequestPreviewRefresh();
 }
 
@@ -128,17 +128,17 @@ void CharacterSaveSlotProvider::EditSlot(int32_t index)
     AppSubsystem* app = AppSubsystem::Current();
     if (!app)
         return;
-    app->ClearCharacterDataBuffer(UserData::Current().GetCharacter(index));
+    app->Histories().ClearCharacterDataBuffer(UserData::Current().GetCharacter(index));
     app->SetMode<DressMode>();
 }
 
 bool CharacterSaveSlotProvider::HoldsWorkInProgress(int32_t index) const
 {
     const AppSubsystem* app = AppSubsystem::Current();
-    if (!app || app->Characters().empty())
+    if (!app || app->Stage().Characters().empty())
         return false;
     CharacterData work;
-    app->Characters().front()->CopyTo(work);
+    app->Stage().Characters().front()->CopyTo(work);
     return work == UserData::Current().GetCharacter(index);
 }
 
@@ -170,8 +170,8 @@ ThumbnailCaptureDesc CharacterSaveSlotProvider::GetThumbnailCaptureDesc() const
 void CharacterSaveSlotProvider::ResetActiveData()
 {
     AppSubsystem* app = AppSubsystem::Current();
-    if (app && !app->Characters().empty())
-        app->Characters().front()->Load(app->DefaultCharacter(), false);
+    if (app && !app->Stage().Characters().empty())
+        app->Stage().Characters().front()->Load(app->DefaultCharacter(), false);
 }
 
 // Photos.
@@ -188,7 +188,7 @@ SaveSlotProviderBase::SaveResult PhotoSaveSlotProvider::SaveSlot(int32_t index)
                         {
                             PhotoData record;
                             if (AppSubsystem* app = AppSubsystem::Current())
-                                app->CopyPhotoData(record);
+                                app->Stage().CopyPhotoData(record);
                             UserData::Current().SetPhoto(index, record);
                         });
 }
@@ -200,9 +200,9 @@ void PhotoSaveSlotProvider::LoadSlot(int32_t index)
     AppSubsystem* app = AppSubsystem::Current();
     if (!app)
         return;
-    app->LoadPhotoData(UserData::Current().GetPhoto(index), false);
-    app->PhotoDataBuffer().Reset();
-    app->PhotoDataBuffer().Record();
+    app->Stage().LoadPhotoData(UserData::Current().GetPhoto(index), false);
+    app->Histories().PhotoDataBuffer().Reset();
+    app->Histories().PhotoDataBuffer().Record();
     RequestPreviewRefresh();
 }
 
@@ -212,14 +212,14 @@ bool PhotoSaveSlotProvider::HoldsWorkInProgress(int32_t index) const
     if (!app)
         return false;
     PhotoData work;
-    app->CopyPhotoData(work);
+    app->Stage().CopyPhotoData(work);
     return work == UserData::Current().GetPhoto(index);
 }
 
 bool PhotoSaveSlotProvider::IsWorkInProgressEmpty() const
 {
     const AppSubsystem* app = AppSubsystem::Current();
-    return !app || app->Characters().empty();
+    return !app || app->Stage().Characters().empty();
 }
 
 void PhotoSaveSlotProvider::ClearSlotData(int32_t index)
@@ -266,5 +266,5 @@ ThumbnailCaptureDesc PhotoSaveSlotProvider::GetThumbnailCaptureDesc() const
 void PhotoSaveSlotProvider::ResetActiveData()
 {
     if (AppSubsystem* app = AppSubsystem::Current())
-        app->ClearCharacters();
+        app->Stage().ClearCharacters();
 }

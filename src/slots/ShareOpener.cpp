@@ -77,7 +77,7 @@ void OpenNoticeDialog::OnShow()
 bool ShareOpener::IsReady()
 {
     const AppSubsystem* app = AppSubsystem::Current();
-    if (!app || !app->AppData() || app->IsCharacterLoading())
+    if (!app || !app->AppData() || app->Stage().IsCharacterLoading())
         return false;
     AppMode* mode = app->CurrentMode();
     if (!dynamic_cast<DressMode*>(mode) && !dynamic_cast<PhotoMode*>(mode))
@@ -116,17 +116,17 @@ int ShareOpener::Apply(const ShareRecipe& recipe)
         unknown = CountUnknown(data, recipe.Character);
         // The stage shows the recipe, the history records it over what was there, and entering the
         // screen again brings every picker and button in line with it.
-        app->ClearCharacters();
-        app->AddCharacter(recipe.Character, false);
-        app->CharacterDataBuffer().Record();
+        app->Stage().ClearCharacters();
+        app->Stage().AddCharacter(recipe.Character, false);
+        app->Histories().CharacterDataBuffer().Record();
         app->SetMode<DressMode>();
     }
     else
     {
         for (const CharacterData& piece : recipe.Photo.Characters)
             unknown += CountUnknown(data, piece);
-        app->LoadPhotoData(recipe.Photo, false);
-        app->PhotoDataBuffer().Record();
+        app->Stage().LoadPhotoData(recipe.Photo, false);
+        app->Histories().PhotoDataBuffer().Record();
         app->SetMode<PhotoMode>();
     }
     return unknown;

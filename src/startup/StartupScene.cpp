@@ -88,7 +88,8 @@ void StartupFlow::StageDefaultCharacter()
     // and screens, and loads the UI scene beside it).
     m_Stage = Stage::Staged;
     platform::Log().info("start-up: content ready, loading the main scene");
-    platform::SceneManager::LoadScene("Main");
+    // Built once its configuration has loaded on the workers; the start-up screen stays meanwhile.
+    platform::SceneManager::LoadSceneAsync("Main");
 }
 
 void StartupFlow::OnDestroy()

@@ -8,7 +8,6 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/Task.h"
 #include "platform/text/LocalizationService.h"
-#include "startup/DepotData.h"
 #include "ui/ActiveGroupSet.h"
 #include "ui/AppAdDialog.h"
 #include "ui/CacheClearDialog.h"
@@ -19,27 +18,9 @@
 #include "ui/SoundSubsystem.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <exception>
 #include <fmt/format.h>
-#include <optional>
-#include <unordered_map>
-
-namespace
-{
-// Runs `then` after `seconds` of frame time, on the frame thread; nobody waits for it.
-platform::Task<> After(float seconds, std::function<void()> then)
-{
-    co_await platform::Delay(seconds);
-    then();
-}
-
-// The download pause after a confirmation: the dialog's close is drawn before the work starts.
-constexpr float DownloadPause = 0.1f;
-// How long an offline start with a complete cache waits for a connection before using the cache.
-constexpr std::chrono::seconds QuickConnectTimeout{3};
-} // namespace
 
 TitleUI::TitleUI() = default;
 TitleUI::~TitleUI() = default;
@@ -71,8 +52,46 @@ float TitleUI::DownloadProgress(const platform::DownloadStatus& status)
                               static_cast<double>(status.TotalBytes));
 }
 
+void TitleUI::MakeUpdate()
+{
+    // The update may outlive the title in its callbacks: they find it gone through the Ref.
+    platform::Ref<TitleUI> self(this);
+    auto with = [self](auto action)
+    {
+        return [self, action](auto... args)
+        {
+            if (TitleUI* title = self.Get())
+                (title->*action)(args...);
+        };
+    };
+    ContentUpdate::Events events;
+    events.StepStarted = with(&TitleUI::OnStepStarted);
+    events.Retrying = [self]
+    {
+        if (TitleUI* title = self.Get(); title && title->m_ActiveGroup)
+            title->m_ActiveGroup->SetGroup(title->InitState);
+    };
+    events.AskToDownload = [self](std::int64_t bytes, ContentUpdate::Answer answer)
+    {
+        TitleUI* title = self.Get();
+        return title ? title->AskToDownload(bytes, std::move(answer)) : false;
+    };
+    events.WaitingChanged = with(&TitleUI::OnWaitingChanged);
+    events.WaitEnded = [self]
+    {
+        // The wait is over: the dialog says what happened, and a notice behind it that the title
+        // is still waiting would contradict it.
+        if (TitleUI* title = self.Get())
+            title->SetStatusText(nullptr);
+    };
+    events.Failed = with(&TitleUI::OnFailed);
+    events.Finished = with(&TitleUI::OnFinished);
+    m_Update = std::make_unique<ContentUpdate>(std::move(events));
+}
+
 void TitleUI::OnCreate()
 {
+    MakeUpdate();
     m_ActiveGroup = GetSceneObject().GetComponent<ActiveGroupSet>();
     if (m_ActiveGroup)
         m_ActiveGroup->SetGroup(InitState);
@@ -81,7 +100,7 @@ void TitleUI::OnCreate()
     m_OnRetry = [self]
     {
         if (TitleUI* title = self.Get())
-            title->Retry();
+            title->m_Update->Retry();
     };
     if (StartButton)
         StartButton->Tapped.Subscribe(
@@ -91,7 +110,8 @@ void TitleUI::OnCreate()
                 if (!title || title->m_State != State::Title)
                     return;
                 title->SetButtonsInteractable(false);
-                title->StartNetworkCheck();
+                title->m_Update->Http = title->Http;
+                title->m_Update->Start();
             });
     if (ClearCacheButton)
         ClearCacheButton->Tapped.Subscribe(
@@ -145,118 +165,50 @@ void TitleUI::SetButtonsInteractable(bool interactable)
         ClearCacheButton->Interactable = interactable;
 }
 
-void TitleUI::StartNetworkCheck()
+void TitleUI::OnStepStarted(ContentUpdate::Step step)
 {
-    if (!m_Http)
-        m_Http = std::make_unique<platform::HttpClient>(Http);
-    if (!m_QuickHttp)
+    switch (step)
     {
-        platform::HttpClient::Options quick = Http;
-        quick.Retries = 0;
-        quick.ConnectTimeout = std::min(quick.ConnectTimeout, QuickConnectTimeout);
-        if (quick.ConnectTimeout.count() == 0)
-            quick.ConnectTimeout = QuickConnectTimeout;
-        m_QuickHttp = std::make_unique<platform::HttpClient>(quick);
+    case ContentUpdate::Step::CheckNetwork:
+        m_State = State::CheckNetwork;
+        break;
+    case ContentUpdate::Step::CatalogUpdate:
+        m_State = State::CatalogUpdate;
+        if (m_ActiveGroup)
+            m_ActiveGroup->SetGroup(DownloadState);
+        SetDownloadStatus(0.0f, UpdateStatusText);
+        break;
+    case ContentUpdate::Step::CheckDownloadContent:
+        m_State = State::CheckDownloadContent;
+        // Also when an offline start goes on from the cache, straight from the first check.
+        if (m_ActiveGroup)
+            m_ActiveGroup->SetGroup(DownloadState);
+        SetDownloadStatus(0.0f, UpdateStatusText);
+        break;
+    case ContentUpdate::Step::ContentUpdate:
+        m_State = State::ContentUpdate;
+        SetDownloadStatus(0.0f, DownloadStatusText);
+        break;
+    case ContentUpdate::Step::Error:
+        m_State = State::Error;
+        break;
+    case ContentUpdate::Step::Idle:
+    case ContentUpdate::Step::Done:
+        break;
     }
-    StopRoutine(m_NetworkCheck);
-    m_NetworkCheck = StartRoutine(CheckNetwork());
 }
 
-platform::Routine TitleUI::CheckNetwork()
+bool TitleUI::AskToDownload(std::int64_t bytes, ContentUpdate::Answer answer)
 {
-    m_State = State::CheckNetwork;
-    platform::Log().info("title: checking that the content root answers");
-    const std::string url = DepotData::DownloadURL() + "/" + std::string(RemoteCatalogFileName);
-    std::optional<platform::HttpResponse> response;
-    // No time limit of our own: the client retries and gives up on a stalled connection by
-    // itself. The request lives in this frame, so stopping the routine cancels it and the
-    // callback with it.
-    platform::HttpClient& client = CanStartFromCache() ? *m_QuickHttp : *m_Http;
-    platform::HttpClient::Request request =
-        client.Get(url, [&response](platform::HttpResponse result) { response = std::move(result); });
-    while (!response)
-        co_await platform::WaitFrame{};
-    m_NetworkCheck = {};
-    // Only "nothing came back" means unreachable: a missing file or an odd answer still shows
-    // that the service is there, and the catalogue check says the rest.
-    if (response->Result == platform::HttpResponse::ResultKind::ConnectionError)
-    {
-        Fail("network check", response->Error);
-        co_return;
-    }
-    StartCatalogUpdate();
-}
-
-void TitleUI::StartCatalogUpdate()
-{
-    m_State = State::CatalogUpdate;
-    platform::Log().info("title: checking the content catalogue");
-    if (m_ActiveGroup)
-        m_ActiveGroup->SetGroup(DownloadState);
-    SetDownloadStatus(0.0f, UpdateStatusText);
-
-    m_CatalogUpdateRequest = platform::AssetService::Current().CheckForCatalogUpdates();
-    platform::Ref<TitleUI> self(this);
-    m_CatalogUpdateRequest.Completed(
-        [self](platform::AssetHandle<std::vector<std::string>> handle)
-        {
-            TitleUI* title = self.Get();
-            if (!title)
-                return;
-            const bool succeeded = handle.Status() == platform::AssetStatus::Succeeded;
-            const std::string error = handle.Error();
-            const platform::AssetFailure kind = handle.Failure();
-            title->m_CatalogUpdateRequest.Release();
-            if (succeeded)
-                title->CheckDownloadContent();
-            else
-                title->Fail("catalogue check", error, kind);
-        });
-}
-
-void TitleUI::CheckDownloadContent()
-{
-    m_State = State::CheckDownloadContent;
-    SetDownloadStatus(0.0f, UpdateStatusText);
-
-    auto& assets = platform::AssetService::Current();
-    const std::vector<platform::ResourceLocation> locations = assets.GetLocations(PreloadLabel);
-    // Locations that need the same bundles share a dependency hash: one size query per set, in
-    // the order the sets first occur.
-    std::vector<std::vector<platform::ResourceLocation>> groups;
-    std::unordered_map<std::string, size_t> groupOf;
-    for (const platform::ResourceLocation& location : locations)
-    {
-        const auto [found, added] = groupOf.try_emplace(location.DependencyHash, groups.size());
-        if (added)
-            groups.emplace_back();
-        groups[found->second].push_back(location);
-    }
-    std::vector<platform::ResourceLocation> downloads;
-    for (const auto& group : groups)
-        if (assets.GetDownloadSize(group) >= 1)
-            downloads.insert(downloads.end(), group.begin(), group.end());
-    // The size asked about is that of the whole list: sets share bundles (the body, common
-    // parts), and adding up the sets' sizes would count a shared bundle once per set, several
-    // times what will really be fetched.
-    const auto total = static_cast<int64_t>(assets.GetDownloadSize(downloads));
-    platform::Log().info("title: {} bytes of \"{}\" to download", total, PreloadLabel);
-    if (total <= 0)
-    {
-        ShowAppAd();
-        return;
-    }
-
     DownloadConfirmDialog* dialog = DialogBox::FindDialog<DownloadConfirmDialog>();
     if (!dialog)
     {
-        platform::Log().warn("title: no download confirmation dialog; downloading {} bytes", total);
-        StartContentUpdate(std::move(downloads));
-        return;
+        platform::Log().warn("title: no download confirmation dialog; downloading {} bytes", bytes);
+        return false;
     }
     platform::Ref<TitleUI> self(this);
-    dialog->Show(total,
-                 [self, downloads = std::move(downloads)](bool accepted)
+    dialog->Show(bytes,
+                 [self, answer = std::move(answer)](bool accepted)
                  {
                      TitleUI* title = self.Get();
                      if (!title)
@@ -267,43 +219,20 @@ void TitleUI::CheckDownloadContent()
                          title->SetStatusText(nullptr);
                          title->ShowTitle();
                          title->SetButtonsInteractable(true);
-                         return;
                      }
-                     // The answer is given: say what comes next during the pause before it starts.
-                     title->SetDownloadStatus(0.0f, title->DownloadStatusText);
-                     platform::Forget(After(DownloadPause,
-                                            [self, downloads]
-                                            {
-                                                if (TitleUI* later = self.Get())
-                                                    later->StartContentUpdate(downloads);
-                                            }));
+                     else
+                         // The answer is given: say what comes next during the pause before it starts.
+                         title->SetDownloadStatus(0.0f, title->DownloadStatusText);
+                     answer(accepted);
                  });
+    return true;
 }
 
-void TitleUI::StartContentUpdate(std::vector<platform::ResourceLocation> downloads)
+void TitleUI::OnFinished(bool downloaded)
 {
-    m_State = State::ContentUpdate;
-    SetDownloadStatus(0.0f, DownloadStatusText);
-
-    m_ContentUpdateRequest = platform::AssetService::Current().DownloadDependencies(downloads);
-    platform::Ref<TitleUI> self(this);
-    m_ContentUpdateRequest.Completed(
-        [self](platform::AssetHandle<void> handle)
-        {
-            TitleUI* title = self.Get();
-            if (!title)
-                return;
-            const bool succeeded = handle.Status() == platform::AssetStatus::Succeeded;
-            const std::string error = handle.Error();
-            const platform::AssetFailure kind = handle.Failure();
-            if (succeeded)
-                title->SetDownloadStatus(1.0f, title->DownloadStatusText);
-            title->m_ContentUpdateRequest.Release();
-            if (succeeded)
-                title->ShowAppAd();
-            else
-                title->Fail("download", error, kind);
-        });
+    if (downloaded)
+        SetDownloadStatus(1.0f, DownloadStatusText);
+    ShowAppAd();
 }
 
 void TitleUI::ShowAppAd()
@@ -369,35 +298,8 @@ void TitleUI::LoadNextScene()
     LoadingIndicator::Show({platform::SceneManager::LoadSceneAsync(NextSceneName)});
 }
 
-bool TitleUI::CanStartFromCache() const
+void TitleUI::OnFailed(platform::AssetFailure kind)
 {
-    const auto& assets = platform::AssetService::Current();
-    if (!assets.HasCatalog())
-        return false;
-    const std::vector<platform::ResourceLocation> locations = assets.GetLocations(PreloadLabel);
-    return !locations.empty() && assets.GetDownloadSize(locations) == 0;
-}
-
-void TitleUI::Fail(std::string_view step, const std::string& reason, platform::AssetFailure kind)
-{
-    platform::Log().warn("title: the {} failed: {}", step, reason);
-    // The wait is over: the dialog says what happened, and a notice behind it that the title is
-    // still waiting would contradict it.
-    if (m_Waiting)
-        SetStatusText(nullptr);
-    m_Waiting = false;
-    // Without the network nothing newer can be had, but a user whose content is all here
-    // expects to play rather than to be asked to retry.
-    if ((m_State == State::CheckNetwork || m_State == State::CatalogUpdate) && CanStartFromCache())
-    {
-        platform::Log().info("title: the cache holds everything \"{}\" needs; starting from it",
-                             PreloadLabel);
-        if (m_ActiveGroup)
-            m_ActiveGroup->SetGroup(DownloadState);
-        CheckDownloadContent();
-        return;
-    }
-    m_State = State::Error;
     const platform::LocalizedString* local =
         kind == platform::AssetFailure::NoSpace            ? &NoSpaceErrorText
         : kind == platform::AssetFailure::CacheNotWritable ? &CacheNotWritableErrorText
@@ -430,77 +332,40 @@ void TitleUI::Fail(std::string_view step, const std::string& reason, platform::A
 
 void TitleUI::BackToTitle()
 {
+    m_Update->Reset();
     SetStatusText(nullptr);
     ShowTitle();
     SetButtonsInteractable(true);
 }
 
-void TitleUI::Retry()
-{
-    platform::Ref<TitleUI> self(this);
-    platform::Forget(After(static_cast<float>(RetryDelay) / 1000.0f,
-                           [self]
-                           {
-                               TitleUI* title = self.Get();
-                               if (!title)
-                                   return;
-                               if (title->m_ActiveGroup)
-                                   title->m_ActiveGroup->SetGroup(title->InitState);
-                               title->StartNetworkCheck();
-                           }));
-}
-
 void TitleUI::OnUpdate()
 {
+    m_Update->StallNotice = StallNotice;
+    m_Update->Update(platform::Time::DeltaTime());
     // Progress and the stall notice move with the frames, which a waiting host must keep running.
     if (m_State == State::ContentUpdate || m_State == State::CatalogUpdate || m_State == State::CheckNetwork)
         platform::Engine::Current().RequestFrame();
-    if (m_State == State::ContentUpdate && m_ContentUpdateRequest.IsValid())
+    if (m_State != State::ContentUpdate && m_State != State::CatalogUpdate)
+        return;
+    if (const auto status = m_Update->DownloadStatus())
     {
-        const platform::DownloadStatus status = m_ContentUpdateRequest.GetDownloadStatus();
-        SetDownloadStatus(DownloadProgress(status), DownloadStatusText);
-        if (platform::Text* size = DownloadSizeText.Get(); size && status.TotalBytes > 0)
+        SetDownloadStatus(DownloadProgress(*status), DownloadStatusText);
+        if (platform::Text* size = DownloadSizeText.Get(); size && status->TotalBytes > 0)
         {
             if (!size->GetSceneObject().ActiveSelf())
                 size->GetSceneObject().SetActive(true);
-            size->SetText(DownloadedSize(status));
+            size->SetText(DownloadedSize(*status));
         }
-        TrackStall(status.DownloadedBytes, DownloadStatusText);
     }
-    else if (m_State == State::CatalogUpdate && m_CatalogUpdateRequest.IsValid())
-    {
-        SetDownloadStatus(m_CatalogUpdateRequest.PercentComplete(), UpdateStatusText);
-        // The check's steps are small files: its progress moving is what shows bytes arriving.
-        TrackStall(static_cast<std::uint64_t>(m_CatalogUpdateRequest.PercentComplete() * 1000.0f),
-                   UpdateStatusText);
-    }
-    else if (m_State == State::CheckNetwork)
-        TrackStall(0, UpdateStatusText);
-    else
-    {
-        m_StallState = m_State;
-        m_Waiting = false;
-    }
+    else if (const auto progress = m_Update->CatalogProgress())
+        SetDownloadStatus(*progress, UpdateStatusText);
 }
 
-void TitleUI::TrackStall(std::uint64_t bytes, const platform::LocalizedString& text)
+void TitleUI::OnWaitingChanged(bool waiting)
 {
-    if (m_StallState != m_State || bytes != m_StallBytes)
-    {
-        m_StallState = m_State;
-        m_StallBytes = bytes;
-        m_StallSeconds = 0.0f;
-    }
-    else
-        m_StallSeconds += platform::Time::DeltaTime();
-    const bool waiting = m_StallSeconds >= StallNotice;
-    if (waiting == m_Waiting)
-        return;
-    m_Waiting = waiting;
-    if (waiting)
-        platform::Log().info("title: nothing has arrived for {:.0f} s; waiting for the network",
-                             m_StallSeconds);
-    SetStatusText(waiting ? &WaitingStatusText : &text);
+    SetStatusText(waiting                           ? &WaitingStatusText
+                  : m_State == State::ContentUpdate ? &DownloadStatusText
+                                                    : &UpdateStatusText);
 }
 
 void TitleUI::OnDisable()
@@ -523,7 +388,7 @@ void TitleUI::SetDownloadStatus(float progress, const platform::LocalizedString&
             percentage->SetText(fmt::format("{}%", value));
         }
     }
-    SetStatusText(m_Waiting ? &WaitingStatusText : &text);
+    SetStatusText(IsWaitingForNetwork() ? &WaitingStatusText : &text);
 }
 
 void TitleUI::SetStatusText(const platform::LocalizedString* text)

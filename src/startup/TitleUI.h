@@ -1,27 +1,16 @@
 #pragma once
 // The title scene's flow. After the localisation service is ready and `StartDelay` has passed it
 // reads the user data (a damaged file leaves the critical error up and the screen at Init), starts
-// the music and shows the title. Start then runs: a reachability GET of the content root's
-// catalogue hash, the catalogue check, the size of what "Preload" still needs, a confirmation
-// with that size, the download with progress, an optional promotion dialog, and the main scene
-// behind the loading indicator (writing a fresh USERDATA and asking for the tutorial on a first
-// run). The HTTP client retries transient failures by itself (and a bundle continues from the
-// bytes it has), so a failure that reaches Fail() has outlasted those: it opens one retry dialog,
-// and Retry waits `RetryDelay` and starts again at the reachability check, whichever step failed.
-// A full disk, a cache folder that cannot be written and damaged content are not the network's
-// doing: their dialog says which it is, and its OK goes back to the title.
-// When the network or the catalogue check fails but the cache already holds every "Preload"
-// bundle of the cached catalogue, the user plays with what they have instead.
-//
-// While a step gets no bytes for `StallNotice` seconds the status says the title is waiting for
-// the network, so a dead link never looks like a frozen bar.
-//
-// Each step is one member function that moves `m_State` on and ends in the next step or in
-// Fail().
+// the music and shows the title. Start then brings the content up to date (ContentUpdate: the
+// reachability check, the catalogue, the size of what "Preload" still needs, the download) and
+// shows it: the confirmation with that size, the progress and the waiting notice, one retry dialog
+// for what the network failed at, and, for a full disk, a cache folder that cannot be written or
+// damaged content, a message that says which it is and whose OK goes back to the title. Then come
+// an optional promotion dialog and the main scene behind the loading indicator (writing a fresh
+// USERDATA and asking for the tutorial on a first run).
 
 #include "core/ManagedBehaviour.h"
 #include "platform/assets/AssetHandle.h"
-#include "platform/assets/ResourceLocation.h"
 #include "platform/net/HttpClient.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
@@ -29,6 +18,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "startup/ContentUpdate.h"
 #include "ui/HashedName.h"
 #include "ui/LocalizedText.h"
 
@@ -58,9 +48,9 @@ public:
         Error
     };
 
-    static constexpr int RetryDelay = 1000; // milliseconds
-    static constexpr std::string_view RemoteCatalogFileName = "catalog_1.hash";
-    static constexpr std::string_view PreloadLabel = "Preload";
+    static constexpr int RetryDelay = ContentUpdate::RetryDelay; // milliseconds
+    static constexpr std::string_view RemoteCatalogFileName = ContentUpdate::RemoteCatalogFileName;
+    static constexpr std::string_view PreloadLabel = ContentUpdate::PreloadLabel;
 
     TitleUI();
     ~TitleUI() override;
@@ -98,7 +88,7 @@ public:
 
     State CurrentState() const { return m_State; }
     // True while the status says the title waits for the network.
-    bool IsWaitingForNetwork() const { return m_Waiting; }
+    bool IsWaitingForNetwork() const { return m_Update && m_Update->IsWaitingForNetwork(); }
     // The promotion dialog cloned for this title, or null.
     AppAdDialog* AppAd() const;
 
@@ -117,46 +107,31 @@ protected:
 
 private:
     platform::Routine StartUp();
-    void StartNetworkCheck();
-    platform::Routine CheckNetwork();
-    void StartCatalogUpdate();
-    void CheckDownloadContent();
-    void StartContentUpdate(std::vector<platform::ResourceLocation> downloads);
+    void MakeUpdate();
+    // What the title shows of each step of the content update.
+    void OnStepStarted(ContentUpdate::Step step);
+    bool AskToDownload(std::int64_t bytes, ContentUpdate::Answer answer);
+    void OnWaitingChanged(bool waiting);
+    void OnFinished(bool downloaded);
     void ShowAppAd();
     void LoadNextScene();
     void ShowTitle();
     void SetButtonsInteractable(bool interactable);
-    // A step failed: the one retry dialog for what a retry may cure, else the message that says
-    // what happened.
-    void Fail(std::string_view step, const std::string& reason,
-              platform::AssetFailure kind = platform::AssetFailure::Network);
-    void Retry();
+    // The update gave up: the one retry dialog for what a retry may cure, else the message that
+    // says what happened.
+    void OnFailed(platform::AssetFailure kind);
     // Back from the retry dialog to the title, to start again or clear the cache.
     void BackToTitle();
-    // Offline with everything "Preload" needs already cached: go on from the cache.
-    bool CanStartFromCache() const;
-    // Per frame: how long the current step has gone without a byte, and the status that follows.
-    void TrackStall(std::uint64_t bytes, const platform::LocalizedString& text);
 
     void SetDownloadStatus(float progress, const platform::LocalizedString& text);
     void SetStatusText(const platform::LocalizedString* text);
 
     State m_State = State::Init;
     platform::Ref<ActiveGroupSet> m_ActiveGroup;
-    platform::AssetHandle<std::vector<std::string>> m_CatalogUpdateRequest;
-    platform::AssetHandle<void> m_ContentUpdateRequest;
     platform::AssetHandle<platform::Ref<platform::SceneObject>> m_AppAdClone;
     platform::Ref<AppAdDialog> m_AppAd;
     int32_t m_LastPercentage = -1;
     std::function<void()> m_OnRetry;
-    platform::RoutineHandle m_NetworkCheck;
     bool m_LoadingNextScene = false;
-    State m_StallState = State::Init;
-    std::uint64_t m_StallBytes = 0;
-    float m_StallSeconds = 0.0f;
-    bool m_Waiting = false;
-    std::unique_ptr<platform::HttpClient> m_Http;
-    // For when the cache already holds everything: one try, a short connection limit, so an
-    // offline start falls back to the cache at once instead of retrying for seconds.
-    std::unique_ptr<platform::HttpClient> m_QuickHttp;
+    std::unique_ptr<ContentUpdate> m_Update;
 };

@@ -1,6 +1,7 @@
 #include "ui/LoadingIndicator.h"
 
 #include "platform/device/StorageSync.h"
+#include "platform/render/TextureResidency.h"
 #include "platform/scene/AsyncOperation.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
@@ -43,7 +44,6 @@ LoadingIndicator::Handle LoadingIndicator::Show()
     LoadingIndicator* current = Current();
     if (!current)
         return Handle();
-    current->m_KeepTime = current->KeepTime;
     return Handle(*current);
 }
 
@@ -61,11 +61,10 @@ void LoadingIndicator::Show(const std::vector<std::shared_ptr<platform::AsyncOpe
 
 void LoadingIndicator::ShowUntilKept()
 {
-    LoadingIndicator* current = Current();
-    if (!current || platform::storage::PendingCopies() == 0)
+    if (!Current() || platform::storage::PendingCopies() == 0)
         return;
-    current->m_KeepTime = current->KeepTime;
-    current->GetSceneObject().SetActive(true);
+    // Up until the copies are done: IsLoading counts them, and the update looks each frame.
+    Show().Dispose();
 }
 
 bool LoadingIndicator::IsLoading() const
@@ -97,41 +96,91 @@ void LoadingIndicator::OnDestroy()
         m_Current = nullptr;
 }
 
+void LoadingIndicator::SetDrawn(bool drawn)
+{
+    m_Drawn = drawn;
+    if (platform::SceneObject* parts = Drawn.Get())
+        parts->SetActive(drawn);
+    if (platform::Graphic* backdrop = Backdrop.Get())
+    {
+        if (!m_BackdropColorKnown)
+        {
+            m_BackdropColor = backdrop->GetColor();
+            m_BackdropColorKnown = true;
+        }
+        platform::Color color = m_BackdropColor;
+        if (!drawn)
+            color.A = 0.0f;
+        backdrop->SetColor(color);
+    }
+}
+
 void LoadingIndicator::Increment()
 {
-    if (!IsLoading())
+    if (!IsVisible())
+    {
+        m_UpFor = 0.0f;
+        m_ShownFor = 0.0f;
+        m_QuietFrame = false;
+        // With nothing to hold back, it is drawn whenever it is up.
+        SetDrawn(!Drawn && !Backdrop);
         GetSceneObject().SetActive(true);
+    }
     ++m_LoaderCount;
 }
 
 void LoadingIndicator::Decrement()
 {
     --m_LoaderCount;
-    if (!IsLoading() && m_KeepTime <= 0.0f)
-        GetSceneObject().SetActive(false);
+    // Never drawn: nobody saw it, so it can go at once.
+    if (!IsLoading() && !m_Drawn && IsVisible())
+        Hide();
+}
+
+void LoadingIndicator::Hide()
+{
+    GetSceneObject().SetActive(false);
+    SetDrawn(false);
+    if (!m_ShowTutorialAfterLoad)
+        return;
+    // The tutorial lives in a scene that may still be loading: it waits for a later hide then.
+    if (TutorialUI* tutorial = DialogBox::FindDialog<TutorialUI>())
+    {
+        m_ShowTutorialAfterLoad = false;
+        tutorial->Show({}, true);
+    }
 }
 
 void LoadingIndicator::OnUpdate()
 {
     std::erase_if(m_AsyncOps, [](const auto& operation) { return operation->IsDone(); });
-    if (m_KeepTime > 0.0f)
+    // What the screen behind shows first is still being decoded: it stays until that is there.
+    const bool loading = IsLoading() || platform::TextureResidency::Instance().PendingCount() > 0;
+    const float delta = platform::Time::DeltaTime();
+    if (!m_Drawn)
     {
-        m_KeepTime -= platform::Time::DeltaTime();
-        platform::Engine::Current().RequestFrame(); // counted down by the frames that pass
+        if (!loading)
+            return Hide();
+        m_UpFor += delta;
+        if (m_UpFor >= ShowDelay)
+            SetDrawn(true);
+        platform::Engine::Current().RequestFrame(); // counted by the frames that pass
         return;
     }
-    if (IsLoading())
+    m_ShownFor += delta;
+    if (loading || m_ShownFor < KeepTime)
     {
-        // The storage says when a copy is done by no event of the engine's: look again next frame.
-        if (platform::storage::PendingCopies() > 0)
-            platform::Engine::Current().RequestFrame();
+        m_QuietFrame = false;
+        platform::Engine::Current().RequestFrame();
         return;
     }
-    GetSceneObject().SetActive(false);
-    if (m_ShowTutorialAfterLoad)
+    // One frame with nothing loading first: a finished scene load is followed by the requests of
+    // what it built, in the frame after.
+    if (!m_QuietFrame)
     {
-        m_ShowTutorialAfterLoad = false;
-        if (TutorialUI* tutorial = DialogBox::FindDialog<TutorialUI>())
-            tutorial->Show({}, true);
+        m_QuietFrame = true;
+        platform::Engine::Current().RequestFrame();
+        return;
     }
+    Hide();
 }

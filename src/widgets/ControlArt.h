@@ -1,7 +1,7 @@
 #pragma once
 // The editing screens' own pictures, drawn with cairo once and shared: cell frames for the
-// pickers' on and off states, the swatch disc and ring, the markers and the control icons. Icons
-// are drawn in white so the image colour tints them; cell frames carry their own colours.
+// pickers' on and off states, the swatch disc and ring, the markers and the selection frame (the
+// control icons are IconArt's). Cell frames carry their own colours.
 
 #include <memory>
 
@@ -12,26 +12,6 @@ class Sprite;
 
 namespace widgets
 {
-enum class Icon
-{
-    Undo,
-    Redo,
-    Flip,
-    Fullscreen,
-    Remove,
-    Save,
-    Photo,
-    Share,
-    Dice,
-    Lock,   // closed: the category is kept by a roll
-    Unlock, // open: tapping it locks the category
-    MoveFront,
-    MoveBack,
-    Dress,
-    Trash,
-    Count // not an icon: the number of them
-};
-
 // Nine-slice rounded cells: a quiet frame when off, a thick accent frame and a tinted fill when on.
 std::shared_ptr<platform::Sprite> CellOff();
 std::shared_ptr<platform::Sprite> CellOn();
@@ -43,7 +23,6 @@ std::shared_ptr<platform::Sprite> RingOn();
 std::shared_ptr<platform::Sprite> VariantMarker();
 // A star badge: released in this version and not yet tried.
 std::shared_ptr<platform::Sprite> NewMarker();
-std::shared_ptr<platform::Sprite> IconSprite(Icon icon);
 // The outline around the photo piece touched last, drawn in the scene: a rounded accent line with
 // a white edge, nine-sliced at one pixel per unit, its pivot at the top-left corner where the
 // stage places it.

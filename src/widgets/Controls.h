@@ -7,6 +7,7 @@
 #include "platform/ui/Image.h"
 #include "ui/PredefinedSound.h"
 #include "widgets/ControlArt.h"
+#include "widgets/IconArt.h"
 #include "widgets/Widgets.h"
 
 #include <glm/glm.hpp>

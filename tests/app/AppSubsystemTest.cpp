@@ -97,7 +97,7 @@ protected:
         platform::SceneObject& object = platform::SceneObject::Create("App");
         object.SetActive(false);
         m_App = &object.AddComponent<AppSubsystem>();
-        m_App->SelectionFrame = m_Frame;
+        m_App->Stage().SelectionFrame = m_Frame;
         m_App->TextAttachmentTemplate = m_Bubble;
         m_App->MaxUndoCount = 4;
         object.SetActive(true);
@@ -139,16 +139,16 @@ protected:
 TEST_F(AppSubsystemTest, FirstFrameStartsBothHistoriesAndEntersDressMode)
 {
     EXPECT_EQ(AppSubsystem::Current(), m_App);
-    ASSERT_EQ(m_App->Characters().size(), 1u);
-    Character& dressed = *m_App->Characters()[0];
+    ASSERT_EQ(m_App->Stage().Characters().size(), 1u);
+    Character& dressed = *m_App->Stage().Characters()[0];
     EXPECT_EQ(dressed.HairColor(), "Black");
     ASSERT_EQ(dressed.Decorations().size(), 2u);
-    EXPECT_EQ(m_App->CharacterDataBuffer().Size(), 1);
-    EXPECT_EQ(m_App->CharacterDataBuffer().Current().Decorations.size(), 2u);
-    EXPECT_EQ(m_App->PhotoDataBuffer().Size(), 1);
-    EXPECT_TRUE(m_App->PhotoDataBuffer().Current().IsValid);
-    EXPECT_TRUE(m_App->PhotoDataBuffer().Current().Characters.empty());
-    EXPECT_FALSE(m_App->PhotoDataBuffer().CanUndo());
+    EXPECT_EQ(m_App->Histories().CharacterDataBuffer().Size(), 1);
+    EXPECT_EQ(m_App->Histories().CharacterDataBuffer().Current().Decorations.size(), 2u);
+    EXPECT_EQ(m_App->Histories().PhotoDataBuffer().Size(), 1);
+    EXPECT_TRUE(m_App->Histories().PhotoDataBuffer().Current().IsValid);
+    EXPECT_TRUE(m_App->Histories().PhotoDataBuffer().Current().Characters.empty());
+    EXPECT_FALSE(m_App->Histories().PhotoDataBuffer().CanUndo());
     EXPECT_EQ(UserData::Current().Characters().size(), 100u);
 
     EXPECT_NE(dynamic_cast<DressMode*>(m_App->CurrentMode()), nullptr);
@@ -166,39 +166,39 @@ TEST_F(AppSubsystemTest, FirstFrameStartsBothHistoriesAndEntersDressMode)
 
 TEST_F(AppSubsystemTest, CharactersArePooledAndReusedOnlyWhileThePoolExceedsTheStage)
 {
-    m_App->ClearCharacters();
-    EXPECT_EQ(m_App->PooledCharacterCount(), 1u);
-    Character* a = &m_App->AddCharacter(Record({}), false);
-    m_App->RemoveCharacter(a);
-    EXPECT_EQ(&m_App->AddCharacter(Record({}), false), a) << "pool 1 > stage 0: reused";
+    m_App->Stage().ClearCharacters();
+    EXPECT_EQ(m_App->Stage().PooledCharacterCount(), 1u);
+    Character* a = &m_App->Stage().AddCharacter(Record({}), false);
+    m_App->Stage().RemoveCharacter(a);
+    EXPECT_EQ(&m_App->Stage().AddCharacter(Record({}), false), a) << "pool 1 > stage 0: reused";
 
-    m_App->AddCharacter(Record({}), false);
-    Character* third = &m_App->AddCharacter(Record({}), false);
-    m_App->RemoveCharacter(third);
-    m_App->RemoveCharacter(third); // not on stage: nothing
-    ASSERT_EQ(m_App->Characters().size(), 2u);
-    ASSERT_EQ(m_App->PooledCharacterCount(), 1u);
-    Character* fresh = &m_App->AddCharacter(Record({}), false);
+    m_App->Stage().AddCharacter(Record({}), false);
+    Character* third = &m_App->Stage().AddCharacter(Record({}), false);
+    m_App->Stage().RemoveCharacter(third);
+    m_App->Stage().RemoveCharacter(third); // not on stage: nothing
+    ASSERT_EQ(m_App->Stage().Characters().size(), 2u);
+    ASSERT_EQ(m_App->Stage().PooledCharacterCount(), 1u);
+    Character* fresh = &m_App->Stage().AddCharacter(Record({}), false);
     EXPECT_NE(fresh, third) << "pool 1 <= stage 2: a new character is made";
-    EXPECT_EQ(m_App->PooledCharacterCount(), 1u);
+    EXPECT_EQ(m_App->Stage().PooledCharacterCount(), 1u);
     EXPECT_FALSE(third->GetSceneObject().ActiveSelf());
     EXPECT_TRUE(fresh->GetSceneObject().ActiveSelf());
 }
 
 TEST_F(AppSubsystemTest, MovingSelectingAndTheSortPass)
 {
-    m_App->ClearCharacters();
-    Character& back = m_App->AddCharacter(Record({{"shirt", 0, false}}), true);
-    Character& middle = m_App->AddCharacter(Record({{"body", 0, false}, {"shirt", 0, false}}), true);
-    Character& front = m_App->AddCharacter(Record({{"shirt", 0, false}}), true);
+    m_App->Stage().ClearCharacters();
+    Character& back = m_App->Stage().AddCharacter(Record({{"shirt", 0, false}}), true);
+    Character& middle = m_App->Stage().AddCharacter(Record({{"body", 0, false}, {"shirt", 0, false}}), true);
+    Character& front = m_App->Stage().AddCharacter(Record({{"shirt", 0, false}}), true);
 
-    EXPECT_FALSE(m_App->MoveCharacter(&front, +1));
-    EXPECT_FALSE(m_App->MoveCharacter(nullptr, 1));
-    EXPECT_TRUE(m_App->MoveCharacter(&front, -100));
-    EXPECT_EQ(m_App->Characters()[0], &front);
-    EXPECT_FALSE(m_App->MoveCharacter(&front, -1));
+    EXPECT_FALSE(m_App->Stage().MoveCharacter(&front, +1));
+    EXPECT_FALSE(m_App->Stage().MoveCharacter(nullptr, 1));
+    EXPECT_TRUE(m_App->Stage().MoveCharacter(&front, -100));
+    EXPECT_EQ(m_App->Stage().Characters()[0], &front);
+    EXPECT_FALSE(m_App->Stage().MoveCharacter(&front, -1));
 
-    m_App->SelectCharacter(&middle);
+    m_App->Stage().SelectCharacter(&middle);
     EXPECT_TRUE(m_Frame->GetSceneObject().ActiveSelf());
     Frame(); // the move requested a pass: front 0, back 1, middle 2..3, frame 4
     EXPECT_EQ(front.LayerAt(0).Renderer->SortingOrder(), 0);
@@ -206,96 +206,96 @@ TEST_F(AppSubsystemTest, MovingSelectingAndTheSortPass)
     EXPECT_EQ(middle.GetDecorationLayerSortingOrderMax(), 3);
     EXPECT_EQ(m_Frame->SortingOrder(), 4);
     // Around a piece with another in front, the frame still draws over both.
-    m_App->SelectCharacter(&front);
+    m_App->Stage().SelectCharacter(&front);
     EXPECT_EQ(m_Frame->SortingOrder(), 4);
-    EXPECT_TRUE(m_App->MoveCharacter(&back, +1));
+    EXPECT_TRUE(m_App->Stage().MoveCharacter(&back, +1));
     Frame();
     EXPECT_EQ(m_Frame->SortingOrder(), 4);
-    m_App->SelectCharacter(&middle);
+    m_App->Stage().SelectCharacter(&middle);
 
     // The frame hugs the selected character's bounds (10 x 20 sprites at the origin), padded.
-    m_App->SelectionFramePadding = 1.0f;
+    m_App->Stage().SelectionFramePadding = 1.0f;
     middle.SetScale(2.0f);
     middle.GetTransform().SetLocalPosition({5.0f, 0.0f, 0.0f});
     Frame();
     EXPECT_EQ(m_Frame->Size(), glm::vec2(2 * 10 + 2 * 2, 2 * 20 + 2 * 2));
     EXPECT_EQ(m_Frame->GetTransform().LocalPosition(), glm::vec3(5.0f - 2.0f, 40.0f + 2.0f, 0.0f));
 
-    m_App->RemoveCharacter(&middle);
-    EXPECT_EQ(m_App->SelectedCharacter(), nullptr);
+    m_App->Stage().RemoveCharacter(&middle);
+    EXPECT_EQ(m_App->Stage().SelectedCharacter(), nullptr);
     EXPECT_FALSE(m_Frame->GetSceneObject().ActiveSelf());
 }
 
 TEST_F(AppSubsystemTest, PhotoRecordsRoundTripWithTexts)
 {
-    m_App->ClearCharacters();
+    m_App->Stage().ClearCharacters();
     PhotoData empty;
-    m_App->CopyPhotoData(empty);
+    m_App->Stage().CopyPhotoData(empty);
     EXPECT_TRUE(empty.IsValid);
     EXPECT_TRUE(empty.Characters.empty());
     EXPECT_FALSE(empty.TextAttachments.has_value());
 
-    m_App->AddCharacter(Record({{"body", 0, false}, {"bob", 0, true}}), true);
-    m_App->AddCharacter(Record({{"round", 0, false}}), true).SetAttachedText("hello");
-    m_App->AddCharacter(Record({{"shirt", 0, false}}), true);
+    m_App->Stage().AddCharacter(Record({{"body", 0, false}, {"bob", 0, true}}), true);
+    m_App->Stage().AddCharacter(Record({{"round", 0, false}}), true).SetAttachedText("hello");
+    m_App->Stage().AddCharacter(Record({{"shirt", 0, false}}), true);
     PhotoData photo;
-    m_App->CopyPhotoData(photo);
+    m_App->Stage().CopyPhotoData(photo);
     ASSERT_EQ(photo.Characters.size(), 3u);
     ASSERT_TRUE(photo.TextAttachments.has_value());
     ASSERT_EQ(photo.TextAttachments->size(), 1u);
     EXPECT_EQ((*photo.TextAttachments)[0].TargetIndex, 1);
-    EXPECT_EQ(m_App->NumActiveTextAttachments(), 1);
+    EXPECT_EQ(m_App->Stage().Bubbles().NumActiveTextAttachments(), 1);
 
-    m_App->LoadPhotoData(photo, true);
-    EXPECT_EQ(m_App->NumActiveTextAttachments(), 1)
+    m_App->Stage().LoadPhotoData(photo, true);
+    EXPECT_EQ(m_App->Stage().Bubbles().NumActiveTextAttachments(), 1)
         << "the old bubble went back before the new one was taken";
     PhotoData again;
-    m_App->CopyPhotoData(again);
+    m_App->Stage().CopyPhotoData(again);
     EXPECT_EQ(again, photo);
 
     PhotoData none;
-    m_App->LoadPhotoData(none, true);
-    EXPECT_TRUE(m_App->Characters().empty());
+    m_App->Stage().LoadPhotoData(none, true);
+    EXPECT_TRUE(m_App->Stage().Characters().empty());
 }
 
 TEST_F(AppSubsystemTest, UndoThroughTheBuffersRebuildsTheStage)
 {
-    Character& dressed = *m_App->Characters()[0];
+    Character& dressed = *m_App->Stage().Characters()[0];
     dressed.AddDecoration(*m_Dress.Items[2], 0, false);
-    m_App->CharacterDataBuffer().Record();
+    m_App->Histories().CharacterDataBuffer().Record();
     Frame();
-    ASSERT_EQ(m_App->Characters()[0]->Decorations().size(), 3u);
+    ASSERT_EQ(m_App->Stage().Characters()[0]->Decorations().size(), 3u);
 
-    ASSERT_TRUE(m_App->CharacterDataBuffer().Undo());
-    ASSERT_EQ(m_App->Characters().size(), 1u);
-    EXPECT_EQ(m_App->Characters()[0]->Decorations().size(), 2u);
-    EXPECT_EQ(m_App->Characters()[0]->NumActiveLayers(), 3) << "restores load synchronously";
+    ASSERT_TRUE(m_App->Histories().CharacterDataBuffer().Undo());
+    ASSERT_EQ(m_App->Stage().Characters().size(), 1u);
+    EXPECT_EQ(m_App->Stage().Characters()[0]->Decorations().size(), 2u);
+    EXPECT_EQ(m_App->Stage().Characters()[0]->NumActiveLayers(), 3) << "restores load synchronously";
 
-    m_App->ClearCharacters();
-    m_App->AddCharacter(Record({{"shirt", 0, false}}), false);
-    m_App->PhotoDataBuffer().Record();
-    m_App->AddCharacter(Record({{"body", 0, false}}), false);
-    m_App->PhotoDataBuffer().Record();
-    ASSERT_TRUE(m_App->PhotoDataBuffer().Undo());
-    ASSERT_EQ(m_App->Characters().size(), 1u);
-    EXPECT_EQ(m_App->Characters()[0]->Decorations()[0]->Asset->GUID, "shirt");
+    m_App->Stage().ClearCharacters();
+    m_App->Stage().AddCharacter(Record({{"shirt", 0, false}}), false);
+    m_App->Histories().PhotoDataBuffer().Record();
+    m_App->Stage().AddCharacter(Record({{"body", 0, false}}), false);
+    m_App->Histories().PhotoDataBuffer().Record();
+    ASSERT_TRUE(m_App->Histories().PhotoDataBuffer().Undo());
+    ASSERT_EQ(m_App->Stage().Characters().size(), 1u);
+    EXPECT_EQ(m_App->Stage().Characters()[0]->Decorations()[0]->Asset->GUID, "shirt");
 }
 
 TEST_F(AppSubsystemTest, BubblePoolHandsOutAndTakesBackInOrder)
 {
-    TextAttachment* a = m_App->CreateTextAttachment();
-    TextAttachment* b = m_App->CreateTextAttachment();
-    TextAttachment* c = m_App->CreateTextAttachment();
+    TextAttachment* a = m_App->Stage().CreateTextAttachment();
+    TextAttachment* b = m_App->Stage().CreateTextAttachment();
+    TextAttachment* c = m_App->Stage().CreateTextAttachment();
     EXPECT_FALSE(a->GetSceneObject().ActiveSelf());
-    m_App->ReleaseTextAttachment(a);
-    m_App->ReleaseTextAttachment(a); // not in use any more: the count must not drop twice
-    ASSERT_EQ(m_App->TextAttachments().size(), 3u);
-    EXPECT_EQ(m_App->TextAttachments()[0].Get(), b);
-    EXPECT_EQ(m_App->TextAttachments()[1].Get(), c);
-    EXPECT_EQ(m_App->TextAttachments()[2].Get(), a);
-    EXPECT_EQ(m_App->NumActiveTextAttachments(), 2);
+    m_App->Stage().ReleaseTextAttachment(a);
+    m_App->Stage().ReleaseTextAttachment(a); // not in use any more: the count must not drop twice
+    ASSERT_EQ(m_App->Stage().Bubbles().TextAttachments().size(), 3u);
+    EXPECT_EQ(m_App->Stage().Bubbles().TextAttachments()[0].Get(), b);
+    EXPECT_EQ(m_App->Stage().Bubbles().TextAttachments()[1].Get(), c);
+    EXPECT_EQ(m_App->Stage().Bubbles().TextAttachments()[2].Get(), a);
+    EXPECT_EQ(m_App->Stage().Bubbles().NumActiveTextAttachments(), 2);
     a->OverrideText("left over");
-    EXPECT_EQ(m_App->CreateTextAttachment(), a);
+    EXPECT_EQ(m_App->Stage().CreateTextAttachment(), a);
     EXPECT_FALSE(a->OverrideText().has_value());
 }
 
@@ -398,34 +398,35 @@ TEST_F(AppSubsystemTest, TheNextStartResumesTheEditsTheScreenAndTheClearedStars)
     CountingScreen photoScreen;
     std::optional<platform::ServiceRegistration> photoRegistration(
         ModeScreen::Register<PhotoMode>(photoScreen));
-    Character& dressed = *m_App->Characters()[0];
+    Character& dressed = *m_App->Stage().Characters()[0];
     dressed.AddDecoration(*m_Dress.Items[2], 0, false);
     UserData::Current().TouchAsset("shirt");
-    m_App->SetCategoryLocked("cat-hair", true);
-    m_App->SetCategoryLocked("cat-shoes", true);
-    m_App->SetCategoryLocked("cat-shoes", false);
-    m_App->CharacterDataBuffer().Record();
-    m_App->ClearCharacters();
-    m_App->AddCharacter(Record({{"round", 0, false}}), true).SetAttachedText("hi");
-    m_App->AddCharacter(Record({{"body", 0, false}}), true);
-    m_App->PhotoDataBuffer().Record();
+    m_App->Histories().SetCategoryLocked("cat-hair", true);
+    m_App->Histories().SetCategoryLocked("cat-shoes", true);
+    m_App->Histories().SetCategoryLocked("cat-shoes", false);
+    m_App->Histories().CharacterDataBuffer().Record();
+    m_App->Stage().ClearCharacters();
+    m_App->Stage().AddCharacter(Record({{"round", 0, false}}), true).SetAttachedText("hi");
+    m_App->Stage().AddCharacter(Record({{"body", 0, false}}), true);
+    m_App->Histories().PhotoDataBuffer().Record();
     m_App->SetMode<PhotoMode>();
-    const SessionData expected = m_App->SessionSnapshot();
+    const SessionData expected = m_App->Histories().SessionSnapshot();
     ASSERT_EQ(expected.Character.Decorations.size(), 3u);
     ASSERT_EQ(expected.Photo.Characters.size(), 2u);
 
     RestartApp(); // at once: the quit writes what is pending
-    EXPECT_EQ(m_App->CharacterDataBuffer().Current(), expected.Character);
-    EXPECT_EQ(m_App->PhotoDataBuffer().Current(), expected.Photo);
-    EXPECT_FALSE(m_App->CharacterDataBuffer().CanUndo()) << "a resumed session starts a new history";
+    EXPECT_EQ(m_App->Histories().CharacterDataBuffer().Current(), expected.Character);
+    EXPECT_EQ(m_App->Histories().PhotoDataBuffer().Current(), expected.Photo);
+    EXPECT_FALSE(m_App->Histories().CharacterDataBuffer().CanUndo())
+        << "a resumed session starts a new history";
     EXPECT_NE(dynamic_cast<PhotoMode*>(m_App->CurrentMode()), nullptr);
-    ASSERT_EQ(m_App->Characters().size(), 2u) << "the photo is on the stage";
-    EXPECT_EQ(m_App->Characters()[0]->GetAttachedText(), std::optional<std::string>("hi"));
+    ASSERT_EQ(m_App->Stage().Characters().size(), 2u) << "the photo is on the stage";
+    EXPECT_EQ(m_App->Stage().Characters()[0]->GetAttachedText(), std::optional<std::string>("hi"));
     EXPECT_TRUE(UserData::Current().IsAssetTouched("shirt"))
         << "no slot was saved, yet the star stays cleared";
-    EXPECT_TRUE(m_App->IsCategoryLocked("cat-hair")) << "the dice's locks stay";
-    EXPECT_FALSE(m_App->IsCategoryLocked("cat-shoes"));
-    EXPECT_EQ(m_App->Session().WriteCount(), 0) << "resuming is not an edit";
+    EXPECT_TRUE(m_App->Histories().IsCategoryLocked("cat-hair")) << "the dice's locks stay";
+    EXPECT_FALSE(m_App->Histories().IsCategoryLocked("cat-shoes"));
+    EXPECT_EQ(m_App->Histories().Session().WriteCount(), 0) << "resuming is not an edit";
 
     // A photo screen that appears only after the start is still where the session resumes.
     photoRegistration.reset();
@@ -434,48 +435,48 @@ TEST_F(AppSubsystemTest, TheNextStartResumesTheEditsTheScreenAndTheClearedStars)
     photoRegistration.emplace(ModeScreen::Register<PhotoMode>(photoScreen));
     Frame();
     EXPECT_NE(dynamic_cast<PhotoMode*>(m_App->CurrentMode()), nullptr);
-    EXPECT_EQ(m_App->Characters().size(), 2u);
+    EXPECT_EQ(m_App->Stage().Characters().size(), 2u);
 
     // An edit in the dress screen before it appears settles where the user is.
     photoRegistration.reset();
     RestartApp();
-    m_App->CharacterDataBuffer().Record();
+    m_App->Histories().CharacterDataBuffer().Record();
     photoRegistration.emplace(ModeScreen::Register<PhotoMode>(photoScreen));
     Frame();
     EXPECT_NE(dynamic_cast<DressMode*>(m_App->CurrentMode()), nullptr);
-    EXPECT_EQ(m_App->SessionSnapshot().CurrentScreen, SessionData::Screen::Dress);
+    EXPECT_EQ(m_App->Histories().SessionSnapshot().CurrentScreen, SessionData::Screen::Dress);
 }
 
 TEST_F(AppSubsystemTest, ABurstOfEditsIsWrittenOnceItHasSettled)
 {
     const std::filesystem::path file = SessionData::SessionPath();
     EXPECT_FALSE(std::filesystem::exists(file)) << "a fresh start writes nothing";
-    Character& dressed = *m_App->Characters()[0];
+    Character& dressed = *m_App->Stage().Characters()[0];
     for (int edit = 0; edit < 20; ++edit)
     {
         if (edit % 2 == 0)
             dressed.AddDecoration(*m_Dress.Items[2], 0, false);
         else
             dressed.RemoveDecoration(m_Dress.Items[2]->Category);
-        m_App->CharacterDataBuffer().Record();
+        m_App->Histories().CharacterDataBuffer().Record();
         RunFor(0.1);
     }
     RunFor(0.3);
     EXPECT_FALSE(std::filesystem::exists(file)) << "0.4 s after the last edit";
     RunFor(0.2);
-    EXPECT_EQ(m_App->Session().WriteCount(), 1);
-    EXPECT_EQ(SessionData::LoadFrom(file), m_App->SessionSnapshot());
+    EXPECT_EQ(m_App->Histories().Session().WriteCount(), 1);
+    EXPECT_EQ(SessionData::LoadFrom(file), m_App->Histories().SessionSnapshot());
     RunFor(2.0);
-    EXPECT_EQ(m_App->Session().WriteCount(), 1) << "nothing new, nothing written";
+    EXPECT_EQ(m_App->Histories().Session().WriteCount(), 1) << "nothing new, nothing written";
 
     // An undo and a switch of screens change what resumes too.
-    ASSERT_TRUE(m_App->CharacterDataBuffer().Undo());
+    ASSERT_TRUE(m_App->Histories().CharacterDataBuffer().Undo());
     RunFor(0.6);
-    EXPECT_EQ(m_App->Session().WriteCount(), 2);
+    EXPECT_EQ(m_App->Histories().Session().WriteCount(), 2);
     EXPECT_EQ(SessionData::LoadFrom(file)->Character.Decorations.size(), 3u);
     m_App->SetMode<PhotoMode>();
     RunFor(0.6);
-    EXPECT_EQ(m_App->Session().WriteCount(), 3);
+    EXPECT_EQ(m_App->Histories().Session().WriteCount(), 3);
     EXPECT_EQ(SessionData::LoadFrom(file)->CurrentScreen, SessionData::Screen::Photo);
 }
 
@@ -492,10 +493,10 @@ TEST_F(AppSubsystemTest, ADamagedSessionIsSetAsideAndTheStartIsClean)
 
     EXPECT_FALSE(std::filesystem::exists(SessionData::SessionPath()));
     EXPECT_TRUE(std::filesystem::exists(SessionData::DamagedPathFor(SessionData::SessionPath())));
-    ASSERT_EQ(m_App->Characters().size(), 1u);
-    EXPECT_EQ(m_App->Characters()[0]->Decorations().size(), 2u) << "the default character";
+    ASSERT_EQ(m_App->Stage().Characters().size(), 1u);
+    EXPECT_EQ(m_App->Stage().Characters()[0]->Decorations().size(), 2u) << "the default character";
     EXPECT_NE(dynamic_cast<DressMode*>(m_App->CurrentMode()), nullptr);
-    m_App->CharacterDataBuffer().Record();
+    m_App->Histories().CharacterDataBuffer().Record();
     RunFor(0.6);
     EXPECT_TRUE(SessionData::LoadFrom(SessionData::SessionPath())) << "the next edit starts a sound session";
 }

@@ -12,6 +12,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/ScaledSpriteCache.h"
 #include "platform/render/Screen.h"
+#include "platform/render/TextureResidency.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/MainThreadQueue.h"
 #include "support/BuiltContent.h"
@@ -87,7 +88,7 @@ protected:
         platform::SceneObject& object = platform::SceneObject::Create("App");
         object.SetActive(false);
         m_App = &object.AddComponent<AppSubsystem>();
-        m_App->SelectionFrame = frame.GetComponent<platform::SpriteDrawer>();
+        m_App->Stage().SelectionFrame = frame.GetComponent<platform::SpriteDrawer>();
         object.SetActive(true);
         ASSERT_NE(m_App->AppData(), nullptr);
         RunUntilLoaded();
@@ -110,9 +111,14 @@ protected:
         m_Engine->Frame(1.0f / 60.0f);
         m_Engine->Frame(1.0f / 60.0f);
         test::FrameUntil([this] { m_Engine->Frame(1.0f / 60.0f); },
-                         [this] { return !m_App->IsCharacterLoading(); });
-        ASSERT_FALSE(m_App->IsCharacterLoading());
+                         [this] { return !m_App->Stage().IsCharacterLoading(); });
+        ASSERT_FALSE(m_App->Stage().IsCharacterLoading());
         m_Engine->Frame(1.0f / 60.0f); // the applied batch's sort pass, then a render
+        // The first frames ask for the sprites' pixels, decoded in the background; the frame
+        // after the last arrives draws them.
+        test::FrameUntil([this] { m_Engine->Frame(1.0f / 60.0f); },
+                         [] { return platform::TextureResidency::Instance().PendingCount() == 0; });
+        ASSERT_EQ(platform::TextureResidency::Instance().PendingCount(), 0u);
     }
 
     const platform::Surface& Shot(const std::string& name)
@@ -140,8 +146,8 @@ protected:
 
 TEST_F(DefaultCharacterRenderTest, TwoColourSetsMirroredAndRotated)
 {
-    ASSERT_EQ(m_App->Characters().size(), 1u);
-    Character& c = *m_App->Characters()[0];
+    ASSERT_EQ(m_App->Stage().Characters().size(), 1u);
+    Character& c = *m_App->Stage().Characters()[0];
     ASSERT_GE(c.NumActiveLayers(), 2) << "the default outfit shows";
 
     const std::vector<Pixel> first = Copy(Shot("default-colours"));

@@ -13,6 +13,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/ScaledSpriteCache.h"
 #include "platform/render/Screen.h"
+#include "platform/render/TextureResidency.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/MainThreadQueue.h"
 #include "platform/text/LocalizationService.h"
@@ -95,13 +96,13 @@ protected:
         platform::SceneObject& object = platform::SceneObject::Create("App");
         object.SetActive(false);
         m_App = &object.AddComponent<AppSubsystem>();
-        m_App->SelectionFrame = frame.GetComponent<platform::SpriteDrawer>();
+        m_App->Stage().SelectionFrame = frame.GetComponent<platform::SpriteDrawer>();
         m_App->TextAttachmentTemplate = &scenes::BuildTextAttachmentTemplate();
-        m_App->TextPlaceholder = {"UI", "TextPlaceholder"};
+        m_App->Stage().TextPlaceholder = {"UI", "TextPlaceholder"};
         object.SetActive(true);
         ASSERT_NE(m_App->AppData(), nullptr);
         RunUntilLoaded();
-        m_App->ClearCharacters(); // the default character is not part of these pictures
+        m_App->Stage().ClearCharacters(); // the default character is not part of these pictures
     }
 
     void TearDown() override
@@ -121,9 +122,14 @@ protected:
         m_Engine->Frame(1.0f / 60.0f);
         m_Engine->Frame(1.0f / 60.0f);
         test::FrameUntil([this] { m_Engine->Frame(1.0f / 60.0f); },
-                         [this] { return !m_App->IsCharacterLoading(); });
-        ASSERT_FALSE(m_App->IsCharacterLoading());
+                         [this] { return !m_App->Stage().IsCharacterLoading(); });
+        ASSERT_FALSE(m_App->Stage().IsCharacterLoading());
         m_Engine->Frame(1.0f / 60.0f);
+        // The first frames ask for the sprites' pixels, decoded in the background; the frame
+        // after the last arrives draws them.
+        test::FrameUntil([this] { m_Engine->Frame(1.0f / 60.0f); },
+                         [] { return platform::TextureResidency::Instance().PendingCount() == 0; });
+        ASSERT_EQ(platform::TextureResidency::Instance().PendingCount(), 0u);
     }
 
     const DecorationAsset* Find(const std::string& suffix) const
@@ -143,7 +149,7 @@ protected:
         data.Position = b.Position;
         data.Scale = 0.95f;
         data.Flip = b.Flip;
-        Character& c = m_App->AddCharacter(data, false);
+        Character& c = m_App->Stage().AddCharacter(data, false);
         if (b.Text)
             c.SetAttachedText(*b.Text);
         return c;

@@ -330,10 +330,12 @@ TEST_P(UITemplatesTest, TheLoadingIndicatorCoversASceneLoad)
     EXPECT_TRUE(indicator->IsVisible());
     Shot("loading");
     int frames = 0;
+    bool drawn = false;
     while (indicator->IsVisible() && frames < 100)
     {
         Frame();
         ++frames;
+        drawn = drawn || indicator->IsDrawn();
         if (!load->IsDone())
         {
             EXPECT_TRUE(indicator->IsVisible());
@@ -341,7 +343,7 @@ TEST_P(UITemplatesTest, TheLoadingIndicatorCoversASceneLoad)
     }
     EXPECT_TRUE(load->IsDone());
     EXPECT_FALSE(indicator->IsVisible());
-    EXPECT_GE(frames, static_cast<int>(indicator->KeepTime * 60.0f)) << "up for at least the keep time";
+    EXPECT_FALSE(drawn) << "a load quicker than the show delay never draws it";
 
     LoadingIndicator::Handle handle = LoadingIndicator::Show();
     EXPECT_TRUE(indicator->IsVisible());

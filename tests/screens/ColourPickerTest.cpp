@@ -38,7 +38,7 @@ protected:
         ASSERT_NE(ColorPalette::Current()->Picker(), nullptr);
     }
 
-    int Records() { return DressScene::App().CharacterDataBuffer().Size(); }
+    int Records() { return DressScene::App().Histories().CharacterDataBuffer().Size(); }
     static ColorPicker& Picker() { return *ColorPalette::Current()->Picker(); }
     static std::string Hair() { return DressScene::Character()->HairColor(); }
 

@@ -7,6 +7,7 @@
 #include "DressSceneFixture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputScript.h"
+#include "platform/ui/SceneQuery.h"
 #include "screens/DressModeUI.h"
 #include "screens/PhotoModeUI.h"
 
@@ -17,7 +18,7 @@ namespace
 {
 ControlNameTooltip* Tooltip()
 {
-    platform::SceneObject* object = platform::InputScript::FindActive("ControlName");
+    platform::SceneObject* object = platform::scenequery::FindActive("ControlName");
     return object ? object->GetComponent<ControlNameTooltip>() : nullptr;
 }
 std::string Shown()
@@ -27,7 +28,7 @@ std::string Shown()
 }
 platform::SceneObject& Control(const std::string& path)
 {
-    platform::SceneObject* object = platform::InputScript::FindActive(path);
+    platform::SceneObject* object = platform::scenequery::FindActive(path);
     EXPECT_NE(object, nullptr) << path;
     return *object;
 }

@@ -83,7 +83,7 @@ protected:
         m_Scene.Settle();
     }
 
-    int Records() { return DressScene::App().CharacterDataBuffer().Size(); }
+    int Records() { return DressScene::App().Histories().CharacterDataBuffer().Size(); }
 
     DressScene m_Scene;
 };

@@ -33,7 +33,7 @@ protected:
         DressScene::Character()->CopyTo(data);
         return data;
     }
-    static int Records() { return DressScene::App().CharacterDataBuffer().Size(); }
+    static int Records() { return DressScene::App().Histories().CharacterDataBuffer().Size(); }
     static platform::Button& Button(platform::Ref<platform::Button>& ref) { return *ref.Get(); }
     void Key(uint32_t modifiers, const char* character)
     {
@@ -54,7 +54,8 @@ TEST_F(DressRollTest, RollsUndoAndRedoFromTheButtonsAndTheKeys)
     DressModeUI& screen = DressScene::Screen();
     ASSERT_TRUE(screen.RandomButton && screen.RedoButton && screen.UndoButton);
     EXPECT_FALSE(screen.RedoButton->IsInteractable());
-    EXPECT_EQ(DressScene::App().CharacterDataBuffer().Capacity(), 50) << "the content sets the depth";
+    EXPECT_EQ(DressScene::App().Histories().CharacterDataBuffer().Capacity(), 50)
+        << "the content sets the depth";
 
     std::vector<CharacterData> states{Stage()};
     for (int i = 0; i < 3; ++i)
@@ -100,7 +101,7 @@ TEST_F(DressRollTest, RollsUndoAndRedoFromTheButtonsAndTheKeys)
     m_Scene.Tap(*screen.UndoButton);
     m_Scene.Settle();
     ASSERT_TRUE(screen.RedoButton->IsInteractable());
-    DressScene::App().ClearCharacterDataBuffer(Stage());
+    DressScene::App().Histories().ClearCharacterDataBuffer(Stage());
     DressScene::App().SetMode<DressMode>();
     m_Scene.Frame(2);
     EXPECT_FALSE(screen.UndoButton->IsInteractable());
@@ -129,7 +130,7 @@ TEST_F(DressRollTest, LockedCategoriesStayThroughRollsAndScreenChanges)
         << "a closed lock and an open one differ in colour too, not only in a small shape";
     EXPECT_TRUE(first->Lock->GetSceneObject().ActiveInHierarchy());
     EXPECT_TRUE(screen.Randomiser()->IsLocked(DressScene::Data().DressCatalog->Categories[0]));
-    EXPECT_TRUE(DressScene::App().SessionSnapshot().LockedCategories.contains(
+    EXPECT_TRUE(DressScene::App().Histories().SessionSnapshot().LockedCategories.contains(
         DressScene::Data().DressCatalog->Categories[0]->GUID))
         << "the lock goes into the session, so a restart keeps it";
 

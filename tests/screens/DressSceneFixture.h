@@ -106,7 +106,7 @@ public:
     {
         AppSubsystem* app = AppSubsystem::Current();
         return app && DressModeUI::Current() && DressModeUI::Current()->GetSceneObject().ActiveSelf() &&
-               !app->Characters().empty() && !app->Characters()[0]->IsLoading();
+               !app->Stage().Characters().empty() && !app->Stage().Characters()[0]->IsLoading();
     }
 
     void Frame(int count = 1)
@@ -127,7 +127,7 @@ public:
     static ::Character* Character()
     {
         AppSubsystem* app = AppSubsystem::Current();
-        return app && !app->Characters().empty() ? app->Characters()[0] : nullptr;
+        return app && !app->Stage().Characters().empty() ? app->Stage().Characters()[0] : nullptr;
     }
     static const AppDataSet& Data() { return *App().AppData(); }
     static const DecorationCategory* Category(const std::string& key)

@@ -191,12 +191,13 @@ TEST_F(DressScreenUseTest, TheFlipToggleMirrorsWhatIsWornAndBeforehandSetsHowThe
     ToggleButton& toggle = *screen.FlipDecorationButton.Get();
     ASSERT_TRUE(Shown(&toggle)) << "an empty movable category still offers the toggle";
     EXPECT_FALSE(toggle.IsOn());
-    const int32_t steps = DressScene::App().CharacterDataBuffer().Size();
+    const int32_t steps = DressScene::App().Histories().CharacterDataBuffer().Size();
 
     m_Scene.Tap(toggle);
     m_Scene.Frame();
     EXPECT_TRUE(toggle.IsOn()) << "nothing to mirror: the toggle keeps the choice for the next pick";
-    EXPECT_EQ(DressScene::App().CharacterDataBuffer().Size(), steps) << "and the character is unchanged";
+    EXPECT_EQ(DressScene::App().Histories().CharacterDataBuffer().Size(), steps)
+        << "and the character is unchanged";
 
     DecorationPalette& palette = *DecorationPalette::Current();
     ASSERT_GT(palette.NumActiveButtons(), 0);
@@ -449,7 +450,7 @@ TEST_F(DressScreenKeyboardTest, APickerAndThePopUpWorkFromTheKeyboard)
     VariantSelector& selector = *VariantSelector::Current();
     ASSERT_TRUE(Shown(&selector));
     EXPECT_EQ(Focused(), selector.ButtonAt(0)->Button.Get()) << "the keyboard moves into the pop-up";
-    const int records = DressScene::App().CharacterDataBuffer().Size();
+    const int records = DressScene::App().Histories().CharacterDataBuffer().Size();
     Key(Input::Key::Tab);
     EXPECT_TRUE(Shown(&selector));
     EXPECT_EQ(Focused()->GetSceneObject().GetTransform().Parent(), &selector.Content->GetTransform())
@@ -459,21 +460,22 @@ TEST_F(DressScreenKeyboardTest, APickerAndThePopUpWorkFromTheKeyboard)
     m_Scene.Settle();
     EXPECT_FALSE(Shown(&selector));
     EXPECT_EQ(DressScene::Screen().SelectedVariantIndex(), 1);
-    EXPECT_EQ(DressScene::App().CharacterDataBuffer().Size(), records + 1);
+    EXPECT_EQ(DressScene::App().Histories().CharacterDataBuffer().Size(), records + 1);
     EXPECT_EQ(Focused(), withVariants->Button.Get()) << "the focus is back on the tile it left";
 
     // Escape closes a reopened pop-up without a pick; Ctrl+Z undoes the pick.
     Key(Input::Key::Enter);
     ASSERT_TRUE(Shown(&selector));
     Key(Input::Key::Character, Input::Ctrl, "z");
-    EXPECT_EQ(DressScene::App().CharacterDataBuffer().Size(), records + 1) << "no undo under the pop-up";
+    EXPECT_EQ(DressScene::App().Histories().CharacterDataBuffer().Size(), records + 1)
+        << "no undo under the pop-up";
     Key(Input::Key::Escape);
     EXPECT_FALSE(Shown(&selector));
-    EXPECT_EQ(DressScene::App().CharacterDataBuffer().Size(), records + 1);
+    EXPECT_EQ(DressScene::App().Histories().CharacterDataBuffer().Size(), records + 1);
     m_Scene.Shot("dress-keyboard-focus");
     Key(Input::Key::Character, Input::Ctrl, "z");
     m_Scene.Settle();
-    EXPECT_EQ(DressScene::App().CharacterDataBuffer().Size(), records);
+    EXPECT_EQ(DressScene::App().Histories().CharacterDataBuffer().Size(), records);
 }
 
 TEST_F(DressScreenKeyboardTest, TheOptionsDialogOpensAnswersEscapeAndGivesTheFocusBack)
@@ -536,12 +538,12 @@ TEST_F(DressScreenUseTest, APieceThatAWornOneWouldHideTakesItsPlaceInOneStep)
     };
     pickFirst(hider);
     ASSERT_TRUE(wears(hider));
-    const int32_t steps = DressScene::App().CharacterDataBuffer().Size();
+    const int32_t steps = DressScene::App().Histories().CharacterDataBuffer().Size();
 
     pickFirst(hidden);
     EXPECT_TRUE(wears(hidden)) << "the pick is worn";
     EXPECT_FALSE(wears(hider)) << "and shows: what hid it came off";
-    EXPECT_EQ(DressScene::App().CharacterDataBuffer().Size(), steps + 1) << "one step";
+    EXPECT_EQ(DressScene::App().Histories().CharacterDataBuffer().Size(), steps + 1) << "one step";
 
     screen.OnUndo();
     m_Scene.Settle();

@@ -14,6 +14,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/InputScript.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SceneQuery.h"
 #include "platform/ui/ScreenKeyboard.h"
 #include "scenes/UITemplates.h"
 #include "screens/ColorPalette.h"
@@ -58,7 +59,7 @@ protected:
     }
 
     static PhotoModeUI& Screen() { return *PhotoModeUI::Current(); }
-    static const std::vector<Character*>& Stage() { return DressScene::App().Characters(); }
+    static const std::vector<Character*>& Stage() { return DressScene::App().Stage().Characters(); }
     static const DecorationCatalog& Photo() { return *DressScene::Data().PhotoAssetCatalog; }
 
     static const DecorationCategory* PhotoCategory(const std::string& key)
@@ -89,7 +90,8 @@ protected:
     }
     void Settle()
     {
-        test::FrameUntil([this] { m_Scene.Frame(); }, [] { return !DressScene::App().IsCharacterLoading(); });
+        test::FrameUntil([this] { m_Scene.Frame(); },
+                         [] { return !DressScene::App().Stage().IsCharacterLoading(); });
         m_Scene.Frame();
     }
     static std::vector<std::string> Guids()
@@ -113,7 +115,7 @@ protected:
     }
     static platform::SceneObject* FindActive(const std::string& name)
     {
-        return platform::InputScript::FindActive(name);
+        return platform::scenequery::FindActive(name);
     }
 
     DressScene m_Scene;
@@ -122,7 +124,7 @@ protected:
 
 TEST_F(PhotoModeUITest, GoingToThePhotoAndBackRebuildsEachStageFromItsRecords)
 {
-    const CharacterData dressed = DressScene::App().CharacterDataBuffer().Current();
+    const CharacterData dressed = DressScene::App().Histories().CharacterDataBuffer().Current();
     EnterPhoto();
     EXPECT_TRUE(Stage().empty()) << "a new photo is empty";
     EXPECT_EQ(Screen().SelectedCategory(), DressScene::Data().DefaultPhotoAssetCategory);
@@ -164,7 +166,7 @@ TEST_F(PhotoModeUITest, ANewItemStandsAtTheOriginAndSkinItemsTakeTheChosenSkin)
     EXPECT_EQ(item.GetTransform().Position().y, 0.0f);
     EXPECT_EQ(item.GetScale(), 1.0f);
     EXPECT_FALSE(item.GetFlip());
-    EXPECT_TRUE(DressScene::App().PhotoDataBuffer().CanUndo());
+    EXPECT_TRUE(DressScene::App().Histories().PhotoDataBuffer().CanUndo());
     ASSERT_TRUE(Screen().UndoButton);
     EXPECT_TRUE(Screen().UndoButton->Interactable);
 
@@ -193,7 +195,7 @@ TEST_F(PhotoModeUITest, NewPiecesStepAwayFromTheLastAndTheButtonsActOnTheNewest)
     EnterPhoto();
     AppSubsystem& app = DressScene::App();
     Pick("BgBeach");
-    EXPECT_EQ(app.SelectedCharacter(), nullptr) << "a background takes no selection";
+    EXPECT_EQ(app.Stage().SelectedCharacter(), nullptr) << "a background takes no selection";
     Pick("Strawberry");
     Pick("Cookie");
     ASSERT_EQ(Stage().size(), 3u);
@@ -203,7 +205,7 @@ TEST_F(PhotoModeUITest, NewPiecesStepAwayFromTheLastAndTheButtonsActOnTheNewest)
     const glm::vec3 step = cookie.GetTransform().Position() - strawberry.GetTransform().Position();
     EXPECT_GT(step.x, 10.0f);
     EXPECT_LT(step.y, -10.0f);
-    EXPECT_EQ(app.SelectedCharacter(), &cookie);
+    EXPECT_EQ(app.Stage().SelectedCharacter(), &cookie);
     EXPECT_EQ(Screen().LastSelectedCharacter(), &cookie);
 
     // The buttons act on the new piece without a tap on it first.
@@ -214,7 +216,7 @@ TEST_F(PhotoModeUITest, NewPiecesStepAwayFromTheLastAndTheButtonsActOnTheNewest)
     m_Scene.Frame();
     EXPECT_EQ(Stage()[1], &cookie);
     // Behind the strawberry now, its frame still draws over both.
-    const int frameOrder = app.SelectionFrame->SortingOrder();
+    const int frameOrder = app.Stage().SelectionFrame->SortingOrder();
     for (const Character* piece : Stage())
         EXPECT_GT(frameOrder, piece->GetDecorationLayerSortingOrderMax());
 
@@ -293,7 +295,7 @@ TEST_F(PhotoModeUITest, UndoTakesBackADragAndThenThePick)
     EXPECT_NEAR(Stage()[1]->GetTransform().Position().x, 0.0f, 1e-3f) << "the drag is undone";
     EXPECT_NEAR(Stage()[1]->GetTransform().Position().y, 0.0f, 1e-3f);
     EXPECT_EQ(Screen().LastSelectedCharacter(), nullptr) << "undo forgets the touched piece";
-    EXPECT_EQ(DressScene::App().SelectedCharacter(), nullptr);
+    EXPECT_EQ(DressScene::App().Stage().SelectedCharacter(), nullptr);
 
     Screen().OnUndo();
     Settle();
@@ -303,7 +305,7 @@ TEST_F(PhotoModeUITest, UndoTakesBackADragAndThenThePick)
 TEST_F(PhotoModeUITest, ASavedFigureComesWithoutItsPhotoPropsAndTheAvatarLimitHolds)
 {
     // A saved figure holding a photo prop: the slot keeps it, the photo places the figure alone.
-    CharacterData saved = DressScene::App().CharacterDataBuffer().Current();
+    CharacterData saved = DressScene::App().Histories().CharacterDataBuffer().Current();
     const size_t worn = saved.Decorations.size();
     saved.Decorations.emplace_back(Asset("HandWave")->GUID, 0, false);
     UserData::Current().SetCharacter(3, saved);
@@ -363,7 +365,7 @@ TEST_F(PhotoModeUITest, TheKeyboardGivesABubbleItsTextOnlyWhenConfirmed)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.Name);
-        const PhotoData before = DressScene::App().PhotoDataBuffer().Current();
+        const PhotoData before = DressScene::App().Histories().PhotoDataBuffer().Current();
         Screen().OpenKeyboard(bubble, bubble.GetAttachedText().value_or(""), 40);
         m_Scene.Frame(2);
         EXPECT_EQ(Screen().KeyboardTarget(), &bubble);
@@ -374,7 +376,7 @@ TEST_F(PhotoModeUITest, TheKeyboardGivesABubbleItsTextOnlyWhenConfirmed)
         m_Scene.Frame(3);
         EXPECT_EQ(Screen().KeyboardTarget(), nullptr);
         EXPECT_EQ(bubble.GetAttachedText(), c.Expected);
-        const PhotoData after = DressScene::App().PhotoDataBuffer().Current();
+        const PhotoData after = DressScene::App().Histories().PhotoDataBuffer().Current();
         EXPECT_EQ(after.GetTextAttachment(0), c.Expected) << "the history holds what the bubble shows";
         if (c.Finish == Input::Key::Escape)
         {
@@ -395,7 +397,7 @@ TEST_F(PhotoModeUITest, TypingAtTheSelectedBubbleWritesInItAsTheKeysGo)
     ASSERT_EQ(Stage().size(), 1u);
     Character& bubble = *Stage()[0];
     ASSERT_EQ(Screen().LastSelectedCharacter(), &bubble) << "a new bubble comes selected";
-    const int steps = DressScene::App().PhotoDataBuffer().Size();
+    const int steps = DressScene::App().Histories().PhotoDataBuffer().Size();
 
     // Space and letters go into the bubble, not to the focused palette (whose Space would pick
     // another bubble and open its styles).
@@ -407,7 +409,7 @@ TEST_F(PhotoModeUITest, TypingAtTheSelectedBubbleWritesInItAsTheKeysGo)
     Input::Instance().TextInput("Hi");
     m_Scene.Frame(2);
     EXPECT_EQ(bubble.GetAttachedText(), std::optional<std::string>(" Hi")) << "shown while typed";
-    EXPECT_EQ(DressScene::App().PhotoDataBuffer().Size(), steps) << "typing is not yet a step";
+    EXPECT_EQ(DressScene::App().Histories().PhotoDataBuffer().Size(), steps) << "typing is not yet a step";
 
     // Past the limit nothing more goes in, and the bubble keeps what fits.
     Input::Instance().TextInput(std::string(40, 'x'));
@@ -426,7 +428,7 @@ TEST_F(PhotoModeUITest, TypingAtTheSelectedBubbleWritesInItAsTheKeysGo)
     Input::Instance().KeyDown(Input::Key::Enter);
     m_Scene.Frame(3);
     EXPECT_EQ(bubble.GetAttachedText(), std::optional<std::string>("Yo"));
-    EXPECT_EQ(DressScene::App().PhotoDataBuffer().Size(), steps + 1);
+    EXPECT_EQ(DressScene::App().Histories().PhotoDataBuffer().Size(), steps + 1);
 
     // With nothing selected the letters open nothing.
     Screen().ClearSelection();
@@ -457,7 +459,7 @@ TEST_F(PhotoModeUITest, AGestureIsOneStepUndoneAndRedoneInOnePress)
     auto photo = [&app]
     {
         PhotoData now;
-        app.CopyPhotoData(now);
+        app.Stage().CopyPhotoData(now);
         return now;
     };
     auto frames = [this](int count) { m_Scene.Frame(count); };
@@ -539,11 +541,11 @@ TEST_F(PhotoModeUITest, AGestureIsOneStepUndoneAndRedoneInOnePress)
     {
         SCOPED_TRACE(c.Name);
         const PhotoData before = photo();
-        const int size = app.PhotoDataBuffer().Size();
+        const int size = app.Histories().PhotoDataBuffer().Size();
         c.Run(OnScreen(Stage()[1]->GetTransform().Position()));
         ASSERT_EQ(Screen().InputSurface->NumPointers(), 0) << "every finger lifted";
         const PhotoData after = photo();
-        EXPECT_EQ(app.PhotoDataBuffer().Size(), size + c.Steps);
+        EXPECT_EQ(app.Histories().PhotoDataBuffer().Size(), size + c.Steps);
         if (c.Steps == 0)
         {
             EXPECT_EQ(after, before);
@@ -604,7 +606,7 @@ TEST_F(PhotoModeUITest, RedoFollowsTheHistoryAndItsKeys)
     ASSERT_TRUE(Screen().RedoButton->Interactable);
     Pick("Strawberry");
     EXPECT_FALSE(Screen().RedoButton->Interactable);
-    EXPECT_FALSE(DressScene::App().PhotoDataBuffer().CanRedo());
+    EXPECT_FALSE(DressScene::App().Histories().PhotoDataBuffer().CanRedo());
 }
 
 namespace
@@ -739,8 +741,8 @@ TEST_F(PhotoModeUITest, TheColourPickerTintsTheSkinPropLiveAndADragIsOneStep)
     m_Scene.Frame(2);
     ASSERT_EQ(Screen().LastSelectedCharacter(), &prop);
     const std::string before = prop.SkinColor();
-    const PhotoData recorded = DressScene::App().PhotoDataBuffer().Current();
-    const int records = DressScene::App().PhotoDataBuffer().Size();
+    const PhotoData recorded = DressScene::App().Histories().PhotoDataBuffer().Current();
+    const int records = DressScene::App().Histories().PhotoDataBuffer().Size();
 
     ColorPalette& palette = *ColorPalette::Current();
     palette.OpenPicker();
@@ -763,10 +765,11 @@ TEST_F(PhotoModeUITest, TheColourPickerTintsTheSkinPropLiveAndADragIsOneStep)
         seen.insert(prop.SkinColor());
     }
     EXPECT_GT(seen.size(), 10u) << "the prop follows the drag";
-    EXPECT_EQ(DressScene::App().PhotoDataBuffer().Size(), records) << "nothing recorded while dragging";
+    EXPECT_EQ(DressScene::App().Histories().PhotoDataBuffer().Size(), records)
+        << "nothing recorded while dragging";
     Input::Instance().PointerUp(Input::MousePointerId, at({0.2f, 0.5f}));
     m_Scene.Frame(2);
-    EXPECT_EQ(DressScene::App().PhotoDataBuffer().Size(), records + 1) << "the drag is one step";
+    EXPECT_EQ(DressScene::App().Histories().PhotoDataBuffer().Size(), records + 1) << "the drag is one step";
     EXPECT_EQ(prop.SkinColor(), picker.CurrentId());
     EXPECT_NE(prop.SkinColor(), before);
 
@@ -774,7 +777,7 @@ TEST_F(PhotoModeUITest, TheColourPickerTintsTheSkinPropLiveAndADragIsOneStep)
     m_Scene.Tap(*Screen().UndoButton);
     Settle();
     PhotoData now;
-    DressScene::App().CopyPhotoData(now);
+    DressScene::App().Stage().CopyPhotoData(now);
     EXPECT_EQ(now, recorded) << "one undo takes the whole drag back";
 }
 
@@ -792,8 +795,8 @@ TEST_F(PhotoModeUITest, AFingerStillDownWhenTheScreenGoesLeavesThePhotoHistoryAs
     ASSERT_NE(&back, Stage().back());
     back.GetTransform().SetPosition({-150.0f, 0.0f, back.GetTransform().Position().z}); // clear of the other
     Screen().RecordModification();
-    const PhotoData recorded = DressScene::App().PhotoDataBuffer().Current();
-    const int records = DressScene::App().PhotoDataBuffer().Size();
+    const PhotoData recorded = DressScene::App().Histories().PhotoDataBuffer().Current();
+    const int records = DressScene::App().Histories().PhotoDataBuffer().Size();
 
     // A finger on the first strawberry brings it to the front; another taps the way to dressing.
     Input::Instance().PointerDown(0, OnScreen(back.GetTransform().Position()));
@@ -805,21 +808,21 @@ TEST_F(PhotoModeUITest, AFingerStillDownWhenTheScreenGoesLeavesThePhotoHistoryAs
     Input::Instance().PointerUp(0, OnScreen({0, 0, 0}));
     m_Scene.Frame(2);
     ASSERT_TRUE(DressScene::Screen().GetSceneObject().ActiveSelf());
-    EXPECT_EQ(DressScene::App().PhotoDataBuffer().Size(), records);
-    EXPECT_EQ(DressScene::App().PhotoDataBuffer().Current(), recorded)
+    EXPECT_EQ(DressScene::App().Histories().PhotoDataBuffer().Size(), records);
+    EXPECT_EQ(DressScene::App().Histories().PhotoDataBuffer().Current(), recorded)
         << "no dressed figure in the photo's history";
 }
 
 TEST_F(PhotoModeUITest, ASavedCharacterIsEditedFromThePaletteAfterAskingAndOnlyWhenThereIsOne)
 {
-    CharacterData saved = DressScene::App().CharacterDataBuffer().Current();
+    CharacterData saved = DressScene::App().Histories().CharacterDataBuffer().Current();
     for (const auto& colour : DressScene::Data().HairColors.Colors)
         if (colour.ID != saved.HairColor)
         {
             saved.HairColor = colour.ID;
             break;
         }
-    ASSERT_NE(saved.HairColor, DressScene::App().CharacterDataBuffer().Current().HairColor);
+    ASSERT_NE(saved.HairColor, DressScene::App().Histories().CharacterDataBuffer().Current().HairColor);
     UserData::Current().SetCharacter(1, saved);
     EnterPhoto();
     Pick("BgBeach");
@@ -841,7 +844,7 @@ TEST_F(PhotoModeUITest, ASavedCharacterIsEditedFromThePaletteAfterAskingAndOnlyW
     m_Scene.Tap(*no->GetComponent<platform::Button>());
     m_Scene.Frame(20);
     EXPECT_TRUE(Screen().GetSceneObject().ActiveSelf());
-    EXPECT_NE(DressScene::App().CharacterDataBuffer().Current().HairColor, saved.HairColor);
+    EXPECT_NE(DressScene::App().Histories().CharacterDataBuffer().Current().HairColor, saved.HairColor);
 
     m_Scene.Tap(*edit->GetComponent<platform::Button>());
     m_Scene.Frame(20);
@@ -872,7 +875,7 @@ TEST_F(PhotoModeUITest, AnEmptyRowOfSavedCharactersSaysHowToFillIt)
     EXPECT_NE(hint->GetComponentInChildren<LocalizedText>()->GetText(), "CharacterSlotsEmpty");
     m_Scene.Shot("photo-no-saved-characters");
 
-    UserData::Current().SetCharacter(5, DressScene::App().CharacterDataBuffer().Current());
+    UserData::Current().SetCharacter(5, DressScene::App().Histories().CharacterDataBuffer().Current());
     Pick("BgBeach");
     Screen().OnCategoryClick(DressScene::Data().PhotoCharacterCategory);
     m_Scene.Frame(30);

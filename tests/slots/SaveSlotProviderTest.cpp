@@ -57,10 +57,10 @@ TEST_F(SlotsTest, SavingACharacterFillsTheSlotAndWritesTheUserDataAtOnce)
 
     EXPECT_EQ(m_Photos->SaveSlot(0), SaveResult::Saved);
     EXPECT_FALSE(m_Photos->IsSlotEmpty(0));
-    m_App->ClearCharacters();
+    m_App->Stage().ClearCharacters();
     m_Photos->LoadSlot(1); // an empty slot empties the photo
-    EXPECT_TRUE(m_App->Characters().empty());
-    EXPECT_EQ(m_App->PhotoDataBuffer().Size(), 1);
+    EXPECT_TRUE(m_App->Stage().Characters().empty());
+    EXPECT_EQ(m_App->Histories().PhotoDataBuffer().Size(), 1);
 }
 
 TEST_F(SlotsTest, ASaveWhileTheUserDataAreDamagedWritesNothing)

@@ -95,7 +95,7 @@ protected:
     void Fill(int32_t index, std::span<const uint8_t> thumbnail)
     {
         CharacterData record;
-        m_App->Characters().front()->CopyTo(record);
+        m_App->Stage().Characters().front()->CopyTo(record);
         UserData::Current().SetCharacter(index, record);
         std::ofstream(m_Characters->GetThumbnailPath(index), std::ios::binary)
             .write(reinterpret_cast<const char*>(thumbnail.data()),
@@ -336,8 +336,8 @@ TEST_F(SlotWindowTest, EditAndResetAskFirstAndDoNothingWithoutTheirDialog)
     Fill(3, TinyThumbnail());
     Window window = MakeWindow<CharacterSaveSlotProvider>();
     m_App->SetMode<CharacterSaveLoadMode>();
-    m_App->CharacterDataBuffer().Record();
-    ASSERT_EQ(m_App->CharacterDataBuffer().Size(), 2);
+    m_App->Histories().CharacterDataBuffer().Record();
+    ASSERT_EQ(m_App->Histories().CharacterDataBuffer().Size(), 2);
 
     window.Grid->OnEditClick(3); // no dialog with its ID
     window.Management->Reset();
@@ -356,7 +356,7 @@ TEST_F(SlotWindowTest, EditAndResetAskFirstAndDoNothingWithoutTheirDialog)
     edit.OnAccept();
     EXPECT_NE(dynamic_cast<DressMode*>(m_App->CurrentMode()), nullptr);
     EXPECT_FALSE(window.Management->GetSceneObject().ActiveSelf()) << "the window goes with its mode";
-    EXPECT_EQ(m_App->CharacterDataBuffer().Size(), 1) << "the slot's record starts a new history";
+    EXPECT_EQ(m_App->Histories().CharacterDataBuffer().Size(), 1) << "the slot's record starts a new history";
 
     m_App->SetMode<CharacterSaveLoadMode>();
     window.Management->Reset();
@@ -503,7 +503,7 @@ TEST_F(SlotWindowTest, SaveOverAndLoadAskOnlyWhenTheyWouldLoseWork)
     load.ID = 22;
     window.Management->Open({});
     Frame();
-    Character& work = *m_App->Characters().front();
+    Character& work = *m_App->Stage().Characters().front();
 
     // Nothing would be lost: saving the same work again, or loading while a slot keeps the work.
     window.Grid->OnSaveClick(3);
@@ -526,12 +526,12 @@ TEST_F(SlotWindowTest, SaveOverAndLoadAskOnlyWhenTheyWouldLoseWork)
     window.Grid->OnLoadClick(3);
     ASSERT_TRUE(load.IsShown());
     load.OnCancel();
-    EXPECT_EQ(m_App->Characters().front(), &work) << "no: the work stays";
+    EXPECT_EQ(m_App->Stage().Characters().front(), &work) << "no: the work stays";
     window.Grid->OnLoadClick(3);
     load.OnAccept();
-    ASSERT_FALSE(m_App->Characters().empty());
+    ASSERT_FALSE(m_App->Stage().Characters().empty());
     CharacterData loaded;
-    m_App->Characters().front()->CopyTo(loaded);
+    m_App->Stage().Characters().front()->CopyTo(loaded);
     EXPECT_EQ(loaded, UserData::Current().GetCharacter(3));
 }
 

@@ -46,8 +46,9 @@ protected:
         m_ShareFolder = platform::OverrideShareFolder(m_Shares);
         m_Notice = &SceneObject::Create("ShareNotice").AddComponent<ShareNoticeDialog>();
         m_OpenNotice = &SceneObject::Create("OpenNotice").AddComponent<OpenNoticeDialog>();
-        m_App->SelectionFrame = &SceneObject::Create("SelectionFrame").AddComponent<platform::SpriteDrawer>();
-        m_App->ClearCharacterDataBuffer(Figure());
+        m_App->Stage().SelectionFrame =
+            &SceneObject::Create("SelectionFrame").AddComponent<platform::SpriteDrawer>();
+        m_App->Histories().ClearCharacterDataBuffer(Figure());
         m_App->SetMode<DressMode>();
         Frame();
     }
@@ -83,7 +84,7 @@ protected:
     CharacterData Edited() const
     {
         CharacterData record;
-        m_App->Characters().front()->CopyTo(record);
+        m_App->Stage().Characters().front()->CopyTo(record);
         return record;
     }
 
@@ -237,19 +238,19 @@ TEST_F(ShareTest, ASharedCharacterReopensAsOneUndoStepToAnIdenticalRecord)
 {
     const CharacterData shared = Edited();
     const fs::path picture = Share(CharacterRequest(shared), {1, false});
-    m_App->ClearCharacterDataBuffer(Figure("Black"));
+    m_App->Histories().ClearCharacterDataBuffer(Figure("Black"));
     const std::vector<uint8_t> before = ShareRecipe::Of(Edited()).Bytes();
-    const int32_t steps = m_App->CharacterDataBuffer().Size();
+    const int32_t steps = m_App->Histories().CharacterDataBuffer().Size();
 
     ASSERT_EQ(ShareOpener::Open(picture), ShareOpener::Outcome::Opened);
     EXPECT_EQ(ShareRecipe::Of(Edited()).Bytes(), ShareRecipe::Of(shared).Bytes());
-    EXPECT_EQ(ShareRecipe::Of(m_App->CharacterDataBuffer().Current()).Bytes(),
+    EXPECT_EQ(ShareRecipe::Of(m_App->Histories().CharacterDataBuffer().Current()).Bytes(),
               ShareRecipe::Of(shared).Bytes());
-    EXPECT_EQ(m_App->CharacterDataBuffer().Size(), steps + 1);
+    EXPECT_EQ(m_App->Histories().CharacterDataBuffer().Size(), steps + 1);
     EXPECT_FALSE(UserData::Current().IsCharacterValid(0)) << "no slot is written";
     EXPECT_FALSE(m_OpenNotice->IsShown());
 
-    m_App->CharacterDataBuffer().Undo();
+    m_App->Histories().CharacterDataBuffer().Undo();
     EXPECT_EQ(ShareRecipe::Of(Edited()).Bytes(), before) << "undo brings back the edit before";
 }
 
@@ -263,11 +264,11 @@ TEST_F(ShareTest, ASharedPhotoReopensInThePhotoScreenToAnIdenticalRecord)
     photo.TextAttachments = std::vector<TextAttachmentData>{{1, "hello"}};
     // Shared as the photo screen shares: what its stage holds.
     m_App->SetMode<PhotoMode>();
-    m_App->LoadPhotoData(photo, true);
-    m_App->CopyPhotoData(photo);
-    m_App->ClearPhotoDataBuffer();
+    m_App->Stage().LoadPhotoData(photo, true);
+    m_App->Stage().CopyPhotoData(photo);
+    m_App->Histories().ClearPhotoDataBuffer();
     m_App->SetMode<DressMode>();
-    m_App->RestoreCharacterDataBuffer();
+    m_App->Histories().RestoreCharacterDataBuffer();
     ShareRequest request = CharacterRequest(Figure());
     request.Recipe = ShareRecipe::Of(photo);
     const fs::path picture = Share(request, {1, false});
@@ -275,11 +276,12 @@ TEST_F(ShareTest, ASharedPhotoReopensInThePhotoScreenToAnIdenticalRecord)
     ASSERT_EQ(ShareOpener::Open(picture), ShareOpener::Outcome::Opened);
     EXPECT_NE(dynamic_cast<PhotoMode*>(m_App->CurrentMode()), nullptr);
     PhotoData staged;
-    m_App->CopyPhotoData(staged);
+    m_App->Stage().CopyPhotoData(staged);
     EXPECT_EQ(ShareRecipe::Of(staged).Bytes(), ShareRecipe::Of(photo).Bytes());
-    EXPECT_EQ(ShareRecipe::Of(m_App->PhotoDataBuffer().Current()).Bytes(), ShareRecipe::Of(photo).Bytes());
-    EXPECT_TRUE(m_App->PhotoDataBuffer().CanUndo());
-    EXPECT_EQ(ShareRecipe::Of(m_App->CharacterDataBuffer().Current()).Bytes(),
+    EXPECT_EQ(ShareRecipe::Of(m_App->Histories().PhotoDataBuffer().Current()).Bytes(),
+              ShareRecipe::Of(photo).Bytes());
+    EXPECT_TRUE(m_App->Histories().PhotoDataBuffer().CanUndo());
+    EXPECT_EQ(ShareRecipe::Of(m_App->Histories().CharacterDataBuffer().Current()).Bytes(),
               ShareRecipe::Of(Figure()).Bytes())
         << "the dress edit is kept";
 }
@@ -333,7 +335,7 @@ TEST_F(ShareTest, EveryFileThatCannotBeOpenedIsToldAndTheEditIsKept)
         {m_Dir / "missing.png", Failure::Unreadable},
     };
     const std::vector<uint8_t> edit = ShareRecipe::Of(Edited()).Bytes();
-    const int32_t steps = m_App->CharacterDataBuffer().Size();
+    const int32_t steps = m_App->Histories().CharacterDataBuffer().Size();
     for (const Case& c : cases)
     {
         m_OpenNotice->GetSceneObject().SetActive(false);
@@ -341,7 +343,7 @@ TEST_F(ShareTest, EveryFileThatCannotBeOpenedIsToldAndTheEditIsKept)
         EXPECT_TRUE(m_OpenNotice->IsShown()) << c.Path;
         EXPECT_EQ(m_OpenNotice->ShownFailure(), c.Expected) << c.Path;
         EXPECT_EQ(ShareRecipe::Of(Edited()).Bytes(), edit) << c.Path;
-        EXPECT_EQ(m_App->CharacterDataBuffer().Size(), steps) << c.Path;
+        EXPECT_EQ(m_App->Histories().CharacterDataBuffer().Size(), steps) << c.Path;
     }
 }
 
@@ -361,7 +363,7 @@ TEST_F(ShareTest, ItemsTheContentLacksAreLeftOutWithANotice)
 TEST_F(ShareTest, ARequestWaitsUntilTheAppIsReadyAndThenOpensOnce)
 {
     const fs::path picture = Share(CharacterRequest(Figure("Black")), {1, false});
-    m_App->ClearCharacterDataBuffer(Figure());
+    m_App->Histories().ClearCharacterDataBuffer(Figure());
     SceneObject& object = SceneObject::Create("Opener");
     object.AddComponent<ShareOpener>();
     platform::RequestFileOpen(picture);

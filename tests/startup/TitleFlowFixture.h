@@ -20,6 +20,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/InputScript.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SceneQuery.h"
 #include "scenes/AppWiring.h"
 #include "scenes/TitleScene.h"
 #include "scenes/UITemplates.h"
@@ -166,7 +167,7 @@ public:
     static glm::vec2 CentreOf(const platform::Component& component)
     {
         platform::Canvas::ForceUpdateCanvases();
-        if (auto centre = platform::InputScript::ScreenCentre(component.GetSceneObject()))
+        if (auto centre = platform::scenequery::ScreenCentre(component.GetSceneObject()))
             return *centre;
         std::array<glm::vec3, 4> corners;
         component.GetSceneObject().GetComponent<platform::RectTransform>()->GetWorldCorners(corners);

@@ -8,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/InputScript.h"
+#include "platform/ui/SceneQuery.h"
 #include "ui/DebugResetButton.h"
 
 namespace
@@ -384,7 +385,7 @@ TEST_F(TitleFlowTest, TheTitleDrawsThroughItsCameraAndADevelopmentBuildOffersThe
     EXPECT_EQ(canvas->GetPlacement(), platform::Canvas::Placement::BeforeCamera);
     EXPECT_EQ(canvas->CanvasCamera(), platform::Camera::Main());
 
-    platform::SceneObject* reset = platform::InputScript::FindActive("DebugResetButton");
+    platform::SceneObject* reset = platform::scenequery::FindActive("DebugResetButton");
     ASSERT_EQ(reset != nullptr, DebugResetButton::IsDevelopmentBuild);
     if (!reset)
         return;

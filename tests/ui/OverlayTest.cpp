@@ -1,10 +1,14 @@
 // The loading indicator, the input blocker and the fade overlay, driven frame by frame.
 #include "UIFixture.h"
+#include "platform/render/PngCodec.h"
+#include "platform/render/Texture2D.h"
+#include "platform/render/TextureResidency.h"
 #include "platform/scene/AsyncOperation.h"
 #include "ui/FadeOverlay.h"
 #include "ui/LoadingIndicator.h"
 #include "ui/TutorialUI.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,19 +16,37 @@ using namespace platform;
 
 namespace
 {
-constexpr float Dt = 0.1f; // frames of 0.1 s against a keep time of 0.25 s
+constexpr float Dt = 0.1f; // frames of 0.1 s against a show delay of 0.15 s and a keep time of 0.25 s
 }
 
+// An indicator built as the app builds it: a backdrop that stays clear and parts that stay hidden
+// until the load has lasted the show delay.
 class LoadingIndicatorTest : public ui_test::UIFixture
 {
 public:
     LoadingIndicatorTest()
     {
         SceneObject& object = SceneObject::Create("LoadingIndicator");
+        object.AddComponent<RectTransform>();
+        SceneObject& backdrop = SceneObject::Create("Backdrop", &object.GetTransform());
+        backdrop.AddComponent<RectTransform>();
+        m_Backdrop = &backdrop.AddComponent<Image>();
+        m_Backdrop->SetColor({0.1f, 0.1f, 0.1f, 0.35f});
+        m_Parts = &SceneObject::Create("Shown", &object.GetTransform());
         m_Indicator = &object.AddComponent<LoadingIndicator>();
+        m_Indicator->ShowDelay = 0.15f;
         m_Indicator->KeepTime = 0.25f;
+        m_Indicator->Drawn = m_Parts;
+        m_Indicator->Backdrop = m_Backdrop;
     }
     bool Visible() const { return m_Indicator->IsVisible(); }
+    bool Drawn() const
+    {
+        const bool drawn = m_Indicator->IsDrawn();
+        EXPECT_EQ(m_Parts->ActiveSelf(), drawn);
+        EXPECT_EQ(m_Backdrop->GetColor().A > 0.0f, drawn) << "clear until drawn";
+        return drawn;
+    }
     // Runs frames until the indicator hides; how many it took (capped).
     int FramesUntilHidden(int cap = 50)
     {
@@ -37,6 +59,8 @@ public:
         return frames;
     }
     LoadingIndicator* m_Indicator = nullptr;
+    SceneObject* m_Parts = nullptr;
+    Image* m_Backdrop = nullptr;
 };
 
 TEST_F(LoadingIndicatorTest, StartsHiddenAndIsTheCurrentOne)
@@ -47,63 +71,88 @@ TEST_F(LoadingIndicatorTest, StartsHiddenAndIsTheCurrentOne)
     EXPECT_EQ(LoadingIndicator::Current(), m_Indicator) << "the first one created wins";
 }
 
-TEST_F(LoadingIndicatorTest, KeepTimeTable)
+TEST_F(LoadingIndicatorTest, QuickLoadsAreNeverDrawnAndLongOnesStayDrawnTheKeepTime)
 {
-    // Keep time 0.25 s at 0.1 s per frame: the first three visible frames count it down (0.15,
-    // 0.05, -0.05), the fourth hides.
+    // Up (taking input) from the request; drawn once the load has lasted 0.15 s (the second
+    // frame's update); once drawn, up until 0.25 s of drawn frames and one frame with nothing
+    // loading have passed.
     struct Case
     {
         const char* Name;
-        std::function<void()> Start;
-        int FramesVisible;
+        int LoadFrames; // frames the load lasts
+        bool EverDrawn;
+        int FramesUpAfterTheLoad;
     };
     const Case cases[] = {
-        {"handle taken and disposed in one frame", [] { LoadingIndicator::Show().Dispose(); }, 4},
-        {"empty operation list", [] { LoadingIndicator::Show({}); }, 4},
+        {"done before the first frame", 0, false, 1},
+        {"done within the show delay", 1, false, 1},
+        {"just past the show delay: the keep time runs", 2, true, 4},
+        {"long: only the quiet frame after it", 6, true, 2},
     };
     for (const Case& c : cases)
     {
-        c.Start();
+        auto load = std::make_shared<AsyncOperation>();
+        LoadingIndicator::Show({load});
         EXPECT_TRUE(Visible()) << c.Name;
-        EXPECT_EQ(FramesUntilHidden(), c.FramesVisible) << c.Name;
+        EXPECT_FALSE(Drawn()) << c.Name;
+        bool drawn = false;
+        for (int i = 0; i < c.LoadFrames; ++i)
+        {
+            Frame(1, Dt);
+            drawn = drawn || Drawn();
+            EXPECT_TRUE(Visible()) << c.Name;
+        }
+        load->Complete();
+        const int frames = FramesUntilHidden();
+        EXPECT_EQ(drawn || frames > 1, c.EverDrawn) << c.Name;
+        EXPECT_EQ(frames, c.FramesUpAfterTheLoad) << c.Name;
+        EXPECT_FALSE(Drawn()) << c.Name;
     }
 
-    m_Indicator->KeepTime = 0.0f;
     LoadingIndicator::Handle handle = LoadingIndicator::Show();
     EXPECT_TRUE(Visible());
     handle.Dispose();
-    EXPECT_FALSE(Visible()) << "without a keep time the last disposal hides at once";
+    EXPECT_FALSE(Visible()) << "never drawn: the last disposal hides at once";
 }
 
-TEST_F(LoadingIndicatorTest, TwoHandlesHideOnlyAfterBothAndTheKeepTime)
+TEST_F(LoadingIndicatorTest, TwoHandlesHideOnlyAfterBoth)
 {
     LoadingIndicator::Handle first = LoadingIndicator::Show();
     LoadingIndicator::Handle second = LoadingIndicator::Show();
     Frame(10, Dt);
+    EXPECT_TRUE(Drawn());
     first.Dispose();
     first.Dispose(); // a second disposal of the same handle counts nothing
     EXPECT_EQ(m_Indicator->LoaderCount(), 1);
     Frame(5, Dt);
     EXPECT_TRUE(Visible());
     second.Dispose();
-    EXPECT_FALSE(Visible()) << "the keep time ran down long ago";
     EXPECT_EQ(m_Indicator->LoaderCount(), 0);
+    EXPECT_EQ(FramesUntilHidden(), 2) << "the keep time ran down long ago; one quiet frame";
 }
 
-TEST_F(LoadingIndicatorTest, AWatchedOperationKeepsItUpUntilDoneThenForTheRestOfTheKeepTime)
+// Once up, it also waits for the sprites the screen behind it asked for, decoded in the background.
+TEST_F(LoadingIndicatorTest, ItStaysUntilTheSpritesBehindItAreDecoded)
 {
+    TextureResidency& residency = TextureResidency::Instance();
+    std::vector<std::function<void()>> jobs;
+    const uint64_t token =
+        residency.SetRunner([&](uint64_t, std::function<void()> job) { jobs.push_back(std::move(job)); });
+    std::vector<uint8_t> rgba(8 * 8 * 4, 200);
+    auto texture = Texture2D::FromPngWhenDrawn(png::Encode(rgba.data(), 8 * 4, 8, 8, 4), 8, 8);
+
     auto load = std::make_shared<AsyncOperation>();
     LoadingIndicator::Show({load});
-    Frame(10, Dt);
-    EXPECT_TRUE(Visible());
+    (void)texture->Pixels(); // the first frame behind it draws the sprite
+    Frame(4, Dt);
     load->Complete();
-    EXPECT_EQ(FramesUntilHidden(), 1) << "the keep time was used up while waiting";
-
-    auto quick = std::make_shared<AsyncOperation>();
-    LoadingIndicator::Show({quick});
-    Frame(1, Dt);
-    quick->Complete();
-    EXPECT_EQ(FramesUntilHidden(), 3) << "done early: the rest of the keep time still runs";
+    Frame(5, Dt);
+    EXPECT_TRUE(Visible()) << "the sprite is still being decoded";
+    for (auto& job : jobs)
+        job();
+    EXPECT_LE(FramesUntilHidden(), 2);
+    EXPECT_TRUE(texture->IsResident());
+    residency.ClearRunner(token);
 }
 
 TEST_F(LoadingIndicatorTest, HandlesOutliveTheirIndicatorSafely)
@@ -119,6 +168,10 @@ TEST_F(LoadingIndicatorTest, HandlesOutliveTheirIndicatorSafely)
 
 TEST_F(LoadingIndicatorTest, OpensTheTutorialWithItsBackdropOnceWhenItHides)
 {
+    LoadingIndicator::ConditionalShowTutorialAfterLoad();
+    LoadingIndicator::Show().Dispose();
+    EXPECT_FALSE(Visible()) << "hidden before any tutorial exists: the tutorial waits for a later hide";
+
     SceneObject& tutorialObject = SceneObject::Create("Tutorial");
     tutorialObject.AddComponent<RectTransform>();
     SceneObject& backdrop = SceneObject::Create("Backdrop", &tutorialObject.GetTransform());
@@ -131,17 +184,18 @@ TEST_F(LoadingIndicatorTest, OpensTheTutorialWithItsBackdropOnceWhenItHides)
     ASSERT_FALSE(tutorial.IsShown());
     backdropImage.SetColor({0.1f, 0.2f, 0.3f, 0.0f}); // as if last opened without it
 
-    LoadingIndicator::ConditionalShowTutorialAfterLoad();
-    LoadingIndicator::Show({});
-    Frame(3, Dt);
+    LoadingIndicator::Handle loading = LoadingIndicator::Show();
+    Frame(4, Dt);
+    EXPECT_TRUE(Visible());
     EXPECT_FALSE(tutorial.IsShown()) << "not before the indicator hides";
-    Frame(1, Dt);
+    loading.Dispose();
+    FramesUntilHidden();
     EXPECT_FALSE(Visible());
     EXPECT_TRUE(tutorial.IsShown());
     EXPECT_FLOAT_EQ(backdropImage.GetColor().A, 0.6f);
 
     tutorial.GetSceneObject().SetActive(false);
-    LoadingIndicator::Show({});
+    LoadingIndicator::Show().Dispose();
     FramesUntilHidden();
     EXPECT_FALSE(tutorial.IsShown()) << "the request is used once";
 }

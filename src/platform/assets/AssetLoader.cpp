@@ -3,7 +3,6 @@
 #include "platform/assets/CachedContent.h"
 #include "platform/assets/CompletionQueue.h"
 #include "platform/assets/ConfigAssetRegistry.h"
-#include "platform/assets/DecodeBudget.h"
 #include "platform/assets/SpriteDecoder.h"
 #include "platform/assets/TemplateRegistry.h"
 #include "platform/audio/AudioClip.h"
@@ -124,50 +123,33 @@ void AssetLoader::Start(const std::shared_ptr<AssetEntry>& entry)
 
 void AssetLoader::StartSprite(const std::shared_ptr<AssetEntry>& entry, AssetReader read, std::string name)
 {
+    // Only the record and the PNG's bytes are read here; the pixels are decoded when the sprite is
+    // first drawn (see TextureResidency), so a load never holds a worker or memory for art that no
+    // screen shows yet.
     std::weak_ptr<AssetEntry> weakEntry = entry;
-    auto finish = [this, weakEntry](std::shared_ptr<DecodedSprite> decoded, std::string error,
-                                    std::shared_ptr<DecodeBudget::Grant> grant)
-    {
-        // The grant rides along until the frame thread has taken the pixels: a finished decode
-        // that nobody has collected yet still holds its memory.
-        Post(
-            [this, weakEntry, decoded = std::move(decoded), error = std::move(error),
-             grant = std::move(grant)]
-            {
-                auto entry = weakEntry.lock();
-                if (!entry || entry->Dead)
-                    return;
-                if (!decoded)
-                    return entry->Fail(error);
-                FinishSprite(entry, *decoded);
-            });
-    };
     m_Services.Pool.Run(
-        [this, read = std::move(read), name = std::move(name), key = entry->Key, finish]
+        [this, weakEntry, read = std::move(read), name = std::move(name), key = entry->Key]
         {
-            std::shared_ptr<SpriteSource> source;
+            std::shared_ptr<DecodedSprite> made;
+            std::string error;
             try
             {
-                source = std::make_shared<SpriteSource>(ReadSpriteSource(read, name, key));
+                SpriteSource source = ReadSpriteSource(read, name, key);
+                made = std::make_shared<DecodedSprite>(MakeSprite(source, key));
             }
             catch (const std::exception& e)
             {
-                return finish(nullptr, e.what(), nullptr);
+                error = e.what();
             }
-            const std::uint64_t bytes = source->DecodeBytes;
-            m_Services.Budget->Request(
-                bytes,
-                [source, key, finish](std::shared_ptr<DecodeBudget::Grant> grant)
+            Post(
+                [this, weakEntry, made = std::move(made), error = std::move(error)]
                 {
-                    try
-                    {
-                        finish(std::make_shared<DecodedSprite>(DecodeSprite(*source, key)), {},
-                               std::move(grant));
-                    }
-                    catch (const std::exception& e)
-                    {
-                        finish(nullptr, e.what(), nullptr);
-                    }
+                    auto entry = weakEntry.lock();
+                    if (!entry || entry->Dead)
+                        return;
+                    if (!made)
+                        return entry->Fail(error);
+                    FinishSprite(entry, *made);
                 });
         });
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Loading by address key: finds the key among the built-in resources or in the catalogue's cached
-// bundles, reads and decodes on the worker pool (sprite decodes within the decode budget), and
+// bundles, reads and decodes on the worker pool (a sprite's pixels only when first drawn), and
 // makes sprites, clips and configuration objects on the frame thread. Loads of one key share one
 // entry, counted per handle; a configuration asset's declared references are loaded first and
 // stay loaded while it is. Templates are cloned once their references are loaded.
@@ -25,7 +25,6 @@ namespace platform
 {
 class CompletionQueue;
 class ConfigAssetRegistry;
-class DecodeBudget;
 class SceneObject;
 class TemplateRegistry;
 class Transform;
@@ -44,7 +43,6 @@ public:
         TemplateRegistry& Templates;
         std::shared_ptr<CompletionQueue> Queue;
         WorkerPool& Pool;
-        std::shared_ptr<DecodeBudget> Budget;
     };
 
     AssetLoader(Services services, ResourceIndex resources);

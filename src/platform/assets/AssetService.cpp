@@ -8,6 +8,7 @@
 #include "platform/device/Assert.h"
 #include "platform/device/Log.h"
 #include "platform/device/Paths.h"
+#include "platform/render/TextureResidency.h"
 #include "platform/scene/WorkerPool.h"
 
 namespace platform
@@ -30,10 +31,21 @@ struct AssetService::Core
             DecodeBudget::Create(options.DecodeBudgetBytes, [pool = Pool.get()](std::function<void()> job)
                                  { pool->Run(std::move(job)); });
         Loader = std::make_shared<AssetLoader>(
-            AssetLoader::Services{Content, Configs, Templates, Queue, *Pool, Budget},
+            AssetLoader::Services{Content, Configs, Templates, Queue, *Pool},
             ResourceIndex(options.ResourcesDirectory.empty() ? ResourcesDirectory()
                                                              : options.ResourcesDirectory,
                           options.MaxEntryBytes));
+        // Sprite pixels are decoded when first drawn, and freed when evicted, on these workers,
+        // decodes within the budget; never on the frame thread.
+        ResidencyRunner = TextureResidency::Instance().SetRunner(
+            [pool = Pool.get(), budget = Budget](std::uint64_t bytes, std::function<void()> job)
+            {
+                if (bytes == 0)
+                    return pool->Run(std::move(job));
+                pool->Run(
+                    [budget, bytes, job = std::move(job)]
+                    { budget->Request(bytes, [job](std::shared_ptr<DecodeBudget::Grant>) { job(); }); });
+            });
         Updater = std::make_shared<ContentUpdater>(ContentUpdater::Options{std::move(options.ContentRoot),
                                                                            options.MaxParallelDownloads,
                                                                            options.Http},
@@ -41,7 +53,11 @@ struct AssetService::Core
     }
 
     // Queued decodes are dropped with the pool's queue; nothing may dispatch into a pool being torn down.
-    ~Core() { Budget->Close(); }
+    ~Core()
+    {
+        TextureResidency::Instance().ClearRunner(ResidencyRunner);
+        Budget->Close();
+    }
 
     CachedContent Content;
     ConfigAssetRegistry Configs;
@@ -50,6 +66,7 @@ struct AssetService::Core
     std::shared_ptr<DecodeBudget> Budget;
     std::shared_ptr<AssetLoader> Loader;
     std::shared_ptr<ContentUpdater> Updater;
+    std::uint64_t ResidencyRunner = 0;
     std::unique_ptr<WorkerPool> Pool;
 };
 

@@ -8,12 +8,14 @@
 //   auto sprite = handle.Result();
 //   handle.Release();                     // the sprite is freed when no other handle holds it
 //
-// Loading: files are read and decoded (PNG, JSON) on a worker pool; textures, sprites, clips and
+// Loading: files are read and decoded (JSON, PNG headers) on a worker pool; sprites, clips and
 // configuration objects are made on the frame thread from results handed back through the
-// MainThreadQueue. Loads of one key share one asset, counted per handle. A configuration asset's
-// declared references are loaded first and stay loaded while it is.
+// MainThreadQueue. A sprite's pixels are decoded on the same workers when it is first drawn, and
+// freed there when the residency budget lets them go (TextureResidency). Loads of one key share one asset,
+// counted per handle. A configuration asset's declared references are loaded first and stay loaded while it
+// is.
 //
-// Decoded pixels in flight are bounded by a byte budget (Options::DecodeBudgetBytes).
+// Pixels being decoded are bounded by a byte budget (Options::DecodeBudgetBytes).
 //
 // Content: CheckForCatalogUpdates compares the content root's catalog_1.hash with the cached one
 // and downloads the catalogue when they differ; bundles are downloaded into a staging folder,

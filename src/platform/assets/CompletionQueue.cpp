@@ -20,14 +20,53 @@ void CompletionQueue::Post(std::function<void()> work)
     }
     m_Wake.notify_all();
     if (post)
+        PostDrain();
+}
+
+void CompletionQueue::PostDrain()
+{
+    std::weak_ptr<CompletionQueue> weak = weak_from_this();
+    MainThreadQueue::Instance().Post(
+        [weak]
+        {
+            auto queue = weak.lock();
+            if (queue && queue->RunFor(FrameSlice))
+                queue->PostDrain(); // the next frame goes on with the rest
+        });
+}
+
+bool CompletionQueue::RunFor(std::chrono::microseconds slice)
+{
+    const auto until = std::chrono::steady_clock::now() + slice;
     {
-        std::weak_ptr<CompletionQueue> weak = weak_from_this();
-        MainThreadQueue::Instance().Post(
-            [weak]
+        std::lock_guard lock(m_Lock);
+        m_DrainPosted = false;
+    }
+    while (true)
+    {
+        std::function<void()> work;
+        {
+            std::lock_guard lock(m_Lock);
+            if (m_Work.empty())
+                return false;
+            if (std::chrono::steady_clock::now() >= until)
             {
-                if (auto queue = weak.lock())
-                    queue->Run();
-            });
+                if (m_DrainPosted)
+                    return false; // a post meanwhile already asked for the next drain
+                m_DrainPosted = true;
+                return true;
+            }
+            work = std::move(m_Work.front());
+            m_Work.pop_front();
+        }
+        try
+        {
+            work();
+        }
+        catch (const std::exception& e)
+        {
+            Log().error("assets: a completion failed: {}", e.what());
+        }
     }
 }
 

@@ -70,47 +70,35 @@ SpriteSource ReadSpriteSource(const AssetReader& read, const std::string& record
             throw std::runtime_error(fmt::format(
                 "sprite '{}': its {}x{} texture '{}' has more than the {} pixels a sprite may have", key,
                 width, height, out.TextureName, MaxSpriteTexturePixels));
-        out.DecodeBytes = pixels * DecodeBytesPerPixel;
+        out.Width = width;
+        out.Height = height;
     }
     return out;
 }
 
-DecodedSprite DecodeSprite(SpriteSource& source, const std::string& key)
+DecodedSprite MakeSprite(SpriteSource& source, const std::string& key)
 {
-    png::Image image;
-    const bool decoded = png::Decode(source.Png, image);
-    if (!decoded)
+    if (source.Width <= 0 || source.Height <= 0)
         throw std::runtime_error(
             fmt::format("sprite '{}': '{}' is not a readable PNG", key, source.TextureName));
     // The codec accepts any shape up to its pixel budget; textures refuse sides beyond 16384 (an
     // assert), so a long thin hostile image must stop here.
     constexpr int MaxTextureSide = 16384;
-    if (image.Width > MaxTextureSide || image.Height > MaxTextureSide)
+    if (source.Width > MaxTextureSide || source.Height > MaxTextureSide)
         throw std::runtime_error(
-            fmt::format("sprite '{}': its {}x{} texture is larger than {} pixels on a side", key, image.Width,
-                        image.Height, MaxTextureSide));
+            fmt::format("sprite '{}': its {}x{} texture is larger than {} pixels on a side", key,
+                        source.Width, source.Height, MaxTextureSide));
     const Rect& r = source.PixelRect;
-    if (r.X < 0 || r.Y < 0 || r.XMax() > float(image.Width) || r.YMax() > float(image.Height))
+    if (r.X < 0 || r.Y < 0 || r.XMax() > float(source.Width) || r.YMax() > float(source.Height))
         throw std::runtime_error(fmt::format("sprite '{}': the rect lies outside its {}x{} texture", key,
-                                             image.Width, image.Height));
-    // PNG rows run top to bottom, texture rows bottom to top: flip in place (no second buffer).
-    const size_t stride = size_t(image.Width) * 4;
-    for (int top = 0, bottom = image.Height - 1; top < bottom; ++top, --bottom)
-        std::swap_ranges(image.Rgba.begin() + std::ptrdiff_t(size_t(top) * stride),
-                         image.Rgba.begin() + std::ptrdiff_t(size_t(top + 1) * stride),
-                         image.Rgba.begin() + std::ptrdiff_t(size_t(bottom) * stride));
+                                             source.Width, source.Height));
     DecodedSprite out;
     out.PixelRect = source.PixelRect;
     out.Pivot = source.Pivot;
     out.PixelsPerUnit = source.PixelsPerUnit;
     out.Border = source.Border;
-    out.Texture = std::make_shared<Texture2D>(image.Width, image.Height, TextureFormat::RGBA32);
-    // Adopted, not copied: the decoded rows become the texture's CPU copy, which Apply then drops
-    // once the drawable pixels exist (sprites draw from those; two copies would double the memory).
-    out.Texture->AdoptRawTextureData(std::move(image.Rgba));
-    out.Texture->Apply(false, true);
-    // The PNG stays (a twentieth of the pixels, typically) so the pixels can go while off screen.
-    out.Texture->KeepAsPng(std::move(source.Png));
+    // The PNG stays (a twentieth of the pixels, typically); the pixels come when drawn.
+    out.Texture = Texture2D::FromPngWhenDrawn(std::move(source.Png), source.Width, source.Height);
     source.Png = {};
     return out;
 }

@@ -5,8 +5,9 @@
 // constructors assert on nonsense. Failures throw std::runtime_error with a readable message that
 // names the key.
 //
-// Two steps, so the memory a decode needs is known (from the PNG header) before it is spent:
-// ReadSpriteSource reads the record and the compressed bytes; DecodeSprite inflates them.
+// ReadSpriteSource reads the record and the compressed bytes; MakeSprite checks the PNG's header
+// against the record and makes a texture that decodes its pixels when first drawn (on the decode
+// workers), so loading a catalogue costs its PNG bytes, not its pixels.
 
 #include "platform/render/Rect.h"
 
@@ -35,13 +36,10 @@ struct SpriteSource
     glm::vec4 Border{0.0f};
     std::string TextureName;
     AssetBytes Png;
-    // What decoding will hold at its peak (the decoded rows and the drawable copy made from them),
-    // from the header's size; 0 when the header is unreadable (the decode then fails at once).
-    std::uint64_t DecodeBytes = 0;
+    // The PNG header's size; 0 when the header is unreadable (MakeSprite then fails).
+    int Width = 0;
+    int Height = 0;
 };
-
-// Bytes per pixel a sprite decode holds at its peak: RGBA rows, then the drawable copy.
-inline constexpr std::uint64_t DecodeBytesPerPixel = 8;
 
 // The largest texture a sprite may have. The app's content stays within 1280 x 1280; a few images
 // at the decoder's own limit would keep gigabytes resident, so a larger one is refused unread.
@@ -49,7 +47,7 @@ inline constexpr std::uint64_t MaxSpriteTexturePixels = std::uint64_t(2048) * 20
 
 SpriteSource ReadSpriteSource(const AssetReader& read, const std::string& recordName, const std::string& key);
 
-// What a worker hands back for a sprite: an uploaded texture and the record's numbers.
+// What a worker hands back for a sprite: its texture and the record's numbers.
 struct DecodedSprite
 {
     std::shared_ptr<Texture2D> Texture;
@@ -59,7 +57,7 @@ struct DecodedSprite
     glm::vec4 Border{0.0f};
 };
 
-// Consumes the source's PNG bytes: the texture keeps them, to decode its pixels again after they
-// were let go while off screen.
-DecodedSprite DecodeSprite(SpriteSource& source, const std::string& key);
+// Consumes the source's PNG bytes: the texture keeps them, to decode its pixels when drawn, and
+// again after they were let go while off screen.
+DecodedSprite MakeSprite(SpriteSource& source, const std::string& key);
 } // namespace platform

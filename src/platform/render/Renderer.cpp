@@ -619,6 +619,9 @@ void Renderer::DrawOverlays(const Surface& target)
 
 void Renderer::RenderCamera(Camera& camera)
 {
+    // An explicit render is a capture that is read right away: it cannot wait for pixels that are
+    // still to be decoded in the background.
+    TextureResidency::DecodeNow decodeNow;
     Pass pass;
     BuildPass(camera, pass, false);
     m_Stats.LastItemCount = pass.Items.size();

@@ -46,8 +46,7 @@ void Texture::SetPixels(Surface pixels)
 
 void Texture::MakeEvictable(std::function<Surface()> remake, size_t keptBytes)
 {
-    PD_ASSERT(remake && m_Pixels,
-              "Texture::MakeEvictable: set the pixels first and pass a way to remake them");
+    PD_ASSERT(static_cast<bool>(remake), "Texture::MakeEvictable: pass a way to make the pixels");
     StopEviction();
     m_Remake = std::move(remake);
     m_KeptBytes = keptBytes;
@@ -69,13 +68,14 @@ const Surface& Texture::ResidentPixels() const
     TextureResidency& residency = TextureResidency::Instance();
     m_LastUse.store(residency.Frame(), std::memory_order_relaxed);
     if (!m_Pixels)
-        residency.Remade(*this, m_Remake());
+        residency.Request(*this);
     return m_Pixels;
 }
 
-size_t Texture::DropPixels() const
+size_t Texture::DropPixels(std::vector<Surface>& freed) const
 {
     const size_t bytes = m_PixelBytes;
+    freed.push_back(std::move(m_Pixels));
     m_Pixels = Surface();
     m_PixelBytes = 0;
     g_PixelBytes.fetch_sub(bytes, std::memory_order_relaxed);

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace platform
 {
@@ -31,7 +32,8 @@ public:
     uint64_t Version() const { return m_Version; }
 
     // The drawable pixels (premultiplied ARGB32, rows top first), or empty before the first upload /
-    // creation on the device. An evictable texture makes them again here if they were let go.
+    // creation on the device. An evictable texture without them (let go, or never made yet) makes
+    // them here, or starts making them in the background and is empty until they arrive.
     const Surface& Pixels() const
     {
         if (m_Remake) [[unlikely]]
@@ -54,8 +56,9 @@ protected:
     // Replaces the pixels; an evictable texture stops being one (the way to remake them is stale).
     void SetPixels(Surface pixels);
     // From now on the pixels may be let go while they go undrawn (TextureResidency); `remake` makes
-    // the same pixels again, on the frame thread; `keptBytes` is what it holds to do so. The pixels
-    // must be set. A texture shared with other threads is read on the frame thread only from here on.
+    // the same pixels again (on any thread: it may only use what it captured); `keptBytes` is what
+    // it holds to do so. Without pixels set, they are made when first asked for. A texture shared
+    // with other threads is read on the frame thread only from here on.
     void MakeEvictable(std::function<Surface()> remake, size_t keptBytes);
     void Touch()
     {
@@ -67,15 +70,16 @@ protected:
 private:
     friend class TextureResidency;
     const Surface& ResidentPixels() const;
-    // Lets the pixels go (TextureResidency, under its lock); returns the bytes freed.
-    size_t DropPixels() const;
+    // Lets the pixels go into `freed` (TextureResidency, under its lock); returns their bytes.
+    size_t DropPixels(std::vector<Surface>& freed) const;
     void StopEviction();
     static void AddPixelBytes(size_t bytes);
 
     int m_Width;
     int m_Height;
     uint64_t m_Id;
-    uint64_t m_Version = 1;
+    // Mutable so pixels that arrive from the background can announce themselves (TextureResidency).
+    mutable uint64_t m_Version = 1;
     // Mutable for eviction and remaking, which keep the content (and so the version) the same.
     mutable Surface m_Pixels;
     mutable size_t m_PixelBytes = 0; // counted in the process total

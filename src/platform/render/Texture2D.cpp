@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 
 namespace platform
 {
@@ -219,33 +220,51 @@ bool Texture2D::LoadImage(std::span<const uint8_t> file, bool markNonReadable)
     return true;
 }
 
+namespace
+{
+// Makes the drawable pixels of a kept PNG (rows flipped to the texture's bottom-first order and back
+// again: the same pixels the first upload made).
+std::function<Surface()> DecodeKeptPng(std::vector<uint8_t> file, int width, int height)
+{
+    return [png = std::make_shared<const std::vector<uint8_t>>(std::move(file)), width, height]
+    {
+        Surface pixels(width, height);
+        png::Image image;
+        // Its header was checked when it was loaded; a failure now means broken bytes past the
+        // header, or memory that ran out (transparent then).
+        if (!png::Decode(*png, image) || image.Width != width || image.Height != height)
+        {
+            Log().error("Texture2D: the kept {}x{} PNG does not decode", width, height);
+            return pixels;
+        }
+        const size_t stride = size_t(width) * 4;
+        for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+            std::swap_ranges(image.Rgba.begin() + std::ptrdiff_t(size_t(top) * stride),
+                             image.Rgba.begin() + std::ptrdiff_t(size_t(top + 1) * stride),
+                             image.Rgba.begin() + std::ptrdiff_t(size_t(bottom) * stride));
+        pixels::RawToSurface(TextureFormat::RGBA32, image.Rgba.data(), pixels);
+        return pixels;
+    };
+}
+} // namespace
+
 void Texture2D::KeepAsPng(std::vector<uint8_t> file)
 {
     PD_ASSERT(!m_Readable && m_Format == TextureFormat::RGBA32 && Pixels(),
               "Texture2D::KeepAsPng: upload the decoded PNG with Apply(false, true) first");
     file.shrink_to_fit();
     const size_t kept = file.capacity();
-    const int width = Width(), height = Height();
-    MakeEvictable(
-        [png = std::make_shared<const std::vector<uint8_t>>(std::move(file)), width, height]
-        {
-            Surface pixels(width, height);
-            png::Image image;
-            // The same bytes decoded before; a failure now means memory ran out (transparent then).
-            if (!png::Decode(*png, image) || image.Width != width || image.Height != height)
-            {
-                Log().error("Texture2D: the kept {}x{} PNG no longer decodes", width, height);
-                return pixels;
-            }
-            const size_t stride = size_t(width) * 4;
-            for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
-                std::swap_ranges(image.Rgba.begin() + std::ptrdiff_t(size_t(top) * stride),
-                                 image.Rgba.begin() + std::ptrdiff_t(size_t(top + 1) * stride),
-                                 image.Rgba.begin() + std::ptrdiff_t(size_t(bottom) * stride));
-            pixels::RawToSurface(TextureFormat::RGBA32, image.Rgba.data(), pixels);
-            return pixels;
-        },
-        kept);
+    MakeEvictable(DecodeKeptPng(std::move(file), Width(), Height()), kept);
+}
+
+std::shared_ptr<Texture2D> Texture2D::FromPngWhenDrawn(std::vector<uint8_t> file, int width, int height)
+{
+    auto texture = std::make_shared<Texture2D>(width, height, TextureFormat::RGBA32);
+    texture->m_Readable = false;
+    file.shrink_to_fit();
+    const size_t kept = file.capacity();
+    texture->MakeEvictable(DecodeKeptPng(std::move(file), width, height), kept);
+    return texture;
 }
 
 std::shared_ptr<Texture2D> Texture2D::FromSurface(const Surface& surface)

@@ -65,6 +65,9 @@ public:
     // undrawn and decoded again when drawn (TextureResidency). A fraction of the memory for art that
     // is loaded but off screen.
     void KeepAsPng(std::vector<uint8_t> file);
+    // A non-readable RGBA32 texture of a PNG of this size (its header read, its pixels not): they
+    // are decoded when first drawn, and let go and decoded again as KeepAsPng's are.
+    static std::shared_ptr<Texture2D> FromPngWhenDrawn(std::vector<uint8_t> file, int width, int height);
 
     // A readable RGBA32 texture holding a drawn surface (art generated with cairo, text), uploaded.
     static std::shared_ptr<Texture2D> FromSurface(const Surface& surface);

@@ -548,7 +548,7 @@ void Engine::RunPendingLoads(bool atEndOfFrame)
     std::erase_if(m_PendingLoads,
                   [&](PendingLoad& load)
                   {
-                      if (load.AtEndOfFrame == atEndOfFrame)
+                      if (load.AtEndOfFrame == atEndOfFrame && (!load.Prepared || load.Prepared()))
                       {
                           ready.push_back(std::move(load));
                           return true;

@@ -123,6 +123,7 @@ private:
         LoadSceneMode Mode;
         std::shared_ptr<AsyncOperation> Operation;
         bool AtEndOfFrame;
+        std::function<bool()> Prepared; // null: nothing to wait for
     };
 
     // Components.

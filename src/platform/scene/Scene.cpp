@@ -18,6 +18,7 @@ struct Registry
 {
     std::mutex Lock;
     std::map<std::string, SceneManager::Builder> Builders;
+    std::map<std::string, SceneManager::Preparation> Preparations;
 };
 
 Registry& Builders()
@@ -68,6 +69,12 @@ void SceneManager::Register(const std::string& name, Builder builder)
     Builders().Builders[name] = std::move(builder);
 }
 
+void SceneManager::RegisterPreparation(const std::string& name, Preparation prepare)
+{
+    std::lock_guard lock(Builders().Lock);
+    Builders().Preparations[name] = std::move(prepare);
+}
+
 bool SceneManager::IsRegistered(const std::string& name)
 {
     std::lock_guard lock(Builders().Lock);
@@ -78,7 +85,7 @@ void SceneManager::LoadScene(const std::string& name, LoadSceneMode mode)
 {
     Engine& engine = Engine::Current();
     if (mode == LoadSceneMode::Single && engine.InFrame())
-        engine.m_PendingLoads.push_back({name, mode, nullptr, true});
+        engine.m_PendingLoads.push_back({name, mode, nullptr, true, nullptr});
     else
         engine.LoadNow(name, mode);
 }
@@ -86,7 +93,13 @@ void SceneManager::LoadScene(const std::string& name, LoadSceneMode mode)
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name, LoadSceneMode mode)
 {
     auto operation = std::make_shared<AsyncOperation>();
-    Engine::Current().m_PendingLoads.push_back({name, mode, operation, false});
+    Preparation prepare;
+    {
+        std::lock_guard lock(Builders().Lock);
+        if (auto found = Builders().Preparations.find(name); found != Builders().Preparations.end())
+            prepare = found->second;
+    }
+    Engine::Current().m_PendingLoads.push_back({name, mode, operation, false, prepare ? prepare() : nullptr});
     return operation;
 }
 

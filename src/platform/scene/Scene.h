@@ -66,9 +66,16 @@ public:
 
     // Registers (or replaces) the builder of a scene name. Builders are process-wide.
     static void Register(const std::string& name, Builder builder);
+    // What a scene's build would wait for, started when an asynchronous load of it is asked for:
+    // the preparation starts that work and returns whether it is done (null: nothing to wait for).
+    // The load builds the scene in the first frame that finds it done, so the frames before it
+    // keep running (behind a loading indicator) instead of one frame blocking on it.
+    using Preparation = std::function<std::function<bool()>()>;
+    static void RegisterPreparation(const std::string& name, Preparation prepare);
     static bool IsRegistered(const std::string& name);
 
     static void LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+    // Builds the scene at the start of a later frame, once its preparation (if any) is done.
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name,
                                                           LoadSceneMode mode = LoadSceneMode::Single);
 

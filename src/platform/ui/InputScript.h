@@ -1,7 +1,8 @@
 #pragma once
 // Scripted input for headless runs: pointer, wheel, key and text events at frame numbers, fed into
 // Input at the start of those frames, and waits for conditions so that a script runs the same at
-// any speed, size and content root. The format is printed by --help (FormatHelp).
+// any speed, size and content root. The format is printed by --help (FormatHelp); the parser is
+// InputScriptParser's, and the objects named by "@Name" are found by SceneQuery.
 //
 // A script is a list of segments: the lines before the first wait, then the lines after each wait.
 // Frames of the first segment are absolute; a wait ends its segment, and the next one's frames
@@ -54,14 +55,6 @@ public:
     // yet, or nothing. Process-wide like the conditions; a window run registers one for as long as
     // it lasts, and without one "wait key" is refused when the script is parsed.
     [[nodiscard]] static ServiceRegistration SetKeySource(std::function<std::optional<PressedKey>()> next);
-
-    // The object an "@Name" reference means right now: the first active object of that name,
-    // walking loaded scenes and then screen canvases in hierarchy order. "@Parent/Name" also
-    // requires the parent chain; "@Name#N" takes the N-th match (from 1). Null when none is active.
-    static SceneObject* FindActive(std::string_view reference);
-    // The centre of an object's UI rectangle as a screen point (pixels from the bottom-left);
-    // nothing when it has no rectangle under a canvas.
-    static std::optional<glm::vec2> ScreenCentre(const SceneObject& object);
 
     InputScript() = default;
     InputScript(InputScript&& other) noexcept;
@@ -192,6 +185,12 @@ private:
         glm::vec2 Start{0.0f}, End{0.0f};
     };
     friend struct ScriptParser;
+
+    // What the parser checks a script's waits against: the registered conditions, by name, and
+    // whether a key source is set.
+    static bool HasCondition(std::string_view name);
+    static std::vector<std::string> ConditionNames();
+    static bool HasKeySource();
 
     void Fail(size_t line, const std::string& message);
     bool FeedStep(Step& step, uint64_t frame);

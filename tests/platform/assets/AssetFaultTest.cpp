@@ -8,6 +8,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/device/Log.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/TextureResidency.h"
 #include "platform/scene/MainThreadQueue.h"
 #include "support/ContentServer.h"
 #include "support/FramePump.h"
@@ -436,9 +437,11 @@ TEST_F(AssetFaultTest, BrokenAssetsFailReadablyAndUnsafeNamesAreRefused)
     EXPECT_NE(m_Log.str().find("unsafe file name '../secret.json'"), std::string::npos);
 }
 
-// Large images loaded together must not all be decoded at once: each decode holds its pixels twice
-// at its peak, and eight legal 8192-pixel PNGs would otherwise need gigabytes at the same moment.
-TEST_F(AssetFaultTest, ImagesLoadedTogetherStayWithinTheDecodeBudgetAndNoneFails)
+// Loading a sprite reads its PNG and decodes nothing; its pixels are decoded in the background
+// when first asked for. Large images asked for together must not all be decoded at once: each
+// decode holds its pixels twice at its peak, and eight legal 8192-pixel PNGs would otherwise need
+// gigabytes at the same moment.
+TEST_F(AssetFaultTest, ImagesDecodeWhenFirstAskedForWithinTheDecodeBudget)
 {
     constexpr int Side = 256;
     constexpr std::uint64_t Charge = std::uint64_t(Side) * Side * 8; // RGBA rows + drawable copy
@@ -451,12 +454,25 @@ TEST_F(AssetFaultTest, ImagesLoadedTogetherStayWithinTheDecodeBudgetAndNoneFails
         files.push_back({name + ".png", MakePng(Side, Side, std::uint8_t(i * 30))});
         assets.push_back({name, "Sprite", name + ".sprite.json", {"Big"}, {}});
     }
-    // One image larger than the whole budget: it must still load, alone.
+    // One image larger than the whole budget: it must still decode, alone.
     files.push_back({"big/Huge.sprite.json", Text(SpriteRecord("big/Huge.png", Side * 2, Side * 2))});
     files.push_back({"big/Huge.png", MakePng(Side * 2, Side * 2)});
     assets.push_back({"big/Huge", "Sprite", "big/Huge.sprite.json", {"Big"}, {}});
     m_Content.AddBundle(files, assets);
     m_Content.Write(m_Root);
+
+    // Asks for every sprite's pixels, as a frame drawing them does, until all have arrived.
+    const auto draw = [](const std::vector<platform::AssetHandle<Sprite>>& sprites)
+    {
+        return test::PumpUntil(
+            [&]
+            {
+                bool all = true;
+                for (const auto& sprite : sprites)
+                    all = static_cast<bool>(sprite.Result()->GetTexture()->Pixels()) && all;
+                return all;
+            });
+    };
 
     const std::uint64_t budget = Charge * 2 + Charge / 2; // room for two at a time
     AssetService& service = MakeService({}, 0, 8, budget);
@@ -470,9 +486,15 @@ TEST_F(AssetFaultTest, ImagesLoadedTogetherStayWithinTheDecodeBudgetAndNoneFails
         handles.push_back(service.LoadAssetAsync<Sprite>(fmt::format("big/Big{}", i)));
     for (auto& handle : handles)
         ASSERT_EQ(Pump(handle), AssetStatus::Succeeded) << handle.Error();
+    EXPECT_EQ(service.DecodeMemoryInFlight().PeakInFlight, 0u) << "loading decodes nothing";
+    EXPECT_FALSE(handles[0].Result()->GetTexture()->IsResident());
+    EXPECT_EQ(handles[0].Result()->GetTexture()->Width(), Side) << "the size comes from the header";
+
+    ASSERT_TRUE(draw(handles));
     EXPECT_EQ(service.DecodeMemoryInFlight().Budget, budget);
     EXPECT_LE(service.DecodeMemoryInFlight().PeakInFlight, budget);
     EXPECT_GE(service.DecodeMemoryInFlight().PeakInFlight, Charge);
+    EXPECT_EQ(platform::TextureResidency::Instance().PendingCount(), 0u);
 
     // Queued behind small ones, the huge image waits until nothing else is in flight.
     MakeService({}, 0, 8, budget);
@@ -484,6 +506,7 @@ TEST_F(AssetFaultTest, ImagesLoadedTogetherStayWithinTheDecodeBudgetAndNoneFails
         mixed.push_back(m_Service->LoadAssetAsync<Sprite>(fmt::format("big/Big{}", i)));
     for (auto& handle : mixed)
         ASSERT_EQ(Pump(handle), AssetStatus::Succeeded) << handle.Error();
+    ASSERT_TRUE(draw(mixed));
     EXPECT_EQ(mixed[4].Result()->GetTexture()->Width(), Side * 2);
     EXPECT_EQ(m_Service->DecodeMemoryInFlight().PeakInFlight, Charge * 4) << "the huge image decodes alone";
     EXPECT_EQ(m_Service->DecodeMemoryInFlight().InFlight, 0u);

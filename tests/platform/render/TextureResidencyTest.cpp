@@ -6,9 +6,12 @@
 
 #include "platform/render/PngCodec.h"
 #include "platform/render/Texture2D.h"
+#include "platform/scene/FrameChanges.h"
+#include "platform/scene/MainThreadQueue.h"
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -153,4 +156,76 @@ TEST_F(TextureResidencyTest, NewPixelsEndEvictionAndTheTotalsFollowTheTextures)
     }
     EXPECT_EQ(residency.Count(), count);
     EXPECT_EQ(residency.Bytes(), bytes);
+}
+
+// With a runner (the decode workers), pixels are made and freed off the frame thread: asking
+// returns none at first, the frame thread installs them later, and pixels that arrive for a
+// texture gone meanwhile (or one at its address since) are dropped.
+TEST_F(TextureResidencyTest, WithARunnerPixelsAreMadeAndFreedInTheBackground)
+{
+    TextureResidency& residency = TextureResidency::Instance();
+    std::vector<std::function<void()>> jobs;
+    std::vector<uint64_t> charged;
+    const uint64_t token = residency.SetRunner(
+        [&](uint64_t bytes, std::function<void()> job)
+        {
+            charged.push_back(bytes);
+            jobs.push_back(std::move(job));
+        });
+    const auto runJobs = [&]
+    {
+        auto taken = std::move(jobs);
+        jobs.clear();
+        for (auto& job : taken)
+            job();
+        MainThreadQueue::Instance().Drain();
+    };
+
+    auto source = SpriteTexture(40, 24, 5);
+    const std::vector<uint8_t> expected = Bytes(source->Pixels());
+    std::vector<uint8_t> file;
+    {
+        std::vector<uint8_t> rgba(40 * 24 * 4);
+        for (size_t i = 0; i < rgba.size(); ++i)
+            rgba[i] = static_cast<uint8_t>(i % 4 == 3 ? 64 + (i * 7 + 5) % 192 : (i * 13 + 5 * 31) & 0xFF);
+        file = png::Encode(rgba.data(), 40 * 4, 40, 24, 4);
+    }
+    auto lazy = Texture2D::FromPngWhenDrawn(file, 40, 24);
+    EXPECT_FALSE(lazy->IsResident());
+    EXPECT_FALSE(lazy->Pixels()) << "nothing yet: the frame draws without it";
+    (void)lazy->Pixels();
+    EXPECT_EQ(jobs.size(), 1u) << "asked twice, made once";
+    EXPECT_EQ(charged.front(), 40u * 24u * 8u);
+    EXPECT_EQ(residency.PendingCount(), 1u);
+    const uint64_t marks = FrameChanges::Count(), version = lazy->Version();
+    runJobs();
+    EXPECT_EQ(residency.PendingCount(), 0u);
+    EXPECT_GT(FrameChanges::Count(), marks) << "the next frame draws it";
+    EXPECT_NE(lazy->Version(), version) << "pictures cached without it are drawn again";
+    ASSERT_TRUE(lazy->IsResident());
+    EXPECT_EQ(Bytes(lazy->Pixels()), expected) << "the same pixels an upload makes";
+
+    // Inside DecodeNow (a capture) they are made where asked.
+    auto captured = Texture2D::FromPngWhenDrawn(file, 40, 24);
+    {
+        TextureResidency::DecodeNow now;
+        EXPECT_EQ(Bytes(captured->Pixels()), expected);
+    }
+    EXPECT_TRUE(jobs.empty());
+
+    // Gone before its pixels arrive: they are dropped, and nothing is left pending.
+    auto gone = Texture2D::FromPngWhenDrawn(file, 40, 24);
+    (void)gone->Pixels();
+    gone.reset();
+    EXPECT_EQ(residency.PendingCount(), 0u);
+    runJobs();
+
+    // Eviction hands the pixels to the runner to free.
+    residency.SetBudget(0);
+    PassGrace();
+    EXPECT_FALSE(lazy->IsResident());
+    EXPECT_FALSE(jobs.empty()) << "the freeing runs on the runner";
+    runJobs();
+    residency.ClearRunner(token);
+    EXPECT_EQ(Bytes(lazy->Pixels()), expected) << "without a runner, made where asked again";
 }

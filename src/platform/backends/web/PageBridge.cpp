@@ -6,6 +6,7 @@
 #include "platform/ui/InputScript.h"
 #include "platform/ui/RectGeometry.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SceneQuery.h"
 #include "platform/ui/SystemFullScreen.h"
 
 #include <algorithm>
@@ -87,7 +88,7 @@ extern "C"
     EMSCRIPTEN_KEEPALIVE const float* paperdoll_web_object_rect(const char* reference, float cssWidth)
     {
         using namespace platform;
-        SceneObject* object = InputScript::FindActive(reference);
+        SceneObject* object = scenequery::FindActive(reference);
         if (!object || Screen::Width() <= 0 || cssWidth <= 0.0f)
             return nullptr;
         const auto* rect = object->GetComponent<RectTransform>();
