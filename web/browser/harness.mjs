@@ -50,8 +50,16 @@ export async function serve(root) {
   return server;
 }
 
+// Folders of this run (browser profiles, downloads), removed when the run ends.
+const temporaries = [];
+process.on('exit', () => {
+  for (const folder of temporaries) fs.rmSync(folder, { recursive: true, force: true });
+});
+
 export function temporaryFolder(name) {
-  return fs.mkdtempSync(path.join(os.tmpdir(), `paperdoll-${name}-`));
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), `paperdoll-${name}-`));
+  temporaries.push(folder);
+  return folder;
 }
 
 // A chromium on `profile` (a folder kept across launches); downloads go to `downloads`.
