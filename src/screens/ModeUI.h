@@ -7,6 +7,7 @@
 #include "core/PersistentBehaviour.h"
 #include "platform/scene/Ref.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/SystemFullScreen.h"
 #include "screens/AppView.h"
 
 #include <limits>
@@ -30,6 +31,8 @@ protected:
     virtual void OnToggleFullscreen()
     {
         m_Fullscreen = !m_Fullscreen;
+        // Where the window system has a full screen of its own (a page's browser), it goes along.
+        platform::RequestSystemFullScreen(m_Fullscreen);
         if (platform::Button* button = ToggleFullscreenButton.Get())
             button->GetTransform().SetLocalScale({1.0f, m_Fullscreen ? -1.0f : 1.0f, 1.0f});
         UpdateViewportSize(m_Fullscreen);

@@ -19,6 +19,7 @@
 #include "slots/ThumbnailFile.h"
 #include "ui/DialogBox.h"
 #include "ui/ErrorDialog.h"
+#include "ui/LoadingIndicator.h"
 #include "ui/LocalizedText.h"
 #include "ui/UIBlocker.h"
 
@@ -459,6 +460,7 @@ void SaveSlotUI::SaveInto(int32_t index)
             slot->Empty = false;
             slot->UpdateButtonState();
         }
+        LoadingIndicator::ShowUntilKept();
         break;
     case SaveSlotProviderBase::SaveResult::RefusedDamagedUserData:
         ErrorDialog::Open(platform::LocalizedString("UI", "SaveRefusedDamaged"), {},
@@ -498,6 +500,7 @@ void SaveSlotUI::OnThumbnailWritten(int32_t index, bool written, uint32_t genera
         slot->Empty = false;
         slot->UpdateButtonState();
     }
+    LoadingIndicator::ShowUntilKept();
 }
 
 void SaveSlotUI::OnLoadClick(int32_t index)
@@ -532,6 +535,7 @@ void SaveSlotUI::DeleteNow(int32_t index)
     switch (m_DataProvider->DeleteSlot(index))
     {
     case SaveSlotProviderBase::SaveResult::Saved:
+        LoadingIndicator::ShowUntilKept();
         break;
     case SaveSlotProviderBase::SaveResult::RefusedDamagedUserData:
         ErrorDialog::Open(platform::LocalizedString("UI", "SaveRefusedDamaged"), {},

@@ -1,5 +1,6 @@
 #include "ui/LoadingIndicator.h"
 
+#include "platform/device/StorageSync.h"
 #include "platform/render/TextureResidency.h"
 #include "platform/scene/AsyncOperation.h"
 #include "platform/scene/Engine.h"
@@ -56,6 +57,19 @@ void LoadingIndicator::Show(const std::vector<std::shared_ptr<platform::AsyncOpe
         if (operation)
             current->m_AsyncOps.push_back(operation);
     handle.Dispose();
+}
+
+void LoadingIndicator::ShowUntilKept()
+{
+    if (!Current() || platform::storage::PendingCopies() == 0)
+        return;
+    // Up until the copies are done: IsLoading counts them, and the update looks each frame.
+    Show().Dispose();
+}
+
+bool LoadingIndicator::IsLoading() const
+{
+    return m_LoaderCount != 0 || !m_AsyncOps.empty() || platform::storage::PendingCopies() > 0;
 }
 
 bool LoadingIndicator::IsVisible() const

@@ -71,10 +71,14 @@ public:
     static Handle Show();
     // Keeps the indicator up until every operation reports done (and the keep time has passed).
     static void Show(const std::vector<std::shared_ptr<platform::AsyncOperation>>& operations);
+    // After a save: keeps the indicator up until the storage has kept every file replaced so far,
+    // so a save looks done only once it is. Where a file is kept as it is written (the desktop) it
+    // does nothing; in a page the copy into the browser's storage completes a moment later.
+    static void ShowUntilKept();
     // Opens the tutorial (with its backdrop) the next time the indicator hides.
     static void ConditionalShowTutorialAfterLoad() { m_ShowTutorialAfterLoad = true; }
 
-    bool IsLoading() const { return m_LoaderCount != 0 || !m_AsyncOps.empty(); }
+    bool IsLoading() const;
     // Up: taking input, drawn or not yet.
     bool IsVisible() const;
     bool IsDrawn() const { return m_Drawn; }

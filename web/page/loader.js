@@ -15,6 +15,8 @@
 
   window.Module = {
     canvas: canvas,
+    // The page shell's options (web/shell/shell.js); tests set them before the page loads.
+    paperdoll: window.paperdollOptions || {},
     arguments: ['--content-root', contentRoot, '--locale', locale],
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),

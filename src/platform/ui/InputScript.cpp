@@ -119,6 +119,12 @@ ServiceRegistration InputScript::SetKeySource(std::function<std::optional<Presse
     return KeySources().Register(std::move(next));
 }
 
+bool InputScript::HoldsCondition(const std::string& name)
+{
+    const std::function<bool()>* holds = FindCondition(name);
+    return holds && *holds && (*holds)();
+}
+
 InputScript::InputScript(InputScript&& other) noexcept
 {
     *this = std::move(other);

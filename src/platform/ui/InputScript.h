@@ -42,6 +42,9 @@ public:
     // Registering a name again answers over the older one until the newer registration ends.
     [[nodiscard]] static ServiceRegistration RegisterCondition(const std::string& name,
                                                                std::function<bool()> holds);
+    // Whether the registered condition `name` holds now; false for a name nobody registered (a
+    // driver outside the app, such as a browser test, asks through this).
+    static bool HoldsCondition(const std::string& name);
 
     // A key pressed on a keyboard the script does not drive (a window's), for "wait key".
     struct PressedKey

@@ -4,6 +4,7 @@
 #include "platform/backends/posix/TemporaryFiles.h"
 #include "platform/device/Log.h"
 #include "platform/device/RegularFile.h"
+#include "platform/device/StorageSync.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -113,6 +114,7 @@ void AtomicFile::Commit()
         throw Error(Step::Replace, errno, m_Path);
     m_Placed = true;
     FlushDirectory(m_Path);
+    storage::FileReplaced(m_Path);
 }
 
 std::filesystem::path AtomicFile::CommitAsNew(std::span<const std::filesystem::path> names)
@@ -133,6 +135,7 @@ std::filesystem::path AtomicFile::CommitAsNew(std::span<const std::filesystem::p
         {
             m_Placed = true;
             FlushDirectory(name);
+            storage::FileReplaced(name);
             return name;
         }
         if (errno != EEXIST)

@@ -5,6 +5,9 @@
 #include "platform/device/AtomicFile.h"
 #include "platform/device/Log.h"
 #include "platform/png/PngChunks.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/backends/posix/PageHandOff.h"
+#endif
 
 #include <array>
 #include <cerrno>
@@ -214,6 +217,11 @@ ShareResult Share(const ShareContent& content)
     }
     result.Shared = true;
     Log().info("Share: the image is in {}", result.Path.string());
+#ifdef __EMSCRIPTEN__
+    // A page's files stay in its memory: the user gets the same file as a download or through the
+    // system's share sheet.
+    web::OfferSharedFile(result.Path, content.Title, content.Text);
+#endif
     return result;
 }
 } // namespace platform

@@ -2,6 +2,9 @@
 
 #include "platform/device/Log.h"
 #include "platform/device/Share.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/backends/posix/PageHandOff.h"
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -38,6 +41,13 @@ EM_JS(int, OpenInBrowser, (const char* url), {
 bool SpawnSystemOpener(const std::string& url)
 {
 #if defined(__EMSCRIPTEN__)
+    // A page starts no programs: a URL opens in a new tab, and a shared image (a file in the
+    // page's memory) is offered again as the download it was.
+    if (!IsOpenableUrl(url))
+    {
+        web::OfferSharedFile(url, {}, {});
+        return true;
+    }
     return OpenInBrowser(url.c_str()) != 0;
 #endif
     // argv, not a shell: the URL or path can never be read as a command. Paths reaching here are
