@@ -99,7 +99,7 @@ bool SdlWindowHost::Open(const Options& options)
     m_Window = std::move(window);
     m_WakeUp = std::make_unique<SdlWakeUp>();
     SyncScreenSize();
-    SetSystemTextInput(
+    m_TextInput = RegisterSystemTextInput(
         {[](float, float, float, float) { SDL_StartTextInput(); }, [] { SDL_StopTextInput(); }});
     return true;
 #endif

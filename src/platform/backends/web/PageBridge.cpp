@@ -123,7 +123,10 @@ extern "C"
     // browser's full screen.
     EMSCRIPTEN_KEEPALIVE void paperdoll_web_page_ready()
     {
-        platform::SetSystemTextInput(platform::web::PageTextInput());
+        // For the page's life; the newest registration answers, so the page's field takes over
+        // from the window's own text input.
+        static platform::ServiceRegistration textInput;
+        textInput = platform::RegisterSystemTextInput(platform::web::PageTextInput());
         platform::SetSystemFullScreen(platform::web::SetPageFullScreen);
     }
 

@@ -10,7 +10,7 @@ namespace platform::web
 {
 // The system text input of a page: focusing the hidden field shows a phone's keyboard and lets an
 // input method compose into it; what it commits or composes arrives as Input text events. It is
-// installed (SetSystemTextInput) once the page is ready, after the window opened.
+// registered (RegisterSystemTextInput) once the page is ready, after the window opened.
 SystemTextInput PageTextInput();
 // Asks the browser for its full screen (on) or leaves it; installed as the system full screen
 // (SetSystemFullScreen) with the text input. The browser grants it only shortly after a tap, which
