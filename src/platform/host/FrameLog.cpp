@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <system_error>
 
 namespace platform
 {
@@ -36,7 +37,17 @@ bool FrameLog::Open(const std::filesystem::path& path)
     m_WriteFailed = false;
     m_Pending.reserve(Batch);
     m_OpenedAt = SteadySeconds();
-    m_Worker = std::thread([this] { WriteLoop(); });
+    // Where there are no threads (a page without them) every record is written and flushed as it
+    // comes, after the frame it times, so that the file can be read while the loop still runs.
+    m_Inline = false;
+    try
+    {
+        m_Worker = std::thread([this] { WriteLoop(); });
+    }
+    catch (const std::system_error&)
+    {
+        m_Inline = true;
+    }
     return true;
 }
 
@@ -66,6 +77,13 @@ void FrameLog::Add(const Record& record)
 {
     if (!m_Open)
         return;
+    if (m_Inline)
+    {
+        Write(std::span<const Record>(&record, 1));
+        if (std::fflush(m_File) != 0)
+            m_WriteFailed = true;
+        return;
+    }
     bool wake = false;
     {
         const std::lock_guard lock(m_Lock);
@@ -76,11 +94,25 @@ void FrameLog::Add(const Record& record)
         m_Wake.notify_one();
 }
 
+void FrameLog::Write(std::span<const Record> records)
+{
+    char line[256];
+    for (const Record& r : records)
+    {
+        constexpr double Ms = 1000.0;
+        const int n = std::snprintf(
+            line, sizeof line, "%llu\t%.6f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\n",
+            static_cast<unsigned long long>(r.Frame), r.Time, r.Input * Ms, r.Update * Ms, r.LateUpdate * Ms,
+            r.Layout * Ms, r.Render * Ms, r.EndOfFrame * Ms, r.Present * Ms, r.Whole * Ms);
+        if (n > 0 && std::fwrite(line, 1, static_cast<size_t>(n), m_File) != static_cast<size_t>(n))
+            m_WriteFailed = true;
+    }
+}
+
 void FrameLog::WriteLoop()
 {
     std::vector<Record> batch;
     batch.reserve(Batch);
-    char line[256];
     for (;;)
     {
         bool closing = false;
@@ -91,17 +123,7 @@ void FrameLog::WriteLoop()
             m_Pending.reserve(Batch);
             closing = m_Closing;
         }
-        for (const Record& r : batch)
-        {
-            constexpr double Ms = 1000.0;
-            const int n = std::snprintf(line, sizeof line,
-                                        "%llu\t%.6f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\n",
-                                        static_cast<unsigned long long>(r.Frame), r.Time, r.Input * Ms,
-                                        r.Update * Ms, r.LateUpdate * Ms, r.Layout * Ms, r.Render * Ms,
-                                        r.EndOfFrame * Ms, r.Present * Ms, r.Whole * Ms);
-            if (n > 0 && std::fwrite(line, 1, static_cast<size_t>(n), m_File) != static_cast<size_t>(n))
-                m_WriteFailed = true;
-        }
+        Write(batch);
         batch.clear();
         if (closing)
             return;
@@ -117,7 +139,8 @@ bool FrameLog::Close()
         m_Closing = true;
     }
     m_Wake.notify_one();
-    m_Worker.join();
+    if (m_Worker.joinable())
+        m_Worker.join();
     bool ok = !m_WriteFailed;
     if (std::fclose(m_File) != 0)
         ok = false;

@@ -12,14 +12,17 @@
 // between frames left out.
 //
 // Add only copies the figures into memory; a worker thread formats and writes them in batches, so
-// logging does not change the timing it measures. Open, Add and Close on one thread (the frame
-// thread); the worker is the log's own.
+// logging does not change the timing it measures. Where no thread can be started (a page without
+// threads) Add writes and flushes each record itself, after the frame it times, so the file can be
+// read while the loop runs. Open, Add and Close on one thread (the frame thread); the worker is the
+// log's own.
 
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -68,8 +71,10 @@ public:
 
 private:
     void WriteLoop();
+    void Write(std::span<const Record> records);
 
     bool m_Open = false;
+    bool m_Inline = false; // no worker: Add writes each record itself
     double m_OpenedAt = 0.0;
     std::FILE* m_File = nullptr;
     std::thread m_Worker;
