@@ -64,8 +64,11 @@ PROBES = {
         ("second_visit", "title_ms", r"^second visit: navigation start to the title frame ([0-9.]+) ms"),
         ("shell", "gzip_MB", r"^shell transferred, gzip -9: ([0-9.]+) MB"),
         ("english_visit", "japanese_font_files", r"^Japanese font files fetched on an English visit: ([0-9]+)"),
-        ("idle_tab", "frames", r"^idle tab, title screen: ([0-9]+) frames in 10 s"),
+        ("idle_title", "frames", r"^idle tab, title screen: ([0-9]+) frames in 10 s"),
+        ("idle_dress", "frames", r"^idle tab, dress screen: ([0-9]+) frames in 10 s"),
+        ("title_screen", "wasm_MiB", r"^wasm memory, title screen: ([0-9.]+) MiB"),
         ("dress_screen", "wasm_MiB", r"^wasm memory, dress screen: ([0-9.]+) MiB"),
+        ("photo_screen", "wasm_MiB", r"^wasm memory, photo screen: ([0-9.]+) MiB"),
         ("photo_frame", "median_ms", r"^photo frame, one thread, .*median ([0-9.]+) ms"),
     ] + [
         (flow, metric, rf"^flow {flow}: .*\b{word} ([0-9.]+) ms")

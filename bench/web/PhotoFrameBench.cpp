@@ -22,10 +22,11 @@ int main()
     {
         const auto start = std::chrono::steady_clock::now();
         scene.View->Render();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("photo frame, one thread, %d frames: median %.3f ms, fastest %.3f ms\n", Frames, ms[ms.size() / 2],
-                ms.front());
+    std::printf("photo frame, one thread, %d frames: median %.3f ms, fastest %.3f ms\n", Frames,
+                ms[ms.size() / 2], ms.front());
     return 0;
 }

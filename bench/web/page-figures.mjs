@@ -56,7 +56,9 @@ const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', he
 let status = 0;
 try {
   const page = await browser.newPage();
-  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  // A phone's screen: 390 x 844 CSS pixels, three device pixels each (PAGE_SCALE sets another).
+  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: Number(process.env.PAGE_SCALE || 3), isMobile: true,
+    hasTouch: true });
   const lines = [];
   page.on('console', (m) => lines.push(m.text()));
   // What came over the network, by file of the site: the shell is everything but the content root.
@@ -72,12 +74,13 @@ try {
     const mark = performance.getEntriesByName('paperdoll-first-frame')[0];
     return mark ? mark.startTime : null;
   };
-  const settled = async (ms) => {
+  // Settled: no frame came for `quietMs` (an animation or a download in progress keeps drawing).
+  const settled = async (ms, quietMs = 500) => {
     const end = Date.now() + ms;
     let last = -1, since = Date.now();
     while (Date.now() < end) {
       const now = await page.evaluate(() => Module.framesPresented);
-      if (now !== last) { last = now; since = Date.now(); } else if (Date.now() - since >= 500) return true;
+      if (now !== last) { last = now; since = Date.now(); } else if (Date.now() - since >= quietMs) return true;
       await sleep(50);
     }
     return false;
@@ -99,11 +102,17 @@ try {
   const cjk = [...fetched.keys()].filter((n) => /^fonts-ja\b/.test(n)).length;
   console.log(`Japanese font files fetched on an English visit: ${cjk}`);
 
-  await settled(30000);
-  const before = await page.evaluate(() => Module.framesPresented);
-  await sleep(10000);
-  const idle = (await page.evaluate(() => Module.framesPresented)) - before;
-  console.log(`idle tab, title screen: ${idle} frames in 10 s`);
+  const memory = async () =>
+    (await page.evaluate(() => (typeof wasmMemory !== 'undefined' ? wasmMemory.buffer : HEAP8.buffer).byteLength)) / 1048576;
+  // Frames drawn in 10 s once nothing moved for 2 s (what a control's delayed fade-in draws is over).
+  const idleFrames = async () => {
+    await settled(30000, 2000);
+    const before = await page.evaluate(() => Module.framesPresented);
+    await sleep(10000);
+    return (await page.evaluate(() => Module.framesPresented)) - before;
+  };
+  console.log(`idle tab, title screen: ${await idleFrames()} frames in 10 s`);
+  console.log(`wasm memory, title screen: ${(await memory()).toFixed(1)} MiB`);
 
   // The title flow: Start, then on to the dress screen as a finger does; its frames from the log.
   const tapUntil = async (x, y, pattern, ms = 20000) => {
@@ -168,8 +177,14 @@ try {
   console.log(`second visit: navigation start to the title frame ${second === null ? 'never came' : second.toFixed(0) + ' ms'}`);
   await settled(30000);
   report('title', await titleFlow('second-visit'));
-  const memory = await page.evaluate(() => (typeof wasmMemory !== 'undefined' ? wasmMemory.buffer : HEAP8.buffer).byteLength);
-  console.log(`wasm memory, dress screen: ${(memory / 1048576).toFixed(1)} MiB`);
+  console.log(`wasm memory, dress screen: ${(await memory()).toFixed(1)} MiB`);
+  console.log(`idle tab, dress screen: ${await idleFrames()} frames in 10 s`);
+  // The photo screen: the camera at the dress screen's top left.
+  lines.length = 0;
+  await page.touchscreen.tap(91, 34);
+  await settled(30000, 1000);
+  await page.screenshot({ path: path.join(keepDir, 'photo.png') });
+  console.log(`wasm memory, photo screen: ${(await memory()).toFixed(1)} MiB`);
 
   // The photo frame on the page's one thread.
   const photoPage = await browser.newPage();
