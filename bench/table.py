@@ -72,7 +72,7 @@ PROBES = {
         ("photo_frame", "median_ms", r"^photo frame, one thread, .*median ([0-9.]+) ms"),
     ] + [
         (flow, metric, rf"^flow {flow}: .*\b{word} ([0-9.]+) ms")
-        for flow in ("title",)
+        for flow in ("title", "dress")
         for metric, word in (("p50_ms", "p50"), ("p99_ms", "p99"), ("max_ms", "max"))
     ]),
     "memory_window": (["bench/memory/window-rss.sh", "build/release", "--runs", "3"], [

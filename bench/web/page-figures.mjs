@@ -37,10 +37,10 @@ const serve = (folder) => new Promise((resolve, reject) => {
 });
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // Polls `probe` in the page until it returns something other than null, or null at `ms`.
-const until = async (page, probe, ms) => {
+const until = async (page, probe, ms, ...args) => {
   const end = Date.now() + ms;
   while (Date.now() < end) {
-    const value = await page.evaluate(probe).catch(() => null);
+    const value = await page.evaluate(probe, ...args).catch(() => null);
     if (value !== null && value !== undefined) return value;
     await sleep(50);
   }
@@ -178,6 +178,31 @@ try {
   await settled(30000);
   report('title', await titleFlow('second-visit'));
   console.log(`wasm memory, dress screen: ${(await memory()).toFixed(1)} MiB`);
+  // A dress flow after the desktop's: the eyes, a design with colour variants, the hair category,
+  // a colour, a design, undo; each tap once the screen has settled from the one before. The places
+  // are the controls' on a 390 x 844 screen (PAGE_SHOTS=1 keeps a screenshot after each).
+  const logBefore = (await page.evaluate(() => paperdollFrameLog())).trim().split('\n').length;
+  const taps = [[200, 453], [40, 650], [88, 453], [25, 509], [40, 650], [34, 387]];
+  let dressed = true;
+  // A tap counts once the screen draws in answer; one that draws nothing is tapped again. These
+  // are clicks: in this page a touch after the dress screen's first one is not taken yet.
+  const tapDrawn = async (x, y) => {
+    for (let attempt = 0; attempt < 5; ++attempt) {
+      const before = await page.evaluate(() => Module.framesPresented);
+      await page.mouse.click(x, y);
+      if (await until(page, (b) => (Module.framesPresented > b ? true : null), 1000, before)) return true;
+    }
+    return false;
+  };
+  for (const [x, y] of taps) {
+    dressed = (await tapDrawn(x, y)) && (await settled(20000)) && dressed;
+    if (process.env.PAGE_SHOTS) await page.screenshot({ path: path.join(keepDir, `dress-${x}-${y}.png`) });
+  }
+  await page.screenshot({ path: path.join(keepDir, 'dress-flow-end.png') });
+  const dressLog = (await page.evaluate(() => paperdollFrameLog())).trim().split('\n');
+  const dressHeader = dressLog[0].split('\t');
+  report('dress', dressed ? dressLog.slice(logBefore).map((r) =>
+    Object.fromEntries(r.split('\t').map((v, i) => [dressHeader[i], Number(v)]))) : []);
   console.log(`idle tab, dress screen: ${await idleFrames()} frames in 10 s`);
   // The photo screen: the camera at the dress screen's top left.
   lines.length = 0;
