@@ -24,7 +24,10 @@ const locale = option('--locale', 'en');
 const content = option('--content', null);
 fs.mkdirSync(out, { recursive: true });
 
-const server = spawn('python3', [path.join(here, 'serve.py'), '--port', '0', '--quiet', site],
+// --flaky: the server refuses each bundle's first request (503), so the download goes through only
+// by the client's retries.
+const flaky = args.includes('--flaky');
+const server = spawn('python3', [path.join(here, 'serve.py'), '--port', '0', '--quiet', ...(flaky ? ['--flaky'] : []), site],
   { stdio: ['ignore', 'pipe', 'inherit'] });
 const base = await new Promise((resolve, reject) => {
   readline.createInterface({ input: server.stdout }).on('line', (line) => {
@@ -74,13 +77,14 @@ try {
   console.log(`first-visit: navigation start to title frame: ${timing} ms`);
   const shot = async (name) => page.screenshot({ path: path.join(out, `${name}.png`) });
   // The app draws no frame while nothing changes: a screen is settled once no frame came for
-  // half a second (an animation or a download in progress keeps drawing).
+  // half a second (an animation or a download in progress keeps drawing) and the loop waits for
+  // input only, not for the engine's next timer (a delay before a control fades in).
   const settled = async (limitMs = 60000) => {
     const until = Date.now() + limitMs;
     let last = -1, since = Date.now();
     while (Date.now() < until) {
-      const now = await page.evaluate(() => Module.framesPresented);
-      if (now !== last) { last = now; since = Date.now(); }
+      const [now, timer] = await page.evaluate(() => [Module.framesPresented, !!Module.loopWaitsForTimer]);
+      if (now !== last || timer) { last = now; since = Date.now(); }
       else if (Date.now() - since >= 500) return true;
       await new Promise((r) => setTimeout(r, 50));
     }
@@ -125,6 +129,7 @@ try {
       await shot('dress');
     }
   }
+  if (flaky) step('retried', lines.some((l) => /attempt 1 failed \(HTTP 503\); trying again/.test(l)));
   console.log(`first-visit: ${steps.join(', ')}`);
   status = first && steps.every((s) => s.endsWith('ok')) ? 0 : 1;
 } finally {

@@ -5,7 +5,8 @@ its URL.
   serve.py [--port N] [--isolated] FOLDER
 
 A "Range: bytes=N-" request is answered with the rest of the file (206), as a content-delivery
-service does for a resumed download. --isolated sends Cross-Origin-Opener-Policy and Cross-Origin-Embedder-Policy, which a page needs
+service does for a resumed download. --flaky answers the first request for each content bundle with 503 Service Unavailable. --isolated
+sends Cross-Origin-Opener-Policy and Cross-Origin-Embedder-Policy, which a page needs
 for threads (SharedArrayBuffer). Files are cached by nobody (no-cache), so a rebuilt page is
 always fetched fresh.
 """
@@ -28,6 +29,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         ".hash": "text/plain",
     }
     isolated = False
+    # With --flaky: the first request for each content bundle gets a 503 (and a second one a
+    # dropped connection), as an overloaded service would answer; the client's retries are seen.
+    flaky = False
+    refused = {}
 
     def do_OPTIONS(self):
         # A cross-origin GET with a Range header is asked about first.
@@ -37,6 +42,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.end_headers()
 
     def send_head(self):
+        if self.flaky and "/bundles/" in self.path:
+            seen = Handler.refused.get(self.path, 0)
+            Handler.refused[self.path] = seen + 1
+            if seen == 0:
+                self.send_error(503, "busy")
+                return None
         # "Range: bytes=N-" (what a resumed download asks for) gets the rest of the file as a 206;
         # any other request the whole file.
         wanted = self.headers.get("Range", "")
@@ -89,9 +100,11 @@ def main():
     parser.add_argument("--port", type=int, default=8080)
     parser.add_argument("--isolated", action="store_true")
     parser.add_argument("--quiet", action="store_true")
+    parser.add_argument("--flaky", action="store_true")
     args = parser.parse_args()
     Handler.isolated = args.isolated
     Handler.quiet = args.quiet
+    Handler.flaky = args.flaky
     handler = functools.partial(Handler, directory=args.folder)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), handler)
     print(f"serving {args.folder} at http://127.0.0.1:{server.server_address[1]}/", flush=True)

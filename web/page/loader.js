@@ -34,6 +34,7 @@
     onFramePresented: function () {
       if (this.framesPresented++ === 0) {
         performance.mark('paperdoll-first-frame');
+        document.getElementById('starting')?.remove();
         console.log('page: first frame after ' + Math.round(performance.now()) + ' ms');
       }
     },

@@ -440,6 +440,12 @@ uint64_t SdlWindowHost::Finish()
 }
 
 #if defined(__EMSCRIPTEN__)
+// clang-format off: JavaScript, which the formatter would take for C++.
+// Tells the page whether the loop waits for the engine's next timer (a delay or an animation's
+// next step is due) or only for input: a page driver takes only the second for a settled screen.
+EM_JS(void, NoteLoopWaits, (int forTimer), { Module['loopWaitsForTimer'] = forTimer != 0; });
+// clang-format on
+
 // The page's browser owns the loop: it calls BrowserTurn once per animation frame while the loop
 // runs. When the engine needs no frame the loop pauses, so an idle page draws nothing; any event
 // SDL receives (input, a resize, a wake-up posted by finished work) or the engine's next timer
@@ -462,6 +468,7 @@ void SdlWindowHost::BrowserTurn()
     ++m_IdleWaits;
     m_Paused = true;
     emscripten_pause_main_loop();
+    NoteLoopWaits(std::isfinite(needed) ? 1 : 0);
     if (std::isfinite(needed))
     {
         m_MaxDelta = std::max(StallCap, needed + m_Pacer.Period());
@@ -481,6 +488,7 @@ void SdlWindowHost::Resume()
     if (!m_Paused)
         return;
     m_Paused = false;
+    NoteLoopWaits(0);
     if (m_ResumeTimer)
         emscripten_clear_timeout(m_ResumeTimer);
     m_ResumeTimer = 0;
