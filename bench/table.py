@@ -58,6 +58,23 @@ PROBES = {
         for flow in ("title", "dress", "photo", "slots")
         for metric, word in (("p50_ms", "p50"), ("p99_ms", "p99"), ("max_ms", "max"))
     ]),
+    # The page in headless chromium, built here when the machine can (a "not built" line otherwise).
+    "web_page": (["bench/web/page-figures.sh", "build/release"], [
+        ("first_visit", "title_ms", r"^first visit: navigation start to the title frame ([0-9.]+) ms"),
+        ("second_visit", "title_ms", r"^second visit: navigation start to the title frame ([0-9.]+) ms"),
+        ("shell", "gzip_MB", r"^shell transferred, gzip -9: ([0-9.]+) MB"),
+        ("english_visit", "japanese_font_files", r"^Japanese font files fetched on an English visit: ([0-9]+)"),
+        ("idle_title", "frames", r"^idle tab, title screen: ([0-9]+) frames in 10 s"),
+        ("idle_dress", "frames", r"^idle tab, dress screen: ([0-9]+) frames in 10 s"),
+        ("title_screen", "wasm_MiB", r"^wasm memory, title screen: ([0-9.]+) MiB"),
+        ("dress_screen", "wasm_MiB", r"^wasm memory, dress screen: ([0-9.]+) MiB"),
+        ("photo_screen", "wasm_MiB", r"^wasm memory, photo screen: ([0-9.]+) MiB"),
+        ("photo_frame", "median_ms", r"^photo frame, one thread, .*median ([0-9.]+) ms"),
+    ] + [
+        (flow, metric, rf"^flow {flow}: .*\b{word} ([0-9.]+) ms")
+        for flow in ("title", "dress")
+        for metric, word in (("p50_ms", "p50"), ("p99_ms", "p99"), ("max_ms", "max"))
+    ]),
     "memory_window": (["bench/memory/window-rss.sh", "build/release", "--runs", "3"], [
         ("bare_process", "settled_MiB", r"^bare process \(--help\)\s+[0-9.]+\s+([0-9.]+)"),
         ("dress_screen", "settled_MiB", r"^dress screen\s+[0-9.]+\s+([0-9.]+)"),
@@ -353,6 +370,12 @@ def run_programs(filters, repetitions, min_time):
 def read_probe(name, figures, text, errors):
     """A probe's output -> {probe/benchmark: {metric: value}}; a figure not found is an error."""
     out = {}
+    # A probe that could not build what it measures says why once, for every one of its rows.
+    skipped = re.search(r"^not built: (.*)$", text, re.M)
+    if skipped:
+        for benchmark, _, _ in figures:
+            errors[f"{name}/{benchmark}"] = "not built: " + skipped.group(1)
+        return out
     for benchmark, metric, pattern in figures:
         match = re.search(pattern, text, re.M)
         if match:

@@ -3,6 +3,8 @@
 //
 //   ?content=URL   the content root (default: content-root/ beside this page)
 //   ?locale=en|ja  the locale (default: the browser's languages)
+//   ?frame-log=1   the app logs every frame's phases as the desktop's --frame-log does;
+//                  paperdollFrameLog() returns that table so far
 (function () {
   'use strict';
   const query = new URLSearchParams(location.search);
@@ -12,12 +14,15 @@
   const locale = wanted.toLowerCase().startsWith('ja') ? 'ja' : 'en';
   const contentRoot = query.get('content') || new URL('content-root', here).href;
   const canvas = document.getElementById('canvas');
+  const frameLog = query.get('frame-log') ? ['--frame-log', '/frame-log.tsv'] : [];
+  window.paperdollFrameLog = () => (frameLog.length && typeof FS !== 'undefined'
+    ? FS.readFile('/frame-log.tsv', { encoding: 'utf8' }) : '');
 
   window.Module = {
     canvas: canvas,
     // The page shell's options (web/shell/shell.js); tests set them before the page loads.
     paperdoll: window.paperdollOptions || {},
-    arguments: ['--content-root', contentRoot, '--locale', locale],
+    arguments: ['--content-root', contentRoot, '--locale', locale, ...frameLog],
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     locateFile: (name) => new URL(name, here).href,
