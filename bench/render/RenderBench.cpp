@@ -198,9 +198,12 @@ std::vector<PlainPiece> PlainPieces(PhotoScene& scene, double& drawn)
         const glm::mat4 vm = view * renderer->GetTransform().LocalToWorld();
         const double sx = std::hypot(vm[0][0], vm[0][1]), sy = std::hypot(vm[1][0], vm[1][1]);
         const auto texture = sprite.GetTexture();
+        // The copies the renderer draws from.
+        const int finer = Renderer::Settings{}.CopyStepsFiner;
         const auto copy = ScaledSpriteCache::Instance().Get(
-            *texture, {0, 0, texture->Width(), texture->Height()}, ScaledSpriteCache::StepFor(sx),
-            ScaledSpriteCache::StepFor(sy), pixels::Tint{});
+            *texture, {0, 0, texture->Width(), texture->Height()},
+            std::max(0, ScaledSpriteCache::StepFor(sx) - finer),
+            std::max(0, ScaledSpriteCache::StepFor(sy) - finer), pixels::Tint{});
         const int w = std::min(copy.Pixels.Width(), static_cast<int>(std::lround(texture->Width() * sx)));
         const int h = std::min(copy.Pixels.Height(), static_cast<int>(std::lround(texture->Height() * sy)));
         const int x = static_cast<int>(std::lround(FrameSize * 0.5 + vm[3][0] - w * 0.5));
@@ -404,6 +407,63 @@ BENCHMARK(BM_Photo_Gesture)
     ->Args({1, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+// The first frame of the photo after a scene change: every pre-scaled copy missing (a cold cache), the
+// frame drawn through the frame loop's pass, and the static frame of the same photo as the baseline.
+// Args: 0 copies made on the tile workers, stand-ins drawn meanwhile (a window); 1 the frame waits
+// for the copies, made side by side on the tile workers (headless, explicit renders); 2 the copies
+// made one after another on the frame thread first, as the frame loop used to.
+void BM_Photo_FirstFrame(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    PhotoScene& scene = Scene();
+    ScaledSpriteCache& cache = ScaledSpriteCache::Instance();
+    const int mode = static_cast<int>(state.range(0));
+    scene.TheRenderer.SetTileThreads(-1);
+    scene.TheRenderer.SetSkipUnchangedFrames(false);
+    cache.SetBackgroundResample(mode == 0);
+    scene.View->SetEnabled(true);
+    auto frame = [&]
+    {
+        MainThreadQueue::Instance().Drain(); // as the engine does at the start of a frame
+        scene.TheRenderer.RenderFrame();
+    };
+    frame();
+    cache.FinishBackgroundWork();
+    std::vector<double> still;
+    for (int i = 0; i < 20; ++i)
+    {
+        const auto t0 = Clock::now();
+        frame();
+        still.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    std::sort(still.begin(), still.end());
+    std::vector<double> first;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        cache.FinishBackgroundWork();
+        cache.Clear();
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        if (mode == 2)
+        {
+            double drawn = 0;
+            PlainPieces(scene, drawn); // every copy, made on the spot in drawing order
+        }
+        frame();
+        first.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    cache.FinishBackgroundWork();
+    scene.View->SetEnabled(false);
+    scene.TheRenderer.SetSkipUnchangedFrames(true);
+    cache.SetBackgroundResample(true);
+    std::sort(first.begin(), first.end());
+    state.counters["static_ms"] = still[still.size() / 2];
+    state.counters["first_ms"] = first[first.size() / 2];
+    state.counters["copies"] = static_cast<double>(cache.Count());
+}
+BENCHMARK(BM_Photo_FirstFrame)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 // The dress screen's frame at 1080 x 1920: a full-screen background and one figure of 16 layers
 // magnified about 1.4 times, as a phone in the normal layout shows it (budget 8 ms).

@@ -73,7 +73,9 @@ struct Renderer::Pass
     bool Clear = true;
     double ClearColor[4] = {0, 0, 0, 1};
     DrawContext Context;
-    bool StandIns = false; // sprites may be drawn from a nearby copy while the exact one is made
+    bool StandIns = false;  // sprites may be drawn from a nearby copy while the exact one is made
+    int StandInsDrawn = 0;  // items drawn from a stand-in
+    int CopyStepsFiner = 0; // Settings::CopyStepsFiner
     std::vector<DrawItem> Items;
     std::vector<uint8_t> Signature;
 };
@@ -165,7 +167,6 @@ struct SpriteSource
     double Flip = 1;
     pixels::Tint Tint;
     cairo_matrix_t ObjectToPixels{};
-    bool StandIns = false; // a nearby pre-scaled copy may stand in while the exact one is made
     DrawItem Base;
 };
 
@@ -210,11 +211,17 @@ bool ReadSprite(const SpriteDrawer& renderer, uint32_t mask, const PixelMapping&
     return true;
 }
 
-ScaledSpriteCache::Image CopyFor(const SpriteSource& source, double scaleX, double scaleY)
+// Copies are never made one after another here: a missing one is queued and a stand-in answers.
+ScaledSpriteCache::Image CopyFor(Renderer::Pass& pass, const SpriteSource& source, double scaleX,
+                                 double scaleY)
 {
-    return ScaledSpriteCache::Instance().Get(
-        *source.Pixels, source.Region, ScaledSpriteCache::StepFor(scaleX), ScaledSpriteCache::StepFor(scaleY),
-        source.Tint, source.StandIns);
+    const int stepX = std::max(0, ScaledSpriteCache::StepFor(scaleX) - pass.CopyStepsFiner);
+    const int stepY = std::max(0, ScaledSpriteCache::StepFor(scaleY) - pass.CopyStepsFiner);
+    ScaledSpriteCache::Image image = ScaledSpriteCache::Instance().Get(
+        *source.Pixels, source.Region, stepX, stepY, source.Tint, ScaledSpriteCache::Miss::Defer);
+    if (!image.Exact)
+        ++pass.StandInsDrawn;
+    return image;
 }
 
 DrawItem ItemFrom(const SpriteSource& source, const ScaledSpriteCache::Image& image)
@@ -252,7 +259,7 @@ void AddWholeSprite(Renderer::Pass& pass, const SpriteSource& source)
     if (!Invertible(full) || !Touches(pass, full, 0, 0, w, h, top, bottom))
         return; // culled before any copy is made for it
     const ScaledSpriteCache::Image image =
-        CopyFor(source, std::hypot(full.xx, full.yx), std::hypot(full.xy, full.yy));
+        CopyFor(pass, source, std::hypot(full.xx, full.yx), std::hypot(full.xy, full.yy));
     const double cw = image.Pixels.Width(), ch = image.Pixels.Height();
     cairo_matrix_t copyToSprite;
     cairo_matrix_init_scale(&copyToSprite, w / cw, h / ch);
@@ -283,7 +290,7 @@ void AddSlicedSprite(Renderer::Pass& pass, const SpriteSource& source)
         return; // culled before any copy is made for it
     // Pick the copy by the scale of the corners (local units at pixel size).
     const ScaledSpriteCache::Image image =
-        CopyFor(source, std::hypot(localToPixels.xx, localToPixels.yx) / ppu,
+        CopyFor(pass, source, std::hypot(localToPixels.xx, localToPixels.yx) / ppu,
                 std::hypot(localToPixels.xy, localToPixels.yy) / ppu);
     const NineSlice grid = NineSlice::Make(sprite.Border(), {w, h},
                                            {double(image.Pixels.Width()), double(image.Pixels.Height())},
@@ -317,7 +324,6 @@ void AddSlicedSprite(Renderer::Pass& pass, const SpriteSource& source)
 void AddSprites(Renderer::Pass& pass, const PixelMapping& mapping, uint32_t mask)
 {
     SpriteSource source;
-    source.StandIns = pass.StandIns;
     for (SpriteDrawer* renderer : SpriteDrawer::Live())
     {
         if (!ReadSprite(*renderer, mask, mapping, source))
@@ -436,7 +442,19 @@ PixelMapping BeginPass(const Camera& camera, Renderer::Pass& pass)
 
 void Renderer::BuildPass(const Camera& camera, Pass& pass, bool standIns) const
 {
+    BuildPassOnce(camera, pass);
     pass.StandIns = standIns;
+    if (pass.StandInsDrawn == 0 || standIns)
+        return;
+    // Every copy the pass misses, made side by side on the pool; then every item has its own.
+    ScaledSpriteCache::Instance().FinishBackgroundWork();
+    BuildPassOnce(camera, pass);
+}
+
+void Renderer::BuildPassOnce(const Camera& camera, Pass& pass) const
+{
+    pass.StandInsDrawn = 0;
+    pass.CopyStepsFiner = std::max(0, m_Settings.CopyStepsFiner);
     const PixelMapping mapping = BeginPass(camera, pass);
     if (mapping.K <= 0.0 || pass.ClipX1 <= pass.ClipX0 || pass.ClipY1 <= pass.ClipY0)
         return;
@@ -678,13 +696,15 @@ bool Renderer::BuildFrame(std::vector<Pass>& screenPasses, std::vector<uint8_t>&
                          return a->Sequence() < b->Sequence();
                      });
 
+    // Stand-ins only where something makes the copies meanwhile; else the pass waits for them.
+    const bool standIns = ScaledSpriteCache::Instance().BackgroundResample() && m_Workers->ThreadCount() > 0;
     bool texturesUnchanged = true;
     Append(screenSignature, Screen::Width());
     Append(screenSignature, Screen::Height());
     for (Camera* camera : cameras)
     {
         Pass pass;
-        BuildPass(*camera, pass, true);
+        BuildPass(*camera, pass, standIns);
         m_Stats.LastItemCount = pass.Items.size();
         if (!pass.ToScreen)
         {
@@ -778,6 +798,7 @@ void Renderer::RenderFrame()
         ++m_Stats.FramesSkippedUnbuilt;
         if (m_Settings.VerifySkips)
             VerifyUnbuiltSkip();
+        ScaledSpriteCache::Instance().StartQueued(); // what a verifying build asked for
         RenderTexture::EndFrame();
         return;
     }
@@ -800,6 +821,7 @@ void Renderer::RenderFrame()
         m_LastScreenSignature = std::move(screenSignature);
         ++m_Stats.ScreenFramesDrawn;
     }
+    ScaledSpriteCache::Instance().StartQueued();
     ScaledSpriteCache::Instance().EndFrame();
     TextureResidency::Instance().EndFrame();
     RenderTexture::EndFrame();

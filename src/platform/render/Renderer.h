@@ -44,6 +44,11 @@ public:
         // has and the exact copy is made on a worker (explicit camera renders always wait for it).
         // Off: every copy is made when a frame first needs it, so frames depend only on the scene.
         bool ResampleInBackground = true;
+        // How many quarter octaves finer than the scale it is drawn at a sprite's pre-scaled copy is.
+        // The bilinear filter shrinking a copy the rest of the way blurs it, by more the closer the
+        // copy is to the final size; half an octave above (2) comes closest to resampling the
+        // original straight to the frame with cairo's GOOD filter (about 4 dB nearer than 0).
+        int CopyStepsFiner = 2;
         // Skip frames in which no change was marked without building them. Off: every frame is
         // built and compared with the last one (what an unmarked change would need).
         bool TrustChangeMarks = true;
@@ -75,6 +80,7 @@ public:
     void SetSkipUnchangedFrames(bool skip) { m_Settings.SkipUnchangedFrames = skip; }
     void SetTrustChangeMarks(bool trust) { m_Settings.TrustChangeMarks = trust; }
     void SetVerifySkips(bool verify) { m_Settings.VerifySkips = verify; }
+    void SetCopyStepsFiner(int steps) { m_Settings.CopyStepsFiner = steps; }
 
     struct Stats
     {
@@ -94,7 +100,10 @@ public:
 
 private:
     ServiceRegistration m_Registration;
+    // With `standIns`, sprites whose copies are still being made draw from the nearest one made;
+    // without, the pass waits for them.
     void BuildPass(const Camera& camera, Pass& pass, bool standIns) const;
+    void BuildPassOnce(const Camera& camera, Pass& pass) const;
     void DrawPass(const Pass& pass, const Surface& target);
     void DrawOverlays(const Surface& target);
     // Builds every camera's pass for this frame: texture passes drawn (or found unchanged) as they

@@ -2,7 +2,9 @@
 
 #include "platform/device/Assert.h"
 #include "platform/render/Texture.h"
+#include "platform/render/TileWorkers.h"
 #include "platform/scene/MainThreadQueue.h"
+#include "platform/scene/WorkerPool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,7 +64,7 @@ std::array<int32_t, 7> TintKey(const pixels::Tint& tint)
 } // namespace
 
 ScaledSpriteCache::Image ScaledSpriteCache::Get(const Texture& texture, RectInt region, int stepX, int stepY,
-                                                const pixels::Tint& tint, bool standIn)
+                                                const pixels::Tint& tint, Miss miss)
 {
     PD_ASSERT(static_cast<bool>(texture.Pixels()), "ScaledSpriteCache::Get: the texture has no pixels yet");
     std::lock_guard guard(m_Lock);
@@ -75,7 +77,7 @@ ScaledSpriteCache::Image ScaledSpriteCache::Get(const Texture& texture, RectInt 
                   std::clamp(stepX, 0, MaxStep),
                   std::clamp(stepY, 0, MaxStep),
                   TintKey(tint)};
-    return GetLocked(texture, key, tint, standIn);
+    return GetLocked(texture, key, tint, miss);
 }
 
 namespace
@@ -141,7 +143,7 @@ ScaledSpriteCache::Key ScaledSpriteCache::Family(const Key& key)
 ScaledSpriteCache::Image ScaledSpriteCache::InsertLocked(const Key& key, const Surface& pixels)
 {
     m_Lru.push_front(key);
-    Entry entry{Image{pixels, m_NextSerial++}, pixels.ByteSize(), m_Frame, m_Lru.begin(), m_Frame};
+    Entry entry{Image{pixels, m_NextSerial++}, pixels.ByteSize(), m_Frame, m_Lru.begin()};
     m_Bytes += entry.Bytes;
     Image result = entry.Value;
     m_Entries.emplace(key, std::move(entry));
@@ -178,7 +180,7 @@ const ScaledSpriteCache::Entry* ScaledSpriteCache::NearestLocked(const Key& key)
         candidate.StepX = step.first;
         candidate.StepY = step.second;
         const auto it = m_Entries.find(candidate);
-        if (it == m_Entries.end() || it->second.MadeFrame >= m_Frame)
+        if (it == m_Entries.end())
             continue;
         const int distance = std::abs(step.first - key.StepX) + std::abs(step.second - key.StepY);
         if (!best || distance < bestDistance ||
@@ -192,13 +194,13 @@ const ScaledSpriteCache::Entry* ScaledSpriteCache::NearestLocked(const Key& key)
     return bestEntry;
 }
 
-bool ScaledSpriteCache::QueueLocked(const Texture& texture, const Key& key, const pixels::Tint& tint)
+void ScaledSpriteCache::QueueLocked(const Texture& texture, const Key& key, const pixels::Tint& tint)
 {
     if (m_Wanted.count(key))
     {
         if (auto job = m_Jobs.find(key); job != m_Jobs.end())
             job->second.Requested = m_Frame;
-        return true;
+        return;
     }
     Job job;
     job.Wanted = key;
@@ -217,12 +219,23 @@ bool ScaledSpriteCache::QueueLocked(const Texture& texture, const Key& key, cons
     }
     m_Wanted.insert(key);
     m_Jobs.emplace(key, std::move(job));
-    m_Wake.notify_one();
-    return true;
+    ++m_Unposted;
+}
+
+void ScaledSpriteCache::StartQueued()
+{
+    std::lock_guard guard(m_Lock);
+    TileWorkers* pool = m_Background ? TileWorkers::Shared() : nullptr;
+    if (!pool)
+        return;
+    // One task per copy; a task that finds the copy taken already (by FinishBackgroundWork, or by
+    // another task) returns.
+    for (; m_Unposted > 0; --m_Unposted)
+        pool->Post([this] { MakeOne(true); });
 }
 
 ScaledSpriteCache::Image ScaledSpriteCache::GetLocked(const Texture& texture, const Key& key,
-                                                      const pixels::Tint& tint, bool standIn)
+                                                      const pixels::Tint& tint, Miss miss)
 {
     const bool identityTint = tint.IsIdentity();
     const bool wholeTexture =
@@ -238,17 +251,25 @@ ScaledSpriteCache::Image ScaledSpriteCache::GetLocked(const Texture& texture, co
         return it->second.Value;
     }
 
-    // A scaled copy of an image that is already on screen at another step: draw that one now and
-    // make this one in the background.
-    if (standIn && m_Background && (key.StepX != 0 || key.StepY != 0))
-        if (const Entry* nearest = NearestLocked(key); nearest && QueueLocked(texture, key, tint))
+    // Resampling is the slow part: queue it and answer with the nearest copy made, or with the image
+    // at full size (itself, or a region copy or tint of it, which are quick).
+    if (miss == Miss::Defer && (key.StepX != 0 || key.StepY != 0))
+    {
+        QueueLocked(texture, key, tint);
+        ++m_Stats.StandIns;
+        Image standIn;
+        if (const Entry* nearest = NearestLocked(key))
         {
-            ++m_Stats.StandIns;
             auto it = m_Entries.find(*nearest->Lru);
             it->second.LastFrame = m_Frame;
             m_Lru.splice(m_Lru.begin(), m_Lru, it->second.Lru);
-            return it->second.Value;
+            standIn = it->second.Value;
         }
+        else
+            standIn = GetLocked(texture, Family(key), tint);
+        standIn.Exact = false;
+        return standIn;
+    }
     ++m_Stats.Misses;
 
     Surface made;
@@ -265,14 +286,11 @@ ScaledSpriteCache::Image ScaledSpriteCache::GetLocked(const Texture& texture, co
     return InsertLocked(key, made);
 }
 
-void ScaledSpriteCache::WorkerLoop()
+bool ScaledSpriteCache::MakeOne(bool posted)
 {
     std::unique_lock lock(m_Lock);
-    for (;;)
+    while (!m_Jobs.empty())
     {
-        m_Wake.wait(lock, [this] { return m_Stop || !m_Jobs.empty(); });
-        if (m_Stop)
-            return;
         // The most recently wanted first: a pinch has moved on from older steps. Work nobody asked for
         // in the last frame is dropped.
         auto pick = m_Jobs.begin();
@@ -284,8 +302,6 @@ void ScaledSpriteCache::WorkerLoop()
         if (job.Requested + 1 < m_Frame)
         {
             m_Wanted.erase(job.Wanted);
-            if (m_Jobs.empty() && m_InFlight == 0)
-                m_Idle.notify_all();
             continue;
         }
         ++m_InFlight;
@@ -305,9 +321,13 @@ void ScaledSpriteCache::WorkerLoop()
             m_Idle.notify_all();
         lock.unlock();
         // Wakes a frame loop that waits for work; the next frame installs the copy anyway.
-        MainThreadQueue::Instance().Post([] { ScaledSpriteCache::Instance().InstallReady(); });
-        lock.lock();
+        if (posted)
+            MainThreadQueue::Instance().Post([] { ScaledSpriteCache::Instance().InstallReady(); });
+        return true;
     }
+    if (m_InFlight == 0)
+        m_Idle.notify_all();
+    return false;
 }
 
 size_t ScaledSpriteCache::InstallReady()
@@ -333,9 +353,24 @@ size_t ScaledSpriteCache::InstallReady()
 
 void ScaledSpriteCache::FinishBackgroundWork()
 {
+    size_t queued;
+    {
+        std::lock_guard guard(m_Lock);
+        queued = m_Jobs.size();
+    }
+    // Each of these takes whichever job is next, side by side with any posted task doing the same.
+    if (queued > 0)
+    {
+        const std::function<void(int)> make = [this](int) { MakeOne(false); };
+        if (TileWorkers* pool = TileWorkers::Shared())
+            pool->Run(static_cast<int>(queued), make);
+        else
+            while (MakeOne(false))
+                ;
+    }
     {
         std::unique_lock lock(m_Lock);
-        m_Idle.wait(lock, [this] { return !m_Background || (m_Jobs.empty() && m_InFlight == 0); });
+        m_Idle.wait(lock, [this] { return m_Jobs.empty() && m_InFlight == 0; });
     }
     InstallReady();
 }
@@ -348,26 +383,19 @@ size_t ScaledSpriteCache::PendingCount() const
 
 void ScaledSpriteCache::SetBackgroundResample(bool on)
 {
-    // Without threads the worker's loop would wait on the frame thread for ever: every copy is
-    // made when a frame first needs it.
+    // Without threads nothing makes copies beside the frame: a pass that misses one waits while
+    // FinishBackgroundWork makes it on the frame thread.
     on = on && HasWorkerThreads();
     std::unique_lock lock(m_Lock);
     if (on == m_Background)
         return;
     m_Background = on;
     if (on)
-    {
-        m_Stop = false;
-        m_Worker.Start([this] { WorkerLoop(); });
         return;
-    }
-    m_Stop = true;
-    m_Wake.notify_all();
-    m_Idle.notify_all();
-    lock.unlock();
-    m_Worker.Wait();
-    lock.lock();
+    // Tasks already posted find nothing queued and return.
     m_Jobs.clear();
+    m_Unposted = 0;
+    m_Idle.wait(lock, [this] { return m_InFlight == 0; });
     m_Wanted.clear();
     m_Ready.clear();
 }
@@ -436,6 +464,7 @@ void ScaledSpriteCache::Clear()
     m_Bytes = 0;
     // Work in flight is installed only while it is still wanted.
     m_Jobs.clear();
+    m_Unposted = 0;
     m_Wanted.clear();
     m_Ready.clear();
 }

@@ -1,25 +1,27 @@
 #pragma once
 // High-quality pre-scaled (and tinted) copies of sprite images. Bilinear filtering aliases badly when
-// it shrinks art and cairo's GOOD filter is far too slow to use per frame, so the renderer draws
-// each sprite from the copy whose scale is the nearest at or above the one it needs, leaving bilinear
-// only the last bit of scale (at most 2^(1/4): never below 0.84) and the rotation.
+// it shrinks art much and cairo's GOOD filter is far too slow to use per frame, so the renderer draws
+// each sprite from a copy a little above the scale it needs (Renderer::Settings::CopyStepsFiner),
+// leaving bilinear the rest of the scale (never below 0.59 with the default of half an octave) and
+// the rotation.
 //
 // Steps are quarter octaves: step k holds the image at scale 2^(-k/4) per axis, made once with GOOD.
 // Step 0 is the image itself. Tinted variants are made from the scaled copy, so a frame never tints.
 // Copies are evicted least recently used first once the memory budget is exceeded; entries used in
 // the current frame stay. Thread-safe (textures may be destroyed on any thread).
 //
-// Resampling in the background: while it is on, a miss for an image that already has a copy at other
-// steps made in an earlier frame (a pinch moving from one step to the next) returns the nearest of those at
-// once and queues the exact copy for a worker thread. The worker's copies are installed on the frame thread
-// (at the start of the next frame, or sooner through the main-thread queue), under new serials, so the frame
-// that follows draws them; the exact copy is bit-for-bit what the synchronous path makes. An image
-// with no copy at all is still made on the spot: a frame never has a hole.
+// Copies are made on the render tile workers, side by side. A caller that may draw something close
+// for a frame asks with Miss::Defer: a missing copy is queued and answered at once with the nearest
+// copy of the same image already made (or the image itself at full size), marked not exact. With the
+// background on, queued copies are posted to the pool once the frame is drawn and installed on the frame
+// thread when they are done (at the start of the next frame, or sooner through the main-thread queue), under
+// new serials, so the frame that follows draws them. Otherwise they wait for FinishBackgroundWork, which
+// makes everything queued in parallel; a pass built again after it draws only exact copies, each one
+// bit-for-bit what Miss::Make makes on the spot.
 
 #include "platform/render/PixelConvert.h"
 #include "platform/render/Rect.h"
 #include "platform/render/Surface.h"
-#include "platform/scene/WorkerPool.h"
 
 #include <array>
 #include <condition_variable>
@@ -52,21 +54,33 @@ public:
         // Identifies the content for the unchanged-frame check: 0 with the texture's own pixels
         // (the texture's id and version identify them), else a number never reused.
         uint64_t Serial = 0;
+        // False for a stand-in: the copy asked for is queued, and this is the nearest one made.
+        bool Exact = true;
+    };
+
+    enum class Miss
+    {
+        Make,  // a missing copy is made on the spot
+        Defer, // a missing copy is queued and a stand-in answers (see above)
     };
 
     // The region (pixels, top-left origin of the texture's surface) at the steps, tinted. The texture
-    // must have pixels. With `standIn` and the background worker on, a missing copy may be answered
-    // with the same image at the nearest other steps (see above). Frame thread.
+    // must have pixels. Frame thread.
     Image Get(const Texture& texture, RectInt region, int stepX, int stepY, const pixels::Tint& tint,
-              bool standIn = false);
+              Miss miss = Miss::Make);
 
-    // Starts (true) or stops the background worker; stopping waits for it and drops queued work.
-    // Frame thread.
+    // Starts (true) or stops posting queued copies to the tile workers (TileWorkers::Shared) as they
+    // are asked for; stopping waits for the ones being made and drops the rest. Frame thread.
     void SetBackgroundResample(bool on);
     bool BackgroundResample() const;
-    // Frame thread: installs the copies the worker has finished; returns how many.
+    // Frame thread: hands the copies queued since the last call to the tile workers (with the
+    // background on). The renderer calls it once the frame is drawn, so that they take the cores
+    // the frame has finished with rather than the frame's.
+    void StartQueued();
+    // Frame thread: installs the copies the workers have finished; returns how many.
     size_t InstallReady();
-    // Frame thread: waits until the worker has made everything queued, then installs it.
+    // Frame thread: makes every queued copy now, on the tile workers and this thread, waits for the
+    // ones already being made, and installs them all.
     void FinishBackgroundWork();
     // Copies queued or being made.
     size_t PendingCount() const;
@@ -86,7 +100,7 @@ public:
         uint64_t Hits = 0;
         uint64_t Misses = 0;
         uint64_t Evictions = 0;
-        uint64_t StandIns = 0; // misses answered with the nearest other step
+        uint64_t StandIns = 0; // misses answered with the nearest copy made
         uint64_t MadeInBackground = 0;
     };
     Stats GetStats() const;
@@ -111,7 +125,6 @@ private:
         size_t Bytes;
         uint64_t LastFrame;
         std::list<Key>::iterator Lru;
-        uint64_t MadeFrame; // stand-ins come from earlier frames only, so a first frame is exact
     };
 
     // A copy being made on the worker. `Base` is the unscaled, untinted region; `Scaled` the untinted
@@ -132,14 +145,15 @@ private:
     };
 
     ScaledSpriteCache() = default;
-    Image GetLocked(const Texture& texture, const Key& key, const pixels::Tint& tint, bool standIn = false);
+    Image GetLocked(const Texture& texture, const Key& key, const pixels::Tint& tint, Miss miss = Miss::Make);
     // The cached copy of the same image at the nearest other steps, or null.
     const Entry* NearestLocked(const Key& key) const;
-    bool QueueLocked(const Texture& texture, const Key& key, const pixels::Tint& tint);
+    void QueueLocked(const Texture& texture, const Key& key, const pixels::Tint& tint);
+    // Makes the most recently wanted queued copy (any thread); false when nothing is queued.
+    bool MakeOne(bool posted);
     Image InsertLocked(const Key& key, const Surface& pixels);
     void EraseLocked(std::unordered_map<Key, Entry, KeyHash>::iterator it);
     void EvictLocked(bool keepCurrentFrame);
-    void WorkerLoop();
     static Key Family(const Key& key);
 
     mutable std::mutex m_Lock;
@@ -153,14 +167,12 @@ private:
 
     // Steps present per image (the key with steps 0), for finding a stand-in.
     std::unordered_map<Key, std::vector<std::pair<int, int>>, KeyHash> m_Steps;
-    BackgroundJob m_Worker; // runs WorkerLoop while background resampling is on
     bool m_Background = false;
-    bool m_Stop = false;
-    std::condition_variable m_Wake;
     std::condition_variable m_Idle;
     std::unordered_map<Key, Job, KeyHash> m_Jobs; // queued, not started
     std::unordered_set<Key, KeyHash> m_Wanted;    // queued, being made or made, not installed
     std::vector<Made> m_Ready;
     int m_InFlight = 0;
+    size_t m_Unposted = 0; // queued since the last StartQueued
 };
 } // namespace platform

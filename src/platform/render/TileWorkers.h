@@ -7,6 +7,10 @@
 // through ParallelFor, so those never start threads of their own. One Run at a time: a second
 // caller waits in Run, or in ParallelFor does the work alone; a job that itself asks for parallel
 // work (or a call from a pool thread) runs it inline.
+//
+// Work that no frame waits for (pre-scaled sprite copies) is posted: a pool thread takes a posted
+// task whenever no Run has a job for it, so a frame's bands always come first and the copies use
+// the cores the frame leaves idle.
 
 #include <functional>
 #include <memory>
@@ -31,6 +35,11 @@ public:
     // job(0) .. job(count - 1) on the shared pool when it is free, else on the calling thread.
     // Safe from any thread.
     static void ParallelFor(int count, const std::function<void(int)>& job);
+
+    // Queues a task for the pool's threads (any thread may post). False, and nothing queued, when the
+    // pool has no threads. Tasks still queued when the pool is destroyed run before it goes, so
+    // whoever posted them can count on each one running once.
+    bool Post(std::function<void()> task);
 
     struct Pool;
 

@@ -82,6 +82,35 @@ TEST(PixelWork, ParallelForRunsEveryJobOnceFromAnyThreadAndNested)
         EXPECT_EQ(count.load(), 4);
 }
 
+TEST(PixelWork, PostedTasksRunOnceBesideRunsAndBeforeThePoolGoes)
+{
+    std::atomic<int> ran{0};
+    {
+        TileWorkers workers(2);
+        // A posted task that holds its thread while a Run needs the pool: the Run still finishes (the
+        // caller and the other thread take its jobs), and the task finishes after it.
+        std::atomic<bool> release{false};
+        EXPECT_TRUE(workers.Post(
+            [&]
+            {
+                while (!release.load())
+                    std::this_thread::yield();
+                ran.fetch_add(1);
+            }));
+        std::atomic<int> jobs{0};
+        workers.Run(16, [&](int) { jobs.fetch_add(1); });
+        EXPECT_EQ(jobs.load(), 16);
+        release = true;
+        // Many more than threads, some still queued when the pool is destroyed: each runs once.
+        for (int i = 0; i < 50; ++i)
+            workers.Post([&] { ran.fetch_add(1); });
+    }
+    EXPECT_EQ(ran.load(), 51);
+    TileWorkers none(0);
+    EXPECT_FALSE(none.Post([&] { ran.fetch_add(1); }));
+    EXPECT_EQ(ran.load(), 51);
+}
+
 TEST(PixelWork, TintLoopsMatchThePlainLoopExactly)
 {
     // Rows of every alpha with colours up to it, of random words (colour bytes above alpha included, as

@@ -394,7 +394,8 @@ TEST_F(RenderScene, TileThreadsDrawWhatOneThreadDraws)
 TEST_F(RenderScene, ShrunkFineDetailDoesNotAlias)
 {
     // One-pixel black and white stripes shrunk to 0.47: a good filter gives an even grey; plain
-    // bilinear sampling picks stripes and leaves bands of black and white.
+    // bilinear sampling picks stripes and leaves bands of black and white. The copy it is drawn from
+    // is finer than 0.47 (sharper art over all), so a little ripple of the stripes is left.
     auto texture = std::make_shared<Texture2D>(128, 128, TextureFormat::RGB24);
     std::vector<uint8_t> raw(128 * 128 * 3);
     for (int y = 0; y < 128; ++y)
@@ -413,8 +414,8 @@ TEST_F(RenderScene, ShrunkFineDetailDoesNotAlias)
             lo = std::min(lo, PixelAt(frame, x, y).G);
             hi = std::max(hi, PixelAt(frame, x, y).G);
         }
-    EXPECT_GT(lo, 90);
-    EXPECT_LT(hi, 165);
+    EXPECT_GT(lo, 80);
+    EXPECT_LT(hi, 175);
 }
 
 TEST(Blit, ScalesBilinearlyAndReplacesAlpha)
@@ -459,7 +460,7 @@ TEST_F(RenderScene, PreScaledCopiesStayWithinTheMemoryBudget)
     ScaledSpriteCache& cache = ScaledSpriteCache::Instance();
     auto texture = Quadrants(64, 64);
     std::vector<SpriteDrawer*> sprites;
-    for (float scale : {0.8f, 0.6f, 0.4f, 0.25f})
+    for (float scale : {0.5f, 0.35f, 0.25f, 0.18f})
     {
         sprites.push_back(&AddSprite(texture, {0, 0, 0}));
         sprites.back()->GetTransform().SetLocalScale(glm::vec3(scale));
@@ -469,7 +470,7 @@ TEST_F(RenderScene, PreScaledCopiesStayWithinTheMemoryBudget)
     EXPECT_EQ(cache.Count(), 4u);
     cache.SetBudget(all / 2);
     for (SpriteDrawer* sprite : sprites)
-        sprite->GetSceneObject().SetActive(sprite == sprites[0]);
+        sprite->GetSceneObject().SetActive(sprite == sprites[3]);
     RenderFrame();
     EXPECT_LE(cache.Bytes(), all / 2);
     EXPECT_GE(cache.Count(), 1u);
@@ -492,10 +493,12 @@ TEST(Sprite, RectanglesOutsideTheTextureAreClippedNotFatal)
     EXPECT_TRUE(Texture2D::CanCreate(256, 512, 10));
 }
 
-TEST_F(RenderScene, APinchDrawsANearbyCopyUntilTheExactOneArrivesThenMatchesAColdRender)
+TEST_F(RenderScene, MissingCopiesDrawFromTheNearestMadeUntilTheyArriveThenMatchAColdRender)
 {
     // Striped art (what shows a different copy) in plain, tinted and atlas-region sprites; all three
-    // shrink by more than one step between two frames, as in a pinch.
+    // shrink by more than one step between two frames, as in a pinch. Copies are made on the tile
+    // workers, so there must be some.
+    m_Renderer.SetTileThreads(2);
     auto texture = std::make_shared<Texture2D>(96, 96, TextureFormat::RGB24);
     std::vector<uint8_t> raw(96 * 96 * 3);
     for (size_t i = 0; i < raw.size(); ++i)
@@ -512,6 +515,8 @@ TEST_F(RenderScene, APinchDrawsANearbyCopyUntilTheExactOneArrivesThenMatchesACol
     for (SpriteDrawer* sprite : sprites)
         sprite->GetTransform().SetLocalScale(glm::vec3(0.4f));
     ScaledSpriteCache& cache = ScaledSpriteCache::Instance();
+    RenderFrame();
+    cache.FinishBackgroundWork();
     RenderFrame();
 
     for (SpriteDrawer* sprite : sprites)
@@ -530,8 +535,17 @@ TEST_F(RenderScene, APinchDrawsANearbyCopyUntilTheExactOneArrivesThenMatchesACol
     const Surface settled = RenderFrame().Clone();
     EXPECT_GT(cache.GetStats().MadeInBackground, before.MadeInBackground);
 
-    cache.Clear();        // a cold cache makes every copy on the spot
+    // A cold cache: the frame draws every sprite from its full-size image (no hole) while the
+    // workers make the copies, and the frame once they have come is the settled one.
+    cache.Clear();
     FrameChanges::Mark(); // the scene is as it was: only a mark makes the renderer draw it again
+    const auto beforeCold = cache.GetStats();
+    const Surface first = RenderFrame().Clone();
+    EXPECT_EQ(cache.GetStats().StandIns - beforeCold.StandIns, 3u);
+    for (auto [x, y] : {std::pair{14, 20}, {50, 20}, {32, 46}})
+        EXPECT_FALSE(Near(PixelAt(first, x, y), Background, 8)) << x << "," << y;
+    cache.FinishBackgroundWork();
+    EXPECT_GE(cache.GetStats().MadeInBackground - beforeCold.MadeInBackground, 3u);
     const Surface& cold = RenderFrame();
     int different = 0;
     for (int y = 0; y < 64; ++y)

@@ -27,6 +27,13 @@ void TileWorkers::Run(int count, const std::function<void(int)>& job)
         job(i);
 }
 
+// Nothing runs beside the frame here, and running the task inline would surprise a caller that
+// posts while holding its own lock: the caller makes the work itself when it needs it.
+bool TileWorkers::Post(std::function<void()>)
+{
+    return false;
+}
+
 void TileWorkers::SetShared(TileWorkers* workers)
 {
     g_Shared = workers;

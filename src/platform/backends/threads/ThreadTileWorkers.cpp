@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <shared_mutex>
 #include <thread>
@@ -37,6 +38,7 @@ struct TileWorkers::Pool
     int Running = 0;
     uint64_t Generation = 0;
     bool Stop = false;
+    std::deque<std::function<void()>> Posted;
 
     void TakeJobs(std::unique_lock<std::mutex>& lock)
     {
@@ -56,17 +58,41 @@ struct TileWorkers::Pool
         }
     }
 
+    // Runs one posted task (the lock released meanwhile); false when none is queued.
+    bool TakePosted(std::unique_lock<std::mutex>& lock)
+    {
+        if (Posted.empty())
+            return false;
+        std::function<void()> task = std::move(Posted.front());
+        Posted.pop_front();
+        lock.unlock();
+        t_InPoolJob = true;
+        task();
+        t_InPoolJob = false;
+        task = nullptr; // whatever it holds goes outside the lock
+        lock.lock();
+        return true;
+    }
+
     void WorkerLoop()
     {
         std::unique_lock lock(Lock);
         uint64_t seen = 0;
         for (;;)
         {
-            Wake.wait(lock, [&] { return Stop || (Generation != seen && Next < Count); });
+            Wake.wait(lock, [&] { return Stop || (Generation != seen && Next < Count) || !Posted.empty(); });
+            if (Generation != seen && Next < Count)
+            {
+                seen = Generation;
+                TakeJobs(lock);
+                continue;
+            }
+            // One posted task at a time, so that a frame's bands arriving meanwhile are taken next.
+            if (TakePosted(lock))
+                continue;
+            // Stopping only once nothing posted is left: whoever posted counts on each task running.
             if (Stop)
                 return;
-            seen = Generation;
-            TakeJobs(lock);
         }
     }
 
@@ -118,6 +144,18 @@ void TileWorkers::Run(int count, const std::function<void(int)>& job)
     }
     std::lock_guard run(m_Pool->RunLock);
     m_Pool->RunLocked(count, job);
+}
+
+bool TileWorkers::Post(std::function<void()> task)
+{
+    if (m_Pool->Threads.empty())
+        return false;
+    {
+        std::lock_guard guard(m_Pool->Lock);
+        m_Pool->Posted.push_back(std::move(task));
+    }
+    m_Pool->Wake.notify_one();
+    return true;
 }
 
 void TileWorkers::SetShared(TileWorkers* workers)
