@@ -75,6 +75,10 @@ PROBES = {
         for flow in ("title", "dress")
         for metric, word in (("p50_ms", "p50"), ("p99_ms", "p99"), ("max_ms", "max"))
     ]),
+    # Skia drawing the photo benchmark's draw list on one thread (npm's @napi-rs/canvas).
+    "skia_photo": (["bench/skia/photo.sh", "build/release"], [
+        ("frame", "one_thread_ms", r"^skia photo frame: ([0-9.]+) ms"),
+    ]),
     "memory_window": (["bench/memory/window-rss.sh", "build/release", "--runs", "3"], [
         ("bare_process", "settled_MiB", r"^bare process \(--help\)\s+[0-9.]+\s+([0-9.]+)"),
         ("dress_screen", "settled_MiB", r"^dress screen\s+[0-9.]+\s+([0-9.]+)"),
@@ -165,8 +169,13 @@ class Row:
         # through a rename.
         self.measured_choices = [Reference(m) for m in measured.split("|")]
         self.baseline_choices = [] if baseline in ("", "-") else baseline.split("|")
+        # "must: ...": a row that fails the run (exit status 1) when it is missed or not measured
+        # although its program ran; the others only report.
+        self.must = budget.startswith("must:")
+        if self.must:
+            budget = budget[len("must:"):]
         self.conditions = [Condition(c) for c in budget.split(";")]
-        self.budget = "; ".join(c.text for c in self.conditions)
+        self.budget = ("must: " if self.must else "") + "; ".join(c.text for c in self.conditions)
         for measured_choice in self.measured_choices:
             dimension = UNITS[measured_choice.unit()][0]
             for base in self.baseline_choices:
@@ -431,6 +440,7 @@ def main():
         rows = [r for r in rows if r.programs() & set(status)]
     merged = dict(results)
     merged["__errors__"] = errors
+    rows_by_work = {r.work: r for r in rows}
     print()
     table(rows, merged)
     print(f"\nMedians of {args.repetitions} repetitions; every program's own output is in "
@@ -444,7 +454,12 @@ def main():
             "context": context, "results": results, "errors": errors,
             "table": [{k: v for k, v in evaluate(r, merged).items() if not k.endswith("_text")} | {"work": r.work}
                       for r in rows]}, indent=1, allow_nan=False, default=str) + "\n")
-    return 1 if any(status.values()) else 0
+    failed = [e["work"] for e in (evaluate(r, merged) for r in rows if r.must)
+              if e["status"] != "met" and e["status"] != "not measured"
+              or e["status"] == "not measured" and all(p in status for p in rows_by_work[e["work"]].programs())]
+    for work in failed:
+        print(f"budget that must hold did not: {work}", file=sys.stderr)
+    return 1 if any(status.values()) or failed else 0
 
 
 if __name__ == "__main__":

@@ -60,6 +60,8 @@ class TableTest(unittest.TestCase):
             ("p/Work", "<= 2x", "p/Zero", "baseline is 0", "-"),
             ("p/Missing", "<= 6 ms", "p/Base", "not measured", "-"),
             ("p/Failed", "<= 6 ms", "-", "error: no content", "-"),
+            ("p/Work@ours_dB", "must: >= 36 dB", "@squish_dB", "met", "0.989x"),
+            ("p/Work@ours_dB", "must: >= 39 dB", "@squish_dB", "MISSED", "0.989x"),
         ]
         for measured, budget, baseline, verdict, ratio in cases:
             with self.subTest(measured=measured, budget=budget):

@@ -27,6 +27,8 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <emmintrin.h>
 #include <functional>
@@ -36,6 +38,7 @@
 #include <random>
 #include <squish.h>
 #include <stb_dxt.h>
+#include <string>
 
 using namespace platform;
 using namespace photo_scene;
@@ -302,6 +305,188 @@ void BM_Photo_PerDrawnPixel(benchmark::State& state)
     state.counters["plain_ns_per_px"] = plainMs * 1e6 / drawn;
 }
 BENCHMARK(BM_Photo_PerDrawnPixel)->Arg(7)->Arg(14)->Arg(28)->Unit(benchmark::kMillisecond);
+
+// The cost of sharper copies: the photo drawn from copies half an octave finer than its scale (the
+// renderer's default) and from copies next to the scale (as before), back to back in every iteration
+// (medians), with each one's PSNR against cairo's GOOD filter on the originals. Arg: threads besides
+// the frame thread, as BM_Photo_Renderer.
+void BM_Photo_Quality(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    PhotoScene& scene = Scene();
+    scene.TheRenderer.SetTileThreads(static_cast<int>(state.range(0)));
+    const int finer = Renderer::Settings{}.CopyStepsFiner;
+    auto render = [&](int steps)
+    {
+        scene.TheRenderer.SetCopyStepsFiner(steps);
+        const auto t0 = Clock::now();
+        scene.View->Render();
+        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    };
+    render(0);
+    const double nextDb = Psnr(scene.Target->Pixels(), GoodFrame());
+    render(finer);
+    const double finerDb = Psnr(scene.Target->Pixels(), GoodFrame());
+    std::vector<double> finerMs, nextMs;
+    for (auto _ : state)
+    {
+        nextMs.push_back(render(0));
+        finerMs.push_back(render(finer));
+    }
+    scene.TheRenderer.SetCopyStepsFiner(finer);
+    std::sort(finerMs.begin(), finerMs.end());
+    std::sort(nextMs.begin(), nextMs.end());
+    state.counters["finer_ms"] = finerMs[finerMs.size() / 2];
+    state.counters["next_ms"] = nextMs[nextMs.size() / 2];
+    state.counters["finer_dB"] = finerDb;
+    state.counters["next_dB"] = nextDb;
+}
+BENCHMARK(BM_Photo_Quality)->Arg(0)->Arg(-1)->Unit(benchmark::kMillisecond);
+
+// The honest floor of the photo frame: the plain blend limited, row by row, to the texels of each
+// copy that are not fully transparent (the renderer's outline clip skips the rest too), timed back to
+// back with the renderer in every iteration (medians). Arg: threads besides the frame thread.
+struct VisibleSpan
+{
+    int First, Last; // texels of a copy's row with alpha, end exclusive; First == Last: none
+};
+
+void BM_Photo_AgainstVisibleBlend(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    PhotoScene& scene = Scene();
+    scene.TheRenderer.SetTileThreads(static_cast<int>(state.range(0)));
+    scene.View->Render();
+    double covered = 0;
+    const std::vector<PlainPiece> pieces = PlainPieces(scene, covered);
+    // Each piece's visible span per row of the area it covers, and how many frame pixels they hold.
+    std::vector<std::vector<VisibleSpan>> spans;
+    double visible = 0;
+    for (const PlainPiece& piece : pieces)
+    {
+        spans.emplace_back();
+        for (int y = 0; y < piece.Height; ++y)
+        {
+            const uint32_t* row = piece.Source.Row(y);
+            int first = 0, last = piece.Width;
+            while (first < last && (row[first] >> 24) == 0)
+                ++first;
+            while (last > first && (row[last - 1] >> 24) == 0)
+                --last;
+            spans.back().push_back({first, last});
+            const int frameY = piece.Y + y;
+            if (frameY >= 0 && frameY < FrameSize)
+                visible += std::max(0, std::min(FrameSize, piece.X + last) - std::max(0, piece.X + first));
+        }
+    }
+    Surface frame(FrameSize, FrameSize);
+    TileWorkers pool(scene.TheRenderer.TileThreads());
+    const int bands = pool.ThreadCount() == 0 ? 1 : std::min(FrameSize / 16, (pool.ThreadCount() + 1) * 6);
+    const uint32_t clear = PremultipliedPixel(230, 224, 204, 255);
+    const std::function<void(int)> band = [&](int index)
+    {
+        const int y0 = FrameSize * index / bands, y1 = FrameSize * (index + 1) / bands;
+        for (int y = y0; y < y1; ++y)
+            std::fill(frame.Row(y), frame.Row(y) + FrameSize, clear);
+        for (size_t p = 0; p < pieces.size(); ++p)
+        {
+            const PlainPiece& piece = pieces[p];
+            for (int y = std::max(y0, piece.Y); y < std::min(y1, piece.Y + piece.Height); ++y)
+            {
+                const VisibleSpan span = spans[p][static_cast<size_t>(y - piece.Y)];
+                const int x0 = std::max(0, piece.X + span.First),
+                          x1 = std::min(FrameSize, piece.X + span.Last);
+                if (x1 > x0)
+                    BlendOver(frame.Row(y) + x0, piece.Source.Row(y - piece.Y) + (x0 - piece.X), x1 - x0);
+            }
+        }
+    };
+    std::vector<double> rendered, blended;
+    for (auto _ : state)
+    {
+        const auto t0 = Clock::now();
+        scene.View->Render();
+        const auto t1 = Clock::now();
+        pool.Run(bands, band);
+        benchmark::ClobberMemory();
+        const auto t2 = Clock::now();
+        rendered.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        blended.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    }
+    std::sort(rendered.begin(), rendered.end());
+    std::sort(blended.begin(), blended.end());
+    state.counters["renderer_ms"] = rendered[rendered.size() / 2];
+    state.counters["visible_ms"] = blended[blended.size() / 2];
+    state.counters["covered_Mpx"] = covered / 1e6;
+    state.counters["visible_Mpx"] = visible / 1e6;
+    state.counters["threads"] = pool.ThreadCount() + 1;
+}
+BENCHMARK(BM_Photo_AgainstVisibleBlend)->Arg(0)->Arg(-1)->Unit(benchmark::kMillisecond);
+
+// The photo's draw list for another renderer (bench/skia): with PAPERDOLL_DRAW_LIST_OUT naming a
+// folder, its art as PNG files and draw-list.json there: the frame's size and clear colour, and per
+// sprite in drawing order its art and the matrix from the art's pixels to the frame's (cairo's
+// xx yx xy yy x0 y0), the same sprites DrawDirect draws. Registered only then.
+void BM_Photo_ExportDrawList(benchmark::State& state, std::string folder)
+{
+    PhotoScene& scene = Scene();
+    std::vector<SpriteDrawer*> live(SpriteDrawer::Live().begin(), SpriteDrawer::Live().end());
+    std::sort(live.begin(), live.end(),
+              [](auto* a, auto* b) { return a->SortingOrder() < b->SortingOrder(); });
+    std::vector<const Texture*> art;
+    std::string draws;
+    const glm::mat4 view = scene.View->WorldToCamera();
+    for (SpriteDrawer* renderer : live)
+    {
+        const Sprite& sprite = *renderer->GetSprite();
+        const Texture* texture = sprite.GetTexture().get();
+        const auto found = std::find(art.begin(), art.end(), texture);
+        const size_t index = static_cast<size_t>(found - art.begin());
+        if (found == art.end())
+            art.push_back(texture);
+        const glm::mat4 vm = view * renderer->GetTransform().LocalToWorld();
+        cairo_matrix_t object, local, full;
+        cairo_matrix_init(&object, vm[0][0], -vm[0][1], vm[1][0], -vm[1][1], FrameSize * 0.5 + vm[3][0],
+                          FrameSize * 0.5 - vm[3][1]);
+        const double flip = renderer->FlipX() ? -1 : 1, h = sprite.PixelRect().Height;
+        cairo_matrix_init(&local, flip, 0, 0, -1, -flip * sprite.Pivot().x, h - sprite.Pivot().y);
+        cairo_matrix_multiply(&full, &local, &object);
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "%s\n  {\"art\": %zu, \"matrix\": [%.9g, %.9g, %.9g, %.9g, %.9g, %.9g]}",
+                      draws.empty() ? "" : ",", index, full.xx, full.yx, full.xy, full.yy, full.x0, full.y0);
+        draws += line;
+    }
+    std::string arts;
+    for (size_t i = 0; i < art.size(); ++i)
+    {
+        const std::string name = "art-" + std::to_string(i) + ".png";
+        cairo_surface_write_to_png(art[i]->Pixels().Get(), (folder + "/" + name).c_str());
+        arts += (i ? ", \"" : "\"") + name + "\"";
+    }
+    std::FILE* out = std::fopen((folder + "/draw-list.json").c_str(), "w");
+    if (!out)
+    {
+        state.SkipWithError("cannot write draw-list.json");
+        return;
+    }
+    std::fprintf(
+        out,
+        "{\"width\": %d, \"height\": %d, \"clear\": [230, 224, 204], \"art\": [%s],\n\"draws\": [%s\n]}\n",
+        FrameSize, FrameSize, arts.c_str(), draws.c_str());
+    std::fclose(out);
+    for (auto _ : state)
+    {
+    }
+    state.counters["draws"] = static_cast<double>(live.size());
+}
+[[maybe_unused]] const bool g_ExportRegistered = []
+{
+    if (const char* folder = std::getenv("PAPERDOLL_DRAW_LIST_OUT"))
+        benchmark::RegisterBenchmark("BM_Photo_ExportDrawList", BM_Photo_ExportDrawList, std::string(folder))
+            ->Iterations(1);
+    return true;
+}();
 
 void BM_Photo_CairoBilinear(benchmark::State& state)
 {
