@@ -485,6 +485,100 @@ void DrawScene(cairo_t* cr, const DrawItem& item, const DrawContext& context)
     }
     cairo_restore(cr);
 }
+
+// The visible outline of every item's source, measured once per copy and kept with it: the new ones
+// side by side on the pool, before any band reads them. Null for scene drawables.
+std::vector<const raster::SourceShape*> ShapesOf(const Renderer::Pass& pass, TileWorkers& workers)
+{
+    std::vector<const raster::SourceShape*> shapes(pass.Items.size(), nullptr);
+    std::vector<size_t> unmeasured;
+    for (size_t i = 0; i < pass.Items.size(); ++i)
+    {
+        const DrawItem& item = pass.Items[i];
+        if (item.Drawable)
+            continue;
+        shapes[i] = raster::KeptShape(item.Source, item.SourceKeyA, item.SourceKeyB);
+        if (!shapes[i] && item.Source)
+            unmeasured.push_back(i);
+    }
+    if (unmeasured.empty())
+        return shapes;
+    // Items that share a source (nine-slice pieces, repeated art) measure it once.
+    std::vector<size_t> sources = unmeasured;
+    auto sourceOf = [&](size_t i) { return pass.Items[i].Source.Get(); };
+    std::sort(sources.begin(), sources.end(), [&](size_t a, size_t b) { return sourceOf(a) < sourceOf(b); });
+    sources.erase(std::unique(sources.begin(), sources.end(),
+                              [&](size_t a, size_t b) { return sourceOf(a) == sourceOf(b); }),
+                  sources.end());
+    std::vector<raster::SourceShape> measured(sources.size());
+    workers.Run(static_cast<int>(sources.size()),
+                [&](int j) { measured[j] = raster::MeasureShape(pass.Items[sources[j]].Source); });
+    for (size_t j = 0; j < sources.size(); ++j)
+    {
+        const DrawItem& item = pass.Items[sources[j]];
+        measured[j].KeyA = item.SourceKeyA;
+        measured[j].KeyB = item.SourceKeyB;
+        raster::KeepShape(item.Source, measured[j]);
+    }
+    for (const size_t i : unmeasured)
+        shapes[i] =
+            raster::KeptShape(pass.Items[i].Source, pass.Items[i].SourceKeyA, pass.Items[i].SourceKeyB);
+    return shapes;
+}
+
+// One pass's viewport cut into horizontal bands, each drawn on its own (any thread): its share of the
+// clear, then the items that reach it, sprites by the span loop, scene drawables with cairo.
+struct PassBands
+{
+    const Renderer::Pass& Pass;
+    const Surface& Target;
+    const std::vector<const raster::SourceShape*>& Shapes;
+    int ClipX0, ClipY0, ClipX1, Rows;
+    uint32_t ClearPixel;
+
+    void Draw(size_t first, size_t last, int band, int bands, bool clear) const
+    {
+        const int y0 = ClipY0 + Rows * band / bands, y1 = ClipY0 + Rows * (band + 1) / bands;
+        if (y1 <= y0)
+            return;
+        if (clear)
+            for (int y = y0; y < y1; ++y)
+                std::fill(Target.Row(y) + ClipX0, Target.Row(y) + ClipX1, ClearPixel);
+        const raster::Clip clip{ClipX0, y0, ClipX1, y1};
+        for (size_t i = first; i < last; ++i)
+        {
+            const DrawItem& item = Pass.Items[i];
+            if (item.Y1 <= y0 || item.Y0 >= y1)
+                continue;
+            if (!item.Drawable)
+                raster::DrawImage(Target, clip, item.Source, item.SrcX, item.SrcY, item.SrcWidth,
+                                  item.SrcHeight, item.Matrix, item.Alpha, item.SoftEdges, Shapes[i]);
+            else
+                DrawSceneBand(item, y0, y1);
+        }
+    }
+
+    // A surface object of its own over the target's memory (so bands never share one), clipped to
+    // the band and the viewport.
+    void DrawSceneBand(const DrawItem& item, int y0, int y1) const
+    {
+        cairo_surface_t* surface = cairo_image_surface_create_for_data(
+            Target.Data(), CAIRO_FORMAT_ARGB32, Target.Width(), Target.Height(), Target.Stride());
+        cairo_t* cr = cairo_create(surface);
+        cairo_rectangle(cr, ClipX0, y0, ClipX1 - ClipX0, y1 - y0);
+        cairo_clip(cr);
+        DrawScene(cr, item, Pass.Context);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        cairo_surface_destroy(surface);
+    }
+};
+
+uint32_t ClearPixelOf(const Renderer::Pass& pass)
+{
+    auto byte = [&](int i) { return Color::ToByte(static_cast<float>(pass.ClearColor[i])); };
+    return PremultipliedPixel(byte(0), byte(1), byte(2), byte(3));
+}
 } // namespace
 
 void Renderer::DrawPass(const Pass& pass, const Surface& target)
@@ -500,108 +594,26 @@ void Renderer::DrawPass(const Pass& pass, const Surface& target)
     const int workers = m_Workers->ThreadCount();
     const int bandCount =
         workers == 0 ? 1 : std::clamp(rows / MinBandRows, 1, (workers + 1) * BandsPerThread);
+    const std::vector<const raster::SourceShape*> shapes = ShapesOf(pass, *m_Workers);
+    const PassBands bands{pass, target, shapes, clipX0, clipY0, clipX1, rows, ClearPixelOf(pass)};
 
     // Drawables that are not thread-safe split the list into segments: each segment of sprites is
     // drawn band-parallel, the drawable itself once over the whole viewport on this thread.
-    const uint32_t clearPixel = PremultipliedPixel(Color::ToByte(static_cast<float>(pass.ClearColor[0])),
-                                                   Color::ToByte(static_cast<float>(pass.ClearColor[1])),
-                                                   Color::ToByte(static_cast<float>(pass.ClearColor[2])),
-                                                   Color::ToByte(static_cast<float>(pass.ClearColor[3])));
-    // The visible outline of every source: measured once per copy and kept with it, the new ones
-    // side by side on the pool, before any band reads them.
-    std::vector<const raster::SourceShape*> shapes(pass.Items.size(), nullptr);
-    std::vector<size_t> unmeasured;
-    for (size_t i = 0; i < pass.Items.size(); ++i)
-    {
-        const DrawItem& item = pass.Items[i];
-        if (item.Drawable)
-            continue;
-        shapes[i] = raster::KeptShape(item.Source, item.SourceKeyA, item.SourceKeyB);
-        if (!shapes[i] && item.Source)
-            unmeasured.push_back(i);
-    }
-    if (!unmeasured.empty())
-    {
-        // Items that share a source (nine-slice pieces, repeated art) measure it once.
-        std::vector<size_t> sources = unmeasured;
-        std::sort(sources.begin(), sources.end(),
-                  [&](size_t a, size_t b)
-                  { return pass.Items[a].Source.Get() < pass.Items[b].Source.Get(); });
-        sources.erase(std::unique(sources.begin(), sources.end(),
-                                  [&](size_t a, size_t b)
-                                  { return pass.Items[a].Source.Get() == pass.Items[b].Source.Get(); }),
-                      sources.end());
-        std::vector<raster::SourceShape> measured(sources.size());
-        m_Workers->Run(static_cast<int>(sources.size()),
-                       [&](int j) { measured[j] = raster::MeasureShape(pass.Items[sources[j]].Source); });
-        for (size_t j = 0; j < sources.size(); ++j)
-        {
-            const DrawItem& item = pass.Items[sources[j]];
-            measured[j].KeyA = item.SourceKeyA;
-            measured[j].KeyB = item.SourceKeyB;
-            raster::KeepShape(item.Source, measured[j]);
-        }
-        for (const size_t i : unmeasured)
-            shapes[i] =
-                raster::KeptShape(pass.Items[i].Source, pass.Items[i].SourceKeyA, pass.Items[i].SourceKeyB);
-    }
-    auto drawRange = [&](size_t first, size_t last, int band, int bands, bool clear)
-    {
-        const int y0 = clipY0 + rows * band / bands, y1 = clipY0 + rows * (band + 1) / bands;
-        if (y1 <= y0)
-            return;
-        if (clear)
-            for (int y = y0; y < y1; ++y)
-                std::fill(target.Row(y) + clipX0, target.Row(y) + clipX1, clearPixel);
-        const raster::Clip clip{clipX0, y0, clipX1, y1};
-        for (size_t i = first; i < last; ++i)
-        {
-            const DrawItem& item = pass.Items[i];
-            if (item.Y1 <= y0 || item.Y0 >= y1)
-                continue;
-            if (!item.Drawable)
-            {
-                raster::DrawImage(target, clip, item.Source, item.SrcX, item.SrcY, item.SrcWidth,
-                                  item.SrcHeight, item.Matrix, item.Alpha, item.SoftEdges, shapes[i]);
-                continue;
-            }
-            // Scene drawables draw with cairo: a surface object of their own over the target's memory
-            // (so bands never share one), clipped to this band and the viewport.
-            cairo_surface_t* surface = cairo_image_surface_create_for_data(
-                target.Data(), CAIRO_FORMAT_ARGB32, target.Width(), target.Height(), target.Stride());
-            cairo_t* cr = cairo_create(surface);
-            cairo_rectangle(cr, clipX0, y0, clipX1 - clipX0, y1 - y0);
-            cairo_clip(cr);
-            DrawScene(cr, item, pass.Context);
-            cairo_destroy(cr);
-            cairo_surface_flush(surface);
-            cairo_surface_destroy(surface);
-        }
-    };
-
+    auto threadSafe = [&](size_t i)
+    { return !pass.Items[i].Drawable || pass.Items[i].Drawable->DrawIsThreadSafe(); };
     bool clear = pass.Clear;
     size_t first = 0;
     while (first < pass.Items.size() || clear)
     {
         size_t last = first;
-        while (last < pass.Items.size() &&
-               !(pass.Items[last].Drawable && !pass.Items[last].Drawable->DrawIsThreadSafe()))
+        while (last < pass.Items.size() && threadSafe(last))
             ++last;
         if (last > first || clear)
-        {
-            const std::function<void(int)> job = [&](int band)
-            { drawRange(first, last, band, bandCount, clear); };
-            m_Workers->Run(bandCount, job);
-        }
+            m_Workers->Run(bandCount, [&](int band) { bands.Draw(first, last, band, bandCount, clear); });
         clear = false;
         if (last < pass.Items.size())
-        {
-            drawRange(last, last + 1, 0, 1, false);
-            ++last;
-        }
-        first = last;
-        if (first >= pass.Items.size())
-            break;
+            bands.Draw(last, last + 1, 0, 1, false);
+        first = last + 1;
     }
     cairo_surface_mark_dirty(target.Get());
 }

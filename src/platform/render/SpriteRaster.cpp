@@ -447,45 +447,84 @@ const SourceShape* KeepShape(const Surface& source, const SourceShape& shape)
 
 namespace
 {
-// DrawImage's work, built twice: as it is, and with the AVX2 span loops inlined into it.
-template <bool Wide>
-inline void DrawImageWith(const Surface& target, const Clip& clip, const Surface& source, double srcX,
-                          double srcY, double srcWidth, double srcHeight,
-                          const cairo_matrix_t& sourceToTarget, double alpha, unsigned softEdges,
-                          const SourceShape* shape, SpanLoop loop)
+// What one sprite's rows share: the inverse mapping, the rectangle with its antialiased reach, the
+// interior (whole coverage, the 2 x 2 footprint inside the source), and the fixed-point steps.
+struct SpriteSetup
 {
-    cairo_matrix_t inverse = sourceToTarget;
-    if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS || srcWidth <= 0 || srcHeight <= 0)
-        return;
-    const int sw = source.Width(), sh = source.Height();
-    if (sw <= 0 || sh <= 0 || (shape && shape->Empty))
-        return;
-    const uint32_t alphaFactor = static_cast<uint32_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 256.0));
-    if (alphaFactor == 0)
-        return;
-
+    cairo_matrix_t Inverse;
+    int Width = 0, Height = 0; // the source's
+    uint32_t AlphaFactor = 0;  // 0..256
+    unsigned SoftEdges = SoftAll;
     // Target pixels per source pixel along the source axes: the width of the antialiasing ramp.
-    const double su = std::hypot(sourceToTarget.xx, sourceToTarget.yx);
-    const double sv = std::hypot(sourceToTarget.xy, sourceToTarget.yy);
-    const double halfU = 0.5 / su, halfV = 0.5 / sv;
-    const double u0 = srcX, u1 = srcX + srcWidth, v0 = srcY, v1 = srcY + srcHeight;
+    double Su = 0, Sv = 0;
+    double U0 = 0, U1 = 0, V0 = 0, V1 = 0;
     // Outside edges reach half a target pixel beyond the rectangle; hard edges stop at it.
-    const double reachL = (softEdges & SoftLeft) ? halfU : 0, reachR = (softEdges & SoftRight) ? halfU : 0;
-    const double reachT = (softEdges & SoftTop) ? halfV : 0, reachB = (softEdges & SoftBottom) ? halfV : 0;
-    // Inside this, coverage is whole and the 2 x 2 texel footprint lies in the source (with a margin
-    // for the fixed-point stepping).
-    constexpr double Margin = 1.0 / 64.0;
-    const double inL = std::max(u0 + reachL, 0.5 + Margin), inR = std::min(u1 - reachR, sw - 0.5 - Margin);
-    const double inT = std::max(v0 + reachT, 0.5 + Margin), inB = std::min(v1 - reachB, sh - 0.5 - Margin);
+    double ReachL = 0, ReachR = 0, ReachT = 0, ReachB = 0;
+    double InL = 0, InR = 0, InT = 0, InB = 0;
+    // Source position per target step, 16.16 fixed point.
+    int32_t Du = 0, Dv = 0;
+    const uint8_t* Base = nullptr;
+    size_t Stride = 0;
+    bool OffsetsFit = false; // every texel's byte offset fits the wide loop's 32-bit lanes
+};
 
-    // The outline's half-planes along a target row: p X' <= reach - (dx u(0) + dy v(0)), X' the pixel
-    // centre, u(0) and v(0) linear in the row's centre yc. So each bounds X' by A + B yc from above
-    // (p > 0) or below (p < 0); one parallel to the row (p = 0) keeps or drops the whole row.
-    double upperA[SourceShape::Directions], upperB[SourceShape::Directions];
-    double lowerA[SourceShape::Directions], lowerB[SourceShape::Directions];
-    double flatC[SourceShape::Directions], flatD[SourceShape::Directions];
-    int upperCount = 0, lowerCount = 0, flatCount = 0;
-    if (shape)
+constexpr double FixedOne = 65536.0;
+
+// False when nothing of the sprite can show.
+inline bool Prepare(SpriteSetup& s, const Surface& source, double srcX, double srcY, double srcWidth,
+                    double srcHeight, const cairo_matrix_t& sourceToTarget, double alpha, unsigned softEdges,
+                    const SourceShape* shape)
+{
+    s.Inverse = sourceToTarget;
+    if (cairo_matrix_invert(&s.Inverse) != CAIRO_STATUS_SUCCESS || srcWidth <= 0 || srcHeight <= 0)
+        return false;
+    s.Width = source.Width();
+    s.Height = source.Height();
+    if (s.Width <= 0 || s.Height <= 0 || (shape && shape->Empty))
+        return false;
+    s.AlphaFactor = static_cast<uint32_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 256.0));
+    if (s.AlphaFactor == 0)
+        return false;
+    s.SoftEdges = softEdges;
+    s.Su = std::hypot(sourceToTarget.xx, sourceToTarget.yx);
+    s.Sv = std::hypot(sourceToTarget.xy, sourceToTarget.yy);
+    const double halfU = 0.5 / s.Su, halfV = 0.5 / s.Sv;
+    s.U0 = srcX;
+    s.U1 = srcX + srcWidth;
+    s.V0 = srcY;
+    s.V1 = srcY + srcHeight;
+    s.ReachL = (softEdges & SoftLeft) ? halfU : 0;
+    s.ReachR = (softEdges & SoftRight) ? halfU : 0;
+    s.ReachT = (softEdges & SoftTop) ? halfV : 0;
+    s.ReachB = (softEdges & SoftBottom) ? halfV : 0;
+    // A margin for the fixed-point stepping.
+    constexpr double Margin = 1.0 / 64.0;
+    s.InL = std::max(s.U0 + s.ReachL, 0.5 + Margin);
+    s.InR = std::min(s.U1 - s.ReachR, s.Width - 0.5 - Margin);
+    s.InT = std::max(s.V0 + s.ReachT, 0.5 + Margin);
+    s.InB = std::min(s.V1 - s.ReachB, s.Height - 0.5 - Margin);
+    s.Du = static_cast<int32_t>(std::lround(s.Inverse.xx * FixedOne));
+    s.Dv = static_cast<int32_t>(std::lround(s.Inverse.yx * FixedOne));
+    s.Base = source.Data();
+    s.Stride = static_cast<size_t>(source.Stride());
+    s.OffsetsFit = static_cast<uint64_t>(s.Height) * s.Stride < (uint64_t(1) << 31);
+    return true;
+}
+
+// The outline's half-planes along a target row: p X' <= reach - (dx u(0) + dy v(0)), X' the pixel
+// centre, u(0) and v(0) linear in the row's centre yc. So each bounds X' by A + B yc from above
+// (p > 0) or below (p < 0); one parallel to the row (p = 0) keeps or drops the whole row.
+struct OutlineRows
+{
+    double UpperA[SourceShape::Directions], UpperB[SourceShape::Directions];
+    double LowerA[SourceShape::Directions], LowerB[SourceShape::Directions];
+    double FlatC[SourceShape::Directions], FlatD[SourceShape::Directions];
+    int UpperCount = 0, LowerCount = 0, FlatCount = 0;
+
+    OutlineRows(const SourceShape* shape, const cairo_matrix_t& inverse)
+    {
+        if (!shape)
+            return;
         for (int k = 0; k < SourceShape::Directions; ++k)
             if (std::isfinite(shape->Reach[k]))
             {
@@ -494,155 +533,183 @@ inline void DrawImageWith(const Surface& target, const Clip& clip, const Surface
                 const double c = shape->Reach[k] - dx * inverse.x0 - dy * inverse.y0;
                 const double d = dx * inverse.xy + dy * inverse.yy;
                 if (p > 0)
-                    upperA[upperCount] = c / p, upperB[upperCount++] = -d / p;
+                    UpperA[UpperCount] = c / p, UpperB[UpperCount++] = -d / p;
                 else if (p < 0)
-                    lowerA[lowerCount] = c / p, lowerB[lowerCount++] = -d / p;
+                    LowerA[LowerCount] = c / p, LowerB[LowerCount++] = -d / p;
                 else
-                    flatC[flatCount] = c, flatD[flatCount++] = d;
+                    FlatC[FlatCount] = c, FlatD[FlatCount++] = d;
             }
-    const bool outlined = upperCount + lowerCount + flatCount > 0;
+    }
 
-    // Source position per target step, 16.16 fixed point.
-    constexpr double One = 65536.0;
-    const int32_t du = static_cast<int32_t>(std::lround(inverse.xx * One));
-    const int32_t dv = static_cast<int32_t>(std::lround(inverse.yx * One));
-    const uint8_t* base = source.Data();
-    const size_t stride = static_cast<size_t>(source.Stride());
-    auto texel = [&](int x, int y) { return reinterpret_cast<const uint32_t*>(base + y * stride)[x]; };
-    uint8_t* const targetBase = target.Data();
-    const size_t targetStride = static_cast<size_t>(target.Stride());
-    const bool offsetsFit = static_cast<uint64_t>(sh) * stride < (uint64_t(1) << 31);
+    // Narrows start..end (pixels) to the part of the row at centre yc inside the outline; false
+    // when none of it is.
+    bool Clip(double yc, int& start, int& end) const
+    {
+        if (UpperCount + LowerCount + FlatCount == 0)
+            return true;
+        double lo = -1e9, hi = 1e9;
+        for (int k = 0; k < UpperCount; ++k)
+            hi = std::min(hi, UpperA[k] + UpperB[k] * yc);
+        for (int k = 0; k < LowerCount; ++k)
+            lo = std::max(lo, LowerA[k] + LowerB[k] * yc);
+        for (int k = 0; k < FlatCount; ++k)
+            if (FlatC[k] - FlatD[k] * yc < 0)
+                hi = -1e9;
+        start = std::max(start, static_cast<int>(std::ceil(std::clamp(lo, -1e9, 1e9) - 0.5)));
+        end = std::min(end, static_cast<int>(std::floor(std::clamp(hi, -1e9, 1e9) - 0.5)));
+        return start <= end;
+    }
+};
 
-    // Only the rows the rectangle (with its antialiased reach) can touch; the rest would find no span.
+// The target rows [y0, y1) that the rectangle (with its antialiased reach) can touch; the rest
+// would find no span. The plain loop visits every row of the clip.
+inline void RowsTouched(const SpriteSetup& s, const cairo_matrix_t& sourceToTarget, const Clip& clip,
+                        int targetHeight, bool plain, int& y0, int& y1)
+{
     double top = 1e300, bottom = -1e300;
-    for (const double u : {u0 - reachL, u1 + reachR})
-        for (const double v : {v0 - reachT, v1 + reachB})
+    for (const double u : {s.U0 - s.ReachL, s.U1 + s.ReachR})
+        for (const double v : {s.V0 - s.ReachT, s.V1 + s.ReachB})
         {
             const double y = sourceToTarget.yx * u + sourceToTarget.yy * v + sourceToTarget.y0;
             top = std::min(top, y);
             bottom = std::max(bottom, y);
         }
-    const bool plain = loop == SpanLoop::OnePixelAtATime;
-    const int y0 =
-        std::max({clip.Y0, 0, plain ? 0 : static_cast<int>(std::clamp(std::floor(top) - 1, -1e9, 1e9))});
-    const int y1 =
-        std::min({clip.Y1, target.Height(),
-                  plain ? clip.Y1 : static_cast<int>(std::clamp(std::ceil(bottom) + 2, -1e9, 1e9))});
+    y0 = std::max({clip.Y0, 0, plain ? 0 : static_cast<int>(std::clamp(std::floor(top) - 1, -1e9, 1e9))});
+    y1 = std::min({clip.Y1, targetHeight,
+                   plain ? clip.Y1 : static_cast<int>(std::clamp(std::ceil(bottom) + 2, -1e9, 1e9))});
+}
+
+// One target row's pixels: xs..xe touched by the rectangle, ixs..ixe its interior run (empty when
+// ixs > ixe). ub, vb: u and v at X = 0 of the row (u(X) = xx X + ub, v(X) = yx X + vb).
+struct RowSpan
+{
+    double Ub = 0, Vb = 0;
+    int Xs = 0, Xe = -1, Ixs = 0, Ixe = -1;
+};
+
+inline bool SolveRow(const SpriteSetup& s, double yc, int cx0, int cx1, RowSpan& row)
+{
+    const cairo_matrix_t& inverse = s.Inverse;
+    row.Ub = inverse.xy * yc + inverse.x0;
+    row.Vb = inverse.yy * yc + inverse.y0;
+    double a0, a1, b0, b1;
+    if (!Solve(inverse.xx, row.Ub, s.U0 - s.ReachL, s.U1 + s.ReachR, a0, a1) ||
+        !Solve(inverse.yx, row.Vb, s.V0 - s.ReachT, s.V1 + s.ReachB, b0, b1))
+        return false;
+    row.Xs = std::max(cx0, static_cast<int>(std::ceil(std::max(a0, b0) - 0.5)));
+    row.Xe = std::min(cx1 - 1, static_cast<int>(std::floor(std::min(a1, b1) - 0.5)));
+    if (row.Xs > row.Xe)
+        return false;
+    double i0 = 1e30, i1 = -1e30, p0, p1, q0, q1;
+    if (Solve(inverse.xx, row.Ub, s.InL, s.InR, p0, p1) && Solve(inverse.yx, row.Vb, s.InT, s.InB, q0, q1))
+    {
+        i0 = std::max(p0, q0);
+        i1 = std::min(p1, q1);
+    }
+    row.Ixs = std::max(row.Xs, static_cast<int>(std::ceil(i0 - 0.5)));
+    row.Ixe = std::min(row.Xe, static_cast<int>(std::floor(i1 - 0.5)));
+    return true;
+}
+
+// A pixel near the rectangle's edges: coverage from the distance to each edge in target pixels (a
+// ramp one pixel wide), the footprint clamped into the source.
+inline void EdgePixel(const SpriteSetup& s, const RowSpan& span, uint32_t* row, int x)
+{
+    const double X = x + 0.5;
+    const double u = s.Inverse.xx * X + span.Ub, v = s.Inverse.yx * X + span.Vb;
+    auto ramp = [](double d, bool soft)
+    { return soft ? std::clamp(d + 0.5, 0.0, 1.0) : (d >= 0 ? 1.0 : 0.0); };
+    const double cov =
+        ramp((u - s.U0) * s.Su, s.SoftEdges & SoftLeft) * ramp((s.U1 - u) * s.Su, s.SoftEdges & SoftRight) *
+        ramp((v - s.V0) * s.Sv, s.SoftEdges & SoftTop) * ramp((s.V1 - v) * s.Sv, s.SoftEdges & SoftBottom);
+    if (cov <= 0.0)
+        return;
+    auto texel = [&](int tx, int ty)
+    { return reinterpret_cast<const uint32_t*>(s.Base + ty * s.Stride)[tx]; };
+    const double uc = std::clamp(u - 0.5, 0.0, s.Width - 1.0), vc = std::clamp(v - 0.5, 0.0, s.Height - 1.0);
+    const int tx = static_cast<int>(uc), ty = static_cast<int>(vc);
+    const int tx1 = std::min(tx + 1, s.Width - 1), ty1 = std::min(ty + 1, s.Height - 1);
+    const uint32_t fx = static_cast<uint32_t>((uc - tx) * 256.0),
+                   fy = static_cast<uint32_t>((vc - ty) * 256.0);
+    const uint32_t top = Lerp(texel(tx, ty), texel(tx1, ty), fx);
+    const uint32_t bottom = Lerp(texel(tx, ty1), texel(tx1, ty1), fx);
+    uint32_t p = Lerp(top, bottom, fy); // clamped footprint: not the two-row fast path
+    const uint32_t f = static_cast<uint32_t>(cov * s.AlphaFactor + 0.5);
+    if (f < 256)
+        p = Scale(p, f);
+    if (p)
+        row[x] = Over(p, row[x]);
+}
+
+// The interior pixels first..last of a row: fixed-point stepping from the run's start ixs (so that
+// clipping the run moves no sample), no clamping, whole coverage.
+template <bool Wide>
+inline void InteriorRun(const SpriteSetup& s, const RowSpan& span, uint32_t* row, int first, int last)
+{
+    const double X = span.Ixs + 0.5;
+    const int32_t u =
+        Advance(static_cast<int32_t>(std::lround((s.Inverse.xx * X + span.Ub - 0.5) * FixedOne)), s.Du,
+                first - span.Ixs);
+    const int32_t v =
+        Advance(static_cast<int32_t>(std::lround((s.Inverse.yx * X + span.Vb - 0.5) * FixedOne)), s.Dv,
+                first - span.Ixs);
+    const int count = last - first + 1;
+    int done = 0;
+    if constexpr (Wide)
+    {
+        if (s.OffsetsFit)
+            done = Span8Avx2(row + first, count, u, v, s.Du, s.Dv, s.Base, s.Stride, s.AlphaFactor);
+        done += SpanAvx2(row + first + done, count - done, Advance(u, s.Du, done), Advance(v, s.Dv, done),
+                         s.Du, s.Dv, s.Base, s.Stride, s.AlphaFactor);
+    }
+    SpanOnePixel(row + first + done, count - done, Advance(u, s.Du, done), Advance(v, s.Dv, done), s.Du, s.Dv,
+                 s.Base, s.Stride, s.AlphaFactor);
+}
+
+// DrawImage's work, built twice: as it is, and with the AVX2 span loops inlined into it.
+template <bool Wide>
+inline void DrawImageWith(const Surface& target, const Clip& clip, const Surface& source, double srcX,
+                          double srcY, double srcWidth, double srcHeight,
+                          const cairo_matrix_t& sourceToTarget, double alpha, unsigned softEdges,
+                          const SourceShape* shape, SpanLoop loop)
+{
+    SpriteSetup setup;
+    if (!Prepare(setup, source, srcX, srcY, srcWidth, srcHeight, sourceToTarget, alpha, softEdges, shape))
+        return;
+    const OutlineRows outline(shape, setup.Inverse);
+    int y0, y1;
+    RowsTouched(setup, sourceToTarget, clip, target.Height(), loop == SpanLoop::OnePixelAtATime, y0, y1);
     const int cx0 = std::max(clip.X0, 0), cx1 = std::min(clip.X1, target.Width());
+    uint8_t* const targetBase = target.Data();
+    const size_t targetStride = static_cast<size_t>(target.Stride());
     for (int y = y0; y < y1; ++y)
     {
         const double yc = y + 0.5;
-        // u(X) = xx X + xy yc + x0, v(X) = yx X + yy yc + y0 for the pixel centre X.
-        const double ub = inverse.xy * yc + inverse.x0, vb = inverse.yy * yc + inverse.y0;
         // The part of the row inside the outline, first: rows of clear surroundings end here.
         int outlineStart = cx0, outlineEnd = cx1 - 1;
-        if (outlined)
-        {
-            double lo = -1e9, hi = 1e9;
-            for (int k = 0; k < upperCount; ++k)
-                hi = std::min(hi, upperA[k] + upperB[k] * yc);
-            for (int k = 0; k < lowerCount; ++k)
-                lo = std::max(lo, lowerA[k] + lowerB[k] * yc);
-            for (int k = 0; k < flatCount; ++k)
-                if (flatC[k] - flatD[k] * yc < 0)
-                    hi = -1e9;
-            outlineStart =
-                std::max(outlineStart, static_cast<int>(std::ceil(std::clamp(lo, -1e9, 1e9) - 0.5)));
-            outlineEnd = std::min(outlineEnd, static_cast<int>(std::floor(std::clamp(hi, -1e9, 1e9) - 0.5)));
-            if (outlineStart > outlineEnd)
-                continue;
-        }
-        double a0, a1, b0, b1;
-        if (!Solve(inverse.xx, ub, u0 - reachL, u1 + reachR, a0, a1) ||
-            !Solve(inverse.yx, vb, v0 - reachT, v1 + reachB, b0, b1))
+        if (!outline.Clip(yc, outlineStart, outlineEnd))
             continue;
-        const double s0 = std::max(a0, b0), s1 = std::min(a1, b1);
-        int xs = std::max(cx0, static_cast<int>(std::ceil(s0 - 0.5)));
-        int xe = std::min(cx1 - 1, static_cast<int>(std::floor(s1 - 0.5)));
-        if (xs > xe)
+        RowSpan span;
+        if (!SolveRow(setup, yc, cx0, cx1, span))
             continue;
-        // The interior run of this row.
-        double i0 = -1e30, i1 = 1e30;
-        {
-            double p0, p1, q0, q1;
-            const bool ok =
-                Solve(inverse.xx, ub, inL, inR, p0, p1) && Solve(inverse.yx, vb, inT, inB, q0, q1);
-            if (ok)
-            {
-                i0 = std::max(p0, q0);
-                i1 = std::min(p1, q1);
-            }
-            else
-                i0 = 1e30, i1 = -1e30;
-        }
-        const int ixs = std::max(xs, static_cast<int>(std::ceil(i0 - 0.5)));
-        const int ixe = std::min(xe, static_cast<int>(std::floor(i1 - 0.5)));
-
-        // What of the row the outline leaves (cs..ce); the interior keeps its fixed-point origin at
-        // ixs so that clipping moves no sample.
-        const int cs = std::max(xs, outlineStart), ce = std::min(xe, outlineEnd);
+        // What of the row the outline leaves.
+        const int cs = std::max(span.Xs, outlineStart), ce = std::min(span.Xe, outlineEnd);
         if (cs > ce)
             continue;
-
         uint32_t* row = reinterpret_cast<uint32_t*>(targetBase + static_cast<size_t>(y) * targetStride);
-        auto edgePixel = [&](int x)
-        {
-            const double X = x + 0.5;
-            const double u = inverse.xx * X + ub, v = inverse.yx * X + vb;
-            // Coverage from the distance to each edge in target pixels (ramp one pixel wide).
-            auto ramp = [](double d, bool soft)
-            { return soft ? std::clamp(d + 0.5, 0.0, 1.0) : (d >= 0 ? 1.0 : 0.0); };
-            const double cov =
-                ramp((u - u0) * su, softEdges & SoftLeft) * ramp((u1 - u) * su, softEdges & SoftRight) *
-                ramp((v - v0) * sv, softEdges & SoftTop) * ramp((v1 - v) * sv, softEdges & SoftBottom);
-            if (cov <= 0.0)
-                return;
-            const double uc = std::clamp(u - 0.5, 0.0, sw - 1.0), vc = std::clamp(v - 0.5, 0.0, sh - 1.0);
-            const int tx = static_cast<int>(uc), ty = static_cast<int>(vc);
-            const int tx1 = std::min(tx + 1, sw - 1), ty1 = std::min(ty + 1, sh - 1);
-            const uint32_t fx = static_cast<uint32_t>((uc - tx) * 256.0),
-                           fy = static_cast<uint32_t>((vc - ty) * 256.0);
-            const uint32_t top = Lerp(texel(tx, ty), texel(tx1, ty), fx);
-            const uint32_t bottom = Lerp(texel(tx, ty1), texel(tx1, ty1), fx);
-            uint32_t s = Lerp(top, bottom, fy); // clamped footprint: not the two-row fast path
-            const uint32_t f = static_cast<uint32_t>(cov * alphaFactor + 0.5);
-            if (f < 256)
-                s = Scale(s, f);
-            if (s)
-                row[x] = Over(s, row[x]);
-        };
-
-        if (ixs > ixe)
+        if (span.Ixs > span.Ixe)
         {
             for (int x = cs; x <= ce; ++x)
-                edgePixel(x);
+                EdgePixel(setup, span, row, x);
             continue;
         }
-        for (int x = cs, end = std::min(ixs - 1, ce); x <= end; ++x)
-            edgePixel(x);
-        // Interior: fixed-point stepping, no clamping, whole coverage.
-        const int first = std::max(ixs, cs), last = std::min(ixe, ce);
+        for (int x = cs, end = std::min(span.Ixs - 1, ce); x <= end; ++x)
+            EdgePixel(setup, span, row, x);
+        const int first = std::max(span.Ixs, cs), last = std::min(span.Ixe, ce);
         if (first <= last)
-        {
-            const double X = ixs + 0.5;
-            const int32_t u = Advance(static_cast<int32_t>(std::lround((inverse.xx * X + ub - 0.5) * One)),
-                                      du, first - ixs);
-            const int32_t v = Advance(static_cast<int32_t>(std::lround((inverse.yx * X + vb - 0.5) * One)),
-                                      dv, first - ixs);
-            const int count = last - first + 1;
-            int done = 0;
-            if constexpr (Wide)
-            {
-                if (offsetsFit)
-                    done = Span8Avx2(row + first, count, u, v, du, dv, base, stride, alphaFactor);
-                done += SpanAvx2(row + first + done, count - done, Advance(u, du, done), Advance(v, dv, done),
-                                 du, dv, base, stride, alphaFactor);
-            }
-            SpanOnePixel(row + first + done, count - done, Advance(u, du, done), Advance(v, dv, done), du, dv,
-                         base, stride, alphaFactor);
-        }
-        for (int x = std::max(ixe + 1, cs); x <= ce; ++x)
-            edgePixel(x);
+            InteriorRun<Wide>(setup, span, row, first, last);
+        for (int x = std::max(span.Ixe + 1, cs); x <= ce; ++x)
+            EdgePixel(setup, span, row, x);
     }
 }
 
