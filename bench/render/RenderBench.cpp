@@ -323,10 +323,30 @@ void BM_Photo_Quality(benchmark::State& state)
         scene.View->Render();
         return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     };
+    // PAPERDOLL_BENCH_FRAMES_OUT names a folder for the three frames compared, to look at.
+    const char* frames = std::getenv("PAPERDOLL_BENCH_FRAMES_OUT");
+    auto keep = [&](const Surface& frame, const char* name)
+    {
+        if (!frames)
+            return;
+        cairo_surface_write_to_png(frame.Get(), (std::string(frames) + "/" + name).c_str());
+        // A part of it three times as large, where the stripes show the filter.
+        Surface zoom(480, 480);
+        cairo_t* cr = cairo_create(zoom.Get());
+        cairo_scale(cr, 3, 3);
+        cairo_set_source_surface(cr, frame.Get(), -560, -560);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_write_to_png(zoom.Get(), (std::string(frames) + "/zoom-" + name).c_str());
+    };
     render(0);
     const double nextDb = Psnr(scene.Target->Pixels(), GoodFrame());
+    keep(scene.Target->Pixels(), "photo-copies-next-to-scale.png");
     render(finer);
     const double finerDb = Psnr(scene.Target->Pixels(), GoodFrame());
+    keep(scene.Target->Pixels(), "photo-copies-finer.png");
+    keep(GoodFrame(), "photo-cairo-good.png");
     std::vector<double> finerMs, nextMs;
     for (auto _ : state)
     {

@@ -299,9 +299,15 @@ void Canvas::UpdateRootRect() const
 
 void Canvas::PrepareLayout() const
 {
+    // Nothing marked since the last layout: the tree is laid out as it would be again (what the
+    // layout reads changes only with a mark, as what it writes marks when it moves anything).
+    if (m_LaidOut && FrameChanges::Stamp() == m_LaidOutStamp)
+        return;
     UpdateRootRect();
     if (RectTransform* rect = GetRectTransform())
         LayoutPass::ForceRebuildLayoutImmediate(*rect);
+    m_LaidOutStamp = FrameChanges::Stamp();
+    m_LaidOut = true;
 }
 
 void Canvas::ForceUpdateCanvases()

@@ -13,8 +13,9 @@
 // is part of its tree, unless it overrides sorting: then it draws its subtree itself with its own
 // sorting order (above or below the rest) and is ray-tested as a canvas of its own.
 //
-// Before each draw the canvas runs the layout of its tree and rebuilds its draw list; the renderer
-// skips the frame when the list (graphics, their versions, matrices, alphas, clips) is unchanged.
+// Before each draw the canvas runs the layout of its tree (unless nothing was marked changed since it
+// last did) and rebuilds its draw list; the renderer skips the frame when the list (graphics, their
+// versions, matrices, alphas, clips) is unchanged.
 
 #include "platform/render/Camera.h"
 #include "platform/render/Drawable.h"
@@ -156,6 +157,9 @@ private:
     bool m_InActiveList = false;
     mutable float m_ComputedScaleFactor = 1.0f;
     mutable bool m_Preparing = false;
+    // The change stamp right after the last layout of the tree (root canvases).
+    mutable bool m_LaidOut = false;
+    mutable uint64_t m_LaidOutStamp = 0;
     mutable std::vector<DrawEntry> m_Entries;
     mutable std::vector<ClipNode> m_Clips;
     mutable std::vector<DrawEntry> m_ScratchEntries;

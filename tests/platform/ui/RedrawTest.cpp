@@ -3,8 +3,10 @@
 
 #include "UITestScene.h"
 #include "platform/render/Renderer.h"
+#include "platform/scene/FrameChanges.h"
 #include "platform/ui/CanvasScale.h"
 #include "platform/ui/ControlGroup.h"
+#include "platform/ui/ILayout.h"
 #include "platform/ui/LinearLayout.h"
 #include "platform/ui/RectClip.h"
 #include "platform/ui/Text.h"
@@ -27,7 +29,34 @@ protected:
                             return settings;
                         }()};
 };
+
+// Counts the layout passes that reach it.
+class CountedLayout : public Component, public ILaysOutSelf
+{
+public:
+    int Passes = 0;
+    void PlaceHorizontally() override { ++Passes; }
+    void PlaceVertically() override {}
+};
 } // namespace
+
+TEST_F(Redraw, FramesWithNothingMarkedLayNothingOutEvenWithTheEventRouterAsking)
+{
+    // The event router lays every canvas out before its ray tests in every frame; an idle frame must
+    // not cost a layout of the whole tree.
+    Canvas& canvas = MakeCanvas();
+    MakeEventRouter();
+    Image& image = MakeImage("Image", canvas.GetTransform(), 0, 0, 60, 40);
+    CountedLayout& counted = image.GetSceneObject().AddComponent<CountedLayout>();
+    Frame(3);
+    const int passes = counted.Passes;
+    EXPECT_GT(passes, 0);
+    Frame(3);
+    EXPECT_EQ(counted.Passes, passes);
+    FrameChanges::Mark();
+    Frame();
+    EXPECT_GT(counted.Passes, passes);
+}
 
 TEST_F(Redraw, EveryKindOfUIChangeDrawsTheFrameAgain)
 {
