@@ -202,11 +202,10 @@ std::vector<PlainPiece> PlainPieces(PhotoScene& scene, double& drawn)
         const double sx = std::hypot(vm[0][0], vm[0][1]), sy = std::hypot(vm[1][0], vm[1][1]);
         const auto texture = sprite.GetTexture();
         // The copies the renderer draws from.
-        const int finer = Renderer::Settings{}.CopyStepsFiner;
+        const double finer = Renderer::Settings{}.CopyStepsFiner;
         const auto copy = ScaledSpriteCache::Instance().Get(
-            *texture, {0, 0, texture->Width(), texture->Height()},
-            std::max(0, ScaledSpriteCache::StepFor(sx) - finer),
-            std::max(0, ScaledSpriteCache::StepFor(sy) - finer), pixels::Tint{});
+            *texture, {0, 0, texture->Width(), texture->Height()}, Renderer::CopyStep(sx, finer),
+            Renderer::CopyStep(sy, finer), pixels::Tint{});
         const int w = std::min(copy.Pixels.Width(), static_cast<int>(std::lround(texture->Width() * sx)));
         const int h = std::min(copy.Pixels.Height(), static_cast<int>(std::lround(texture->Height() * sy)));
         const int x = static_cast<int>(std::lround(FrameSize * 0.5 + vm[3][0] - w * 0.5));
@@ -315,8 +314,8 @@ void BM_Photo_Quality(benchmark::State& state)
     using Clock = std::chrono::steady_clock;
     PhotoScene& scene = Scene();
     scene.TheRenderer.SetTileThreads(static_cast<int>(state.range(0)));
-    const int finer = Renderer::Settings{}.CopyStepsFiner;
-    auto render = [&](int steps)
+    const double finer = Renderer::Settings{}.CopyStepsFiner;
+    auto render = [&](double steps)
     {
         scene.TheRenderer.SetCopyStepsFiner(steps);
         const auto t0 = Clock::now();

@@ -73,9 +73,9 @@ struct Renderer::Pass
     bool Clear = true;
     double ClearColor[4] = {0, 0, 0, 1};
     DrawContext Context;
-    bool StandIns = false;  // sprites may be drawn from a nearby copy while the exact one is made
-    int StandInsDrawn = 0;  // items drawn from a stand-in
-    int CopyStepsFiner = 0; // Settings::CopyStepsFiner
+    bool StandIns = false;     // sprites may be drawn from a nearby copy while the exact one is made
+    int StandInsDrawn = 0;     // items drawn from a stand-in
+    double CopyStepsFiner = 0; // Settings::CopyStepsFiner
     std::vector<DrawItem> Items;
     std::vector<uint8_t> Signature;
 };
@@ -114,6 +114,11 @@ void Renderer::SetTileThreads(int threads)
     TileWorkers::SetShared(nullptr);
     m_Workers = std::make_unique<TileWorkers>(threads);
     TileWorkers::SetShared(m_Workers.get());
+}
+
+int Renderer::CopyStep(double scale, double stepsFiner)
+{
+    return ScaledSpriteCache::StepFor(scale * std::exp2(stepsFiner / 4.0));
 }
 
 int Renderer::TileThreads() const
@@ -215,8 +220,8 @@ bool ReadSprite(const SpriteDrawer& renderer, uint32_t mask, const PixelMapping&
 ScaledSpriteCache::Image CopyFor(Renderer::Pass& pass, const SpriteSource& source, double scaleX,
                                  double scaleY)
 {
-    const int stepX = std::max(0, ScaledSpriteCache::StepFor(scaleX) - pass.CopyStepsFiner);
-    const int stepY = std::max(0, ScaledSpriteCache::StepFor(scaleY) - pass.CopyStepsFiner);
+    const int stepX = Renderer::CopyStep(scaleX, pass.CopyStepsFiner);
+    const int stepY = Renderer::CopyStep(scaleY, pass.CopyStepsFiner);
     ScaledSpriteCache::Image image = ScaledSpriteCache::Instance().Get(
         *source.Pixels, source.Region, stepX, stepY, source.Tint, ScaledSpriteCache::Miss::Defer);
     if (!image.Exact)
@@ -454,7 +459,7 @@ void Renderer::BuildPass(const Camera& camera, Pass& pass, bool standIns) const
 void Renderer::BuildPassOnce(const Camera& camera, Pass& pass) const
 {
     pass.StandInsDrawn = 0;
-    pass.CopyStepsFiner = std::max(0, m_Settings.CopyStepsFiner);
+    pass.CopyStepsFiner = std::max(0.0, m_Settings.CopyStepsFiner);
     const PixelMapping mapping = BeginPass(camera, pass);
     if (mapping.K <= 0.0 || pass.ClipX1 <= pass.ClipX0 || pass.ClipY1 <= pass.ClipY0)
         return;

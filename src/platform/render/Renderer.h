@@ -44,11 +44,12 @@ public:
         // has and the exact copy is made on a worker (explicit camera renders always wait for it).
         // Off: every copy is made when a frame first needs it, so frames depend only on the scene.
         bool ResampleInBackground = true;
-        // How many quarter octaves finer than the scale it is drawn at a sprite's pre-scaled copy is.
-        // The bilinear filter shrinking a copy the rest of the way blurs it, by more the closer the
-        // copy is to the final size; half an octave above (2) comes closest to resampling the
-        // original straight to the frame with cairo's GOOD filter (about 4 dB nearer than 0).
-        int CopyStepsFiner = 2;
+        // How many quarter octaves finer than the scale it is drawn at a sprite's pre-scaled copy is
+        // at least. The bilinear filter shrinking a copy the rest of the way blurs it, by more the
+        // closer the copy is to the final size; from 1.5 on, frames come about 4 dB nearer to
+        // resampling the originals straight to the frame with cairo's GOOD filter than from copies
+        // next to the scale (0), and 1.5 keeps the copies smaller than 2 does for the same quality.
+        double CopyStepsFiner = 1.5;
         // Skip frames in which no change was marked without building them. Off: every frame is
         // built and compared with the last one (what an unmarked change would need).
         bool TrustChangeMarks = true;
@@ -80,7 +81,9 @@ public:
     void SetSkipUnchangedFrames(bool skip) { m_Settings.SkipUnchangedFrames = skip; }
     void SetTrustChangeMarks(bool trust) { m_Settings.TrustChangeMarks = trust; }
     void SetVerifySkips(bool verify) { m_Settings.VerifySkips = verify; }
-    void SetCopyStepsFiner(int steps) { m_Settings.CopyStepsFiner = steps; }
+    void SetCopyStepsFiner(double steps) { m_Settings.CopyStepsFiner = steps; }
+    // The step of the pre-scaled copy a sprite drawn at `scale` is drawn from.
+    static int CopyStep(double scale, double stepsFiner);
 
     struct Stats
     {

@@ -2,7 +2,7 @@
 // High-quality pre-scaled (and tinted) copies of sprite images. Bilinear filtering aliases badly when
 // it shrinks art much and cairo's GOOD filter is far too slow to use per frame, so the renderer draws
 // each sprite from a copy a little above the scale it needs (Renderer::Settings::CopyStepsFiner),
-// leaving bilinear the rest of the scale (never below 0.59 with the default of half an octave) and
+// leaving bilinear the rest of the scale (never below 0.65 with the default) and
 // the rotation.
 //
 // Steps are quarter octaves: step k holds the image at scale 2^(-k/4) per axis, made once with GOOD.
