@@ -658,6 +658,18 @@ void BM_Photo_FirstFrame(benchmark::State& state)
         frame();
         first.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
+    // PAPERDOLL_BENCH_FRAMES_OUT: the first frame of the window's kind (stand-ins) and the one after
+    // its copies have come, to look at.
+    if (const char* frames = std::getenv("PAPERDOLL_BENCH_FRAMES_OUT"); frames && mode == 0)
+    {
+        const std::string folder = frames;
+        cairo_surface_write_to_png(scene.Target->Pixels().Get(),
+                                   (folder + "/photo-first-frame-cold.png").c_str());
+        cache.FinishBackgroundWork();
+        frame();
+        cairo_surface_write_to_png(scene.Target->Pixels().Get(),
+                                   (folder + "/photo-first-frame-settled.png").c_str());
+    }
     cache.FinishBackgroundWork();
     scene.View->SetEnabled(false);
     scene.TheRenderer.SetSkipUnchangedFrames(true);
