@@ -529,8 +529,8 @@ BENCHMARK(BM_Photo_CairoGood)->Unit(benchmark::kMillisecond)->Iterations(2);
 // A gesture over a full photo at 1280 x 1280 (8 avatars of 15 layers and 20 one-piece items): 60
 // frames through the frame loop's pass while one avatar is dragged across, or pinched from its size
 // to twice it (four steps of pre-scaled copies), each frame drawn in full. The baseline, in the same
-// run, is the static frame of the same photo. Each iteration starts with a cold cache filled by one
-// untimed frame, so every pinch crosses steps that are not cached yet.
+// run, is the static frame of the same photo. Each iteration starts with a cold cache filled by
+// untimed frames, so every pinch crosses steps that are not cached yet.
 // Args: 0 drag / 1 pinch; 1 copies made on the worker / 0 on the frame thread (as before).
 void BM_Photo_Gesture(benchmark::State& state)
 {
@@ -573,6 +573,9 @@ void BM_Photo_Gesture(benchmark::State& state)
         figure.SetLocalScale(scale);
         cache.FinishBackgroundWork();
         cache.Clear();
+        // The fill: a frame drawn from stand-ins, its copies made, and the frame that shows them.
+        frame();
+        cache.FinishBackgroundWork();
         frame();
         state.ResumeTiming();
         for (int i = 0; i < 60; ++i)

@@ -219,7 +219,6 @@ void ScaledSpriteCache::QueueLocked(const Texture& texture, const Key& key, cons
     }
     m_Wanted.insert(key);
     m_Jobs.emplace(key, std::move(job));
-    ++m_Unposted;
 }
 
 void ScaledSpriteCache::StartQueued()
@@ -228,10 +227,15 @@ void ScaledSpriteCache::StartQueued()
     TileWorkers* pool = m_Background ? TileWorkers::Shared() : nullptr;
     if (!pool)
         return;
-    // One task per copy; a task that finds the copy taken already (by FinishBackgroundWork, or by
-    // another task) returns.
-    for (; m_Unposted > 0; --m_Unposted)
-        pool->Post([this] { MakeOne(true); });
+    // A few lanes, each making copies until none is queued: the rest of the pool stays free for the
+    // next frame's bands, which a worker busy with a copy cannot take.
+    const size_t lanes = std::max(1, pool->ThreadCount() / 4);
+    while (m_Lanes < lanes && m_Lanes < m_Jobs.size())
+    {
+        if (!pool->Post([this] { RunLane(); }))
+            break;
+        ++m_Lanes;
+    }
 }
 
 ScaledSpriteCache::Image ScaledSpriteCache::GetLocked(const Texture& texture, const Key& key,
@@ -289,6 +293,11 @@ ScaledSpriteCache::Image ScaledSpriteCache::GetLocked(const Texture& texture, co
 bool ScaledSpriteCache::MakeOne(bool posted)
 {
     std::unique_lock lock(m_Lock);
+    return MakeOneLocked(lock, posted);
+}
+
+bool ScaledSpriteCache::MakeOneLocked(std::unique_lock<std::mutex>& lock, bool posted)
+{
     while (!m_Jobs.empty())
     {
         // The most recently wanted first: a pinch has moved on from older steps. Work nobody asked for
@@ -319,15 +328,28 @@ bool ScaledSpriteCache::MakeOne(bool posted)
         ++m_Stats.MadeInBackground;
         if (m_Jobs.empty() && m_InFlight == 0)
             m_Idle.notify_all();
-        lock.unlock();
         // Wakes a frame loop that waits for work; the next frame installs the copy anyway.
         if (posted)
+        {
+            lock.unlock();
             MainThreadQueue::Instance().Post([] { ScaledSpriteCache::Instance().InstallReady(); });
+            lock.lock();
+        }
         return true;
     }
     if (m_InFlight == 0)
         m_Idle.notify_all();
     return false;
+}
+
+void ScaledSpriteCache::RunLane()
+{
+    std::unique_lock lock(m_Lock);
+    while (MakeOneLocked(lock, true))
+        ;
+    // Under the same lock as the empty queue was seen: StartQueued starts another lane for anything
+    // queued after this one is counted out.
+    --m_Lanes;
 }
 
 size_t ScaledSpriteCache::InstallReady()
@@ -392,9 +414,8 @@ void ScaledSpriteCache::SetBackgroundResample(bool on)
     m_Background = on;
     if (on)
         return;
-    // Tasks already posted find nothing queued and return.
+    // Lanes already posted find nothing queued and end.
     m_Jobs.clear();
-    m_Unposted = 0;
     m_Idle.wait(lock, [this] { return m_InFlight == 0; });
     m_Wanted.clear();
     m_Ready.clear();
@@ -464,7 +485,6 @@ void ScaledSpriteCache::Clear()
     m_Bytes = 0;
     // Work in flight is installed only while it is still wanted.
     m_Jobs.clear();
-    m_Unposted = 0;
     m_Wanted.clear();
     m_Ready.clear();
 }

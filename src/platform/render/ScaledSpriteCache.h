@@ -73,9 +73,9 @@ public:
     // are asked for; stopping waits for the ones being made and drops the rest. Frame thread.
     void SetBackgroundResample(bool on);
     bool BackgroundResample() const;
-    // Frame thread: hands the copies queued since the last call to the tile workers (with the
-    // background on). The renderer calls it once the frame is drawn, so that they take the cores
-    // the frame has finished with rather than the frame's.
+    // Frame thread: hands the queued copies to the tile workers (with the background on), on a
+    // quarter of their threads at most. The renderer calls it once the frame is drawn, so that they
+    // take the cores the frame has finished with rather than the frame's.
     void StartQueued();
     // Frame thread: installs the copies the workers have finished; returns how many.
     size_t InstallReady();
@@ -151,6 +151,9 @@ private:
     void QueueLocked(const Texture& texture, const Key& key, const pixels::Tint& tint);
     // Makes the most recently wanted queued copy (any thread); false when nothing is queued.
     bool MakeOne(bool posted);
+    bool MakeOneLocked(std::unique_lock<std::mutex>& lock, bool posted);
+    // A posted task: makes queued copies until none is left.
+    void RunLane();
     Image InsertLocked(const Key& key, const Surface& pixels);
     void EraseLocked(std::unordered_map<Key, Entry, KeyHash>::iterator it);
     void EvictLocked(bool keepCurrentFrame);
@@ -173,6 +176,6 @@ private:
     std::unordered_set<Key, KeyHash> m_Wanted;    // queued, being made or made, not installed
     std::vector<Made> m_Ready;
     int m_InFlight = 0;
-    size_t m_Unposted = 0; // queued since the last StartQueued
+    size_t m_Lanes = 0; // posted tasks making queued copies one after another
 };
 } // namespace platform

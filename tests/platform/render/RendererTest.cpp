@@ -5,10 +5,12 @@
 #include "platform/render/PixelReadback.h"
 #include "platform/render/RenderTexture.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <glm/gtc/quaternion.hpp>
+#include <thread>
 
 using namespace platform;
 using namespace render_test;
@@ -544,7 +546,14 @@ TEST_F(RenderScene, MissingCopiesDrawFromTheNearestMadeUntilTheyArriveThenMatchA
     EXPECT_EQ(cache.GetStats().StandIns - beforeCold.StandIns, 3u);
     for (auto [x, y] : {std::pair{14, 20}, {50, 20}, {32, 46}})
         EXPECT_FALSE(Near(PixelAt(first, x, y), Background, 8)) << x << "," << y;
-    cache.FinishBackgroundWork();
+    // The workers make them all on their own, frames going on meanwhile (nothing left stranded).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (cache.PendingCount() > 0 && std::chrono::steady_clock::now() < deadline)
+    {
+        RenderFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(cache.PendingCount(), 0u);
     EXPECT_GE(cache.GetStats().MadeInBackground - beforeCold.MadeInBackground, 3u);
     const Surface& cold = RenderFrame();
     int different = 0;
