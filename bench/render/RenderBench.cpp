@@ -617,9 +617,10 @@ BENCHMARK(BM_Photo_Gesture)
 
 // The first frame of the photo after a scene change: every pre-scaled copy missing (a cold cache), the
 // frame drawn through the frame loop's pass, and the static frame of the same photo as the baseline.
-// Args: 0 copies made on the tile workers, stand-ins drawn meanwhile (a window); 1 the frame waits
-// for the copies, made side by side on the tile workers (headless, explicit renders); 2 the copies
-// made one after another on the frame thread first, as the frame loop used to.
+// Args: 0 a window's frame loop (stand-ins only for a change of scale; copies no sprite has yet are
+// made side by side on the tile workers while the frame waits); 1 the same with the background off
+// (headless, explicit renders); 2 the copies made one after another on the frame thread first, as
+// the frame loop used to.
 void BM_Photo_FirstFrame(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;

@@ -75,6 +75,7 @@ struct Renderer::Pass
     DrawContext Context;
     bool StandIns = false;     // sprites may be drawn from a nearby copy while the exact one is made
     int StandInsDrawn = 0;     // items drawn from a stand-in
+    int ColdStandIns = 0;      // of those, drawn from the full-size image: no copy of it was made yet
     double CopyStepsFiner = 0; // Settings::CopyStepsFiner
     std::vector<DrawItem> Items;
     std::vector<uint8_t> Signature;
@@ -226,6 +227,8 @@ ScaledSpriteCache::Image CopyFor(Renderer::Pass& pass, const SpriteSource& sourc
         *source.Pixels, source.Region, stepX, stepY, source.Tint, ScaledSpriteCache::Miss::Defer);
     if (!image.Exact)
         ++pass.StandInsDrawn;
+    if (image.Cold)
+        ++pass.ColdStandIns;
     return image;
 }
 
@@ -449,7 +452,9 @@ void Renderer::BuildPass(const Camera& camera, Pass& pass, bool standIns) const
 {
     BuildPassOnce(camera, pass);
     pass.StandIns = standIns;
-    if (pass.StandInsDrawn == 0 || standIns)
+    // A sprite first shown waits for its copy (made side by side with the others on the pool), so
+    // a new picture is exact at once; only a change of scale draws a nearby copy meanwhile.
+    if (pass.StandInsDrawn == 0 || (standIns && pass.ColdStandIns == 0))
         return;
     // Every copy the pass misses, made side by side on the pool; then every item has its own.
     ScaledSpriteCache::Instance().FinishBackgroundWork();
@@ -459,6 +464,7 @@ void Renderer::BuildPass(const Camera& camera, Pass& pass, bool standIns) const
 void Renderer::BuildPassOnce(const Camera& camera, Pass& pass) const
 {
     pass.StandInsDrawn = 0;
+    pass.ColdStandIns = 0;
     pass.CopyStepsFiner = std::max(0.0, m_Settings.CopyStepsFiner);
     const PixelMapping mapping = BeginPass(camera, pass);
     if (mapping.K <= 0.0 || pass.ClipX1 <= pass.ClipX0 || pass.ClipY1 <= pass.ClipY0)

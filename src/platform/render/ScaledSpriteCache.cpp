@@ -270,7 +270,12 @@ ScaledSpriteCache::Image ScaledSpriteCache::GetLocked(const Texture& texture, co
             standIn = it->second.Value;
         }
         else
+        {
+            // No copy of it at any step: the full-size image is only a placeholder, which callers
+            // that may show stand-ins still replace by making the copies at once.
             standIn = GetLocked(texture, Family(key), tint);
+            standIn.Cold = true;
+        }
         standIn.Exact = false;
         return standIn;
     }

@@ -56,6 +56,8 @@ public:
         uint64_t Serial = 0;
         // False for a stand-in: the copy asked for is queued, and this is the nearest one made.
         bool Exact = true;
+        // A stand-in with no copy of the image behind it (the image at full size).
+        bool Cold = false;
     };
 
     enum class Miss

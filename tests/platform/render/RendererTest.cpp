@@ -5,12 +5,10 @@
 #include "platform/render/PixelReadback.h"
 #include "platform/render/RenderTexture.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <glm/gtc/quaternion.hpp>
-#include <thread>
 
 using namespace platform;
 using namespace render_test;
@@ -537,25 +535,14 @@ TEST_F(RenderScene, MissingCopiesDrawFromTheNearestMadeUntilTheyArriveThenMatchA
     const Surface settled = RenderFrame().Clone();
     EXPECT_GT(cache.GetStats().MadeInBackground, before.MadeInBackground);
 
-    // A cold cache: the frame draws every sprite from its full-size image (no hole) while the
-    // workers make the copies, and the frame once they have come is the settled one.
+    // A cold cache: sprites with no copy at all wait for theirs, made on the workers side by side,
+    // so the first frame is already the settled one.
     cache.Clear();
     FrameChanges::Mark(); // the scene is as it was: only a mark makes the renderer draw it again
     const auto beforeCold = cache.GetStats();
-    const Surface first = RenderFrame().Clone();
-    EXPECT_EQ(cache.GetStats().StandIns - beforeCold.StandIns, 3u);
-    for (auto [x, y] : {std::pair{14, 20}, {50, 20}, {32, 46}})
-        EXPECT_FALSE(Near(PixelAt(first, x, y), Background, 8)) << x << "," << y;
-    // The workers make them all on their own, frames going on meanwhile (nothing left stranded).
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (cache.PendingCount() > 0 && std::chrono::steady_clock::now() < deadline)
-    {
-        RenderFrame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    const Surface& cold = RenderFrame();
     EXPECT_EQ(cache.PendingCount(), 0u);
     EXPECT_GE(cache.GetStats().MadeInBackground - beforeCold.MadeInBackground, 3u);
-    const Surface& cold = RenderFrame();
     int different = 0;
     for (int y = 0; y < 64; ++y)
         different += static_cast<int>(std::memcmp(settled.Row(y), cold.Row(y), 64 * 4) != 0);
