@@ -1,6 +1,7 @@
 #pragma once
 // The ear of the scene: one per app, on the object that owns the sound channels. Its volume scales
 // every source.
+// Frame thread only (the volume is a plain process-wide value that sources read in their hooks).
 
 #include "platform/scene/Component.h"
 

@@ -16,6 +16,10 @@
 // uses this). The copy constructor copies every member, so state that hooks build up (caches,
 // counters, callbacks bound to `this`) belongs in OnCreate, which the copy runs again. Components that hold
 // resources that must not be copied delete their copy constructor and cannot be part of a cloned template.
+//
+// Threads: components, scene objects and what hangs off them (transforms, Refs, routines) are
+// frame-thread only: nothing in a scene is locked. A worker hands its result back through the
+// MainThreadQueue and the component picks it up in a hook.
 
 #include "platform/scene/Object.h"
 #include "platform/scene/Ref.h"

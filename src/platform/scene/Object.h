@@ -2,6 +2,7 @@
 // The base of everything that lives in a scene (scene objects and components). It owns the
 // lifetime token that weak references (Ref<T>) observe, so a reference reads as null once its
 // target has been destroyed.
+// Frame thread only, like everything in a scene (the lifetime token is not synchronised).
 
 #include <memory>
 

@@ -5,6 +5,7 @@
 //
 // Refs held by a component take part in cloning: when a template hierarchy is cloned, a Ref that
 // points inside the template is rebound to the matching copy (see CloneContext).
+// Frame thread only: a Ref reads its target's lifetime token without a lock.
 
 #include "platform/scene/Object.h"
 

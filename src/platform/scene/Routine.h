@@ -13,6 +13,7 @@
 // routine phase of later frames (after every-frame hooks); an end-of-frame wait resumes after
 // rendering of the same frame. A routine belongs to its component and is stopped (its coroutine
 // frame destroyed, so its locals' destructors run) when the component is disabled or destroyed.
+// Frame thread only: routines are started and resumed by their component's frame loop.
 
 #include <coroutine>
 #include <exception>

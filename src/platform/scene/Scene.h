@@ -8,6 +8,8 @@
 // hook, it runs at the end of the frame, after deferred destruction, so no hook ever sees the old
 // and the new scene side by side half-destroyed. Asynchronous loads run at the start of the next
 // frame and complete their operation then.
+// Frame thread only, except SceneManager::Register and IsRegistered, which any thread may call (the
+// builder table is locked).
 
 #include "platform/device/ServiceRegistry.h"
 #include "platform/scene/AsyncOperation.h"

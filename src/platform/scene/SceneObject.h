@@ -6,6 +6,7 @@
 // that changes, the subtree's components get OnCreate/OnEnable (pre-order: an object, its
 // components in the order they were added, then its children) or OnDisable (same order).
 // Destruction is deferred to the end of the frame; the tree may be changed freely from hooks.
+// Frame thread only.
 
 #include "platform/device/Assert.h"
 #include "platform/scene/Component.h"

@@ -2,6 +2,7 @@
 // Position, rotation and scale of a scene object relative to its parent, and the hierarchy itself.
 // A transform owns its children's scene objects. World matrices are cached and invalidated down
 // the subtree when anything above changes.
+// Frame thread only (the world matrix cache is filled on read).
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>

@@ -1,5 +1,7 @@
 #pragma once
 // Locale codes as the string tables name them: the language alone, lowercase ("en", "ja").
+// Pure functions: safe from any thread (SystemLocale reads the environment, so not while another
+// thread changes it).
 
 #include <string>
 #include <string_view>

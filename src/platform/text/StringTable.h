@@ -1,6 +1,8 @@
 #pragma once
 // One string table of one locale: entry names to texts, read from "<table>.<locale>.json" (a flat
 // JSON object of strings). Texts may hold named arguments "{NAME}"; "{{" and "}}" are literal braces.
+// A plain value: copy it freely; one thread at a time per instance (tables are parsed on a worker
+// and handed to the frame thread). Format is a pure function: any thread.
 
 #include <cstdint>
 #include <map>

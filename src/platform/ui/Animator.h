@@ -7,6 +7,7 @@
 //
 // Components read a property (PropertyValue) or bind a setter that runs whenever it changes; bindings are
 // run-time wiring made in OnCreate and are not copied with a clone. Properties advance in OnUpdate.
+// Frame thread only, like every component.
 
 #include "platform/scene/Component.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 // Where content sits inside a rectangle: text in its box, children in a layout group. Rows run
 // from the top, columns from the left.
+// Pure functions: safe from any thread.
 
 namespace platform
 {

@@ -16,6 +16,7 @@
 // Before each draw the canvas runs the layout of its tree (unless nothing was marked changed since it
 // last did) and rebuilds its draw list; the renderer skips the frame when the list (graphics, their
 // versions, matrices, alphas, clips) is unchanged.
+// Frame thread only, like every component.
 
 #include "platform/render/Camera.h"
 #include "platform/render/Drawable.h"

@@ -3,6 +3,7 @@
 // takes. Layouts are designed at a design size; with FollowScreen the canvas is
 // scaled so that the design width, height or a blend of the two (by the weight
 // MatchWidthOrHeight, 0 = width, 1 = height, blended in log space) fills the screen.
+// Frame thread only, like every component.
 
 #include "platform/scene/FrameChanges.h"
 #include "platform/ui/RectComponent.h"

@@ -2,6 +2,7 @@
 // The base of the layouts that place their children: collects the active, non-ignored child
 // rectangles, keeps the group's own layout sizes (the sums its subclass computes) and places
 // children by their inset from the group's left or top edge.
+// Frame thread only, like every component.
 
 #include "platform/scene/FrameChanges.h"
 #include "platform/ui/BoxAlignment.h"

@@ -2,6 +2,7 @@
 // The base of the controls: interactable or not (alone, and through the canvas groups above),
 // and a state shown on a target graphic by tinting it: normal, highlighted (hovered), pressed
 // (held with the pointer over it) or disabled.
+// Frame thread only, like every component.
 
 #include "platform/render/Color.h"
 #include "platform/scene/Ref.h"

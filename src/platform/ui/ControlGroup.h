@@ -2,6 +2,7 @@
 // Settings for a whole subtree of UI: its alpha multiplies every graphic below, and it can make
 // the controls below non-interactive or invisible to pointers. Groups nest (alphas multiply, any
 // false wins) unless a group ignores the ones above it.
+// Frame thread only, like every component.
 
 #include "platform/scene/FrameChanges.h"
 #include "platform/ui/RectComponent.h"

@@ -1,6 +1,7 @@
 #pragma once
 // Sizes its own rectangle to its layout size (min or preferred) along the chosen axes: a list's
 // content grows with its items, a label with its text. The anchors are kept.
+// Frame thread only, like every component.
 
 #include "platform/scene/FrameChanges.h"
 #include "platform/ui/ILayout.h"

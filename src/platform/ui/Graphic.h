@@ -5,6 +5,7 @@
 // A graphic is drawn by the nearest canvas above it, in hierarchy order (children over parents).
 // Whenever what it draws changes, it calls SetVerticesDirty so the canvas (and the renderer's
 // unchanged-frame check) notices; the setters of the graphics here do that themselves.
+// Frame thread only, like every component.
 
 #include "platform/render/Color.h"
 #include "platform/render/Rect.h"

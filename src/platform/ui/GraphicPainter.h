@@ -7,6 +7,8 @@
 //
 // Images are drawn from the sprite cache's pre-scaled, pre-tinted copies (as sprites are), so a
 // shrunk icon is sharp and a tinted button costs no per-frame tinting.
+// Frame thread only: it keeps an unlocked cache of composed nine-slice images, and scene drawables
+// that paint through it draw on the frame thread, not on the render bands.
 
 #include "platform/render/Color.h"
 #include "platform/render/Rect.h"

@@ -2,6 +2,7 @@
 // Places the children in a grid of equal cells, filling along FillAxis from FirstCorner. The
 // number of columns (or rows) is either fixed by the constraint or as many as fit the group's
 // width (or height); the group's own layout size is what the grid needs.
+// Frame thread only, like every component.
 
 #include "platform/ui/ChildLayout.h"
 

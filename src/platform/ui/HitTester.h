@@ -3,6 +3,7 @@
 // the event system; one whose HitTester is disabled is only drawn (decorative world-space
 // text that must not catch a tap meant for what lies behind it). Adding one to a canvas changes
 // nothing until it is disabled.
+// Frame thread only, like every component.
 
 #include "platform/ui/RectComponent.h"
 

@@ -8,6 +8,7 @@
 // Each element states three sizes per axis: the least it can take, its natural size, and its
 // stretch, its share of the room left over. Sizes are canvas units; a negative value means "no
 // opinion" and is skipped.
+// Implemented by components and called by the layout pass: frame thread only.
 
 namespace platform
 {

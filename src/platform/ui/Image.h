@@ -5,6 +5,7 @@
 // sprite's own pixels per unit: native sizes and slice borders are in sprite pixels.
 //   Stretched  the sprite stretched over the rectangle (or fitted inside it with KeepsAspect)
 //   NineSlice  the borders keep their size, the edges and centre stretch
+// Frame thread only, like every component.
 
 #include "platform/ui/Graphic.h"
 #include "platform/ui/ILayout.h"

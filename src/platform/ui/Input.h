@@ -18,6 +18,8 @@
 // (positive: anticlockwise). With the left button held, the mouse is the first finger and one
 // synthetic finger circles it. The gesture lifts its fingers a few frames after the last wheel
 // step (or with the mouse button) and when the mouse moves on.
+// Frame thread only: hosts report events from the loop that runs the frames, and nothing here is
+// locked.
 
 #include <cstdint>
 #include <functional>

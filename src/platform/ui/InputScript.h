@@ -8,6 +8,8 @@
 // Frames of the first segment are absolute; a wait ends its segment, and the next one's frames
 // count from the frame the wait's condition held. Drags may run on past a wait: every step keeps
 // the segment it was written in.
+// Frame thread only, except SetKeySource, which any thread may call; the condition table is
+// unlocked, and Parse reads it to check wait names. FormatHelp is a constant.
 
 #include "platform/device/Clock.h"
 #include "platform/device/ServiceRegistry.h"

@@ -20,6 +20,8 @@
 // The ring shows only after a key moved the focus; a tap hides it (and moves the focus, unseen,
 // to the tapped control, so Tab goes on from there). Stops run in the order the canvases draw
 // (back to front), then in hierarchy order.
+// Frame thread only: scopes, groups and the ring are components, and the navigator runs in the
+// input phase.
 
 #include "platform/render/Color.h"
 #include "platform/scene/Ref.h"

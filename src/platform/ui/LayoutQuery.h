@@ -2,6 +2,7 @@
 // The layout sizes of a rectangle, as layout groups and size fitters read them: among the enabled
 // layout elements on the object, the one with the highest priority that has an opinion wins (ties:
 // the largest value). Natural sizes are never below least sizes.
+// Frame thread only: it reads the components of the scene.
 
 #include "platform/ui/RectTransform.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 // Overrides the layout sizes of its object (priority 1, above graphics' own sizes), or takes the
 // object out of its parent's layout group altogether. Unset sizes are -1.
+// Frame thread only, like every component.
 
 #include "platform/ui/ILayout.h"
 #include "platform/ui/RectComponent.h"

@@ -6,6 +6,7 @@
 //
 // With ChildControl* off a child keeps its own size on that axis and is only placed. ChildForceExpand*
 // treats every child as flexible (at least 1) on that axis.
+// Frame thread only, like every component.
 
 #include "platform/ui/ChildLayout.h"
 

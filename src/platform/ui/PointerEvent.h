@@ -2,6 +2,8 @@
 // What the event system tells pointer handlers. One PointerEvent lives per pointer (the mouse,
 // each finger) for as long as the pointer exists; handlers get it by reference for the duration of
 // one call and may mark it handled. Positions are screen pixels from the bottom-left.
+// Frame thread only: the event router makes and delivers these in the input phase, and a hit holds
+// Refs.
 
 #include "platform/render/Camera.h"
 #include "platform/scene/Ref.h"

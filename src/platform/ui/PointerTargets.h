@@ -3,6 +3,7 @@
 // system delivers each event to the nearest object, from the hit object up through its parents,
 // that has an active component implementing the interface, and calls that object's handlers in
 // component order until one marks the event handled.
+// Implemented by components and called by the event router: frame thread only.
 
 namespace platform
 {

@@ -1,6 +1,7 @@
 #pragma once
 // Clips everything below it to its own rectangle, for drawing and for pointers alike: a scroll
 // view's viewport carries one so that content scrolled out of view neither shows nor takes taps.
+// Frame thread only, like every component.
 
 #include "platform/ui/RectComponent.h"
 

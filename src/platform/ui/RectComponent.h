@@ -1,6 +1,7 @@
 #pragma once
 // The base of the UI's components: a component that hears when the rectangle of its object changes
 // size (layout groups re-flow, palettes re-count their rows, graphics redraw).
+// Frame thread only, like every component.
 
 #include "platform/scene/Component.h"
 

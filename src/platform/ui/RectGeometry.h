@@ -2,6 +2,7 @@
 // Screen points and UI rectangles. Screen points are pixels from the bottom-left of the screen.
 // `camera` is the camera a canvas is seen through; null for screen overlays, whose world space is
 // the screen's pixels.
+// Frame thread only: the functions read transforms and cameras of the running scene.
 
 #include <glm/glm.hpp>
 

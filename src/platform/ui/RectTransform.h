@@ -13,6 +13,7 @@
 // parent (keeping its anchored layout). Code that moves the Transform's x or y directly shifts the
 // anchored position by the same amount, so both views stay in agreement. Rotation, scale and z are
 // the Transform's own and are left alone.
+// Frame thread only, like every component.
 
 #include "platform/render/Rect.h"
 #include "platform/scene/Component.h"

@@ -1,6 +1,7 @@
 #pragma once
 // Finding objects of the running scenes by name, as scripts and tests refer to them, and where
 // they are on screen.
+// Frame thread only: it walks the loaded scenes.
 
 #include <glm/vec2.hpp>
 #include <optional>

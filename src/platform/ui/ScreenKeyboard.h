@@ -12,6 +12,8 @@
 // limit counts UTF-16 code units (as the text is stored by the app's records); typing stops at the
 // limit and never splits a character. Owners hold the keyboard by shared pointer and poll it every
 // frame; input reaches it in the frame's input phase, from the frame after Open on.
+// Frame thread only, except RegisterTypingHandler, which any thread may call (the handler slot is
+// locked). Utf16Length is a pure function.
 
 #include "platform/device/ServiceRegistry.h"
 #include "platform/ui/Input.h"

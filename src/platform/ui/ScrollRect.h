@@ -7,6 +7,7 @@
 // The normalised position is 0 at the left or bottom end of the content and 1 at the right or top
 // end. The wheel scrolls a horizontal-only view sideways; Shift turns it sideways in one that
 // scrolls both ways.
+// Frame thread only, like every component.
 
 #include "platform/scene/Ref.h"
 #include "platform/ui/PointerTargets.h"

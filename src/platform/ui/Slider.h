@@ -2,6 +2,7 @@
 // A value between Lowest and Highest, chosen by pressing or dragging along the slider and shown
 // as a fill (FillArea's anchors span the value's share of its parent) and a handle (Knob is
 // anchored at that share). Dragging starts at once, without a threshold.
+// Frame thread only, like every component.
 
 #include "platform/scene/Ref.h"
 #include "platform/ui/ControlBase.h"

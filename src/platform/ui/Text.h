@@ -6,6 +6,7 @@
 // Sizes are canvas units. HorizontalOverflow Wrap breaks lines at the rectangle's width; Overflow
 // keeps them whole and lets them run past it. VerticalOverflow Truncate shows only the lines that fit
 // the rectangle's height; Overflow shows all of them.
+// Frame thread only, like every component.
 
 #include "platform/ui/Graphic.h"
 #include "platform/ui/ILayout.h"

@@ -1,6 +1,7 @@
 #pragma once
 // Shows part of a texture (a render texture, a loaded thumbnail) in its rectangle: UVRect picks
 // the part in normalised texture coordinates from the bottom-left, (0, 0, 1, 1) for all of it.
+// Frame thread only, like every component.
 
 #include "platform/ui/Graphic.h"
 

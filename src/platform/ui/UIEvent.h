@@ -5,6 +5,8 @@
 // Subscriptions are run-time wiring, not configuration: copying an event (cloning a template) gives an
 // empty one, so a clone never calls back into code that was wired to the template. Raising runs
 // the subscribers present when it started; a subscriber may add or remove others meanwhile.
+// One thread at a time per event; the controls' events are raised and subscribed on the frame
+// thread.
 
 #include <cstdint>
 #include <functional>

@@ -17,6 +17,7 @@
 //   key      keyboard navigation (KeyboardFocus.h), unless the on-screen keyboard is being edited
 //
 // Pointers are independent: each finger (and the mouse) has its own PointerEvent.
+// Frame thread only, like every component.
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Engine.h"

@@ -4,6 +4,7 @@
 // its normalised position scaled to the screen. Mouse events SDL makes up from touches are left
 // out (the fingers already came), and wheel turns keep their modifiers so that Input can turn them
 // into the desktop pinch and rotate gesture.
+// Frame thread only: the window host hands it events on the thread that runs the frames.
 
 #include "platform/ui/Input.h"
 
