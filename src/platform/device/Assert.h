@@ -1,5 +1,6 @@
 #pragma once
 // Misuse asserts. The message names the fix. PAPERDOLL_NO_ASSERTS switches them off.
+// Any thread: a failed assert prints and aborts the process.
 
 #include <cstdio>
 #include <cstdlib>

@@ -8,6 +8,8 @@
 //
 // Every failure throws Error, which names the step and keeps the system's error code; callers turn
 // it into their own report (a dialog, a log line, a false).
+// One thread at a time per instance; separate instances (even for the same path) may be used from
+// any threads at once.
 
 #include <cstdint>
 #include <filesystem>

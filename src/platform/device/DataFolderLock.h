@@ -10,6 +10,7 @@
 // The lock belongs to one open of the file: a second lock object in the same process conflicts with
 // the first just as another process does. Its descriptor is close-on-exec, so programs the app
 // starts (a viewer, a browser) never inherit it.
+// Any thread; one owner at a time per lock object.
 
 #include <cstdint>
 #include <filesystem>

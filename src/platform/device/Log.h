@@ -1,5 +1,7 @@
 #pragma once
 // The platform log: one spdlog logger for the whole process. Secrets never go through it.
+// Log() may be used from any thread (the logger's sinks lock themselves); SetLogSink swaps the sink
+// list unlocked, so call it only while no other thread logs (tests, before workers start).
 
 #include <spdlog/spdlog.h>
 

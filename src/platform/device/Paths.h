@@ -1,5 +1,6 @@
 #pragma once
 // Where the app's files live. Overrides (from the command line or a test) win over the defaults.
+// Any thread: the overrides are locked.
 
 #include <filesystem>
 

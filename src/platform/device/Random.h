@@ -1,4 +1,6 @@
 #pragma once
+// One process-wide random number generator, seedable for repeatable runs.
+// Any thread: the generator is locked.
 
 #include <cstdint>
 

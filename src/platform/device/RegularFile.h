@@ -7,6 +7,8 @@
 //
 // The descriptor is closed with the object. Sizes are those of the file when it was opened: a file
 // that grows later is read up to that size, one that shrinks is read to its end.
+// One thread at a time per instance (workers each open their own); the static ReadAll may be called
+// from any thread.
 
 #include <cstdint>
 #include <filesystem>

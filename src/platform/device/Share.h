@@ -5,6 +5,8 @@
 // user shared before is replaced; the share text and title travel inside the PNG as text chunks
 // (what image viewers show as its description and title). The caller learns the path and can
 // offer to open it (OpenSharedFile in UrlOpener.h).
+// ShareFolder, OverrideShareFolder and SharedFileName may be called from any thread (the override
+// slot is locked); Share blocks on the disk and is called from the frame thread.
 
 #include "platform/device/ServiceRegistry.h"
 

@@ -1,4 +1,7 @@
 #pragma once
+// Handing URLs and shared files to the system's handler.
+// Any thread: the handler slot is locked, and the started program is reaped on a thread of its own.
+// A registered handler runs on the caller's thread.
 
 #include "platform/device/ServiceRegistry.h"
 

@@ -5,6 +5,7 @@
 // the app creates, cleans or opens for writing never goes through one: these work on directory
 // descriptors opened without following a link, and remove a link found in the way (the link
 // itself, never its target).
+// Any thread: each call works on descriptors of its own.
 
 #include "platform/device/FolderStorage.h"
 

@@ -4,6 +4,7 @@
 // exclusively: two saves at once never share a file, and nothing planted at the name (a link, a
 // stale file) is ever opened, followed or truncated. A writer killed half-way leaves its file; the
 // next writer of the same base, or a folder's clean-up, removes it once its process is gone.
+// Any thread: the name counter is atomic and each file is created exclusively.
 
 #include <filesystem>
 #include <functional>

@@ -3,6 +3,8 @@
 // or until the app asks to quit. Tests and `paperdoll --headless` drive the real app through it.
 // It needs no display: frames are drawn by the cairo renderer into the screen frame and, when asked,
 // written as PNG files.
+// Frame thread only: the thread that calls Run is the frame thread for the whole run; workers reach
+// it only through the MainThreadQueue.
 
 #include <cstdint>
 #include <filesystem>
