@@ -3,6 +3,8 @@
 // layout as in TextureFormat.h: 8-byte blocks, block rows from the bottom of the image, texel rows
 // within a block from the bottom too, so compressed data keep the bottom-row-first order of the
 // uncompressed raw data they came from.
+// Pure functions: safe from any thread on separate data (big images borrow the renderer's tile pool
+// through ParallelFor, which any thread may call).
 
 #include "platform/render/TextureFormat.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 // An axis-aligned box given by its centre and extents (half sizes), as sprite and renderer bounds
 // are reported.
+// A plain value: copy it freely; one thread at a time per instance.
 
 #include <glm/glm.hpp>
 

@@ -2,6 +2,8 @@
 // Drawing the app's own pictures with cairo: the rounded-rectangle path every panel, cell and key
 // is made of, and painting into a fresh surface that becomes a texture. Everything here is meant
 // for pictures made once at start-up, not for per-frame work.
+// Any thread, each on a cairo context of its own; a painted texture then follows Texture's rule
+// (made on one thread, used on the frame thread once handed over).
 
 #include "platform/render/Sprite.h"
 #include "platform/render/Surface.h"

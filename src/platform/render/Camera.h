@@ -6,6 +6,7 @@
 // An enabled camera renders every frame (unless nothing it shows changed); a disabled one renders
 // only when Render() is called. Its target is a render texture, or the screen when none is set. The
 // viewport rectangle is normalised to the target: (0, 0) bottom-left, (1, 1) top-right.
+// Frame thread only, like every component.
 
 #include "platform/render/Color.h"
 #include "platform/render/Rect.h"

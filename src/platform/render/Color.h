@@ -1,6 +1,7 @@
 #pragma once
 // Colours as the scene and its components set them: straight (not premultiplied) RGBA in 0..1.
 // The renderer premultiplies when it draws.
+// A plain value: copy it freely; one thread at a time per instance.
 
 #include <algorithm>
 #include <cstdint>

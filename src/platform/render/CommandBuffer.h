@@ -1,6 +1,7 @@
 #pragma once
 // A list of rendering commands recorded now and executed together by Graphics::ExecuteCommandBuffer,
 // in recording order. Executing does not clear the list.
+// Frame thread only: its commands draw into render textures.
 
 #include "platform/render/PixelReadback.h"
 #include "platform/render/RenderTexture.h"

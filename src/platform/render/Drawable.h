@@ -8,6 +8,9 @@
 // drawing would (content, transform, and the version of any texture it shows). A drawable whose
 // version only changes along with a FrameChanges mark says so (VersionFollowsMarks), and is then
 // not asked for it in frames where nothing was marked; the others are asked every frame.
+// Frame thread only: the lists of registered drawables are unlocked, and Draw runs on the frame
+// thread unless the drawable says DrawIsThreadSafe, when several tile threads call it at once with
+// different clips.
 
 #include "platform/render/Rect.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 // Drawing operations outside cameras.
+// Frame thread only.
 
 #include <memory>
 

@@ -3,6 +3,8 @@
 // default sprite material, which adds its "_ColorOffset" (r, g, b) to each pixel's straight colour,
 // clamped, leaving alpha alone. Materials are shared (std::shared_ptr): a renderer's shared material
 // may serve many renderers; SpriteDrawer::GetMaterial makes the renderer its own copy.
+// PropertyToId, ColorOffsetId and DefaultSprite may be called from any thread (the id table is
+// locked); a material's name and vectors are set and read on the frame thread.
 
 #include <glm/glm.hpp>
 #include <memory>

@@ -8,6 +8,7 @@
 //
 // Sprite renderers and UI images both draw sliced sprites this way; only how they put the pieces
 // down differs.
+// A plain value: copy it freely; one thread at a time per instance.
 
 #include <glm/glm.hpp>
 

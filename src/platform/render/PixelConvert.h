@@ -2,6 +2,8 @@
 // The pixel loops between raw straight-colour data (rows bottom to top) and drawable premultiplied
 // ARGB32 surfaces (rows top to bottom), and the tint of the default sprite material. They run on
 // whole frames and textures, so this file is built with -O3 (g++ -O2 leaves them scalar).
+// Pure functions: safe from any thread on separate surfaces (big images borrow the renderer's tile
+// pool through ParallelFor, which any thread may call).
 
 #include "platform/render/Rect.h"
 #include "platform/render/Surface.h"

@@ -1,6 +1,7 @@
 #pragma once
 // Axis-aligned rectangles with the origin at the bottom-left (y grows upwards), as viewports, sprite
 // pixel rectangles and screen rectangles are given.
+// Plain values: copy them freely; one thread at a time per instance.
 
 #include <glm/glm.hpp>
 

@@ -2,6 +2,8 @@
 // The device screen as the app sees it: size in pixels, density, safe area, and the frame image the
 // renderer draws for it. Hosts set the size (window size in drawable pixels, or --size headless) and
 // present or write the frame. Screen coordinates have their origin at the bottom-left.
+// Frame thread only: the screen's state is unlocked, and hosts and the renderer both run on the
+// frame thread.
 
 #include "platform/render/Rect.h"
 #include "platform/render/Surface.h"

@@ -3,6 +3,8 @@
 // immutable and shared (std::shared_ptr) between renderers and the asset cache.
 //
 // Local space: the pivot is the origin, x right, y up, one unit = PixelsPerUnit() sprite pixels.
+// Immutable once made, so any thread may read a sprite (its texture follows Texture's rule); the
+// asset loader makes them on the frame thread.
 
 #include "platform/render/Bounds.h"
 #include "platform/render/Rect.h"

@@ -5,6 +5,7 @@
 // Simple mode draws the sprite at its own size; Sliced mode draws its nine-slice pieces stretched to
 // Size() (local units), corners kept at their pixel size. FlipX mirrors the drawing about the pivot.
 // Colour multiplies the sprite; the material's "_ColorOffset" is added after (see Material.h).
+// Frame thread only, like every component (its draw sequence number comes from an atomic counter).
 
 #include "platform/render/Bounds.h"
 #include "platform/render/Color.h"

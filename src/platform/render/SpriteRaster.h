@@ -7,6 +7,9 @@
 // measured 11-23 ns per pixel here (0.35-0.65 s for the photo-like frame); this loop visits only the
 // pixels a sprite covers, skips fully transparent texels and runs several times faster. Every pixel's
 // value depends only on its position and the sprite, so bands drawn apart join exactly.
+// DrawImage and MeasureShape are safe from any thread (the tile threads draw bands side by side) as
+// long as nobody writes the source meanwhile and each thread writes its own clip of the target;
+// KeptShape and KeepShape are frame thread only.
 
 #include "platform/render/Surface.h"
 

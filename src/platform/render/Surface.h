@@ -3,6 +3,8 @@
 // Format is always CAIRO_FORMAT_ARGB32: premultiplied alpha, one native-endian uint32 per pixel
 // (A in the top byte), rows from the TOP of the image, `Stride()` bytes apart. Copies share the
 // same pixels (cairo reference counting); the pixels are freed with the last handle.
+// A handle may be copied and released on any thread (cairo counts references atomically); the
+// pixels it shares have one writer at a time, and nobody reads them while it writes.
 
 #include <cairo.h>
 #include <cstddef>

@@ -6,6 +6,7 @@
 // premultiplied) colour, rows from the bottom of the image to the top, no row padding. BC1 data are
 // 8-byte blocks of 4 x 4 pixels, block rows from the bottom, each block's texel rows also from the
 // bottom; edge blocks of sizes that are not multiples of 4 hold replicated edge pixels.
+// Pure functions: safe from any thread.
 
 #include <cstddef>
 #include <cstdint>
