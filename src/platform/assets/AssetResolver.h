@@ -3,6 +3,8 @@
 // assets. The references an asset declares are loaded before it is built; a key it did not declare
 // is loaded on the spot (blocking). Whatever is resolved stays loaded as long as the asset that
 // asked for it.
+// Frame thread only: factories and template builders are called on the frame thread, and resolving
+// an undeclared key blocks it.
 
 #include <memory>
 #include <string>

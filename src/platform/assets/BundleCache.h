@@ -9,6 +9,9 @@
 // the partial downloads (and the downloads of another run still going on the same cache), and those stay only
 // while the catalogue in use still wants their bundle and they are shorter than it (PrunePartials); resumed
 // or not, a bundle is verified whole.
+// HashFile and the path functions may be called from any thread (the staging counter is atomic);
+// the others change the folder and are called by the content updater on the frame thread, one at a
+// time.
 
 #include <cstdint>
 #include <filesystem>

@@ -3,6 +3,8 @@
 // the platform knows no app type. A factory builds its C++ object from the JSON and resolves the
 // asset's references through the AssetResolver; throwing fails the load with the exception's text.
 // A type without a factory loads as the parsed JSON itself (nlohmann::json).
+// Not locked: fill it before loads start; the asset loader then reads it and runs the factories on
+// the frame thread.
 
 #include "platform/assets/AssetResolver.h"
 

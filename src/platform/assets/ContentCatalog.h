@@ -4,6 +4,8 @@
 // size. tools/content-build writes it and the asset service reads it. A downloaded catalogue is outside
 // input, so Parse checks every field and every cross-reference and throws FormatError rather than
 // ever handing out a catalogue that points nowhere.
+// A plain value once parsed: copy it freely, and any thread may read one that nobody changes; Parse
+// is a pure function (any thread); a Hasher is used by one thread at a time.
 
 #include <cstddef>
 #include <cstdint>

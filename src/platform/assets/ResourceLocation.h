@@ -1,5 +1,6 @@
 #pragma once
 // Where an address key's asset comes from in the content root, as the download flow sees it.
+// A plain value: copy it freely; one thread at a time per instance.
 
 #include <string>
 #include <vector>

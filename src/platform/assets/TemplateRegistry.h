@@ -2,6 +2,8 @@
 // Templates are C++ builder functions registered by name (their address key). Cloning one loads
 // the assets it declares first, then calls the builder under the given parent; the builder takes
 // those assets from the resolver.
+// Not locked: fill it before loads start; the asset loader then reads it and runs the builders on
+// the frame thread.
 
 #include "platform/assets/AssetResolver.h"
 
