@@ -2,6 +2,8 @@
 // A completion object for work that finishes in a later frame (scene loads, asset loads,
 // downloads): done flag, progress 0–1, and completion callbacks that run on the frame thread.
 // A callback added after completion runs at once.
+// Frame thread only (producers complete it from work posted to the frame thread), except InFlight,
+// which any thread may read.
 
 #include <atomic>
 #include <cstddef>

@@ -3,6 +3,7 @@
 // copies hold. Cloning copy-constructs every object of a hierarchy while a context is active; once
 // all copies exist, every reference that pointed at an original inside the hierarchy is rebound to
 // its copy. References to objects outside the hierarchy are left as they are.
+// Frame thread only, like every clone; the active context is kept per thread.
 
 #include <unordered_map>
 #include <unordered_set>

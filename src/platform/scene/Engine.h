@@ -1,6 +1,8 @@
 #pragma once
 // The frame loop and the state of one run: scenes, the objects that survive scene loads, the
 // per-frame lists, routines and timers. One engine exists at a time; hosts and tests create it.
+// Frame thread only: the thread that creates the engine runs its frames; other threads reach it
+// only through the MainThreadQueue.
 //
 // One frame, in order:
 //   1. time advances; worker results posted to the MainThreadQueue run

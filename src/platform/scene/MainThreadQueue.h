@@ -2,6 +2,8 @@
 // Hands work from worker threads (decodes, downloads, HTTP) to the frame thread. The engine drains
 // it at the start of every frame, so a posted function always runs on the frame thread, in a later
 // frame than the one that started the work.
+// Post, PendingCount, Clear and SetWakeUp may be called from any thread (the queue is locked);
+// Drain runs on the frame thread.
 
 #include <deque>
 #include <functional>

@@ -15,6 +15,7 @@
 // Lifetime: a suspended coroutine frame is owned by what it waits on (the engine's timer list, or
 // the task it awaits). When that owner goes away without finishing (the engine shuts down), the
 // frame is destroyed and so are the frames waiting on it, so nothing leaks.
+// Frame thread only: tasks are started and resumed on the frame thread.
 
 #include "platform/device/Log.h"
 #include "platform/scene/AsyncOperation.h"
