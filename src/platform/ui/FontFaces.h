@@ -2,6 +2,10 @@
 // The loaded font faces: each file of FontFiles() opened once, on first use or ahead of it on a
 // worker, and kept for the process's life. A face gives HarfBuzz its font for shaping and cairo its
 // faces for drawing, plain or with bold or slant synthesised for a file that lacks the style.
+// Any thread: a face loads once under a lock (another asker waits for it) and is then read-only,
+// and its cairo faces are made on first use under the face's own lock, so text is laid out and
+// drawn on the worker and the frame thread at once. A background job must not call
+// WaitForBackground (it would wait for itself).
 
 #include "platform/ui/FontSource.h"
 
@@ -34,7 +38,7 @@ public:
     double Ascent() const { return m_Ascent; }
     double Descent() const { return m_Descent; }
     bool HasGlyph(char32_t c) const;
-    // The cairo face drawing this file with `synthesis`; frame thread only.
+    // The cairo face drawing this file with `synthesis`, made on first use; any thread.
     cairo_font_face_t* Drawing(Synthesis synthesis) const;
 
 private:

@@ -2,6 +2,8 @@
 // Where the font files text is drawn with come from. Every file the app may load is in one list
 // (FontFiles), so what a package or a web page must carry is written down once. On the desktop the
 // files are found through fontconfig; in the browser they come with the page, in one folder.
+// Any thread: the lists are constant, the build's source is made once, and Locate may be called
+// from any thread (fontconfig is asked under a lock).
 
 #include <optional>
 #include <span>

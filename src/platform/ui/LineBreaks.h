@@ -5,6 +5,7 @@
 // punctuation, small kana, the long vowel mark, marks, joiners or variation selectors, never after
 // opening punctuation, a no-break space or a joiner, and nowhere else inside a word or number.
 // Forced breaks (line and paragraph separators) are the caller's: it lays out paragraphs apart.
+// A pure function: safe from any thread.
 
 #include <string_view>
 #include <vector>
