@@ -8,6 +8,8 @@
 // BOTTOM of the image to the top, no padding: width x height x 4 (or 3) bytes. The bytes are made
 // from the snapshot when first asked for, in bands on the renderer's workers; a caller that only
 // draws from Pixels() (a share downscale) never pays for them.
+// Request and the results are frame thread only (a result converts its bytes on first use,
+// unlocked); InFlight may be read from any thread.
 
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Surface.h"

@@ -8,6 +8,8 @@
 //
 // Mipmaps are not used by this renderer (minification goes through pre-scaled sprite copies); the
 // mipChain flags are accepted and ignored.
+// Threads as for every Texture: one thread builds and fills it (a decode worker may, before handing
+// it over), and from then on the frame thread uses it; CpuCopyBytes may be read from any thread.
 
 #include "platform/render/PngCodec.h"
 #include "platform/render/Rect.h"
