@@ -5,6 +5,8 @@
 // files: a folder opened here is the folder itself (optionally refusing a link in its place), its
 // entries are listed without following them, and removing an entry removes a link itself, never
 // what it points to, and empties a directory without descending through a link.
+// Any thread, several at once on one folder too: a listing reads through a descriptor of its own,
+// and removing works on names relative to the folder's descriptor.
 #include <cstdint>
 #include <filesystem>
 #include <memory>

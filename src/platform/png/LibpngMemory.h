@@ -1,6 +1,8 @@
 #pragma once
 // libpng reading from memory and reporting into the log, for the chunk reader and the codec.
 // Internal to the PNG code.
+// Any thread: each read has a cursor of its own, and errors go to the log, which any thread may
+// use.
 #include "platform/device/Log.h"
 #include "platform/png/PngChunks.h"
 

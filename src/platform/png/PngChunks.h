@@ -2,6 +2,7 @@
 // A PNG file's chunks without its pixels: the size its header announces, its text chunks (read
 // after checking the whole file), and text chunks inserted into a finished file. Below the
 // renderer, so that what only carries data inside a picture (a shared recipe) need not draw.
+// Pure functions: safe from any thread on separate data.
 #include <array>
 #include <cstddef>
 #include <cstdint>

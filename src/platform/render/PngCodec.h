@@ -1,6 +1,7 @@
 #pragma once
 // PNG encoding and decoding through libpng, in memory. Reading a file's texts and size, and
 // inserting text chunks, need no pixels: platform/png/PngChunks.h.
+// Pure functions: safe from any thread on separate data (the asset workers decode with them).
 #include "platform/png/PngChunks.h"
 
 #include <cstddef>

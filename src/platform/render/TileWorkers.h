@@ -11,6 +11,7 @@
 // Work that no frame waits for (pre-scaled sprite copies) is posted: a pool thread takes a posted
 // task whenever no Run has a job for it, so a frame's bands always come first and the copies use
 // the cores the frame leaves idle.
+// Run, Post and ParallelFor may be called from any thread; SetShared on the frame thread.
 
 #include <functional>
 #include <memory>

@@ -3,6 +3,8 @@
 // at the start of later frames, for at most a slice of each frame; a frame that has used its slice
 // leaves the rest to the next one. A job that takes longer than the slice still runs whole (a job
 // is never cut), so jobs should be short.
+// Run and Pending may be called from any thread (the queue is locked); RunSlice runs on the frame
+// thread.
 #include "platform/scene/WorkerPool.h"
 
 #include <chrono>

@@ -8,6 +8,9 @@
 // milliseconds per frame (FrameSlicedWorkers), so a long queue costs frames a little each instead
 // of freezing one. Code that queues work cannot tell which form it got, except that a job may run
 // on the frame thread: a job must never wait for the frame thread.
+// Threads: WorkerPool::Run, SerialQueue::Run and RunInBackground may be called from any thread. A
+// pool, a queue or a BackgroundJob is made, waited for and destroyed by its owner (the frame
+// thread), never from one of its own jobs.
 #include <cstddef>
 #include <functional>
 #include <memory>

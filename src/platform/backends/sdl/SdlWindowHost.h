@@ -12,6 +12,8 @@
 // until the next frame's turn (FramePacer).
 //
 // Only this host touches SDL video, so headless runs and tests never need a display.
+// Frame thread only, like every WindowHost: the thread that opens the window runs its frames; other
+// threads reach it only through the MainThreadQueue, whose posts wake it.
 
 #include "platform/backends/sdl/SdlInput.h"
 #include "platform/device/Clock.h"

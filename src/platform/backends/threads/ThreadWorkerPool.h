@@ -1,6 +1,8 @@
 #pragma once
 // The worker pool of a build with threads: a fixed set of threads, each taking the oldest queued
 // job when it is free. Destruction finishes the running jobs, drops the queued ones and joins.
+// Run may be called from any thread (the queue is locked); jobs run on the pool's threads. The
+// owner destroys the pool, never one of its jobs (it would wait for itself).
 #include "platform/scene/WorkerPool.h"
 
 #include <condition_variable>
