@@ -52,6 +52,7 @@ TEST_F(FolderStorageTest, ListsEachEntryAsWhatItIsAndRemovesNothingBeyondALink)
     EXPECT_EQ(entries[1].Type, Kind::Link);
     EXPECT_EQ(entries[2].Name, "sub");
     EXPECT_EQ(entries[2].Type, Kind::Directory);
+    EXPECT_EQ(folder->List().size(), 3u) << "every listing starts at the folder's first entry";
 
     for (const auto& entry : entries)
         EXPECT_TRUE(folder->Remove(entry.Name)) << entry.Name;

@@ -37,8 +37,10 @@ std::vector<FolderEntry> StorageFolder::List() const
 {
     std::vector<FolderEntry> entries;
     const int dir = m_Handle->Folder.Get();
-    // The listing reads from a descriptor of its own, so that closing it leaves the folder's open.
-    const int listed = ::dup(dir);
+    // The listing reads from a descriptor of its own, so that closing it leaves the folder's open,
+    // and from an open of its own: a dup would share the folder's read position, so a second
+    // listing (or one on another thread) would start where the last one stopped.
+    const int listed = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* listing = listed >= 0 ? ::fdopendir(listed) : nullptr;
     if (!listing)
     {
