@@ -4,6 +4,7 @@
 // In the browser the data folder lives in the page's memory and the page copies it into the
 // browser's storage after each replacement; the copy is durable a moment later, or fails (a full
 // quota, a window that keeps nothing), which the page tells the user about.
+// Any thread on the desktop (nothing is pending there); in a page every call is on its one thread.
 
 #include <filesystem>
 

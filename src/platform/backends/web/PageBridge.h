@@ -3,6 +3,7 @@
 // own keyboard through the page's hidden text field, the safe-area insets of a notched screen, the
 // browser's full screen, and where a named object is on the canvas (how the browser tests tap
 // controls by name, as input scripts do with "@Name").
+// Frame thread only: a page has no other thread, and the page's callbacks arrive on it.
 
 #include "platform/ui/SystemTextInput.h"
 
