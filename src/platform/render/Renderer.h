@@ -17,6 +17,7 @@
 // is built anyway and compared, and a difference, a change nobody marked, stops the program.
 //
 // One renderer exists at a time; hosts and tests create it after the engine and destroy it before.
+// Frame thread only: it draws in the engine's Render phase, and the band workers it drives are its own.
 
 #include "platform/device/ServiceRegistry.h"
 #include "platform/render/Surface.h"
