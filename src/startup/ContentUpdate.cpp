@@ -31,15 +31,47 @@ ContentUpdate::~ContentUpdate()
     *m_Self = nullptr;
 }
 
+ContentUpdate* ContentUpdate::RunOwner::Get() const
+{
+    const auto alive = Self.lock();
+    ContentUpdate* update = alive ? *alive : nullptr;
+    return update && update->m_Run == Run ? update : nullptr;
+}
+
+ContentUpdate::RunOwner ContentUpdate::ThisRun() const
+{
+    return {m_Self, m_Run};
+}
+
 void ContentUpdate::After(float seconds, std::function<void(ContentUpdate&)> then)
 {
-    std::weak_ptr<ContentUpdate*> self = m_Self;
     platform::Forget(Later(seconds,
-                           [self, then = std::move(then)]
+                           [owner = ThisRun(), then = std::move(then)]
                            {
-                               if (const auto alive = self.lock(); alive && *alive)
-                                   then(**alive);
+                               if (ContentUpdate* update = owner.Get())
+                                   then(*update);
                            }));
+}
+
+template <class T>
+void ContentUpdate::WhenDone(platform::AssetHandle<T>& request, std::string_view what,
+                             void (*next)(ContentUpdate&))
+{
+    request.Completed(
+        [owner = ThisRun(), &request, what, next](platform::AssetHandle<T> handle)
+        {
+            ContentUpdate* update = owner.Get();
+            if (!update)
+                return;
+            const bool succeeded = handle.Status() == platform::AssetStatus::Succeeded;
+            const std::string error = handle.Error();
+            const platform::AssetFailure kind = handle.Failure();
+            request.Release();
+            if (succeeded)
+                next(*update);
+            else
+                update->Fail(what, error, kind);
+        });
 }
 
 void ContentUpdate::Enter(Step step)
@@ -78,12 +110,9 @@ void ContentUpdate::Start()
 
 void ContentUpdate::Retry()
 {
-    const std::uint64_t run = m_Run;
     After(static_cast<float>(RetryDelay) / 1000.0f,
-          [run](ContentUpdate& update)
+          [](ContentUpdate& update)
           {
-              if (update.m_Run != run)
-                  return;
               if (update.m_Events.Retrying)
                   update.m_Events.Retrying();
               update.Start();
@@ -150,24 +179,8 @@ void ContentUpdate::StartCatalogUpdate()
     platform::Log().info("title: checking the content catalogue");
     Enter(Step::CatalogUpdate);
     m_CatalogUpdateRequest = platform::AssetService::Current().CheckForCatalogUpdates();
-    std::weak_ptr<ContentUpdate*> self = m_Self;
-    const std::uint64_t run = m_Run;
-    m_CatalogUpdateRequest.Completed(
-        [self, run](platform::AssetHandle<std::vector<std::string>> handle)
-        {
-            const auto alive = self.lock();
-            ContentUpdate* update = alive ? *alive : nullptr;
-            if (!update || update->m_Run != run)
-                return;
-            const bool succeeded = handle.Status() == platform::AssetStatus::Succeeded;
-            const std::string error = handle.Error();
-            const platform::AssetFailure kind = handle.Failure();
-            update->m_CatalogUpdateRequest.Release();
-            if (succeeded)
-                update->CheckDownloadContent();
-            else
-                update->Fail("catalogue check", error, kind);
-        });
+    WhenDone(m_CatalogUpdateRequest, "catalogue check",
+             [](ContentUpdate& update) { update.CheckDownloadContent(); });
 }
 
 std::vector<platform::ResourceLocation> ContentUpdate::MissingDownloads()
@@ -206,13 +219,10 @@ void ContentUpdate::CheckDownloadContent()
         Finish(false);
         return;
     }
-    std::weak_ptr<ContentUpdate*> self = m_Self;
-    const std::uint64_t run = m_Run;
-    auto answer = [self, run, downloads](bool accepted)
+    auto answer = [owner = ThisRun(), downloads](bool accepted)
     {
-        const auto alive = self.lock();
-        ContentUpdate* update = alive ? *alive : nullptr;
-        if (!update || update->m_Run != run || update->m_Step != Step::CheckDownloadContent)
+        ContentUpdate* update = owner.Get();
+        if (!update || update->m_Step != Step::CheckDownloadContent)
             return;
         if (!accepted)
         {
@@ -220,11 +230,7 @@ void ContentUpdate::CheckDownloadContent()
             return;
         }
         update->After(DownloadPause,
-                      [run, downloads](ContentUpdate& later)
-                      {
-                          if (later.m_Run == run)
-                              later.StartContentUpdate(downloads);
-                      });
+                      [downloads](ContentUpdate& later) { later.StartContentUpdate(downloads); });
     };
     if (!m_Events.AskToDownload || !m_Events.AskToDownload(total, std::move(answer)))
         StartContentUpdate(std::move(downloads));
@@ -234,24 +240,7 @@ void ContentUpdate::StartContentUpdate(std::vector<platform::ResourceLocation> d
 {
     Enter(Step::ContentUpdate);
     m_ContentUpdateRequest = platform::AssetService::Current().DownloadDependencies(downloads);
-    std::weak_ptr<ContentUpdate*> self = m_Self;
-    const std::uint64_t run = m_Run;
-    m_ContentUpdateRequest.Completed(
-        [self, run](platform::AssetHandle<void> handle)
-        {
-            const auto alive = self.lock();
-            ContentUpdate* update = alive ? *alive : nullptr;
-            if (!update || update->m_Run != run)
-                return;
-            const bool succeeded = handle.Status() == platform::AssetStatus::Succeeded;
-            const std::string error = handle.Error();
-            const platform::AssetFailure kind = handle.Failure();
-            update->m_ContentUpdateRequest.Release();
-            if (succeeded)
-                update->Finish(true);
-            else
-                update->Fail("download", error, kind);
-        });
+    WhenDone(m_ContentUpdateRequest, "download", [](ContentUpdate& update) { update.Finish(true); });
 }
 
 void ContentUpdate::Finish(bool downloaded)

@@ -107,8 +107,21 @@ private:
     void Fail(std::string_view step, const std::string& reason,
               platform::AssetFailure kind = platform::AssetFailure::Network);
     void TrackStall(std::uint64_t bytes, float deltaSeconds);
-    // Runs `then` after `seconds` of frame time unless this update is gone by then.
+    // Who a callback, a dialog's answer or a timer belongs to: this update on the run that made it.
+    // Get() is null once the update is gone or a new run (a Start, a Reset) began, so whatever an
+    // older run left pending does nothing.
+    struct RunOwner
+    {
+        std::weak_ptr<ContentUpdate*> Self;
+        std::uint64_t Run = 0;
+        ContentUpdate* Get() const;
+    };
+    RunOwner ThisRun() const;
+    // Runs `then` after `seconds` of frame time unless this update is gone or on another run by then.
     void After(float seconds, std::function<void(ContentUpdate&)> then);
+    // When `request` finishes on this run: releases it, then `next` on success, else fails `what`.
+    template <class T>
+    void WhenDone(platform::AssetHandle<T>& request, std::string_view what, void (*next)(ContentUpdate&));
 
     Events m_Events;
     Step m_Step = Step::Idle;
