@@ -34,6 +34,21 @@ inline void ReadFromMemory(png_structp png, png_bytep data, png_size_t length)
     cursor->Offset += length;
 }
 
+// Reads the header and refuses, through the read's error handler, a size out of range or rows the
+// file is too short to hold: deflate expands at most MaxDeflateRatio:1, so otherwise a 150-byte
+// file would have its whole claimed image allocated before its data ran out.
+inline void ReadCheckedHeader(png_structp png, png_infop info, size_t fileSize, png_uint_32& width,
+                              png_uint_32& height)
+{
+    png_read_info(png, info);
+    width = png_get_image_width(png, info);
+    height = png_get_image_height(png, info);
+    if (width == 0 || height == 0 || static_cast<size_t>(width) * height > MaxDecodedPixels)
+        png_error(png, "PNG size out of range");
+    if (static_cast<size_t>(height) * png_get_rowbytes(png, info) > fileSize * MaxDeflateRatio)
+        png_error(png, "PNG data too short for its size");
+}
+
 inline void QuietWarning(png_structp, png_const_charp) {}
 
 inline void LogError(png_structp png, png_const_charp message)

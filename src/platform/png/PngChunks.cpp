@@ -108,13 +108,8 @@ bool TextsInto(const ReadCursor& source, std::vector<Text>& out, size_t maxTextB
     // then allocates its length, so such quirks are errors here.
     png_set_chunk_malloc_max(png, maxTextBytes + 1);
     png_set_benign_errors(png, 0);
-    png_read_info(png, info);
-    const png_uint_32 width = png_get_image_width(png, info);
-    const png_uint_32 height = png_get_image_height(png, info);
-    if (width == 0 || height == 0 || static_cast<size_t>(width) * height > MaxDecodedPixels)
-        png_error(png, "PNG size out of range");
-    if (static_cast<size_t>(height) * png_get_rowbytes(png, info) > source.Size * MaxDeflateRatio)
-        png_error(png, "PNG data too short for its size");
+    png_uint_32 width = 0, height = 0;
+    ReadCheckedHeader(png, info, source.Size, width, height);
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     row = new png_byte[png_get_rowbytes(png, info)];

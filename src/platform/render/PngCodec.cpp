@@ -122,16 +122,8 @@ bool DecodeInto(const ReadCursor& source, Image& out)
     // A chunk claiming more than libpng's chunk limit is otherwise only warned about, and its
     // claimed length allocated before the read finds the file far shorter.
     png_set_benign_errors(png, 0);
-    png_read_info(png, info);
-    const png_uint_32 width = png_get_image_width(png, info);
-    const png_uint_32 height = png_get_image_height(png, info);
-    if (width == 0 || height == 0 || static_cast<size_t>(width) * height > MaxDecodedPixels)
-        png_error(png, "PNG size out of range");
-    // Deflate expands at most about 1030:1, so the file must be large enough to hold the rows its
-    // header claims; otherwise a 150-byte file would have the full image allocated before its data
-    // ran out.
-    if (static_cast<size_t>(height) * png_get_rowbytes(png, info) > source.Size * MaxDeflateRatio)
-        png_error(png, "PNG data too short for its size");
+    png_uint_32 width = 0, height = 0;
+    ReadCheckedHeader(png, info, source.Size, width, height);
     const int colorType = png_get_color_type(png, info);
     if (png_get_bit_depth(png, info) == 16)
         png_set_strip_16(png);
