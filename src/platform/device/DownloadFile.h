@@ -39,6 +39,12 @@ public:
     // ask for) are dropped. Another download holding the same partial file makes this fail.
     bool OpenPartial(const std::filesystem::path& partial, const std::filesystem::path& destination,
                      std::uint64_t expectedSize, bool sync, std::string& error);
+    // OpenPartial when `partial` is given and no other download holds it, else Open: a partial file
+    // that cannot be taken is passed over (this download starts from nothing) and why is left in
+    // `passedOver`. False with `error` set (and errno from the last try) when nothing could be opened.
+    bool OpenResumingWhereFree(const std::filesystem::path& partial, const std::filesystem::path& destination,
+                               std::uint64_t expectedSize, bool sync, std::string& error,
+                               std::string& passedOver);
     bool IsOpen() const { return m_File >= 0; }
     // Bytes the file holds, buffered ones included: where a resumed body continues.
     std::uint64_t Size() const { return m_Written + m_Buffered; }

@@ -86,26 +86,18 @@ bool HttpClient::Transfer::Prepare(HttpResponse& failure)
 {
     if (IsDownload && !File.IsOpen())
     {
-        bool opened = false;
-        if (!Partial.empty())
-        {
-            opened = File.OpenPartial(Partial, Destination, ExpectedSize.value_or(UINT64_MAX),
-                                      Settings.SyncDownloads, failure.Error);
-            if (!opened)
-            {
-                // Another download of the same file holds it: this one still works, only it
-                // starts from nothing.
-                Log().info("GET {}: {}; downloading without resuming", RedactUrl(Url), failure.Error);
-                failure.Error.clear();
-            }
-        }
+        std::string passedOver;
+        const bool opened =
+            File.OpenResumingWhereFree(Partial, Destination, ExpectedSize.value_or(UINT64_MAX),
+                                       Settings.SyncDownloads, failure.Error, passedOver);
+        const int cause = errno;
+        // Another download of the same file holds it: this one still works, only it starts from
+        // nothing.
+        if (!passedOver.empty())
+            Log().info("GET {}: {}; downloading without resuming", RedactUrl(Url), passedOver);
         if (!opened)
         {
-            opened = File.Open(Destination, Settings.SyncDownloads, failure.Error);
-        }
-        if (!opened)
-        {
-            failure.Storage = StorageFailureOf(errno);
+            failure.Storage = StorageFailureOf(cause);
             failure.Result = HttpResponse::ResultKind::DataProcessingError;
             return false;
         }

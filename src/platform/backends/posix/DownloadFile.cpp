@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform
 {
@@ -90,6 +91,20 @@ int OpenOwnPartial(const std::filesystem::path& partial, std::string& error)
     return fd;
 }
 } // namespace
+
+bool DownloadFile::OpenResumingWhereFree(const std::filesystem::path& partial,
+                                         const std::filesystem::path& destination, std::uint64_t expectedSize,
+                                         bool sync, std::string& error, std::string& passedOver)
+{
+    if (!partial.empty())
+    {
+        if (OpenPartial(partial, destination, expectedSize, sync, error))
+            return true;
+        passedOver = std::move(error);
+        error.clear();
+    }
+    return Open(destination, sync, error);
+}
 
 bool DownloadFile::Open(const std::filesystem::path& destination, bool sync, std::string& error)
 {

@@ -136,22 +136,15 @@ bool HttpClient::Transfer::PrepareFile(HttpResponse& failure)
 {
     if (!IsDownload || File.IsOpen())
         return true;
-    bool opened = false;
-    if (!Partial.empty())
-    {
-        opened = File.OpenPartial(Partial, Destination, ExpectedSize.value_or(UINT64_MAX),
-                                  Settings.SyncDownloads, failure.Error);
-        if (!opened)
-        {
-            Log().info("GET {}: {}; downloading without resuming", RedactUrl(Url), failure.Error);
-            failure.Error.clear();
-        }
-    }
-    if (!opened)
-        opened = File.Open(Destination, Settings.SyncDownloads, failure.Error);
+    std::string passedOver;
+    const bool opened = File.OpenResumingWhereFree(Partial, Destination, ExpectedSize.value_or(UINT64_MAX),
+                                                   Settings.SyncDownloads, failure.Error, passedOver);
+    const int cause = errno;
+    if (!passedOver.empty())
+        Log().info("GET {}: {}; downloading without resuming", RedactUrl(Url), passedOver);
     if (!opened)
     {
-        failure.Storage = StorageFailureOf(errno);
+        failure.Storage = StorageFailureOf(cause);
         failure.Result = HttpResponse::ResultKind::DataProcessingError;
     }
     return opened;
