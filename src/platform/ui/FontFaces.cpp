@@ -10,6 +10,7 @@
 #include <memory>
 #include FT_FREETYPE_H
 #include <hb-ot.h>
+#include <hb.h>
 #include <thread>
 
 namespace platform
@@ -73,8 +74,24 @@ struct Background
     }
 };
 
+// HarfBuzz makes its tables (languages, shapers, Unicode functions) on first use and frees them from
+// exit handlers it registers then. Shaping once here, before the worker exists, registers those
+// handlers before the worker's own end, so at exit they run after it, once the job in hand (which
+// may still be shaping) is done.
+bool ShapeOnceBeforeTheWorker()
+{
+    hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_add_utf8(buffer, "a", 1, 0, 1);
+    hb_buffer_set_language(buffer, hb_language_get_default());
+    hb_buffer_guess_segment_properties(buffer);
+    hb_shape(hb_font_get_empty(), buffer, nullptr, 0);
+    hb_buffer_destroy(buffer);
+    return true;
+}
+
 Background& TheBackground()
 {
+    [[maybe_unused]] static const bool shaped = ShapeOnceBeforeTheWorker();
     static Background background;
     return background;
 }
